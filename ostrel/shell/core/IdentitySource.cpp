@@ -1,0 +1,1 @@
+#include "ostrel/shell/core/IdentitySource.h"

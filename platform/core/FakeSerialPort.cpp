@@ -1,0 +1,88 @@
+#include "core/FakeSerialPort.h"
+
+#include <thread>
+
+namespace platform {
+
+bool FakeSerialPort::Open(const std::string& device, int baudRate, std::string& error)
+{
+    if (!m_openError.empty()) {
+        error = m_openError;
+        m_openError.clear();
+        return false;
+    }
+    m_open = true;
+    m_device = device;
+    m_baudRate = baudRate;
+    return true;
+}
+
+void FakeSerialPort::Close() { m_open = false; }
+
+bool FakeSerialPort::Write(std::span<const std::uint8_t> bytes)
+{
+    if (!m_open || m_failWrites)
+        return false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_written.insert(m_written.end(), bytes.begin(), bytes.end());
+    }
+    if (m_responder)
+        m_responder(bytes, *this);
+    return true;
+}
+
+long FakeSerialPort::Read(std::span<std::uint8_t> buffer, Millis timeout)
+{
+    if (!m_open)
+        return -1;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_input.empty()) {
+            std::size_t n = 0;
+            while (n < buffer.size() && !m_input.empty()) {
+                buffer[n++] = m_input.front();
+                m_input.pop_front();
+            }
+            return static_cast<long>(n);
+        }
+    }
+    if (m_clock)
+        m_clock->Advance(timeout);
+    else
+        std::this_thread::sleep_for(timeout);
+    return 0;
+}
+
+void FakeSerialPort::PurgeInput()
+{
+    std::lock_guard lock(m_mutex);
+    m_input.clear();
+    ++m_purges;
+}
+
+void FakeSerialPort::Feed(std::span<const std::uint8_t> bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_input.insert(m_input.end(), bytes.begin(), bytes.end());
+}
+
+std::vector<std::uint8_t> FakeSerialPort::Written() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_written;
+}
+
+void FakeSerialPort::ClearWritten()
+{
+    std::lock_guard lock(m_mutex);
+    m_written.clear();
+}
+
+std::size_t FakeSerialPort::Pending() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_input.size();
+}
+
+} // namespace platform

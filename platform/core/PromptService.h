@@ -1,0 +1,65 @@
+#pragma once
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class PromptIcon { None, Information, Warning, Error, Question };
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class PromptAnswer { Ok, Cancel, Yes, No, Retry };
+
+struct Prompt {
+    std::string text;  // UTF-8, shown as plain text
+    std::string caption; // empty: the program's name
+    PromptIcon icon = PromptIcon::None;
+    PromptButtons buttons = PromptButtons::Ok;
+};
+
+// Every message box of the programs goes through one of these.
+class PromptService {
+public:
+    virtual ~PromptService() = default;
+    virtual PromptAnswer Ask(const Prompt& prompt) = 0;
+
+    PromptAnswer Show(std::string text, PromptIcon icon = PromptIcon::None,
+                      PromptButtons buttons = PromptButtons::Ok, std::string caption = {});
+};
+
+// The service the program uses now (a ScriptedPromptService until one is set).
+PromptService& Prompts();
+// Sets the current service; the caller keeps it alive. Returns the previous one.
+PromptService* SetPrompts(PromptService* service);
+
+// Records every prompt and answers from a script; with the script empty it gives
+// the first button (Ok, Yes or Retry).
+class ScriptedPromptService final : public PromptService {
+public:
+    PromptAnswer Ask(const Prompt& prompt) override;
+
+    void QueueAnswer(PromptAnswer answer);
+    std::vector<Prompt> Shown() const;
+    // The last prompt's text, or empty.
+    std::string LastText() const;
+    void Clear();
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Prompt> m_shown;
+    std::deque<PromptAnswer> m_answers;
+};
+
+// Sets a service for one scope and puts the previous one back.
+class ScopedPrompts {
+public:
+    explicit ScopedPrompts(PromptService& service) : m_previous(SetPrompts(&service)) {}
+    ~ScopedPrompts() { SetPrompts(m_previous); }
+    ScopedPrompts(const ScopedPrompts&) = delete;
+    ScopedPrompts& operator=(const ScopedPrompts&) = delete;
+
+private:
+    PromptService* m_previous;
+};
+
+} // namespace platform

@@ -1,0 +1,18 @@
+#include "core/SerialPort.h"
+
+namespace platform {
+
+std::chrono::microseconds ByteTime(int baudRate)
+{
+    if (baudRate <= 0)
+        return std::chrono::microseconds(0);
+    return std::chrono::microseconds(10'000'000LL / baudRate);
+}
+
+Millis WriteBound(std::size_t count, int baudRate)
+{
+    const auto wire = ByteTime(baudRate) * static_cast<long long>(count);
+    return Millis(1000) + std::chrono::duration_cast<Millis>(wire * 2) + Millis(1);
+}
+
+} // namespace platform

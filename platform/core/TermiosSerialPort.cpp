@@ -1,0 +1,157 @@
+#include "core/TermiosSerialPort.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+speed_t SpeedOf(int baudRate)
+{
+    switch (baudRate) {
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return 0;
+    }
+}
+
+int RemainingMs(SteadyTime deadline)
+{
+    const auto left = std::chrono::duration_cast<Millis>(deadline - std::chrono::steady_clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
+} // namespace
+
+TermiosSerialPort::~TermiosSerialPort() { Close(); }
+
+bool TermiosSerialPort::IsSupportedRate(int baudRate) { return SpeedOf(baudRate) != 0; }
+
+bool TermiosSerialPort::Open(const std::string& device, int baudRate, std::string& error)
+{
+    Close();
+    const speed_t speed = SpeedOf(baudRate);
+    if (speed == 0) {
+        error = "Unsupported baud rate " + std::to_string(baudRate) + ".";
+        return false;
+    }
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        error = device + ": " + std::strerror(err);
+        if (err == EACCES || err == EPERM)
+            error += " (the user is probably not in the 'dialout' group)";
+        return false;
+    }
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) {
+        error = device + ": not a serial line (" + std::strerror(errno) + ")";
+        ::close(fd);
+        return false;
+    }
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB | CSIZE | CRTSCTS);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetispeed(&tio, speed);
+    ::cfsetospeed(&tio, speed);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        error = device + ": cannot set the line (" + std::strerror(errno) + ")";
+        ::close(fd);
+        return false;
+    }
+    ::tcflush(fd, TCIOFLUSH);
+    m_fd = fd;
+    m_baudRate = baudRate;
+    return true;
+}
+
+void TermiosSerialPort::Close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+bool TermiosSerialPort::Write(std::span<const std::uint8_t> bytes)
+{
+    if (m_fd < 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + WriteBound(bytes.size(), m_baudRate);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        const int left = RemainingMs(deadline);
+        if (left == 0)
+            return false;
+        pollfd pfd{m_fd, POLLOUT, 0};
+        if (::poll(&pfd, 1, left) < 0 && errno != EINTR)
+            return false;
+    }
+    // The bytes are queued; wait until they are on the line. On a pty this
+    // returns once the other side's queue has taken them.
+    ::tcdrain(m_fd);
+    return true;
+}
+
+long TermiosSerialPort::Read(std::span<std::uint8_t> buffer, Millis timeout)
+{
+    if (m_fd < 0)
+        return -1;
+    if (buffer.empty())
+        return 0;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
+        if (n > 0)
+            return static_cast<long>(n);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return -1;
+        // n == 0 on a pty whose other end has closed: nothing to read; wait as for silence.
+        const int left = RemainingMs(deadline);
+        if (left == 0)
+            return 0;
+        pollfd pfd{m_fd, POLLIN, 0};
+        const int r = ::poll(&pfd, 1, left);
+        if (r < 0 && errno != EINTR)
+            return -1;
+        if (r > 0 && (pfd.revents & (POLLERR | POLLNVAL)))
+            return -1;
+        if (r > 0 && (pfd.revents & POLLHUP) && !(pfd.revents & POLLIN)) {
+            // Peer gone: behave like a silent line until the time-out.
+            const int rest = RemainingMs(deadline);
+            if (rest > 0)
+                ::poll(nullptr, 0, rest);
+            return 0;
+        }
+    }
+}
+
+void TermiosSerialPort::PurgeInput()
+{
+    if (m_fd >= 0)
+        ::tcflush(m_fd, TCIFLUSH);
+}
+
+} // namespace platform

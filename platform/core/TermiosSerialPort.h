@@ -1,0 +1,32 @@
+#pragma once
+#include "core/SerialPort.h"
+
+namespace platform {
+
+// A serial device (or pseudo-terminal) through POSIX termios. Waiting uses poll().
+class TermiosSerialPort final : public SerialPort {
+public:
+    TermiosSerialPort() = default;
+    ~TermiosSerialPort() override;
+    TermiosSerialPort(const TermiosSerialPort&) = delete;
+    TermiosSerialPort& operator=(const TermiosSerialPort&) = delete;
+
+    bool Open(const std::string& device, int baudRate, std::string& error) override;
+    void Close() override;
+    bool IsOpen() const override { return m_fd >= 0; }
+    int BaudRate() const override { return m_baudRate; }
+    bool Write(std::span<const std::uint8_t> bytes) override;
+    long Read(std::span<std::uint8_t> buffer, Millis timeout) override;
+    void PurgeInput() override;
+
+    int Descriptor() const { return m_fd; }
+
+    // Whether termios knows this rate.
+    static bool IsSupportedRate(int baudRate);
+
+private:
+    int m_fd = -1;
+    int m_baudRate = 0;
+};
+
+} // namespace platform

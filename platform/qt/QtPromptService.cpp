@@ -1,0 +1,42 @@
+#include "qt/QtPromptService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+namespace platform {
+
+PromptAnswer QtPromptService::Ask(const Prompt& prompt)
+{
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
+    QMessageBox box(m_parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(prompt.text));
+    box.setWindowTitle(prompt.caption.empty() ? QApplication::applicationDisplayName()
+                                              : QString::fromStdString(prompt.caption));
+    switch (prompt.icon) {
+    case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case PromptIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case PromptIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case PromptIcon::None: break;
+    }
+    switch (prompt.buttons) {
+    case PromptButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case PromptButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case PromptButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case PromptButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case PromptButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok: return PromptAnswer::Ok;
+    case QMessageBox::Yes: return PromptAnswer::Yes;
+    case QMessageBox::No: return PromptAnswer::No;
+    case QMessageBox::Retry: return PromptAnswer::Retry;
+    default: return PromptAnswer::Cancel;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+#include "core/PromptService.h"
+
+class QWidget;
+
+namespace platform {
+
+// Message boxes on screen. Must be asked on the GUI thread.
+class QtPromptService final : public PromptService {
+public:
+    explicit QtPromptService(QWidget* parent = nullptr) : m_parent(parent) {}
+    void SetParent(QWidget* parent) { m_parent = parent; }
+    PromptAnswer Ask(const Prompt& prompt) override;
+
+private:
+    QWidget* m_parent;
+};
+
+} // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace platform {
+
+// Prints a report drawn by hand on the printer's painter.
+// When a PDF target is set (SetPdfTarget, or the environment variable
+// MOLT4K_PRINT_PDF), the report goes to that file without a dialog.
+class ReportPrinter {
+public:
+    enum class Outcome { Printed, Cancelled, Failed };
+    // Draws every page: call printer.newPage() between pages.
+    using DrawFn = std::function<void(QPainter& painter, QPrinter& printer)>;
+
+    static void SetPdfTarget(const QString& path);
+    static QString PdfTarget();
+
+    static Outcome Print(QWidget* parent, const QString& documentName, const DrawFn& draw);
+};
+
+} // namespace platform

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/FakeSerialPort.h"
+#include "core/TermiosSerialPort.h"
+
+using namespace platform;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+// The far end of a port: whatever the test plays as the device.
+class PortRig {
+public:
+    virtual ~PortRig() = default;
+    virtual SerialPort& Port() = 0;
+    virtual bool Open() = 0;
+    virtual void DeviceSends(const Bytes& bytes) = 0;
+    virtual Bytes DeviceReceived(std::size_t count) = 0;
+};
+
+class PtyRig final : public PortRig {
+public:
+    PtyRig()
+    {
+        char name[256] = {};
+        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) == 0)
+            m_path = name;
+    }
+    ~PtyRig() override
+    {
+        m_port.Close();
+        if (m_master >= 0) ::close(m_master);
+        if (m_slave >= 0) ::close(m_slave);
+    }
+    SerialPort& Port() override { return m_port; }
+    bool Open() override
+    {
+        std::string error;
+        return m_port.Open(m_path, 19200, error);
+    }
+    void DeviceSends(const Bytes& bytes) override
+    {
+        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    Bytes DeviceReceived(std::size_t count) override
+    {
+        Bytes out;
+        while (out.size() < count) {
+            pollfd pfd{m_master, POLLIN, 0};
+            if (::poll(&pfd, 1, 2000) <= 0)
+                break;
+            std::uint8_t buf[256];
+            const ssize_t n = ::read(m_master, buf, std::min(sizeof buf, count - out.size()));
+            if (n <= 0)
+                break;
+            out.insert(out.end(), buf, buf + n);
+        }
+        return out;
+    }
+    const std::string& Path() const { return m_path; }
+    TermiosSerialPort& Termios() { return m_port; }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_path;
+    TermiosSerialPort m_port;
+};
+
+class FakeRig final : public PortRig {
+public:
+    SerialPort& Port() override { return m_port; }
+    bool Open() override
+    {
+        std::string error;
+        return m_port.Open("fake", 19200, error);
+    }
+    void DeviceSends(const Bytes& bytes) override { m_port.Feed(bytes); }
+    Bytes DeviceReceived(std::size_t count) override
+    {
+        Bytes all = m_port.Written();
+        if (all.size() > count) all.resize(count);
+        return all;
+    }
+
+private:
+    FakeClock m_clock;
+    FakeSerialPort m_port{&m_clock};
+};
+
+Bytes ReadAll(SerialPort& port, std::size_t count)
+{
+    Bytes out(count);
+    std::size_t got = 0;
+    while (got < count) {
+        const long n = port.Read(std::span(out).subspan(got), Millis(1000));
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    out.resize(got);
+    return out;
+}
+
+} // namespace
+
+template <typename Rig>
+class SerialPortContract : public ::testing::Test {
+protected:
+    Rig rig;
+};
+
+using Rigs = ::testing::Types<PtyRig, FakeRig>;
+TYPED_TEST_SUITE(SerialPortContract, Rigs);
+
+TYPED_TEST(SerialPortContract, WritesReachTheDeviceAndRepliesComeBack)
+{
+    ASSERT_TRUE(this->rig.Open());
+    const Bytes request{0x05, 0x64, 0x00, 0xFF, 0x01, 0x80};
+    ASSERT_TRUE(this->rig.Port().Write(request));
+    EXPECT_EQ(this->rig.DeviceReceived(request.size()), request);
+
+    Bytes reply(300);
+    for (std::size_t i = 0; i < reply.size(); ++i)
+        reply[i] = static_cast<std::uint8_t>(i * 7);
+    this->rig.DeviceSends(reply);
+    EXPECT_EQ(ReadAll(this->rig.Port(), reply.size()), reply);
+}
+
+TYPED_TEST(SerialPortContract, SilenceIsATimeOutNotAnError)
+{
+    ASSERT_TRUE(this->rig.Open());
+    std::uint8_t buf[18];
+    EXPECT_EQ(this->rig.Port().Read(buf, Millis(50)), 0);
+}
+
+TYPED_TEST(SerialPortContract, PurgeDropsUnreadInput)
+{
+    ASSERT_TRUE(this->rig.Open());
+    this->rig.DeviceSends(Bytes{1, 2, 3, 4});
+    // Give a pty a moment to move the bytes across.
+    ::usleep(20'000);
+    this->rig.Port().PurgeInput();
+    this->rig.DeviceSends(Bytes{9});
+    EXPECT_EQ(ReadAll(this->rig.Port(), 1), Bytes{9});
+}
+
+TYPED_TEST(SerialPortContract, ClosedPortRefusesIo)
+{
+    std::uint8_t buf[4];
+    EXPECT_FALSE(this->rig.Port().IsOpen());
+    EXPECT_FALSE(this->rig.Port().Write(Bytes{1}));
+    EXPECT_EQ(this->rig.Port().Read(buf, Millis(1)), -1);
+}
+
+TEST(TermiosSerialPort, SetsEightNoneOneAtTheChosenRate)
+{
+    PtyRig rig;
+    ASSERT_TRUE(rig.Open());
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(rig.Termios().Descriptor(), &tio), 0);
+    EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(tio.c_cflag & PARENB, 0u);
+    EXPECT_EQ(tio.c_cflag & CSTOPB, 0u);
+    EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B19200));
+    EXPECT_EQ(::cfgetispeed(&tio), static_cast<speed_t>(B19200));
+    EXPECT_EQ(rig.Termios().BaudRate(), 19200);
+}
+
+TEST(TermiosSerialPort, MissingDeviceGivesAClearError)
+{
+    TermiosSerialPort port;
+    std::string error;
+    EXPECT_FALSE(port.Open("/dev/no-such-tty-molt4k", 19200, error));
+    EXPECT_NE(error.find("/dev/no-such-tty-molt4k"), std::string::npos);
+    EXPECT_NE(error.find("No such file"), std::string::npos);
+    EXPECT_FALSE(port.IsOpen());
+}
+
+TEST(TermiosSerialPort, RefusesAFileThatIsNotALine)
+{
+    char path[] = "/tmp/molt4k-notatty-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    TermiosSerialPort port;
+    std::string error;
+    EXPECT_FALSE(port.Open(path, 19200, error));
+    EXPECT_NE(error.find("not a serial line"), std::string::npos);
+    ::unlink(path);
+}
+
+TEST(TermiosSerialPort, RefusesAnUnknownRate)
+{
+    PtyRig rig;
+    std::string error;
+    EXPECT_FALSE(rig.Termios().Open(rig.Path(), 12345, error));
+    EXPECT_EQ(error, "Unsupported baud rate 12345.");
+}
+
+TEST(SerialPortTiming, WriteBoundIsOneSecondPlusTwiceTheWireTime)
+{
+    EXPECT_EQ(ByteTime(19200).count(), 520);
+    // 18 bytes at 19200 baud: 9.36 ms on the wire.
+    EXPECT_EQ(WriteBound(18, 19200).count(), 1000 + 18 + 1);
+    EXPECT_LT(WriteBound(18, 1200).count(), 1400);
+}
+
+TEST(FakeSerialPort, ReadOnSilenceAdvancesTheFakeClock)
+{
+    FakeClock clock;
+    FakeSerialPort port(&clock);
+    std::string error;
+    ASSERT_TRUE(port.Open("x", 9600, error));
+    const auto before = clock.Now();
+    std::uint8_t buf[18];
+    EXPECT_EQ(port.Read(buf, Millis(7000)), 0);
+    EXPECT_EQ(clock.Now() - before, Millis(7000));
+}
