@@ -1,0 +1,104 @@
+#pragma once
+#include <QMainWindow>
+#include <QMap>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "ostrel/shell/core/CommandStates.h"
+#include "ostrel/shell/core/ExitQuestion.h"
+
+class CProjectApp;
+class CWorkspaceBar;
+class CRdbFileManagerDlg;
+class CProjectView;
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+// The main window of Ostrel and the hub of the online half of the data store.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kMinWidth = 790;
+    static constexpr int kMinHeight = 580;
+    static QString TitleText() { return QStringLiteral("MOLT4K Interface Software - ORVEX K&M Co. Ltd"); }
+
+    explicit CMainFrame(CProjectApp& app);
+    ~CMainFrame() override;
+
+    // Menus, bars, the workspace bar, placement, splash. False when a bar cannot be made.
+    bool OnCreate();
+
+    void SetWindowTitle(const QString& text);
+    void SetLinkStatusText(const QString& text);
+    QString LinkStatusText() const;
+    bool IsOnline() const;
+    void SetSysFileName(const QString& path);
+    void SetRdbFileName(const QString& path);
+
+    void ShowFaultTripItems(bool hide);
+    void OnViewWorkspace();
+    void OnWorkspaceBarHidden(QWidget* bar);
+    void UpdateCommandStates();
+
+    QAction* Action(int id) const { return m_actions.value(id); }
+    QMenu* ViewMenu() const { return m_viewMenu; }
+    QMenu* DownloadMenu() const { return m_downloadMenu; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    CWorkspaceBar* WorkspaceBar() const { return m_workspaceBar; }
+
+    // What the exit question looks at.
+    ostrel::ReceivedMarkers CurrentReceivedMarkers() const;
+    ostrel::CommandStateInput CurrentCommandInput() const;
+
+    // Fields shared with the rest of the program.
+    std::array<std::uint16_t, 768> m_awUploadBanks2{};
+    std::array<std::uint16_t, 2304> m_awUploadBanks6{};
+    std::array<std::uint16_t, 2304> m_awSettings{};
+    std::array<std::vector<std::uint16_t>, 3> m_apBankPair;
+    int m_nListCx = 300;
+    int m_nListCy = 200;
+    int m_nSampleNumber = 12;
+    int m_nCycleNumber = 10;
+    std::array<int, 4> m_anMaxValue{1000, 1000, 1000, 1000};
+    int m_nInterval = 3000;
+    int m_nRtuAddress = 0;
+    std::uint8_t m_byPrintBankMask = 2;
+    int m_bEventsSaved = 1;
+    int m_bSettingsSaved = 1;
+    std::array<int, 4> m_abFamilySaved{1, 1, 1, 1};
+    QString m_strSysName;
+    QString m_strRdbName;
+    QString m_strRdbSavedTime;
+    int m_nSettingSource = 0;
+    int m_bWorkspaceVisible = 0;
+    bool m_bLinkConnected = false; // stands for the device link's connected flag
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolBar();
+    void RestorePlacement();
+    void OnDestroy();
+    void WriteMainWindowKeys();
+    void OnCommand(int id);
+    QAction* MakeAction(int id, const QString& text, const QString& tip = {});
+
+    CProjectApp& m_app;
+    QMap<int, QAction*> m_actions;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_onlineMenu = nullptr;
+    QMenu* m_downloadMenu = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QLabel* m_linkStatus = nullptr;
+    CWorkspaceBar* m_workspaceBar = nullptr;
+    CRdbFileManagerDlg* m_rdbManagerDlg = nullptr;
+    CProjectView* m_view = nullptr;
+    bool m_closed = false;
+};

@@ -1,0 +1,75 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "ostrel/shell/core/BankNumbers.h"
+#include "qt/Profile.h"
+
+class CMainFrame;
+class CProjectDoc;
+
+// The application object of Ostrel: start-up, the profile, the work folder, the
+// offline side of the data store and the two file-open commands.
+class CProjectApp : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kOrganisation = "Orvex K&M Co. Ltd.";
+    static constexpr const char* kApplication = "Ostrel";
+    static constexpr int kRecentFiles = 10;
+
+    CProjectApp();
+    ~CProjectApp() override;
+
+    // The one application object (the framework's accessor).
+    static CProjectApp* Instance();
+
+    // Start-up: command line ("--no-splash", an optional file to open), profile,
+    // work folder, main frame. False when the main window cannot be created.
+    bool InitInstance(const QStringList& arguments);
+
+    CMainFrame* MainFrame() const { return m_mainFrame.get(); }
+    CProjectDoc* Document() const { return m_document.get(); }
+    platform::Profile& Profile() { return *m_profile; }
+
+    int GetPrimaryBank(ostrel::IdentitySource source) const;
+    int GetAlternateBank(ostrel::IdentitySource source) const;
+    ostrel::BankNumbers& Banks() { return m_banks; }
+
+    // File > Open and File > Setting Open.
+    void OnOpenRdb();
+    void OnOpenSys();
+    void OnAbout();
+    // 1 when the RDB file was read into the image.
+    int OpenRdbFile(const QString& path);
+    // Runs the checks of an open or save dialog; shows the message and returns
+    // false when one fails.
+    static bool CheckDataFileChoice(const QString& path, const char* extension, bool mustExist);
+
+    QStringList RecentFiles() const { return m_recentFiles; }
+    void AddRecentFile(const QString& path);
+
+    int m_bStarted = 0;
+    QString m_strRdbPath;
+    QString m_strSysName;
+    QString m_strWorkDir;
+    int m_bSysOpened = 0;
+
+private:
+    void LoadRecentFiles();
+    void SaveRecentFiles();
+
+    std::unique_ptr<platform::Profile> m_profile;
+    std::unique_ptr<CProjectDoc> m_document;
+    std::unique_ptr<CMainFrame> m_mainFrame;
+    ostrel::BankNumbers m_banks;
+    QStringList m_recentFiles;
+};
+
+// The document of the single-document template; it only answers the exit question.
+class CProjectDoc {
+public:
+    // True when the program may close.
+    bool SaveModified();
+};

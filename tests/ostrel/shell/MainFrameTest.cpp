@@ -1,0 +1,248 @@
+#include <QAction>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <memory>
+
+#include "core/PromptService.h"
+#include "ostrel/shell/CMainFrame.h"
+#include "ostrel/shell/CProjectApp.h"
+#include "ostrel/shell/CSplashScreen.h"
+#include "ostrel/shell/CWorkspaceBar.h"
+#include "ostrel/shell/core/CommandStates.h"
+#include "qt/Profile.h"
+
+using namespace ostrel;
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    platform::ScriptedPromptService m_prompts;
+    std::unique_ptr<platform::ScopedPrompts> m_scope;
+    std::unique_ptr<CProjectApp> m_app;
+
+    QString IniPath() const { return m_dir.path() + "/Orvex K&M Co. Ltd./Ostrel.ini"; }
+
+    CMainFrame* Start(QStringList extra = {})
+    {
+        m_app = std::make_unique<CProjectApp>();
+        QStringList args{"ostrel"};
+        args << (extra.isEmpty() ? QStringList{"--no-splash"} : extra);
+        if (!m_app->InitInstance(args))
+            return nullptr;
+        CMainFrame* frame = m_app->MainFrame();
+        (void)QTest::qWaitForWindowExposed(frame);
+        return frame;
+    }
+
+    void Stop()
+    {
+        if (m_app && m_app->MainFrame() && m_app->MainFrame()->isVisible())
+            m_app->MainFrame()->close();
+        m_app.reset();
+    }
+
+    int IniInt(const QString& key, int fallback = -12345)
+    {
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        return ini.value(key, fallback).toInt();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
+        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
+    }
+
+    void init()
+    {
+        QFile::remove(IniPath());
+        m_prompts.Clear();
+    }
+
+    void cleanup() { Stop(); }
+
+    void firstStartWithAnEmptyProfile()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        QCOMPARE(frame->windowTitle(), QString("MOLT4K Interface Software - ORVEX K&M Co. Ltd"));
+        QCOMPARE(frame->LinkStatusText(), QString("OFFLINE"));
+        QCOMPARE(frame->findChild<QLabel*>("c61216")->text(), QString("OFFLINE"));
+        QCOMPARE(frame->size(), QSize(790, 580));
+        QCOMPARE(frame->dockWidgetArea(frame->WorkspaceBar()), Qt::LeftDockWidgetArea);
+        QCOMPARE(frame->WorkspaceBar()->windowTitle(), QString("RDB File Manager"));
+        QVERIFY(frame->WorkspaceBar()->isVisible());
+        QVERIFY(frame->Action(cmd::kViewWorkspace)->isChecked());
+        // No fault-trip items until a source supports them.
+        QVERIFY(!frame->ViewMenu()->actions().contains(frame->Action(cmd::kViewFaultTrip)));
+        QVERIFY(!frame->DownloadMenu()->actions().contains(frame->Action(cmd::kDownloadFaultTrip)));
+        QVERIFY(frame->Action(cmd::kFileOpen)->isEnabled());
+        QVERIFY(!frame->Action(cmd::kDownloadAll)->isEnabled());
+        QCOMPARE(m_app->m_bStarted, 1);
+        QVERIFY(m_app->m_strWorkDir.endsWith("/WORK/"));
+
+        frame->resize(500, 400);
+        QVERIFY(frame->width() >= 790 && frame->height() >= 580);
+
+        frame->close();
+        QCOMPARE(IniInt("Settings/Width"), 790);
+        QCOMPARE(IniInt("Settings/Height"), 580);
+        QCOMPARE(IniInt("Settings/WinMinMax"), 1);
+        QVERIFY(IniInt("Settings/Left") != -12345);
+        QVERIFY(IniInt("Settings/Top") != -12345);
+        QCOMPARE(IniInt("Main Window/List_CX"), 300);
+        QCOMPARE(IniInt("Main Window/List_CY"), 200);
+        QCOMPARE(IniInt("Main Window/IsWorkspaceVisible"), 0);
+        QCOMPARE(IniInt("Main Window/Sample_Number"), 12);
+        QCOMPARE(IniInt("Main Window/Cycle_Number"), 10);
+        QCOMPARE(IniInt("Main Window/Max_Value4"), 1000);
+        QCOMPARE(IniInt("Main Window/Interval"), 3000);
+        QCOMPARE(IniInt("Main Window/OnlineNumber"), 0);
+    }
+
+    void placementComesBackAfterARestart()
+    {
+        CMainFrame* frame = Start();
+        frame->setGeometry(3, 5, 795, 590);
+        const QRect placed = frame->geometry();
+        frame->close();
+        QCOMPARE(IniInt("Settings/Left"), placed.left());
+        QCOMPARE(IniInt("Settings/Width"), 795);
+        Stop();
+        frame = Start();
+        QCOMPARE(frame->geometry(), placed);
+    }
+
+    void maximisedCloseRestoresMaximised()
+    {
+        CMainFrame* frame = Start();
+        frame->showMaximized();
+        QTRY_VERIFY(frame->isMaximized());
+        frame->close();
+        QCOMPARE(IniInt("Settings/WinMinMax"), 3);
+        Stop();
+        frame = Start();
+        QTRY_VERIFY(frame->isMaximized());
+    }
+
+    void placementOffEveryScreenIsClampedOntoIt()
+    {
+        {
+            platform::Profile profile(IniPath());
+            profile.WriteInt("Settings", "Left", 5000);
+            profile.WriteInt("Settings", "Top", -3000);
+            profile.WriteInt("Settings", "Width", 100);
+        }
+        CMainFrame* frame = Start();
+        const QRect screen = frame->screen()->availableGeometry();
+        QVERIFY(screen.intersects(frame->geometry()));
+        QVERIFY(frame->geometry().top() >= screen.top());
+        QCOMPARE(frame->width(), 790);
+    }
+
+    void hiddenWorkspaceStaysHiddenNextTime()
+    {
+        CMainFrame* frame = Start();
+        frame->Action(cmd::kViewWorkspace)->trigger();
+        QVERIFY(frame->WorkspaceBar()->isHidden());
+        QVERIFY(!frame->Action(cmd::kViewWorkspace)->isChecked());
+        frame->close();
+        QCOMPARE(IniInt("Main Window/IsWorkspaceVisible"), 1);
+        Stop();
+        frame = Start();
+        QVERIFY(frame->WorkspaceBar()->isHidden());
+        frame->Action(cmd::kViewWorkspace)->trigger();
+        QVERIFY(frame->WorkspaceBar()->isVisible());
+    }
+
+    void closingTheBarItselfUnchecksWorkSpace()
+    {
+        CMainFrame* frame = Start();
+        frame->WorkspaceBar()->close();
+        frame->UpdateCommandStates();
+        QVERIFY(!frame->Action(cmd::kViewWorkspace)->isChecked());
+        frame->close();
+        QCOMPARE(IniInt("Main Window/IsWorkspaceVisible"), 1);
+    }
+
+    void storedBarWidthIsUsedAndKept()
+    {
+        {
+            platform::Profile profile(IniPath());
+            profile.WriteInt("Main Window", "List_CX", 450);
+        }
+        CMainFrame* frame = Start();
+        QCOMPARE(frame->m_nListCx, 450);
+        frame->close();
+        QCOMPARE(IniInt("Main Window/List_CX"), 450);
+    }
+
+    void faultTripItemsGoBackToPositionThreeOnce()
+    {
+        CMainFrame* frame = Start();
+        frame->ShowFaultTripItems(false);
+        frame->ShowFaultTripItems(false);
+        QCOMPARE(frame->ViewMenu()->actions().at(3), frame->Action(cmd::kViewFaultTrip));
+        QCOMPARE(frame->DownloadMenu()->actions().at(3), frame->Action(cmd::kDownloadFaultTrip));
+        QCOMPARE(frame->ViewMenu()->actions().count(frame->Action(cmd::kViewFaultTrip)), 1);
+        QVERIFY(frame->ToolBar()->widgetForAction(frame->Action(cmd::kViewFaultTrip))->isVisible());
+        frame->ShowFaultTripItems(true);
+        QVERIFY(!frame->ViewMenu()->actions().contains(frame->Action(cmd::kViewFaultTrip)));
+        QVERIFY(!frame->ToolBar()->widgetForAction(frame->Action(cmd::kViewFaultTrip))->isVisible());
+    }
+
+    void unsavedReceivedSettingsAskBeforeClosing()
+    {
+        CMainFrame* frame = Start();
+        frame->m_apBankPair[0][767] = 0x00FF;
+        frame->m_bEventsSaved = 1;
+        frame->m_bSettingsSaved = 0;
+        m_prompts.QueueAnswer(platform::PromptAnswer::No);
+        frame->close();
+        QVERIFY(frame->isVisible());
+        QCOMPARE(m_prompts.LastText(), std::string("The received setting data doesn't saved. Really quit?"));
+        QCOMPARE(m_prompts.Shown().back().buttons, platform::PromptButtons::YesNo);
+        m_prompts.QueueAnswer(platform::PromptAnswer::Yes);
+        frame->close();
+        QVERIFY(!frame->isVisible());
+    }
+
+    void splashGoesOnAKeyAndTheKeyGoesNoFurther()
+    {
+        CMainFrame* frame = Start({});
+        QVERIFY(frame);
+        Stop();
+        frame = Start({"--splash-test"});
+        QVERIFY(CSplashScreen::Current());
+        QCOMPARE(CSplashScreen::Current()->size(), QSize(520, 316));
+        int reached = 0;
+        QObject::connect(frame->Action(cmd::kViewWorkspace), &QAction::triggered, [&] { ++reached; });
+        frame->Action(cmd::kViewWorkspace)->setShortcut(QKeySequence(Qt::Key_F9));
+        QTest::keyClick(frame, Qt::Key_F9);
+        QVERIFY(!CSplashScreen::Current());
+        QCOMPARE(reached, 0);
+        QTest::keyClick(frame, Qt::Key_F9);
+        QCOMPARE(reached, 1);
+    }
+
+    void splashGoesByItselfAfterThreeSeconds()
+    {
+        Start({"--splash-test"});
+        QVERIFY(CSplashScreen::Current());
+        QTest::qWait(CSplashScreen::kShowMs - 500);
+        QVERIFY(CSplashScreen::Current());
+        QTRY_VERIFY_WITH_TIMEOUT(!CSplashScreen::Current(), 1500);
+    }
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "MainFrameTest.moc"
