@@ -51,6 +51,11 @@ CMainFrame::CMainFrame(CProjectApp& app) : m_app(app)
     setObjectName(QStringLiteral("CMainFrame"));
     for (auto& block : m_apBankPair)
         block.assign(768, 0);
+    m_capability.SetConnectedProbe([this] { return IsOnline(); });
+    m_capability.SetWindowTitleHandler(
+        [this](const std::string& spec) { SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(spec))); });
+    m_capability.SetFaultTripItemsHandler([this](bool hide) { ShowFaultTripItems(hide); });
+    m_descriptors.BuildSettingDescriptors();
 
     platform::Profile& profile = m_app.Profile();
     m_nListCx = profile.GetInt(kMainWindow, QStringLiteral("List_CX"), 300);
@@ -361,6 +366,11 @@ CommandStateInput CMainFrame::CurrentCommandInput() const
 {
     CommandStateInput in;
     in.connected = IsOnline();
+    in.onlineVersionAtLeast301 = m_capability.IsOnlineVersionAtLeast(301);
+    in.onlineVersionAtLeast441 = m_capability.IsOnlineVersionAtLeast(441);
+    in.onlineFaultTripChar = m_capability.HasFaultTripLog(kSourceOnline);
+    in.rdbFaultTripChar = m_capability.HasFaultTripLog(kSourceRdb);
+    in.viewVersionAtLeast441 = m_capability.IsVersionAtLeast(kSourceRdb, 441);
     in.rdbOpen = !m_app.m_strRdbPath.isEmpty();
     in.sysNameKnown = !m_app.m_strSysName.isEmpty();
     in.sysOpened = m_app.m_bSysOpened != 0;
@@ -387,6 +397,23 @@ void CMainFrame::UpdateCommandStates()
         a->setChecked(!m_toolBar->isHidden());
     if (QAction* a = m_actions.value(cmd::kStatusBar))
         a->setChecked(!statusBar()->isHidden());
+}
+
+void CMainFrame::PatchSettingDescriptors(IdentitySource source)
+{
+    std::uint8_t flags = 0;
+    if (source == kSourceOnline) {
+        if (m_capability.OnlineFeature(kFeatureIec104))
+            flags |= kPatchFlagIec104;
+        if (m_capability.IsOnlineKindS())
+            flags |= kPatchFlagKindS;
+    } else {
+        if (m_capability.FileFeature(kFeatureIec104, source))
+            flags |= kPatchFlagIec104;
+        if (m_capability.IsFileKindS(source))
+            flags |= kPatchFlagKindS;
+    }
+    m_descriptors.PatchSettingDescriptors(source, flags, m_capability.Source(source).m_strSpec);
 }
 
 ReceivedMarkers CMainFrame::CurrentReceivedMarkers() const

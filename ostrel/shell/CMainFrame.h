@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "ostrel/shell/core/Capability.h"
 #include "ostrel/shell/core/CommandStates.h"
 #include "ostrel/shell/core/ExitQuestion.h"
+#include "ostrel/shell/core/SettingDescriptors.h"
 
 class CProjectApp;
 class CWorkspaceBar;
@@ -50,6 +52,27 @@ public:
     QToolBar* ToolBar() const { return m_toolBar; }
     CWorkspaceBar* WorkspaceBar() const { return m_workspaceBar; }
 
+    // The capability model of the three data sources and the descriptor tables.
+    ostrel::CapabilityModel& Capability() { return m_capability; }
+    const ostrel::CapabilityModel& Capability() const { return m_capability; }
+    ostrel::SettingDescriptorTables& Descriptors() { return m_descriptors; }
+    bool IsVersionAtLeast(ostrel::IdentitySource source, unsigned version) const
+    {
+        return m_capability.IsVersionAtLeast(source, version);
+    }
+    bool IsOnlineVersionAtLeast(unsigned version) const { return m_capability.IsOnlineVersionAtLeast(version); }
+    bool IsFileVersionAtLeast(ostrel::IdentitySource source, unsigned version) const
+    {
+        return m_capability.IsFileVersionAtLeast(source, version);
+    }
+    void DecodeSpecVersion() { m_capability.DecodeSpecVersion(); }
+    void ApplyControlType(ostrel::IdentitySource source, std::span<const std::uint16_t> softwareSpec = {})
+    {
+        m_capability.ApplyControlType(source, softwareSpec);
+    }
+    // Patches one source's descriptor table from that source's identity.
+    void PatchSettingDescriptors(ostrel::IdentitySource source);
+
     // What the exit question looks at.
     ostrel::ReceivedMarkers CurrentReceivedMarkers() const;
     ostrel::CommandStateInput CurrentCommandInput() const;
@@ -91,6 +114,8 @@ private:
     QAction* MakeAction(int id, const QString& text, const QString& tip = {});
 
     CProjectApp& m_app;
+    ostrel::CapabilityModel m_capability;
+    ostrel::SettingDescriptorTables m_descriptors{m_capability};
     QMap<int, QAction*> m_actions;
     QMenu* m_viewMenu = nullptr;
     QMenu* m_onlineMenu = nullptr;
