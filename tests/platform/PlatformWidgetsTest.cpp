@@ -1,0 +1,75 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "qt/QtPromptService.h"
+#include "qt/ReportPrinter.h"
+
+using namespace platform;
+
+class PlatformWidgetsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reportGoesToAPdfWithoutADialog()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("report.pdf");
+        ReportPrinter::SetPdfTarget(pdf);
+        int pages = 0;
+        const auto outcome = ReportPrinter::Print(nullptr, "Test Report", [&](QPainter& painter, QPrinter& printer) {
+            painter.drawText(100, 100, "Recloser Control MOLT4K Information Report");
+            printer.newPage();
+            painter.drawText(100, 100, "Page 2 / Page 2");
+            pages = 2;
+        });
+        ReportPrinter::SetPdfTarget({});
+        QCOMPARE(outcome, ReportPrinter::Outcome::Printed);
+        QCOMPARE(pages, 2);
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished(10000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(out.contains("Recloser Control MOLT4K Information Report"), qPrintable(out));
+        QVERIFY(out.contains("Page 2 / Page 2"));
+        QCOMPARE(out.count(QChar('\f')), 2);
+    }
+
+    void unwritablePdfTargetFails()
+    {
+        ReportPrinter::SetPdfTarget("/proc/no-such-dir/report.pdf");
+        const auto outcome = ReportPrinter::Print(nullptr, "x", [](QPainter&, QPrinter&) {});
+        ReportPrinter::SetPdfTarget({});
+        QCOMPARE(outcome, ReportPrinter::Outcome::Failed);
+    }
+
+    void messageBoxShowsPlainTextAndReturnsTheButtonPressed()
+    {
+        QtPromptService prompts;
+        QString seenText, seenCaption;
+        QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seenText = box->text();
+            seenCaption = box->windowTitle();
+            seenIcon = box->icon();
+            QCOMPARE(box->textFormat(), Qt::PlainText);
+            box->button(QMessageBox::No)->click();
+        });
+        const auto answer = prompts.Show("<b>Really quit?</b>", PromptIcon::Warning, PromptButtons::YesNo, "Alert");
+        QCOMPARE(answer, PromptAnswer::No);
+        QCOMPARE(seenText, QString("<b>Really quit?</b>"));
+        QCOMPARE(seenCaption, QString("Alert"));
+        QCOMPARE(seenIcon, QMessageBox::Warning);
+    }
+};
+
+QTEST_MAIN(PlatformWidgetsTest)
+#include "PlatformWidgetsTest.moc"
