@@ -1,0 +1,33 @@
+#pragma once
+#include <map>
+#include <string>
+#include <utility>
+
+namespace ostrel {
+
+// The program's INI profile as the registry sees it; the program implements it over its Qt profile.
+class ProfileStore {
+public:
+    virtual ~ProfileStore() = default;
+    virtual std::string GetString(const std::string& section, const std::string& key,
+                                  const std::string& defaultValue) const = 0;
+    virtual int GetInt(const std::string& section, const std::string& key, int defaultValue) const = 0;
+    virtual void WriteString(const std::string& section, const std::string& key, const std::string& value) = 0;
+    virtual void WriteInt(const std::string& section, const std::string& key, int value) = 0;
+};
+
+// A profile held in memory (tests, and programs run without a profile).
+class MemoryProfile final : public ProfileStore {
+public:
+    std::string GetString(const std::string& section, const std::string& key,
+                          const std::string& defaultValue) const override;
+    int GetInt(const std::string& section, const std::string& key, int defaultValue) const override;
+    void WriteString(const std::string& section, const std::string& key, const std::string& value) override;
+    void WriteInt(const std::string& section, const std::string& key, int value) override;
+    bool Contains(const std::string& section, const std::string& key) const;
+
+private:
+    std::map<std::pair<std::string, std::string>, std::string> m_values;
+};
+
+} // namespace ostrel
