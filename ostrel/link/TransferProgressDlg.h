@@ -1,0 +1,82 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <atomic>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace ostrel {
+
+// An endless animation, for control 1093.
+class CTransferAnimation : public QWidget {
+    Q_OBJECT
+public:
+    explicit CTransferAnimation(QWidget* parent = nullptr);
+    void Play();
+    void Stop();
+    bool IsPlaying() const;
+    QSize sizeHint() const override { return {48, 48}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTimer* m_timer;
+    int m_frame = 0;
+};
+
+// The small window every transfer shows: animation, message, bar, percentage and Cancel.
+// Controls carry their dialog ids as object names: c1093 animation, c1094 message,
+// c1095 bar, c1096 percentage, c2 Cancel.
+class CTransferProgressDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CTransferProgressDlg(QWidget* parent = nullptr);
+
+    void SetRange(int low, int high, const QString& message, const QString& caption);
+    void Begin();
+    void SetMessage(const QString& text);
+    void SetPos(int position);
+    void End();
+
+    // 1 after Cancel (button, Esc or close box) until the next Begin; readable from any thread.
+    int CancelFlag() const { return m_cancel.load(); }
+    bool IsCancelled() const { return m_cancel.load() != 0; }
+    int Percent() const { return m_percent; }
+    int Position() const { return m_position; }
+    QString Message() const { return m_message; }
+    QString Caption() const { return m_caption; }
+
+signals:
+    void cancelRequested();
+
+public slots:
+    void reject() override; // Esc: a cancel, the dialog stays
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Cancel();
+    void Refresh();
+
+    std::atomic<int> m_cancel{0};
+    QPushButton* m_cancelButton;
+    QProgressBar* m_bar;
+    CTransferAnimation* m_animation;
+    QLabel* m_messageLabel;
+    QLabel* m_percentLabel;
+    QString m_message;
+    QString m_percentText;
+    int m_low = 0;
+    int m_high = 0;
+    int m_span = 0;
+    int m_percent = 0;
+    int m_position = 0;
+    QString m_caption = QStringLiteral("Dialog");
+};
+
+} // namespace ostrel

@@ -1,0 +1,282 @@
+#include "ostrel/link/core/DeviceLink.h"
+
+#include <algorithm>
+
+#include "core/PromptService.h"
+
+namespace ostrel {
+namespace {
+
+platform::Millis CeilMillis(std::chrono::steady_clock::duration d)
+{
+    const auto ms = std::chrono::ceil<platform::Millis>(d);
+    return ms < platform::Millis(1) ? platform::Millis(1) : ms;
+}
+
+} // namespace
+
+CDeviceLink::CDeviceLink(platform::SerialPort& port, platform::Clock& clock)
+    : m_port(port), m_clock(clock), m_receive(kReceiveBufferSize, 0)
+{
+}
+
+CDeviceLink::~CDeviceLink()
+{
+    m_stopDrain.store(true);
+    if (m_drain.joinable())
+        m_drain.join();
+}
+
+bool CDeviceLink::Open(const std::string& device, int baudRate, std::string& error)
+{
+    WaitForDrain();
+    return m_port.Open(device, baudRate, error);
+}
+
+void CDeviceLink::Close()
+{
+    WaitForDrain();
+    m_port.Close();
+}
+
+void CDeviceLink::WaitForDrain()
+{
+    if (m_drain.joinable())
+        m_drain.join();
+}
+
+void CDeviceLink::Notice(const std::string& text)
+{
+    if (m_notice)
+        m_notice(text);
+    else
+        platform::Prompts().Show(text, platform::PromptIcon::Warning);
+}
+
+void CDeviceLink::ClearReceiveBuffer(std::size_t offset, std::size_t count)
+{
+    if (offset >= m_receive.size())
+        return;
+    count = std::min(count, m_receive.size() - offset);
+    std::fill_n(m_receive.begin() + static_cast<std::ptrdiff_t>(offset), count, std::uint8_t{0});
+}
+
+ExchangeReport CDeviceLink::LastExchange() const
+{
+    return {m_requestType, m_expectedAtStart, m_expectedLeft, m_announcedPayload, m_bytesReceived, m_headerSeen};
+}
+
+bool CDeviceLink::ReceivedAll() const
+{
+    if (m_requestType == ToByte(LinkRequestType::Identification))
+        return m_headerSeen;
+    return m_bytesReceived >= static_cast<std::size_t>(std::max(m_expectedAtStart, 0));
+}
+
+void CDeviceLink::AppendBlock(const LinkBlock& block)
+{
+    // Bytes past the buffer's end are counted but not stored.
+    if (m_writeIndex + kLinkContentSize <= m_receive.size())
+        std::copy_n(block.begin(), kLinkContentSize, m_receive.begin() + static_cast<std::ptrdiff_t>(m_writeIndex));
+    m_writeIndex += kLinkContentSize;
+    m_expectedLeft -= static_cast<int>(kLinkContentSize);
+    m_bytesReceived += kLinkContentSize;
+}
+
+LinkResult CDeviceLink::Step()
+{
+    if (m_state == 1) {
+        m_port.PurgeInput();
+        if (!m_port.Write(m_transmit))
+            return LinkResult::WriteFailure;
+        m_lastTick = m_clock.Now();
+        m_incomingCount = 0;
+        m_lengthTaken = false;
+        m_state = 2;
+        return LinkResult::Pending;
+    }
+    if (m_state != 2)
+        return LinkResult::StatusF1;
+
+    const auto left = m_lastTick + m_blockTimeout - m_clock.Now();
+    if (left <= std::chrono::steady_clock::duration::zero())
+        return LinkResult::Timeout;
+    const auto wait = std::min(CeilMillis(left), kWaitSlice);
+    const long n = m_port.Read(std::span(m_incoming).subspan(m_incomingCount), wait);
+    if (n < 0)
+        return LinkResult::ReadFailure;
+    m_incomingCount += static_cast<std::size_t>(n);
+    if (m_incomingCount < kLinkBlockSize)
+        return LinkResult::Pending;
+    m_incomingCount = 0;
+    return TakeBlock(m_incoming);
+}
+
+LinkResult CDeviceLink::TakeBlock(const LinkBlock& block)
+{
+    if (!CheckBlockCrc(block)) {
+        m_state = 1;
+        return LinkResult::CrcError;
+    }
+    if (!m_lengthTaken && HasReplyHeaderShape(block)) {
+        const ReplyHeader header = ParseReplyHeader(block);
+        m_headerSeen = true;
+        m_primaryBank = header.primaryBank + 1;
+        m_alternateBank = header.alternateBank + 1;
+        m_replyRtuAddress = header.rtuAddress;
+        if (header.status == kStatusRefusedF1)
+            return LinkResult::StatusF1;
+        if (header.status == kStatusRefusedF2)
+            return LinkResult::StatusF2;
+        if (!IsConnected()) {
+            m_specBytes = {block[10], block[11], block[12], block[13]};
+            m_specText1 = std::to_string(header.specWord1);
+            m_specText2 = std::to_string(header.specWord2);
+        }
+        if (StatusCarriesLength(header.status)) {
+            m_payloadLeft = static_cast<std::uint16_t>(header.length - 12);
+            m_announcedPayload = m_payloadLeft;
+            m_lengthTaken = true;
+            if (m_payloadLeft == 0)
+                return LinkResult::NothingToReceive;
+            m_writeIndex = 0;
+            m_bytesReceived = 0;
+        }
+        if (m_requestType == ToByte(LinkRequestType::Identification)) {
+            m_state = 1;
+            return LinkResult::Complete;
+        }
+        m_lastTick = m_clock.Now();
+        return LinkResult::Pending;
+    }
+    AppendBlock(block);
+    m_payloadLeft = static_cast<std::uint16_t>(m_payloadLeft - kLinkContentSize);
+    if (m_expectedLeft <= 0 || m_payloadLeft == 0) {
+        m_state = 1;
+        return LinkResult::Complete;
+    }
+    m_lastTick = m_clock.Now();
+    return LinkResult::Pending;
+}
+
+LinkResult CDeviceLink::Request(std::uint8_t type)
+{
+    if (IsBusy()) {
+        Notice(std::string(kLineBusyText));
+        return LinkResult::LineBusy;
+    }
+    ClearReceiveBuffer();
+    m_requestType = type;
+    m_state = 1;
+    m_writeIndex = 0;
+    m_transmit = MakeRequestHeader(type);
+    const RequestTypeInfo info = DescribeRequest(type, m_versionGate, m_waveRecordRow);
+    m_expectedLeft = info.expectedBytes;
+    m_expectedAtStart = info.expectedBytes;
+    m_payloadLeft = 0;
+    m_announcedPayload = -1;
+    m_bytesReceived = 0;
+    m_headerSeen = false;
+
+    LinkProgress* progress = info.HasProgress() ? m_progress : nullptr;
+    if (progress)
+        progress->Begin(0, info.expectedBytes, info.message, std::string(kReceiveCaption));
+
+    LinkResult result = Step();
+    if (progress && result == LinkResult::WriteFailure)
+        progress->SetMessage(std::string(kPortWriteErrorText));
+    while (result == LinkResult::Pending) {
+        result = Step();
+        if (progress) {
+            progress->SetPos(m_expectedAtStart - m_expectedLeft);
+            if (progress->IsCancelled()) {
+                m_busy.store(true, std::memory_order_release);
+                result = LinkResult::Cancelled;
+                break;
+            }
+        }
+    }
+    if (progress) {
+        progress->SetMessage(std::string(result == LinkResult::Complete    ? kReceiveCompleteText
+                                         : result == LinkResult::Cancelled ? kReceiveCancelledText
+                                                                           : kReceiveErrorText));
+        progress->End();
+        if (result == LinkResult::Cancelled)
+            StartDrain();
+    }
+    return result;
+}
+
+LinkResult CDeviceLink::SendHeader(std::uint8_t code, std::uint16_t count)
+{
+    if (IsBusy()) {
+        Notice(std::string(kLineBusyText));
+        return LinkResult::LineBusy;
+    }
+    m_clock.SleepFor(kHeaderDelay);
+    m_state = 1;
+    m_writeIndex = 0;
+    m_transmit = MakeCommandHeader(code, count);
+    m_expectedLeft = 0;
+    return Step();
+}
+
+LinkResult CDeviceLink::Upload(const UploadStream& stream)
+{
+    if (IsBusy()) {
+        Notice(std::string(kLineBusyText));
+        return LinkResult::LineBusy;
+    }
+    const std::size_t blocks = (stream.bytes.size() + kLinkContentSize - 1) / kLinkContentSize;
+    if (m_progress)
+        m_progress->Begin(0, stream.words - 8, stream.message, std::string(kSendCaption));
+
+    LinkResult result = SendHeader(stream.selectCode, static_cast<std::uint16_t>(blocks));
+    if (result == LinkResult::Pending)
+        result = SendHeader(stream.executeCode, static_cast<std::uint16_t>(blocks));
+    if (result == LinkResult::Pending) {
+        result = LinkResult::Complete;
+        m_expectedLeft = stream.words;
+        const std::span<const std::uint8_t> all(stream.bytes);
+        for (std::size_t j = 0; j < blocks; ++j) {
+            m_state = 1;
+            m_writeIndex = 0;
+            const std::size_t offset = j * kLinkContentSize;
+            m_transmit = MakeDataBlock(all.subspan(offset, std::min(kLinkContentSize, all.size() - offset)));
+            m_expectedLeft -= 8;
+            // A block the line did not take ends the upload: the control would hold a torn setting.
+            if (Step() != LinkResult::Pending) {
+                result = LinkResult::WriteFailure;
+                break;
+            }
+            if (m_progress) {
+                m_progress->SetPos(stream.words - m_expectedLeft);
+                if (m_progress->IsCancelled()) {
+                    result = LinkResult::Cancelled;
+                    break;
+                }
+            }
+        }
+    }
+    if (m_progress) {
+        m_progress->SetMessage(result == LinkResult::Complete ? std::string(kSendCompleteText) : stream.errorText);
+        m_progress->End();
+    }
+    return result;
+}
+
+void CDeviceLink::StartDrain()
+{
+    if (m_drain.joinable())
+        m_drain.join();
+    m_drain = std::thread([this] { DrainThreadProc(); });
+}
+
+void CDeviceLink::DrainThreadProc()
+{
+    while (!m_stopDrain.load() && Step() == LinkResult::Pending) {
+    }
+    m_busy.store(false, std::memory_order_release);
+}
+
+} // namespace ostrel

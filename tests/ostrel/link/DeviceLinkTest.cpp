@@ -1,0 +1,372 @@
+// The engine against an in-memory line and a manual clock: protocol time costs nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+#include "LinkTestUtil.h"
+#include "core/FakeSerialPort.h"
+#include "core/PromptService.h"
+#include "ostrel/link/core/DeviceLink.h"
+
+using namespace ostrel;
+using namespace linktest;
+using platform::FakeClock;
+using platform::FakeSerialPort;
+using platform::Millis;
+
+namespace {
+
+// Records what a transfer shows; can press Cancel once a position is reached.
+class RecordingProgress final : public LinkProgress {
+public:
+    void Begin(int low, int high, const std::string& message, const std::string& caption) override
+    {
+        events.push_back("Begin " + std::to_string(low) + ".." + std::to_string(high) + " " + message + " | " + caption);
+        cancelled = false;
+    }
+    void SetPos(int position) override
+    {
+        positions.push_back(position);
+        if (cancelAt >= 0 && position >= cancelAt) {
+            cancelled = true;
+            if (onCancel)
+                onCancel();
+        }
+    }
+    bool IsCancelled() const override { return cancelled; }
+    void SetMessage(const std::string& text) override { events.push_back("Message " + text); }
+    void End() override { events.push_back("End"); }
+
+    std::vector<std::string> events;
+    std::vector<int> positions;
+    int cancelAt = -1;
+    bool cancelled = false;
+    std::function<void()> onCancel;
+};
+
+struct Rig {
+    Rig()
+    {
+        std::string error;
+        port.Open("fake", 19200, error);
+        link.SetVersionGate([this](unsigned n) { return version >= n; });
+        link.SetProgress(&progress);
+        port.SetResponder([this](std::span<const std::uint8_t>, FakeSerialPort& p) {
+            if (!reply.empty())
+                p.Feed(Wire(reply));
+        });
+    }
+    FakeClock clock;
+    FakeSerialPort port{&clock};
+    CDeviceLink link{port, clock};
+    RecordingProgress progress;
+    unsigned version = 460;
+    std::vector<LinkBlock> reply;
+};
+
+std::vector<LinkBlock> Concat(std::vector<LinkBlock> a, const std::vector<LinkBlock>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct EngineCase {
+    const char* name;
+    std::uint8_t type;
+    unsigned version;
+    std::vector<LinkBlock> reply;
+    LinkResult result;
+    int expectedLeft;
+    int state;
+    bool receivedAll;
+};
+
+class EngineCases : public testing::TestWithParam<EngineCase> {};
+
+TEST_P(EngineCases, EndsAsTheReplyDictates)
+{
+    const EngineCase& c = GetParam();
+    Rig rig;
+    rig.version = c.version;
+    rig.reply = c.reply;
+    const auto start = rig.clock.Now();
+    EXPECT_EQ(rig.link.Request(c.type), c.result);
+    EXPECT_EQ(rig.link.ExpectedLeft(), c.expectedLeft);
+    EXPECT_EQ(rig.link.ExchangeState(), c.state);
+    EXPECT_EQ(rig.link.ReceivedAll(), c.receivedAll);
+    EXPECT_EQ(rig.port.Written(), Wire({MakeRequestHeader(c.type)}));
+    if (c.result == LinkResult::Timeout) { // the last accepted block came at once, so exactly 7 s
+        EXPECT_EQ(rig.clock.Now() - start, Millis(7000));
+    }
+}
+
+const Bytes kHeaderShaped = FromHex("05 64 0C 00 AA BB CC DD EE FF 11 22 33 44 00 00");
+
+INSTANTIATE_TEST_SUITE_P(
+    Link, EngineCases,
+    testing::Values(
+        EngineCase{"SoftwareSpecTakesThreeBlocks", 254, 460, Concat({Header(54)}, DataBlocks(3)), LinkResult::Complete, -6, 1, true},
+        EngineCase{"EmptyPayload", 6, 460, {Header(12)}, LinkResult::NothingToReceive, 30740, 2, false},
+        EngineCase{"StatusF1", 6, 460, {Header(12, 0xF1)}, LinkResult::StatusF1, 30740, 2, false},
+        EngineCase{"StatusF2", 4, 460, {Header(9012, 0xF2)}, LinkResult::StatusF2, 9000, 2, false},
+        EngineCase{"CorruptDataBlock", 254, 460, {Header(54), Corrupt(DataBlocks(1)[0])}, LinkResult::CrcError, 42, 1, false},
+        EngineCase{"CorruptHeader", 254, 460, {Corrupt(Header(54))}, LinkResult::CrcError, 42, 1, false},
+        EngineCase{"SilenceAfterHeader", 254, 460, {Header(54)}, LinkResult::Timeout, 42, 2, false},
+        EngineCase{"NoAnswer", 1, 460, {}, LinkResult::Timeout, 2, 2, false},
+        EngineCase{"Bank1Of460Takes54Blocks", 40, 460, Concat({Header(866)}, DataBlocks(54)), LinkResult::Complete, -10, 1, true},
+        EngineCase{"Bank1Before460", 40, 441, Concat({Header(764)}, DataBlocks(47)), LinkResult::Complete, 0, 1, true},
+        EngineCase{"StatusBefore400", 4, 399, Concat({Header(8012)}, DataBlocks(500)), LinkResult::Complete, 0, 1, true},
+        EngineCase{"HeaderShapedDataBlock", 254, 460, {Header(54), Block("05 64 0C 00 AA BB CC DD EE FF 11 22 33 44 00 00"), DataBlocks(1)[0], DataBlocks(1)[0]},
+                   LinkResult::Complete, -6, 1, true},
+        EngineCase{"HeaderAfterF0IsStillAHeader", 10, 460, Concat({Header(0, 0xF0), Header(12)}, DataBlocks(6)), LinkResult::NothingToReceive, 94, 2, false},
+        EngineCase{"F0CarriesNoLength", 10, 460, Concat({Header(0, 0xF0)}, DataBlocks(6)), LinkResult::Complete, -2, 1, true},
+        EngineCase{"ShortReplyCompletesButIsShort", 2, 325, Concat({Header(12 + 320)}, DataBlocks(20)), LinkResult::Complete, 432, 1, false},
+        EngineCase{"ShortOddReplyTimesOut", 2, 325, Concat({Header(12 + 100)}, DataBlocks(7)), LinkResult::Timeout, 640, 2, false},
+        EngineCase{"Identification", 1, 460, {Header(14)}, LinkResult::Complete, 2, 1, true},
+        EngineCase{"DataBeforeAnyHeader", 254, 460, DataBlocks(3), LinkResult::Complete, -6, 1, true},
+        EngineCase{"UnknownTypeEndsOnFirstBlock", 200, 460, Concat({Header(44)}, DataBlocks(2)), LinkResult::Complete, -16, 1, true}),
+    [](const testing::TestParamInfo<EngineCase>& info) { return std::string(info.param.name); });
+
+TEST(DeviceLink, HeaderShapedDataBlockIsKeptAsData)
+{
+    Rig rig;
+    rig.reply = {Header(54), Block("05 64 0C 00 AA BB CC DD EE FF 11 22 33 44 00 00"), DataBlocks(2)[0], DataBlocks(2)[1]};
+    ASSERT_EQ(rig.link.Request(LinkRequestType::SoftwareSpec), LinkResult::Complete);
+    const auto buffer = rig.link.ReceiveBuffer();
+    EXPECT_TRUE(std::equal(kHeaderShaped.begin(), kHeaderShaped.end(), buffer.begin()));
+    EXPECT_EQ(buffer[16], 0x00);
+    EXPECT_EQ(buffer[47], 0x1F);
+    EXPECT_EQ(rig.link.WriteIndex(), 48u);
+}
+
+TEST(DeviceLink, IdentificationLeavesTheBufferZeroAndTakesTheHeader)
+{
+    Rig rig;
+    rig.link.ReceiveBuffer()[100] = 0x55; // a request clears the whole buffer first
+    rig.reply = Concat({Header(14)}, DataBlocks(1, 1));
+    ASSERT_EQ(rig.link.Request(LinkRequestType::Identification), LinkResult::Complete);
+    const auto buffer = rig.link.ReceiveBuffer();
+    EXPECT_EQ(buffer.size(), 210000u);
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_EQ(rig.link.SpecText1(), "460");
+    EXPECT_EQ(rig.link.SpecText2(), "515");
+    EXPECT_EQ(rig.link.SpecBytes(), (std::array<std::uint8_t, 4>{0xCC, 0x01, 0x03, 0x02}));
+    EXPECT_EQ(rig.link.PrimaryBank(), 1);
+    EXPECT_EQ(rig.link.AlternateBank(), 2);
+    EXPECT_EQ(rig.link.ReplyRtuAddress(), 7);
+    EXPECT_TRUE(rig.progress.events.empty()); // no progress display, no cancel
+
+    // Connected, the specification words are no longer taken.
+    rig.link.SetConnected(true);
+    ostrel::ReplyHeader other;
+    other.length = 14;
+    other.specWord1 = 999;
+    other.primaryBank = 3;
+    rig.reply = {MakeReplyHeader(other)};
+    ASSERT_EQ(rig.link.Request(LinkRequestType::Identification), LinkResult::Complete);
+    EXPECT_EQ(rig.link.SpecText1(), "460");
+    EXPECT_EQ(rig.link.PrimaryBank(), 4);
+}
+
+TEST(DeviceLink, ProgressOfTheSoftwareSpecificationEndsAt114Percent)
+{
+    Rig rig;
+    rig.reply = Concat({Header(54)}, DataBlocks(3));
+    ASSERT_EQ(rig.link.Request(LinkRequestType::SoftwareSpec), LinkResult::Complete);
+    ASSERT_FALSE(rig.progress.positions.empty());
+    EXPECT_EQ(rig.progress.positions.back(), 48);
+    EXPECT_EQ(ProgressPercent(0, 42, rig.progress.positions.back()), 114);
+    EXPECT_EQ(rig.progress.events,
+              (std::vector<std::string>{"Begin 0..42 Software Specification Information receiving... | Data receiving",
+                                        "Message Complete Data receive.", "End"}));
+}
+
+TEST(DeviceLink, FailuresShowTheErrorText)
+{
+    Rig rig;
+    rig.reply = {Header(54), Corrupt(DataBlocks(1)[0])};
+    EXPECT_EQ(rig.link.Request(LinkRequestType::SoftwareSpec), LinkResult::CrcError);
+    EXPECT_EQ(rig.progress.events.at(1), "Message Data receive error.");
+
+    rig.progress.events.clear();
+    rig.port.FailWrites(true);
+    EXPECT_EQ(rig.link.Request(LinkRequestType::LoadProfile), LinkResult::WriteFailure);
+    EXPECT_EQ(rig.link.ExchangeState(), 1);
+    EXPECT_EQ(rig.progress.events,
+              (std::vector<std::string>{"Begin 0..30740 Load Profile receiving... | Data receiving",
+                                        "Message COM Port Writing Error", "Message Data receive error.", "End"}));
+    EXPECT_FALSE(rig.link.IsBusy());
+}
+
+TEST(DeviceLink, EverySendPurgesTheLineFirst)
+{
+    Rig rig;
+    rig.port.Feed(Wire({Header(12)})); // a stale reply must not answer the next request
+    rig.reply = Concat({Header(54)}, DataBlocks(3));
+    EXPECT_EQ(rig.link.Request(LinkRequestType::SoftwareSpec), LinkResult::Complete);
+    EXPECT_EQ(rig.port.PurgeCount(), 1);
+}
+
+TEST(DeviceLink, SendHeaderWaitsASecondAndSendsOneBlock)
+{
+    Rig rig;
+    const auto start = rig.clock.Now();
+    EXPECT_EQ(rig.link.SendHeader(0x51, 0), LinkResult::Pending);
+    EXPECT_EQ(rig.clock.Now() - start, Millis(1000));
+    EXPECT_EQ(rig.port.Written(), Wire({MakeCommandHeader(0x51, 0)}));
+    EXPECT_EQ(rig.port.Written()[2], 0x00);
+    rig.port.FailWrites(true);
+    EXPECT_EQ(rig.link.SendHeader(0x43, 55), LinkResult::WriteFailure);
+}
+
+TEST(DeviceLink, UploadSendsTwoHeadersThenTheStream)
+{
+    Rig rig;
+    UploadStream stream{0x43, 0x33, Bytes(48 * 16, 0x11), 384, "Sending Bank1 Setting Value...", "Error to send 1 Bank Setting Value"};
+    stream.bytes[16] = 0x05;
+    EXPECT_EQ(rig.link.Upload(stream), LinkResult::Complete);
+    const Bytes written = rig.port.Written();
+    ASSERT_EQ(written.size(), 50u * 18);
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + 36), Wire({MakeCommandHeader(0x43, 48), MakeCommandHeader(0x33, 48)}));
+    EXPECT_EQ(written[36 + 18], 0x05);
+    EXPECT_EQ(rig.progress.positions.back(), 384);
+    EXPECT_EQ(ProgressPercent(0, 376, 384), 102);
+    EXPECT_EQ(rig.progress.events.front(), "Begin 0..376 Sending Bank1 Setting Value... | Data sending");
+    EXPECT_EQ(rig.progress.events.at(1), "Message Complete to send Data.");
+
+    rig.port.ClearWritten();
+    rig.progress.cancelAt = 80; // after the 10th block
+    EXPECT_EQ(rig.link.Upload(stream), LinkResult::Cancelled);
+    EXPECT_EQ(rig.port.Written().size(), 12u * 18);
+    EXPECT_EQ(rig.progress.events.back(), "End");
+    EXPECT_EQ(rig.progress.events.at(rig.progress.events.size() - 2), "Message Error to send 1 Bank Setting Value");
+    EXPECT_FALSE(rig.link.IsBusy()); // nothing to drain after an upload
+}
+
+// Reads block while the gate is shut, so a test can hold the drain thread mid-line.
+class GatedPort final : public platform::SerialPort {
+public:
+    explicit GatedPort(FakeSerialPort& inner) : m_inner(inner) {}
+    bool Open(const std::string& d, int b, std::string& e) override { return m_inner.Open(d, b, e); }
+    void Close() override { m_inner.Close(); }
+    bool IsOpen() const override { return m_inner.IsOpen(); }
+    int BaudRate() const override { return m_inner.BaudRate(); }
+    bool Write(std::span<const std::uint8_t> bytes) override { return m_inner.Write(bytes); }
+    long Read(std::span<std::uint8_t> buffer, Millis timeout) override
+    {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [&] { return m_open; });
+        lock.unlock();
+        return m_inner.Read(buffer, timeout);
+    }
+    void PurgeInput() override { m_inner.PurgeInput(); }
+    void SetGate(bool open)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_open = open;
+        }
+        m_cv.notify_all();
+    }
+
+private:
+    FakeSerialPort& m_inner;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_open = true;
+};
+
+TEST(DeviceLink, CancelDrainsTheLineAndRefusesEveryExchangeMeanwhile)
+{
+    FakeClock clock;
+    FakeSerialPort fake(&clock);
+    GatedPort port(fake);
+    std::string error;
+    port.Open("fake", 19200, error);
+    fake.SetResponder([](std::span<const std::uint8_t> written, FakeSerialPort& p) {
+        if (written[4] == 6)
+            p.Feed(Wire(Concat({Header(30752)}, DataBlocks(1922))));
+    });
+    CDeviceLink link(port, clock);
+    RecordingProgress progress;
+    progress.cancelAt = 160;
+    progress.onCancel = [&] { port.SetGate(false); };
+    link.SetProgress(&progress);
+    platform::ScriptedPromptService prompts;
+    platform::ScopedPrompts scoped(prompts);
+
+    EXPECT_EQ(link.Request(LinkRequestType::LoadProfile), LinkResult::Cancelled);
+    EXPECT_TRUE(link.IsBusy());
+    EXPECT_EQ(progress.events.at(progress.events.size() - 2), "Message Calcel Data receive.");
+
+    const std::size_t written = fake.Written().size();
+    EXPECT_EQ(link.Request(LinkRequestType::SoftwareSpec), LinkResult::LineBusy);
+    EXPECT_EQ(link.SendHeader(0x50, 0), LinkResult::LineBusy);
+    EXPECT_EQ(link.Upload(UploadStream{0x42, 0x32, Bytes(400), 200, "m", "e"}), LinkResult::LineBusy);
+    EXPECT_EQ(fake.Written().size(), written); // nothing went out while the drain owns the line
+    ASSERT_EQ(prompts.Shown().size(), 3u);
+    EXPECT_EQ(prompts.Shown()[0].text, "Please wait a second. Communication line is busy.");
+    EXPECT_EQ(prompts.Shown()[0].icon, platform::PromptIcon::Warning);
+
+    port.SetGate(true);
+    link.WaitForDrain();
+    EXPECT_FALSE(link.IsBusy());
+    EXPECT_EQ(fake.Pending(), 0u); // the drain read the rest of the reply
+
+    fake.SetResponder([](std::span<const std::uint8_t>, FakeSerialPort& p) { p.Feed(Wire(Concat({Header(54)}, DataBlocks(3)))); });
+    progress.cancelAt = -1;
+    EXPECT_EQ(link.Request(LinkRequestType::SoftwareSpec), LinkResult::Complete);
+}
+
+TEST(DeviceLink, ClosedPortGivesWriteAndReadFailures)
+{
+    Rig rig;
+    rig.port.Close();
+    rig.reply = {};
+    EXPECT_EQ(rig.link.Request(LinkRequestType::SoftwareSpec), LinkResult::WriteFailure);
+    std::string error;
+    rig.port.Open("fake", 19200, error);
+    rig.link.SendHeader(0x50, 0);
+    rig.port.Close();
+    EXPECT_EQ(rig.link.Step(), LinkResult::ReadFailure); // the port read failed
+}
+
+TEST(RequestTable, EveryTypeByte)
+{
+    for (const unsigned version : {300u, 400u, 459u, 460u}) {
+        const VersionGate gate = [version](unsigned n) { return version >= n; };
+        for (int type = 0; type < 256; ++type) {
+            int expected = 0;
+            if (type == 1) expected = 2;
+            else if (type == 2 || type == 3 || (type >= 41 && type <= 45)) expected = 752;
+            else if (type == 4) expected = version >= 400 ? 9000 : 8000;
+            else if (type == 5) expected = 1600;
+            else if (type == 6) expected = 30740;
+            else if (type == 7) expected = 672;
+            else if (type == 8) expected = 384;
+            else if (type == 9) expected = 354;
+            else if (type == 10) expected = 94;
+            else if (type == 11) expected = 1400;
+            else if (type >= 16 && type <= 39) expected = 15868;
+            else if (type == 40) expected = version >= 460 ? 854 : 752;
+            else if (type == 254) expected = 42;
+            const auto info = DescribeRequest(static_cast<std::uint8_t>(type), gate, 0);
+            EXPECT_EQ(info.expectedBytes, expected) << type << " at " << version;
+            EXPECT_EQ(info.HasProgress(), expected != 0 && type != 1) << type;
+        }
+    }
+    EXPECT_EQ(DescribeRequest(43, {}).message, "Bank4 setting receiving...");
+    EXPECT_EQ(DescribeRequest(9, {}).message, "Actual value and Control Data receiving...");
+}
+
+TEST(RequestTable, OrdinalPrefixOfFaultCycleEvents)
+{
+    const std::pair<int, const char*> rows[] = {{0, "(1 st) "}, {1, "(2 nd) "}, {2, "(3 rd) "}, {3, "(4 th) "},
+                                                {10, "(11 th) "}, {20, "(21 th) "}, {21, "(22 th) "}};
+    for (const auto& [row, prefix] : rows)
+        EXPECT_EQ(DescribeRequest(16 + 5, {}, row).message, std::string(prefix) + "Fault Cycle Event receiving...");
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// The engine against the simulated control over a real pseudo-terminal, in real time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ControlSim.h"
+#include "core/PromptService.h"
+#include "core/TermiosSerialPort.h"
+#include "ostrel/link/core/DeviceLink.h"
+
+using namespace ostrel;
+using namespace std::chrono_literals;
+
+namespace {
+
+class CancellingProgress final : public LinkProgress {
+public:
+    void Begin(int, int, const std::string&, const std::string&) override { cancelled = false; }
+    void SetPos(int position) override
+    {
+        last = position;
+        if (cancelAt >= 0 && position >= cancelAt)
+            cancelled = true;
+    }
+    bool IsCancelled() const override { return cancelled; }
+    void SetMessage(const std::string& text) override { message = text; }
+    void End() override {}
+    int cancelAt = -1;
+    int last = 0;
+    bool cancelled = false;
+    std::string message;
+};
+
+class PtyLink {
+public:
+    explicit PtyLink(const std::string& profile, platform::Clock& clock = platform::SystemClock::Instance())
+        : sim(*sim::FindProfile(profile)), link(port, clock)
+    {
+        std::string error;
+        EXPECT_TRUE(sim.Start(error)) << error;
+        sim.SetPacing(0);
+        sim.SetRtuAddress(0x0203);
+        EXPECT_TRUE(link.Open(sim.DevicePath(), 115200, error)) << error;
+        const unsigned version = sim.WithModel([](sim::ControlModel& m) { return m.Profile().version; });
+        link.SetVersionGate([version](unsigned n) { return version >= n; });
+        link.SetProgress(&progress);
+    }
+    ~PtyLink()
+    {
+        link.Close();
+        sim.Stop();
+    }
+    std::vector<std::uint8_t> Received(std::size_t count) const
+    {
+        const auto buffer = link.ReceiveBuffer();
+        return {buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count)};
+    }
+    std::vector<std::uint8_t> SimPayload()
+    {
+        return sim.WithModel([](sim::ControlModel& m) { return m.LastPayload(); });
+    }
+
+    sim::ControlSim sim;
+    platform::TermiosSerialPort port;
+    CDeviceLink link;
+    CancellingProgress progress;
+};
+
+class EveryType : public testing::TestWithParam<std::string> {};
+
+TEST_P(EveryType, EachRequestReturnsItsSize)
+{
+    PtyLink rig(GetParam());
+    ASSERT_EQ(rig.link.Request(LinkRequestType::Identification), LinkResult::Complete);
+    EXPECT_EQ(rig.link.ReplyRtuAddress(), 0x0203);
+    const auto words = rig.sim.WithModel([](sim::ControlModel& m) { return std::pair(m.Profile().specWord1, m.Profile().specWord2); });
+    EXPECT_EQ(rig.link.SpecText1(), std::to_string(words.first));
+    EXPECT_EQ(rig.link.SpecText2(), std::to_string(words.second));
+    rig.link.SetConnected(true);
+
+    const std::uint8_t types[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 27, 39, 40, 41, 42, 43, 44, 45, 254, 12, 200};
+    for (const std::uint8_t type : types) {
+        const auto payload = rig.sim.WithModel([type](sim::ControlModel& m) { return m.Payload(type); });
+        const LinkResult result = rig.link.Request(type);
+        if (payload.empty()) {
+            // A type the control does not serve: 11 is answered empty, the rest refused with 0xF1.
+            EXPECT_EQ(result, type == 11 ? LinkResult::NothingToReceive : LinkResult::StatusF1) << int(type);
+            continue;
+        }
+        ASSERT_EQ(result, LinkResult::Complete) << int(type);
+        const int expected = rig.link.LastExchange().expectedAtStart;
+        EXPECT_EQ(static_cast<std::size_t>(expected), payload.size()) << int(type);
+        EXPECT_TRUE(rig.link.ReceivedAll()) << int(type);
+        EXPECT_EQ(rig.Received(payload.size()), payload) << int(type);
+        EXPECT_EQ(rig.link.WriteIndex(), (payload.size() + 15) / 16 * 16);
+    }
+    EXPECT_EQ(rig.sim.WithModel([](sim::ControlModel& m) { return m.CrcRejects(); }), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, EveryType, testing::Values("2.50", "3.25", "4.30", "4.41ft", "4.60", "4.60ft"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
+
+TEST(LinkOverPty, CancelDuringAPacedLoadProfileDrainsTheLine)
+{
+    PtyLink rig("4.60");
+    rig.sim.SetPacing(460800); // 34,632 bytes in 0.75 s
+    rig.progress.cancelAt = 3200;
+    platform::ScriptedPromptService prompts;
+    platform::ScopedPrompts scoped(prompts);
+
+    EXPECT_EQ(rig.link.Request(LinkRequestType::LoadProfile), LinkResult::Cancelled);
+    EXPECT_EQ(rig.progress.message, "Calcel Data receive.");
+    EXPECT_LT(rig.progress.last, 3200 + 16 + 1);
+    EXPECT_TRUE(rig.link.IsBusy());
+    EXPECT_TRUE(rig.sim.IsSending());
+    EXPECT_EQ(rig.link.Request(LinkRequestType::SoftwareSpec), LinkResult::LineBusy);
+    ASSERT_EQ(prompts.Shown().size(), 1u);
+    EXPECT_EQ(prompts.LastText(), "Please wait a second. Communication line is busy.");
+
+    rig.link.WaitForDrain();
+    EXPECT_FALSE(rig.link.IsBusy());
+    EXPECT_TRUE(rig.sim.WaitRepliesSent(1, 2s));
+    EXPECT_EQ(rig.link.LastExchange().bytesReceived, 30752u); // the drain took the rest
+
+    rig.progress.cancelAt = -1;
+    EXPECT_EQ(rig.link.Request(LinkRequestType::SoftwareSpec), LinkResult::Complete);
+}
+
+struct FaultCase {
+    const char* name;
+    sim::SimFaults faults;
+    std::uint8_t type;
+    LinkResult result;
+    bool receivedAll;
+};
+
+class Faults : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(Faults, EndTheRequestAsExpected)
+{
+    const FaultCase& c = GetParam();
+    PtyLink rig("4.60ft");
+    rig.link.SetBlockTimeout(300ms);
+    rig.sim.SetFaults(c.faults);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(rig.link.Request(c.type), c.result);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (c.result == LinkResult::Complete) {
+        EXPECT_EQ(rig.link.ReceivedAll(), c.receivedAll);
+        const auto payload = rig.SimPayload();
+        EXPECT_EQ(rig.Received(payload.size()), payload);
+    }
+    if (c.result == LinkResult::Timeout) {
+        EXPECT_GE(elapsed, 300ms);
+    }
+    if (c.faults.blockDelayMs > 0) {
+        EXPECT_GE(elapsed, std::chrono::milliseconds(4 * c.faults.blockDelayMs));
+    }
+}
+
+sim::SimFaults With(auto&& change)
+{
+    sim::SimFaults f;
+    change(f);
+    return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LinkOverPty, Faults,
+    testing::Values(
+        FaultCase{"BadCrc", With([](auto& f) { f.badCrcBlock = 2; }), 7, LinkResult::CrcError, false},
+        FaultCase{"BadCrcInHeader", With([](auto& f) { f.badCrcBlock = 0; }), 1, LinkResult::CrcError, false},
+        FaultCase{"Silence", With([](auto& f) { f.silent = true; }), 1, LinkResult::Timeout, false},
+        FaultCase{"StatusF1", With([](auto& f) { f.status = 0xF1; }), 6, LinkResult::StatusF1, false},
+        FaultCase{"StatusF2", With([](auto& f) { f.status = 0xF2; }), 6, LinkResult::StatusF2, false},
+        FaultCase{"StatusF0", With([](auto& f) { f.status = 0xF0; }), 7, LinkResult::Complete, true},
+        FaultCase{"EmptyPayload", With([](auto& f) { f.emptyPayload = true; }), 5, LinkResult::NothingToReceive, false},
+        FaultCase{"ShortPayload", With([](auto& f) { f.shortPayload = 320; }), 40, LinkResult::Complete, false},
+        FaultCase{"ShortOddPayload", With([](auto& f) { f.shortPayload = 300; }), 40, LinkResult::Timeout, false},
+        FaultCase{"HeaderShapedData", With([](auto& f) { f.headerShapedBlock = 3; }), 7, LinkResult::Complete, true},
+        FaultCase{"SlowLine", With([](auto& f) { f.blockDelayMs = 40; }), 254, LinkResult::Complete, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LinkOverPty, UploadsAndCommandsReachTheControl)
+{
+    platform::FakeClock clock; // skips the 1 s pause before each command header
+    PtyLink rig("4.60", clock);
+    std::vector<std::uint8_t> stream(55 * 16, 0xA5);
+    for (std::size_t i = 0; i < 372 + 51; ++i) {
+        stream[2 * i] = static_cast<std::uint8_t>(i);
+        stream[2 * i + 1] = 0x30;
+    }
+    stream[32] = 0x05; // a data block shaped like a header is still upload data
+    stream[33] = 0x64;
+    const UploadStream upload{0x45, 0x35, stream, 435, "Sending Bank3 Setting Value...", "Error to send 3 Bank Setting Value"};
+    EXPECT_EQ(rig.link.Upload(upload), LinkResult::Complete);
+    EXPECT_EQ(rig.progress.last, 440);
+    EXPECT_EQ(rig.link.SendHeader(0x51, 0), LinkResult::Pending);
+
+    ASSERT_EQ(rig.link.Request(42), LinkResult::Complete); // bank 3 reads back as sent
+    EXPECT_EQ(rig.Received(744), std::vector<std::uint8_t>(stream.begin(), stream.begin() + 744));
+    ASSERT_EQ(rig.link.Request(LinkRequestType::ActualValues), LinkResult::Complete);
+    EXPECT_EQ(rig.link.ReceiveBuffer()[2 * 122] & 0x20, 0); // opened
+
+    const auto uploads = rig.sim.WithModel([](sim::ControlModel& m) { return m.Uploads(); });
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].blocks, 55);
+    EXPECT_EQ(uploads[0].bytes, stream);
+    const auto commands = rig.sim.WithModel([](sim::ControlModel& m) { return m.Commands(); });
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].code, 0x45);
+    EXPECT_EQ(commands[1].count, 55);
+    EXPECT_EQ(commands[2].code, 0x51);
+}
+
+} // namespace

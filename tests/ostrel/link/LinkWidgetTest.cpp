@@ -1,0 +1,198 @@
+// The progress dialog and the GUI driver, offscreen, against the simulated control.
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "ControlSim.h"
+#include "core/PromptService.h"
+#include "core/TermiosSerialPort.h"
+#include "ostrel/link/LinkDriver.h"
+#include "ostrel/link/TransferProgressDlg.h"
+
+using namespace ostrel;
+
+namespace {
+
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// A main window with a link to a simulated control.
+struct Rig {
+    explicit Rig(const sim::SimFaults& faults = {}, int pacing = 0) : sim(*sim::FindProfile("4.60"))
+    {
+        std::string error;
+        sim.Start(error);
+        sim.SetPacing(pacing);
+        sim.SetFaults(faults);
+        link.Open(sim.DevicePath(), 19200, error);
+        link.SetVersionGate([](unsigned n) { return 460 >= n; });
+        button = new QPushButton("Download", &window);
+        counter = new PaintCounter;
+        window.setCentralWidget(counter);
+        window.setMenuWidget(button);
+        window.resize(400, 300);
+        window.show();
+    }
+    ~Rig()
+    {
+        delete driver;
+        link.Close();
+        sim.Stop();
+    }
+    sim::ControlSim sim;
+    platform::TermiosSerialPort port;
+    CDeviceLink link{port};
+    QMainWindow window;
+    QPushButton* button;
+    PaintCounter* counter;
+    CLinkDriver* driver = new CLinkDriver(link, &window);
+};
+
+} // namespace
+
+class LinkWidgetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void percentPassesHundredWhileTheBarStops()
+    {
+        CTransferProgressDlg dlg;
+        QCOMPARE(dlg.windowTitle(), QString("Dialog"));
+        dlg.SetRange(0, 42, "Software Specification Information receiving...", "Data receiving");
+        dlg.Begin();
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.windowTitle(), QString("Data receiving"));
+        QCOMPARE(dlg.findChild<QLabel*>("c1096")->text(), QString("0%"));
+        dlg.SetPos(16);
+        QCOMPARE(dlg.findChild<QLabel*>("c1096")->text(), QString("38%"));
+        dlg.SetPos(48);
+        QCOMPARE(dlg.findChild<QLabel*>("c1096")->text(), QString("114%"));
+        QCOMPARE(dlg.findChild<QProgressBar*>("c1095")->value(), 100);
+        QCOMPARE(dlg.findChild<QLabel*>("c1094")->text(), QString("Software Specification Information receiving..."));
+        dlg.SetMessage("Complete Data receive.");
+        QCOMPARE(dlg.findChild<QLabel*>("c1094")->text(), QString("Complete Data receive."));
+        dlg.End();
+        QVERIFY(!dlg.isVisible());
+    }
+
+    void cancelSetsTheFlagUntilTheNextTransfer()
+    {
+        CTransferProgressDlg dlg;
+        QSignalSpy spy(&dlg, &CTransferProgressDlg::cancelRequested);
+        dlg.SetRange(0, 376, "Sending Primary Setting Value...", "Data sending");
+        dlg.Begin();
+        auto* cancel = dlg.findChild<QPushButton*>("c2");
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QString("&Cancel"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(dlg.CancelFlag(), 1);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(dlg.CancelFlag(), 1);
+        QVERIFY(!dlg.close()); // the close box cancels too, and the dialog stays
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(spy.count(), 3);
+        dlg.End();
+        QCOMPARE(dlg.CancelFlag(), 1);
+        dlg.Begin();
+        QCOMPARE(dlg.CancelFlag(), 0);
+    }
+
+    void cancelClickEndsThePacedTransferWithinOneBlock()
+    {
+        sim::SimFaults slow;
+        slow.blockDelayMs = 40; // about 50 ms a block
+        Rig rig(slow, 19200);
+        platform::ScriptedPromptService prompts;
+        platform::ScopedPrompts scoped(prompts);
+        auto& dlg = rig.driver->ProgressDialog();
+        int clickedAt = -1;
+        LinkResult duringDrain = LinkResult::Pending;
+        QTimer watcher;
+        watcher.setInterval(5);
+        connect(&watcher, &QTimer::timeout, [&] {
+            if (clickedAt < 0 && dlg.isVisible() && dlg.Position() >= 80) {
+                clickedAt = dlg.Position();
+                QTest::mouseClick(dlg.findChild<QPushButton*>("c2"), Qt::LeftButton);
+            }
+        });
+        watcher.start();
+        const LinkResult result = rig.driver->Request(LinkRequestType::FaultCycleSummary);
+        watcher.stop();
+        QCOMPARE(int(result), int(LinkResult::Cancelled));
+        QVERIFY(clickedAt >= 80);
+        QVERIFY2(dlg.Position() - clickedAt <= 16, qPrintable(QString("clicked at %1, ended at %2").arg(clickedAt).arg(dlg.Position())));
+        QCOMPARE(dlg.Message(), QString("Calcel Data receive."));
+        QVERIFY(!dlg.isVisible());
+
+        // The drain owns the line: the next exchange is refused on the GUI thread.
+        QVERIFY(rig.link.IsBusy());
+        duringDrain = rig.driver->Request(LinkRequestType::SoftwareSpec);
+        QCOMPARE(int(duringDrain), int(LinkResult::LineBusy));
+        QCOMPARE(QString::fromStdString(prompts.LastText()), QString("Please wait a second. Communication line is busy."));
+    }
+
+    void finalTextsOfCompleteAndFailedTransfers()
+    {
+        Rig rig;
+        auto& dlg = rig.driver->ProgressDialog();
+        QCOMPARE(int(rig.driver->Request(LinkRequestType::SoftwareSpec)), int(LinkResult::Complete));
+        QCOMPARE(dlg.Message(), QString("Complete Data receive."));
+        QCOMPARE(dlg.Percent(), 114);
+        QCOMPARE(dlg.findChild<QProgressBar*>("c1095")->value(), 100);
+        sim::SimFaults bad;
+        bad.badCrcBlock = 1;
+        rig.sim.SetFaults(bad);
+        QCOMPARE(int(rig.driver->Request(LinkRequestType::DiagnosticEvents)), int(LinkResult::CrcError));
+        QCOMPARE(dlg.Message(), QString("Data receive error."));
+        QVERIFY(!dlg.isVisible());
+    }
+
+    void windowRepaintsAndTakesNoInputDuringIdentification()
+    {
+        sim::SimFaults slow;
+        slow.blockDelayMs = 400; // the header comes after 0.4 s
+        Rig rig(slow);
+        platform::ScriptedPromptService prompts;
+        platform::ScopedPrompts scoped(prompts);
+        int clicks = 0;
+        connect(rig.button, &QPushButton::clicked, [&] { ++clicks; });
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+
+        QTimer repaint;
+        repaint.setInterval(10);
+        connect(&repaint, &QTimer::timeout, rig.counter, qOverload<>(&QWidget::update));
+        repaint.start();
+        LinkResult nested = LinkResult::Pending;
+        bool runningSeen = false;
+        QTimer::singleShot(100, [&] {
+            runningSeen = rig.driver->IsExchangeRunning();
+            QTest::mouseClick(rig.button, Qt::LeftButton);
+            nested = rig.driver->Request(LinkRequestType::SoftwareSpec);
+        });
+        const int paintsBefore = rig.counter->paints;
+        QSignalSpy started(rig.driver, &CLinkDriver::exchangeStarted);
+        QCOMPARE(int(rig.driver->Request(LinkRequestType::Identification)), int(LinkResult::Complete));
+        repaint.stop();
+        QCOMPARE(started.count(), 1);
+        QVERIFY(runningSeen);
+        QVERIFY2(rig.counter->paints - paintsBefore >= 5, qPrintable(QString::number(rig.counter->paints - paintsBefore)));
+        QCOMPARE(clicks, 0);
+        QCOMPARE(int(nested), int(LinkResult::LineBusy));
+        QCOMPARE(QString::fromStdString(prompts.LastText()), QString("Please wait a second. Communication line is busy."));
+
+        // Afterwards the window takes input again.
+        QTest::mouseClick(rig.button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+    }
+};
+
+QTEST_MAIN(LinkWidgetTest)
+#include "LinkWidgetTest.moc"

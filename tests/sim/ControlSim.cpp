@@ -1,0 +1,192 @@
+#include "ControlSim.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace sim {
+namespace {
+
+std::string Hex(std::uint8_t b)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", b);
+    return text;
+}
+
+} // namespace
+
+ControlSim::ControlSim(SimProfile profile) : m_model(std::move(profile)) {}
+
+ControlSim::~ControlSim() { Stop(); }
+
+bool ControlSim::Start(std::string& error)
+{
+    char name[256] = {};
+    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
+        error = std::string("openpty: ") + std::strerror(errno);
+        return false;
+    }
+    // Raw on the device side at once, so nothing is echoed or translated before a program opens it.
+    termios tio{};
+    ::tcgetattr(m_slave, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(m_slave, TCSANOW, &tio);
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
+    if (::pipe2(m_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    m_path = name;
+    m_thread = std::thread([this] { Serve(); });
+    return true;
+}
+
+void ControlSim::Stop()
+{
+    if (m_thread.joinable()) {
+        const char c = 1;
+        [[maybe_unused]] const auto n = ::write(m_stopPipe[1], &c, 1);
+        m_thread.join();
+    }
+    for (int* fd : {&m_master, &m_slave, &m_stopPipe[0], &m_stopPipe[1]}) {
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    }
+}
+
+void ControlSim::SetFaults(const SimFaults& faults)
+{
+    std::lock_guard lock(m_mutex);
+    m_model.Faults() = faults;
+}
+
+void ControlSim::SetRtuAddress(std::uint16_t address)
+{
+    std::lock_guard lock(m_mutex);
+    m_model.SetRtuAddress(address);
+}
+
+void ControlSim::SetLog(std::function<void(const std::string&)> log)
+{
+    std::lock_guard lock(m_mutex);
+    m_log = std::move(log);
+}
+
+bool ControlSim::WaitRepliesSent(int count, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_doneMutex);
+    return m_done.wait_for(lock, timeout, [&] { return m_repliesSent.load() >= count; });
+}
+
+// Waits without spinning; false when asked to stop.
+bool ControlSim::SleepUntil(std::chrono::steady_clock::time_point when)
+{
+    for (;;) {
+        const auto left = when - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return true;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        timespec ts{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+        pollfd pfd{m_stopPipe[0], POLLIN, 0};
+        if (::ppoll(&pfd, 1, &ts, nullptr) > 0)
+            return false;
+    }
+}
+
+bool ControlSim::WriteAll(const std::uint8_t* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(m_master, data + done, size - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        pollfd pfds[2] = {{m_master, POLLOUT, 0}, {m_stopPipe[0], POLLIN, 0}};
+        ::poll(pfds, 2, -1);
+        if (pfds[1].revents & POLLIN)
+            return false;
+    }
+    m_bytesSent += size;
+    return true;
+}
+
+void ControlSim::Serve()
+{
+    std::uint8_t buffer[4096];
+    for (;;) {
+        pollfd pfds[2] = {{m_master, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+        if (::poll(pfds, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (pfds[1].revents & POLLIN)
+            return;
+        if (!(pfds[0].revents & POLLIN)) {
+            // The program closed its side; the slave we hold keeps the pty alive.
+            if (!SleepUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(20)))
+                return;
+            continue;
+        }
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n <= 0)
+            continue;
+
+        std::vector<ostrel::LinkBlock> reply;
+        int delayMs = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            const std::size_t requests = m_model.Requests().size();
+            const std::size_t commands = m_model.Commands().size();
+            const std::size_t uploads = m_model.Uploads().size();
+            const bool uploadOpen = uploads > 0 && !m_model.Uploads().back().complete;
+            reply = m_model.Receive(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)));
+            delayMs = m_model.Faults().blockDelayMs;
+            if (m_log) {
+                for (std::size_t i = requests; i < m_model.Requests().size(); ++i)
+                    m_log("request " + std::to_string(m_model.Requests()[i]));
+                for (std::size_t i = commands; i < m_model.Commands().size(); ++i)
+                    m_log("command " + Hex(m_model.Commands()[i].code) + " count " + std::to_string(m_model.Commands()[i].count));
+                if ((uploadOpen || m_model.Uploads().size() > uploads) && m_model.Uploads().back().complete)
+                    m_log("upload " + Hex(m_model.Uploads().back().selectCode) + " of " +
+                          std::to_string(m_model.Uploads().back().blocks) + " blocks applied");
+            }
+        }
+        if (reply.empty())
+            continue;
+
+        m_sending = true;
+        const int baud = m_pacingBaud.load();
+        const auto blockTime = baud > 0 ? std::chrono::nanoseconds(18LL * 10 * 1'000'000'000 / baud) : std::chrono::nanoseconds(0);
+        auto due = std::chrono::steady_clock::now();
+        bool ok = true;
+        for (const auto& block : reply) {
+            // A block is handed over once its last byte would have arrived on a real line.
+            due += blockTime + std::chrono::milliseconds(delayMs);
+            if (!SleepUntil(due) || !WriteAll(block.data(), block.size())) {
+                ok = false;
+                break;
+            }
+        }
+        m_sending = false;
+        if (!ok)
+            return;
+        {
+            std::lock_guard lock(m_doneMutex);
+            ++m_repliesSent;
+        }
+        m_done.notify_all();
+    }
+}
+
+} // namespace sim

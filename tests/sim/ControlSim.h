@@ -1,0 +1,71 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "ControlModel.h"
+
+namespace sim {
+
+// The simulated control on a pseudo-terminal: a thread reads requests from the master side
+// and writes the replies paced at the line rate (10 bits a byte).
+class ControlSim {
+public:
+    explicit ControlSim(SimProfile profile);
+    ~ControlSim();
+    ControlSim(const ControlSim&) = delete;
+    ControlSim& operator=(const ControlSim&) = delete;
+
+    // Opens the pseudo-terminal and starts serving it.
+    bool Start(std::string& error);
+    void Stop();
+    // The path a program opens as its serial device.
+    const std::string& DevicePath() const { return m_path; }
+
+    // Line rate the replies are paced at; 0 sends as fast as the pseudo-terminal takes them.
+    void SetPacing(int baudRate) { m_pacingBaud.store(baudRate); }
+    void SetFaults(const SimFaults& faults);
+    void SetRtuAddress(std::uint16_t address);
+    // Called on the serving thread with one line per request, command and upload.
+    void SetLog(std::function<void(const std::string&)> log);
+
+    // Runs `f` on the model under the lock (to read what it recorded or holds).
+    template <typename F>
+    auto WithModel(F&& f)
+    {
+        std::lock_guard lock(m_mutex);
+        return f(m_model);
+    }
+
+    // Replies written to the end so far, and waiting for a number of them.
+    int RepliesSent() const { return m_repliesSent.load(); }
+    bool WaitRepliesSent(int count, std::chrono::milliseconds timeout);
+    // True while a reply is being written.
+    bool IsSending() const { return m_sending.load(); }
+    std::uint64_t BytesSent() const { return m_bytesSent.load(); }
+
+private:
+    void Serve();
+    bool SleepUntil(std::chrono::steady_clock::time_point when);
+    bool WriteAll(const std::uint8_t* data, std::size_t size);
+
+    std::mutex m_mutex;
+    ControlModel m_model;
+    std::function<void(const std::string&)> m_log;
+    std::string m_path;
+    int m_master = -1;
+    int m_slave = -1;
+    int m_stopPipe[2] = {-1, -1};
+    std::thread m_thread;
+    std::atomic<int> m_pacingBaud{19200};
+    std::atomic<int> m_repliesSent{0};
+    std::atomic<bool> m_sending{false};
+    std::atomic<std::uint64_t> m_bytesSent{0};
+    std::mutex m_doneMutex;
+    std::condition_variable m_done;
+};
+
+} // namespace sim

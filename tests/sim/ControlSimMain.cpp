@@ -1,0 +1,85 @@
+// control-sim: serves the simulated control on a pseudo-terminal until interrupted.
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "ControlSim.h"
+
+namespace {
+
+void Usage()
+{
+    std::cerr << "usage: control-sim [--profile NAME] [--baud N] [--rtu N] [--bad-crc N] [--silent]\n"
+                 "                   [--status HEX] [--empty] [--short N] [--header-shaped N] [--slow MS]\n"
+                 "profiles:";
+    for (const auto& name : sim::ProfileNames())
+        std::cerr << ' ' << name;
+    std::cerr << "\n--baud paces the replies at N baud (default 19200, 0: unpaced).\n"
+                 "The first line of output is the device path for [Communication] Device1.\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string profileName = "4.60";
+    int baud = 19200;
+    int rtu = 1;
+    sim::SimFaults faults;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                Usage();
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--profile") profileName = next();
+        else if (arg == "--baud") baud = std::stoi(next());
+        else if (arg == "--rtu") rtu = std::stoi(next());
+        else if (arg == "--bad-crc") faults.badCrcBlock = std::stoi(next());
+        else if (arg == "--silent") faults.silent = true;
+        else if (arg == "--status") faults.status = std::stoi(next(), nullptr, 16);
+        else if (arg == "--empty") faults.emptyPayload = true;
+        else if (arg == "--short") faults.shortPayload = std::stoi(next());
+        else if (arg == "--header-shaped") faults.headerShapedBlock = std::stoi(next());
+        else if (arg == "--slow") faults.blockDelayMs = std::stoi(next());
+        else {
+            Usage();
+            return arg == "--help" || arg == "-h" ? 0 : 2;
+        }
+    }
+    const auto profile = sim::FindProfile(profileName);
+    if (!profile) {
+        std::cerr << "control-sim: unknown profile " << profileName << "\n";
+        Usage();
+        return 2;
+    }
+
+    // Blocked before the serving thread starts, so only sigwait below sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    sim::ControlSim control(*profile);
+    control.SetPacing(baud);
+    control.SetRtuAddress(static_cast<std::uint16_t>(rtu));
+    control.SetFaults(faults);
+    control.SetLog([](const std::string& line) { std::cerr << "control-sim: " << line << std::endl; });
+    std::string error;
+    if (!control.Start(error)) {
+        std::cerr << "control-sim: " << error << "\n";
+        return 1;
+    }
+    std::cout << control.DevicePath() << std::endl;
+    std::cerr << "control-sim: firmware " << profile->name << ", RTU address " << rtu << ", "
+              << (baud > 0 ? std::to_string(baud) + " baud" : std::string("unpaced")) << "; Ctrl+C ends\n";
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    control.Stop();
+    return 0;
+}
