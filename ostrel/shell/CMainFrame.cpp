@@ -14,6 +14,7 @@
 #include <QToolBar>
 
 #include "ostrel/shell/CProjectApp.h"
+#include "ostrel/shell/CRdbFileManagerDlg.h"
 #include "ostrel/shell/CSplashScreen.h"
 #include "ostrel/shell/CWorkspaceBar.h"
 #include "ostrel/shell/core/Paths.h"
@@ -256,7 +257,7 @@ bool CMainFrame::OnCreate()
     m_bLinkConnected = false;
 
     m_workspaceBar = new CWorkspaceBar(QStringLiteral("RDB File Manager"), this);
-    m_rdbManagerDlg = new CRdbFileManagerDlg(m_workspaceBar);
+    m_rdbManagerDlg = new CRdbFileManagerDlg(m_app.Profile(), m_workspaceBar);
     m_workspaceBar->setWidget(m_rdbManagerDlg);
     addDockWidget(Qt::LeftDockWidgetArea, m_workspaceBar);
     resizeDocks({m_workspaceBar}, {m_nListCx}, Qt::Horizontal);

@@ -51,6 +51,7 @@ public:
     QMenu* DownloadMenu() const { return m_downloadMenu; }
     QToolBar* ToolBar() const { return m_toolBar; }
     CWorkspaceBar* WorkspaceBar() const { return m_workspaceBar; }
+    CRdbFileManagerDlg* RdbManager() const { return m_rdbManagerDlg; }
 
     // The capability model of the three data sources and the descriptor tables.
     ostrel::CapabilityModel& Capability() { return m_capability; }

@@ -18,12 +18,6 @@ void CWorkspaceBar::closeEvent(QCloseEvent* event)
         emit hiddenByUser(this);
 }
 
-CRdbFileManagerDlg::CRdbFileManagerDlg(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("c130"));
-    new QVBoxLayout(this);
-}
-
 CProjectView::CProjectView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CProjectView"));

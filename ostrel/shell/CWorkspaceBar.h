@@ -17,13 +17,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
-// The dialog inside the workspace bar that carries the equipment tree.
-class CRdbFileManagerDlg : public QWidget {
-    Q_OBJECT
-public:
-    explicit CRdbFileManagerDlg(QWidget* parent = nullptr);
-};
-
 // The main view: the registration form.
 class CProjectView : public QWidget {
     Q_OBJECT

@@ -59,6 +59,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
+        qputenv("MOLT4K_DATA_DIR", m_dir.path().toLocal8Bit());
         m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
     }
 

@@ -1,0 +1,174 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "core/PromptService.h"
+#include "ostrel/shell/CDatePickerStatic.h"
+#include "ostrel/shell/CRegistrationDlgs.h"
+
+using namespace ostrel;
+
+class RegistrationDlgsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    MemoryProfile m_profile;
+    platform::ScriptedPromptService m_prompts;
+    std::unique_ptr<platform::ScopedPrompts> m_scope;
+    std::unique_ptr<EquipmentTreeModel> m_tree;
+
+    // Runs `step` on the next modal dialog once it is up.
+    static void WhenModal(std::function<void(QDialog*)> step)
+    {
+        QTimer::singleShot(0, [step] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                WhenModal(step);
+                return;
+            }
+            step(dialog);
+        });
+    }
+
+    static void Fill(CNewControllerDlg& dialog, const QString& serial, const QString& area, const QString& spec = {})
+    {
+        dialog.findChild<QLineEdit*>("c1000")->setText(serial);
+        auto* areaEdit = dialog.findChild<QLineEdit*>("c1003");
+        areaEdit->clear();
+        QTest::keyClicks(areaEdit, area);
+        dialog.findChild<QPlainTextEdit*>("c1024")->setPlainText(spec);
+    }
+
+    RegistrationFields Fields(const std::string& area)
+    {
+        RegistrationFields f;
+        f.Serial = "S1";
+        f.SetupPosition = area;
+        return f;
+    }
+
+private slots:
+    void initTestCase() { m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts); }
+
+    void init()
+    {
+        m_prompts.Clear();
+        m_tree = std::make_unique<EquipmentTreeModel>(m_dir.path().toStdString(), m_profile);
+    }
+
+    void newControllerRefusesAMissingAreaAndALongSpecification()
+    {
+        CNewControllerDlg dialog(*m_tree, nullptr);
+        Fill(dialog, "sn-1", "   ");
+        dialog.accept();
+        QCOMPARE(m_prompts.LastText(), std::string("Fill up Area of Equipment."));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        Fill(dialog, "sn-1", "north", QString(251, 'x'));
+        dialog.accept();
+        QCOMPARE(m_prompts.LastText(), std::string("Specification can't 250 characters over."));
+        QCOMPARE(m_prompts.Shown().back().icon, platform::PromptIcon::Information);
+        QVERIFY(m_tree->Registrations().empty());
+    }
+
+    void newControllerCutsTheAreaAtTwentyCharacters()
+    {
+        CNewControllerDlg dialog(*m_tree, nullptr);
+        Fill(dialog, "sn", "ABCDEFGHIJKLMNOPQRSTU");
+        QCOMPARE(m_prompts.LastText(), std::string("String has maximum 20 length."));
+        QCOMPARE(dialog.findChild<QLineEdit*>("c1003")->text(), QString("ABCDEFGHIJKLMNOPQRST"));
+    }
+
+    void newControllerRegistersUpperCasedWithItsDates()
+    {
+        CNewControllerDlg dialog(*m_tree, nullptr);
+        Fill(dialog, "sn-7", "north", "21325 spec");
+        dialog.findChild<CDatePickerStatic*>("c1886")->SetDate(QDate(2019, 3, 4));
+        dialog.findChild<CDatePickerStatic*>("c1887")->SetDate(QDate(2020, 5, 6));
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(dialog.Item());
+        QCOMPARE(dialog.Item()->Serial, std::string("SN-7"));
+        QCOMPARE(dialog.Item()->SetupPosition, std::string("NORTH"));
+        QCOMPARE(dialog.Item()->MadeTime, std::string("2019,03,04"));
+        QCOMPARE(dialog.Item()->SetupTime, std::string("2020,05,06"));
+        QCOMPARE(dialog.Item()->Record, std::string("21325 spec"));
+        QCOMPARE(dialog.Item()->bRegistered, 1);
+    }
+
+    void newControllerRefusesAnAreaRegisteredAlready()
+    {
+        m_tree->AddRegisteredItem(Fields("NORTH"));
+        CNewControllerDlg dialog(*m_tree, nullptr);
+        Fill(dialog, "sn", "north");
+        dialog.accept();
+        QCOMPARE(m_prompts.LastText(), std::string("Already registered, \r\nRegister new one."));
+        QCOMPARE(m_prompts.Shown().back().icon, platform::PromptIcon::Error);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    void dateChainNeverLetsTheEquipmentDatePrecedeManufacture()
+    {
+        CNewControllerDlg dialog(*m_tree, nullptr);
+        auto* made = dialog.findChild<CDatePickerStatic*>("c1886");
+        auto* setup = dialog.findChild<CDatePickerStatic*>("c1887");
+        made->SetDate(QDate(2020, 1, 1));
+        setup->SetDate(QDate(2021, 1, 1));
+        // A later manufacture date typed by the user pulls the equipment date along.
+        made->Picker()->setDate(QDate(2022, 6, 1));
+        QCOMPARE(setup->Date(), QDate(2022, 6, 1));
+        // An earlier equipment date is out of the picker's range.
+        setup->Picker()->setDate(QDate(2021, 1, 1));
+        QCOMPARE(setup->Date(), QDate(2022, 6, 1));
+        // An earlier manufacture date leaves the equipment date where it is.
+        made->Picker()->setDate(QDate(2010, 1, 1));
+        QCOMPARE(setup->Date(), QDate(2022, 6, 1));
+        QCOMPARE(setup->Minimum(), QDate(2010, 1, 1));
+    }
+
+    void areaListShowsRegistrationsInRegistrationOrder()
+    {
+        m_tree->AddRegisteredItem(Fields("ZULU"));
+        m_tree->AddRegisteredItem(Fields("ALPHA"));
+        CEquipmentAreaDlg dialog(*m_tree, nullptr);
+        QCOMPARE(dialog.AreaList()->count(), 2);
+        QCOMPARE(dialog.AreaList()->itemText(0), QString("ZULU"));
+        QCOMPARE(dialog.AreaList()->itemText(1), QString("ALPHA"));
+        QCOMPARE(dialog.ChangeButton()->text(), QString("Select"));
+        dialog.AreaList()->setCurrentIndex(1);
+        dialog.ChangeButton()->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.m_strArea, QString("ALPHA"));
+    }
+
+    void emptyRegistryGoesStraightToNewController()
+    {
+        CEquipmentAreaDlg dialog(*m_tree, nullptr);
+        QVERIFY(!dialog.AreaList()->isEnabled());
+        QVERIFY(!dialog.ChangeButton()->isEnabled());
+        bool sawNew = false;
+        WhenModal([&](QDialog* shown) {
+            // First the area dialog itself, then New Controller opened from it.
+            WhenModal([&](QDialog* inner) {
+                sawNew = inner->objectName() == "c427";
+                inner->reject();
+                WhenModal([](QDialog* area) { area->reject(); });
+            });
+            Q_UNUSED(shown);
+        });
+        dialog.exec();
+        QVERIFY(sawNew);
+        QVERIFY(!dialog.AreaList()->isEnabled());
+        QVERIFY(!dialog.ChangeButton()->isEnabled());
+    }
+};
+
+QTEST_MAIN(RegistrationDlgsTest)
+#include "RegistrationDlgsTest.moc"
