@@ -1,0 +1,53 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace platform {
+class Profile;
+}
+
+// "Port = COM1, Baudrate = 19200": the port and rate as the connect dialog shows them.
+QString PortStatusText(int portIndex, int baudRate);
+
+// "Comm. Port Setting": the COM port and the baud rate.
+class CCommPortDlg : public QDialog {
+    Q_OBJECT
+public:
+    CCommPortDlg(int portIndex, int baudRate, QWidget* parent = nullptr);
+
+    int m_nPort;
+    int m_nBaudRate;
+
+    static constexpr int kRates[] = {38400, 19200, 9600, 4800, 2400, 1200};
+
+    void accept() override;
+    void OnDefaultSetting();
+
+private:
+    void TakeSelections();
+
+    QComboBox* m_portCombo;
+    QComboBox* m_rateCombo;
+};
+
+// "Oline Setting": the RTU address to connect to, and the port settings.
+class COnlineSettingDlg : public QDialog {
+    Q_OBJECT
+public:
+    COnlineSettingDlg(platform::Profile& profile, int rtuAddress, QWidget* parent = nullptr);
+
+    int m_nRtuAddress;
+
+    void accept() override;
+    void OnPortSetting();
+    QString StatusText() const;
+
+private:
+    platform::Profile& m_profile;
+    QLineEdit* m_rtuEdit;
+    QLabel* m_status;
+};
