@@ -52,6 +52,8 @@ CMainFrame::CMainFrame(CProjectApp& app) : m_app(app)
     setObjectName(QStringLiteral("CMainFrame"));
     for (auto& block : m_apBankPair)
         block.assign(768, 0);
+    m_driver = std::make_unique<CLinkDriver>(m_link, this);
+    m_link.SetVersionGate([this](unsigned version) { return m_capability.IsOnlineVersionAtLeast(version); });
     m_capability.SetConnectedProbe([this] { return IsOnline(); });
     m_capability.SetWindowTitleHandler(
         [this](const std::string& spec) { SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(spec))); });
@@ -254,7 +256,7 @@ bool CMainFrame::OnCreate()
 
     ShowFaultTripItems(true);
 
-    m_bLinkConnected = false;
+    m_link.SetConnected(false);
 
     m_workspaceBar = new CWorkspaceBar(QStringLiteral("RDB File Manager"), this);
     m_rdbManagerDlg = new CRdbFileManagerDlg(m_app.Profile(), m_workspaceBar);
@@ -315,7 +317,7 @@ void CMainFrame::SetLinkStatusText(const QString& text)
 
 QString CMainFrame::LinkStatusText() const { return m_linkStatus ? m_linkStatus->text() : QString(); }
 
-bool CMainFrame::IsOnline() const { return m_bLinkConnected; }
+bool CMainFrame::IsOnline() const { return m_link.IsConnected(); }
 
 void CMainFrame::SetSysFileName(const QString& path)
 {

@@ -4,7 +4,12 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "core/TermiosSerialPort.h"
+#include "ostrel/link/LinkDriver.h"
+#include "ostrel/link/core/DeviceLink.h"
 
 #include "ostrel/shell/core/Capability.h"
 #include "ostrel/shell/core/CommandStates.h"
@@ -53,6 +58,9 @@ public:
     CWorkspaceBar* WorkspaceBar() const { return m_workspaceBar; }
     CRdbFileManagerDlg* RdbManager() const { return m_rdbManagerDlg; }
 
+    ostrel::CDeviceLink& Link() { return m_link; }
+    ostrel::CLinkDriver& Driver() { return *m_driver; }
+
     // The capability model of the three data sources and the descriptor tables.
     ostrel::CapabilityModel& Capability() { return m_capability; }
     const ostrel::CapabilityModel& Capability() const { return m_capability; }
@@ -99,7 +107,6 @@ public:
     QString m_strRdbSavedTime;
     int m_nSettingSource = 0;
     int m_bWorkspaceVisible = 0;
-    bool m_bLinkConnected = false; // stands for the device link's connected flag
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -115,6 +122,9 @@ private:
     QAction* MakeAction(int id, const QString& text, const QString& tip = {});
 
     CProjectApp& m_app;
+    platform::TermiosSerialPort m_port;
+    ostrel::CDeviceLink m_link{m_port};
+    std::unique_ptr<ostrel::CLinkDriver> m_driver;
     ostrel::CapabilityModel m_capability;
     ostrel::SettingDescriptorTables m_descriptors{m_capability};
     QMap<int, QAction*> m_actions;
