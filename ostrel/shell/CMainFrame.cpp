@@ -345,10 +345,9 @@ void CMainFrame::ShowFaultTripItems(bool hide)
             slot.menu->insertAction(slot.menu->actions().value(3), item);
         }
     }
-    if (QAction* button = m_actions.value(cmd::kViewFaultTrip); button && m_toolBar) {
-        if (QWidget* w = m_toolBar->widgetForAction(button))
-            w->setVisible(!hide);
-    }
+    // The View item and the toolbar button share one action; the menu item is gone while hidden anyway.
+    if (QAction* button = m_actions.value(cmd::kViewFaultTrip))
+        button->setVisible(!hide);
 }
 
 void CMainFrame::OnViewWorkspace()

@@ -86,6 +86,7 @@ private slots:
         // No fault-trip items until a source supports them.
         QVERIFY(!frame->ViewMenu()->actions().contains(frame->Action(cmd::kViewFaultTrip)));
         QVERIFY(!frame->DownloadMenu()->actions().contains(frame->Action(cmd::kDownloadFaultTrip)));
+        QVERIFY(!frame->ToolBar()->widgetForAction(frame->Action(cmd::kViewFaultTrip))->isVisible());
         QVERIFY(frame->Action(cmd::kFileOpen)->isEnabled());
         QVERIFY(!frame->Action(cmd::kDownloadAll)->isEnabled());
         QCOMPARE(m_app->m_bStarted, 1);
@@ -195,7 +196,7 @@ private slots:
         QCOMPARE(frame->ViewMenu()->actions().at(3), frame->Action(cmd::kViewFaultTrip));
         QCOMPARE(frame->DownloadMenu()->actions().at(3), frame->Action(cmd::kDownloadFaultTrip));
         QCOMPARE(frame->ViewMenu()->actions().count(frame->Action(cmd::kViewFaultTrip)), 1);
-        QVERIFY(frame->ToolBar()->widgetForAction(frame->Action(cmd::kViewFaultTrip))->isVisible());
+        QTRY_VERIFY(frame->ToolBar()->widgetForAction(frame->Action(cmd::kViewFaultTrip))->isVisible());
         frame->ShowFaultTripItems(true);
         QVERIFY(!frame->ViewMenu()->actions().contains(frame->Action(cmd::kViewFaultTrip)));
         QVERIFY(!frame->ToolBar()->widgetForAction(frame->Action(cmd::kViewFaultTrip))->isVisible());
