@@ -199,7 +199,7 @@ private slots:
         QTRY_VERIFY(frame->ToolBar()->widgetForAction(frame->Action(cmd::kViewFaultTrip))->isVisible());
         frame->ShowFaultTripItems(true);
         QVERIFY(!frame->ViewMenu()->actions().contains(frame->Action(cmd::kViewFaultTrip)));
-        QVERIFY(!frame->ToolBar()->widgetForAction(frame->Action(cmd::kViewFaultTrip))->isVisible());
+        QTRY_VERIFY(!frame->ToolBar()->widgetForAction(frame->Action(cmd::kViewFaultTrip))->isVisible());
     }
 
     void unsavedReceivedSettingsAskBeforeClosing()
