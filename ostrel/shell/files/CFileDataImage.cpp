@@ -97,6 +97,11 @@ CFileDataImage::CFileDataImage()
 {
 }
 
+void CFileDataImage::DecodeSpecWords(std::uint32_t a, std::uint32_t b, int fileFlag, CapabilityModel& capability)
+{
+    CapabilityModel::DecodeSpecWords(a, b, capability.Source(fileFlag == 0 ? kSourceRdb : kSourceSys));
+}
+
 void CFileDataImage::Clear(IdentitySource source)
 {
     if (source == kSourceRdb) {
@@ -165,8 +170,8 @@ RdbReadResult CFileDataImage::LoadRdbBytes(std::span<const std::uint8_t> bytes, 
         return result;
     }
     const HeaderBytes header = HeaderOf(bytes);
-    if (header[kHeaderEndMarkerOffset] != 0xFF) {
-        result.status = FileStatus::Failure(path + " is not an RDB file: its header is not complete.");
+    if (!IsFileHeader(header)) {
+        result.status = FileStatus::Failure(path + " is not an RDB file: its header is not one of this program.");
         return result;
     }
     const DecodedHeader decoded =
@@ -251,8 +256,8 @@ FileStatus CFileDataImage::LoadSysBytes(std::span<const std::uint8_t> bytes, Fil
     if (bytes.size() < kFileHeaderBytes)
         return FileStatus::Failure("Not a setting file: it is shorter than its header.");
     const HeaderBytes header = HeaderOf(bytes);
-    if (header[kHeaderEndMarkerOffset] != 0xFF)
-        return FileStatus::Failure("Not a setting file: its header is not complete.");
+    if (!IsFileHeader(header))
+        return FileStatus::Failure("Not a setting file: its header is not one of this program.");
     const DecodedHeader decoded =
         DecodeFileHeader(header, kSysHeaderFields, targets.capability.Source(kSourceSys).m_identity);
     const FirmwareVersion version = decoded.identity.m_identity.nVersion;
@@ -315,8 +320,8 @@ FileStatus CFileDataImage::BuildSysFile(SettingSource source, const OnlineDataVi
             return FileStatus::Failure("The received bank-1 extension has " + std::to_string(extension.size()) +
                                        " bytes instead of " + std::to_string(kExtensionBytes) + ".");
     } else if (source == kSettingsFromSysFile) {
-        // every accepted setting file carries the end mark; a zero header means none was opened
-        if (m_sysHeader[kHeaderEndMarkerOffset] != 0xFF)
+        // every accepted setting file has such a header; a zero header means none was opened
+        if (!IsFileHeader(m_sysHeader))
             return FileStatus::Failure("No setting file is open.");
         header = m_sysHeader;
         version = HeaderVersion(header);
@@ -338,7 +343,7 @@ FileStatus CFileDataImage::BuildSysFile(SettingSource source, const OnlineDataVi
     return FileStatus::Success();
 }
 
-FileStatus CFileDataImage::WriteSysFile(const std::string& path, SettingSource source, const OnlineDataView& online)
+FileStatus CFileDataImage::WriteSysFile(const std::string& path, SettingSource source, const OnlineDataView& online) const
 {
     std::vector<std::uint8_t> bytes;
     FileStatus status = BuildSysFile(source, online, bytes);

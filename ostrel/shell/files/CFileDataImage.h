@@ -42,6 +42,9 @@ class CFileDataImage {
 public:
     CFileDataImage();
 
+    // Decodes a file header's two specification words into the RDB (fileFlag 0) or SYS (1) identity.
+    static void DecodeSpecWords(std::uint32_t a, std::uint32_t b, int fileFlag, CapabilityModel& capability);
+
     // Empties one side: kSourceRdb its blocks, header and present flags, kSourceSys its banks and header.
     void Clear(IdentitySource source);
 
@@ -60,7 +63,7 @@ public:
     FileStatus BuildSysFile(SettingSource source, const OnlineDataView& online, std::vector<std::uint8_t>& bytes) const;
     // Writes it whole or not at all. A save from the opened file keeps that file's header; a save of
     // the received settings describes the connected control and leaves the SYS side unchanged.
-    FileStatus WriteSysFile(const std::string& path, SettingSource source, const OnlineDataView& online);
+    FileStatus WriteSysFile(const std::string& path, SettingSource source, const OnlineDataView& online) const;
 
     std::string m_strPath; // the RDB file last read
 

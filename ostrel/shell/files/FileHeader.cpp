@@ -90,6 +90,12 @@ HeaderBytes MakeHeaderTemplate()
     return header;
 }
 
+bool IsFileHeader(const HeaderBytes& header)
+{
+    constexpr std::string_view kIdentity("DAZERI APPLICATION\0", 19);
+    return std::equal(kIdentity.begin(), kIdentity.end(), header.begin()) && header[kHeaderEndMarkerOffset] == 0xFF;
+}
+
 HeaderBytes BuildRdbHeader(const OnlineDataView& online, const SaveTime& time)
 {
     HeaderBytes header = MakeHeaderTemplate();

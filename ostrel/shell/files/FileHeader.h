@@ -42,6 +42,9 @@ SaveTime LocalSaveTimeNow();
 // The header every writer starts from: the three texts of bytes 0-59, zero elsewhere.
 HeaderBytes MakeHeaderTemplate();
 
+// Every file of this format starts with the identity text and ends its header with 0xFF.
+bool IsFileHeader(const HeaderBytes& header);
+
 // Headers as the writers build them for the connected control.
 HeaderBytes BuildRdbHeader(const OnlineDataView& online, const SaveTime& time);
 HeaderBytes BuildSysHeader(const OnlineDataView& online);
