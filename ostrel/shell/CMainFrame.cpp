@@ -17,6 +17,7 @@
 #include "ostrel/shell/CRdbFileManagerDlg.h"
 #include "ostrel/shell/CSplashScreen.h"
 #include "ostrel/shell/CWorkspaceBar.h"
+#include "core/PromptService.h"
 #include "ostrel/shell/core/Paths.h"
 
 using namespace ostrel;
@@ -329,6 +330,24 @@ void CMainFrame::SetRdbFileName(const QString& path)
     m_strRdbName = QString::fromStdString(DisplayNameOf(path.toStdString()));
 }
 
+bool CMainFrame::OpenSysFile(const QString& path)
+{
+    const FileStatus status =
+        m_app.FileImage().ReadSysFile(path.toStdString(), FileReadTargets{m_capability, m_app.Banks(), nullptr});
+    if (!status.ok) {
+        platform::Prompts().Show(status.reason, platform::PromptIcon::Warning);
+        return false;
+    }
+    SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(m_capability.Source(kSourceSys).m_strSpec)));
+    m_abFamilySaved.fill(1);
+    PatchSettingDescriptors(kSourceSys);
+    SetSysFileName(path);
+    if (!status.notice.empty())
+        platform::Prompts().Show(status.notice, platform::PromptIcon::Warning);
+    UpdateCommandStates();
+    return true;
+}
+
 void CMainFrame::ShowFaultTripItems(bool hide)
 {
     struct Slot { QMenu* menu; int id; };
@@ -374,6 +393,13 @@ CommandStateInput CMainFrame::CurrentCommandInput() const
     in.rdbFaultTripChar = m_capability.HasFaultTripLog(kSourceRdb);
     in.viewVersionAtLeast441 = m_capability.IsVersionAtLeast(kSourceRdb, 441);
     in.rdbOpen = !m_app.m_strRdbPath.isEmpty();
+    const CFileDataImage& image = m_app.FileImage();
+    in.rdbBanksPresent = image.m_bBanksPresent != 0;
+    in.rdbStatusPresent = image.m_bStatusPresent != 0;
+    in.rdbLoadProfilePresent = image.m_bLoadProfilePresent != 0;
+    in.rdbFaultTripPresent = image.m_bFaultTripPresent != 0;
+    in.rdbFaultSummaryPresent = image.m_bFaultCycleSummaryPresent != 0;
+    in.rdbDiagnosticPresent = image.m_bDiagnosticPresent != 0;
     in.sysNameKnown = !m_app.m_strSysName.isEmpty();
     in.sysOpened = m_app.m_bSysOpened != 0;
     in.workspaceVisible = m_workspaceBar && !m_workspaceBar->isHidden();

@@ -45,6 +45,8 @@ public:
     bool IsOnline() const;
     void SetSysFileName(const QString& path);
     void SetRdbFileName(const QString& path);
+    // Reads a SYS file into the offline image; false (with the reason shown) when it cannot.
+    bool OpenSysFile(const QString& path);
 
     void ShowFaultTripItems(bool hide);
     void OnViewWorkspace();

@@ -33,7 +33,7 @@ public:
 
 } // namespace
 
-CProjectApp::CProjectApp()
+CProjectApp::CProjectApp() : m_fileImage(std::make_unique<CFileDataImage>())
 {
     g_app = this;
     setObjectName(QStringLiteral("CProjectApp"));
@@ -123,14 +123,39 @@ void CProjectApp::OnOpenSys()
                                                       QStringLiteral("SETTING FILES(*.SYS *.sys)"));
     if (path.isEmpty() || !CheckDataFileChoice(path, "SYS", true))
         return;
-    // The SYS reader arrives with the file formats; until then nothing is opened.
+    OpenSysFile(path);
+}
+
+bool CProjectApp::OpenSysFile(const QString& path)
+{
+    if (!m_mainFrame || !m_mainFrame->OpenSysFile(path))
+        return false;
+    m_strSysName = QFileInfo(path).fileName();
+    m_bSysOpened = 1;
+    return true;
 }
 
 int CProjectApp::OpenRdbFile(const QString& path)
 {
-    // The RDB reader arrives with the file formats; until then no file is read.
-    Q_UNUSED(path);
-    return 0;
+    if (!m_mainFrame)
+        return 0;
+    CMainFrame& frame = *m_mainFrame;
+    const RdbReadResult result = m_fileImage->ReadRdbFile(
+        path.toStdString(), FileReadTargets{frame.Capability(), m_banks, &frame.Descriptors()});
+    if (!result.status.ok) {
+        platform::Prompts().Show(result.status.reason, PromptIcon::Warning);
+        return 0;
+    }
+    m_strRdbPath = path;
+    frame.SetRdbFileName(path);
+    frame.m_strRdbSavedTime = QString::fromStdString(result.strSavedTime);
+    frame.SetWindowTitle(CMainFrame::TitleText() +
+                         QStringLiteral("( %1 )").arg(QString::fromStdString(frame.Capability().Source(kSourceRdb).m_strSpec)));
+    AddRecentFile(path);
+    if (!result.status.notice.empty())
+        platform::Prompts().Show(result.status.notice, PromptIcon::Warning);
+    frame.UpdateCommandStates();
+    return 1;
 }
 
 void CProjectApp::OnAbout()

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ostrel/shell/core/BankNumbers.h"
+#include "ostrel/shell/files/CFileDataImage.h"
 #include "qt/Profile.h"
 
 class CMainFrame;
@@ -36,6 +37,7 @@ public:
     int GetPrimaryBank(ostrel::IdentitySource source) const;
     int GetAlternateBank(ostrel::IdentitySource source) const;
     ostrel::BankNumbers& Banks() { return m_banks; }
+    ostrel::CFileDataImage& FileImage() { return *m_fileImage; }
 
     // File > Open and File > Setting Open.
     void OnOpenRdb();
@@ -43,6 +45,8 @@ public:
     void OnAbout();
     // 1 when the RDB file was read into the image.
     int OpenRdbFile(const QString& path);
+    // Setting Open after its dialog and checks: true when the SYS file was read.
+    bool OpenSysFile(const QString& path);
     // Runs the checks of an open or save dialog; shows the message and returns
     // false when one fails.
     static bool CheckDataFileChoice(const QString& path, const char* extension, bool mustExist);
@@ -60,6 +64,7 @@ private:
     void LoadRecentFiles();
     void SaveRecentFiles();
 
+    std::unique_ptr<ostrel::CFileDataImage> m_fileImage;
     std::unique_ptr<platform::Profile> m_profile;
     std::unique_ptr<CProjectDoc> m_document;
     std::unique_ptr<CMainFrame> m_mainFrame;

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
@@ -14,7 +15,9 @@
 #include "ostrel/shell/CSplashScreen.h"
 #include "ostrel/shell/CWorkspaceBar.h"
 #include "ostrel/shell/core/CommandStates.h"
+#include "ostrel/shell/files/RdbFile.h"
 #include "qt/Profile.h"
+#include "tests/ostrel/shell/files/FileTestSupport.h"
 
 using namespace ostrel;
 
@@ -216,6 +219,45 @@ private slots:
         m_prompts.QueueAnswer(platform::PromptAnswer::Yes);
         frame->close();
         QVERIFY(!frame->isVisible());
+    }
+
+    void rdbFileOpensOfflineAndEnablesItsViews()
+    {
+        CMainFrame* frame = Start();
+        ostrel::test::OnlineBuffers data;
+        data.spec = ostrel::test::SpecText('S', 'L', '0', '1');
+        data.controlType = "MOLT4K-T1000";
+        data.loadProfile.back() = 0; // this file has no load profile
+        const QString path = m_dir.filePath("WORK/SITE7.RDB");
+        QDir().mkpath(m_dir.filePath("WORK"));
+        QVERIFY(ostrel::WriteRdbFile(path.toStdString(), data.View(460, ostrel::test::SpecReplyBytes(460, 515)),
+                                     ostrel::LocalSaveTimeNow())
+                    .ok);
+        QCOMPARE(m_app->OpenRdbFile(path), 1);
+        QCOMPARE(m_app->m_strRdbPath, path);
+        QCOMPARE(frame->m_strRdbName, QString("SITE7.RDB"));
+        QCOMPARE(frame->windowTitle(), CMainFrame::TitleText() + "( " + QString::fromStdString(data.spec) + " )");
+        frame->UpdateCommandStates();
+        QVERIFY(frame->Action(cmd::kViewSystemStatus)->isEnabled());
+        QVERIFY(frame->Action(cmd::kProtectionSetupView)->isEnabled());
+        QVERIFY(!frame->Action(cmd::kViewLoadProfile)->isEnabled());
+        QVERIFY(m_prompts.Shown().empty());
+    }
+
+    void garbageRdbFileIsRefusedAndChangesNothing()
+    {
+        CMainFrame* frame = Start();
+        const QString path = m_dir.filePath("junk.RDB");
+        QFile junk(path);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(5000, 'x'));
+        junk.close();
+        const QString title = frame->windowTitle();
+        QCOMPARE(m_app->OpenRdbFile(path), 0);
+        QVERIFY(m_app->m_strRdbPath.isEmpty());
+        QCOMPARE(frame->windowTitle(), title);
+        QCOMPARE(m_prompts.Shown().size(), size_t(1));
+        QCOMPARE(m_prompts.Shown().back().icon, platform::PromptIcon::Warning);
     }
 
     void splashGoesOnAKeyAndTheKeyGoesNoFurther()
