@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ostrel/shell/core/SettingDescriptors.h"
+
+#include <string>
+
+namespace ostrel {
+
+// The range part of every setting control: the numeric range of its descriptor row in display
+// units (the divisor applied), and the special text of a zero value.
+class CSettingRange {
+public:
+    virtual ~CSettingRange() = default;
+
+    // A null row changes nothing. A pair row adds its whole-unit range to the row's.
+    virtual void Bind(const SettingDescriptor* row, const SettingDescriptor* pairRow);
+    void SetDecimals(int n) { m_nDecimals = n; }
+
+    const SettingDescriptor* Row() const { return m_pRow; }
+    const SettingDescriptor* PairRow() const { return m_pPairRow; }
+    bool IsBound() const { return m_pRow != nullptr; }
+
+    const SettingDescriptor* m_pPairRow = nullptr;
+    const SettingDescriptor* m_pRow = nullptr;
+    std::string m_strSpecial = "OFF";
+    int m_bNegative = 0;
+    double m_dMax = 0.0;
+    double m_dMin = 0.0;
+    double m_dStep = 0.0;
+    double m_dDivisor = 0.0;
+    int m_nCount = 0;
+    int m_nDecimals = -1;
+};
+
+} // namespace ostrel
