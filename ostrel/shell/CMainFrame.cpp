@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "ostrel/settings/CProtectionSetupDlg.h"
 #include "ostrel/shell/CProjectApp.h"
 #include "ostrel/shell/CRdbFileManagerDlg.h"
 #include "ostrel/shell/CSplashScreen.h"
@@ -60,6 +61,16 @@ CMainFrame::CMainFrame(CProjectApp& app) : m_app(app)
         [this](const std::string& spec) { SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(spec))); });
     m_capability.SetFaultTripItemsHandler([this](bool hide) { ShowFaultTripItems(hide); });
     m_descriptors.BuildSettingDescriptors();
+    m_settingsTarget = std::make_unique<SourceSettingsTarget>(
+        [this] { return IsOnline(); },
+        [this] {
+            return SettingsImageRef{m_awSettings, {m_apBankPair[0], m_apBankPair[1], m_apBankPair[2]}};
+        },
+        [this] {
+            CFileDataImage& image = m_app.FileImage();
+            return SettingsImageRef{image.m_awSysImage,
+                                    {image.m_apSysBankPair[0], image.m_apSysBankPair[1], image.m_apSysBankPair[2]}};
+        });
 
     platform::Profile& profile = m_app.Profile();
     m_nListCx = profile.GetInt(kMainWindow, QStringLiteral("List_CX"), 300);
@@ -459,11 +470,32 @@ void CMainFrame::OnCommand(int id)
     case cmd::kAbout: m_app.OnAbout(); break;
     case cmd::kQuit: close(); break;
     case cmd::kViewWorkspace: OnViewWorkspace(); break;
+    case cmd::kProtectionSetup:
+    case cmd::kProtectionSetupTool: OnProtectionSetup(); break;
     case cmd::kToolBar: m_toolBar->setVisible(m_toolBar->isHidden()); break;
     case cmd::kStatusBar: statusBar()->setVisible(statusBar()->isHidden()); break;
     default: break; // the remaining commands arrive with their dialogs
     }
     UpdateCommandStates();
+}
+
+void CMainFrame::OnProtectionSetup()
+{
+    m_nSettingSource = 0;
+    DecodeSpecVersion();
+    const bool online = IsOnline();
+    CProtectionSetupDlg dialog(m_settingContext, *m_settingsTarget, this);
+    dialog.SetTitle(online ? QStringLiteral("Protection Setup - ONLINE")
+                           : QStringLiteral("Protection Setup - OFFLINE(%1)").arg(m_strSysName));
+    std::span<const std::uint16_t> banks;
+    if (online)
+        banks = IsOnlineVersionAtLeast(400) ? std::span<const std::uint16_t>(m_awSettings)
+                                            : std::span<const std::uint16_t>(m_apBankPair[0]);
+    else
+        banks = IsFileVersionAtLeast(kSourceSys, 400) ? std::span<const std::uint16_t>(m_app.FileImage().m_awSysImage)
+                                                      : std::span<const std::uint16_t>(m_app.FileImage().m_apSysBankPair[0]);
+    dialog.LoadBanks(banks, m_app.Banks());
+    dialog.exec();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

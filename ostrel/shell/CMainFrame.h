@@ -10,6 +10,8 @@
 #include "core/TermiosSerialPort.h"
 #include "ostrel/link/LinkDriver.h"
 #include "ostrel/link/core/DeviceLink.h"
+#include "ostrel/settings/core/SettingBanks.h"
+#include "ostrel/settings/core/CSettingBinder.h"
 
 #include "ostrel/shell/core/Capability.h"
 #include "ostrel/shell/core/CommandStates.h"
@@ -81,6 +83,9 @@ public:
     {
         m_capability.ApplyControlType(source, softwareSpec);
     }
+    // Change Setting > Protection Setup (and its toolbar button).
+    void OnProtectionSetup();
+
     // Patches one source's descriptor table from that source's identity.
     void PatchSettingDescriptors(ostrel::IdentitySource source);
 
@@ -129,6 +134,8 @@ private:
     std::unique_ptr<ostrel::CLinkDriver> m_driver;
     ostrel::CapabilityModel m_capability;
     ostrel::SettingDescriptorTables m_descriptors{m_capability};
+    ostrel::SettingContext m_settingContext{m_capability, m_descriptors};
+    std::unique_ptr<ostrel::SourceSettingsTarget> m_settingsTarget;
     QMap<int, QAction*> m_actions;
     QMenu* m_viewMenu = nullptr;
     QMenu* m_onlineMenu = nullptr;

@@ -15,7 +15,7 @@ class SettingsTarget {
 public:
     virtual ~SettingsTarget() = default;
     virtual bool IsOnline() const = 0;
-    // The six-bank image (kImageWords words) of the source being edited.
+    // The six-bank image (kSettingImageWords words) of the source being edited.
     virtual std::span<std::uint16_t> SettingsImage() = 0;
     // Bank-pair block 0 to 2 (kBankPairWords words: banks 1-2, 3-4, 5-6) of the same source.
     virtual std::span<std::uint16_t> BankPairBlock(int pair) = 0;
@@ -65,8 +65,8 @@ public:
     int m_nBankCount = 2;
     int m_nPrimaryBank = 0;
     int m_nAlternateBank = 1;
-    std::array<std::uint16_t, kImageWords> m_awOriginal{};
-    std::array<std::uint16_t, kImageWords> m_awWorking{};
+    std::array<std::uint16_t, kSettingImageWords> m_awOriginal{};
+    std::array<std::uint16_t, kSettingImageWords> m_awWorking{};
 };
 
 } // namespace ostrel

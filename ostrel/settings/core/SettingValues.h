@@ -7,15 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "ostrel/shell/core/BankLayout.h"
+
 namespace ostrel {
 
-constexpr std::size_t kBankWords = 384;
-constexpr std::size_t kImageBanks = 6;
-constexpr std::size_t kImageWords = kBankWords * kImageBanks;
-constexpr std::size_t kBankPairWords = 768;
-constexpr std::size_t kBankPairCount = 3;
-constexpr std::size_t kBankPairMarkerWord = 767;
-constexpr std::uint16_t kBankPairMarker = 0x00FF;
 
 // "No pair row" in the value-text interface.
 constexpr int kNoPairRow = 0xFFFF;

@@ -7,15 +7,13 @@
 #include <span>
 #include <vector>
 
+#include "ostrel/shell/core/BankLayout.h"
+
 namespace ostrel {
 
 // Block sizes shared by the link's receive buffers, the data files and the file data image.
 inline constexpr std::size_t kFileHeaderBytes = 200;
-inline constexpr std::size_t kBankWords = 384;
-inline constexpr std::size_t kBankPairWords = 768;
 inline constexpr std::size_t kBankPairBytes = 2 * kBankPairWords;
-inline constexpr std::size_t kBankPairCount = 3;
-inline constexpr std::size_t kSettingImageWords = 2304;
 inline constexpr std::size_t kExtensionBytes = 102;
 inline constexpr std::size_t kLoadProfileBytes = 30756;
 inline constexpr std::size_t kStatusBytes = 9016;

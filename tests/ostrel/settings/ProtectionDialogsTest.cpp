@@ -21,7 +21,7 @@ constexpr std::size_t kWordReclose1 = 54; // 0.50 to 600.00 s, page 1 edit c1300
 constexpr std::size_t kWordRelay = 65;    // page 2 Phase Fast relays
 
 struct Images {
-    std::array<std::uint16_t, kImageWords> image{};
+    std::array<std::uint16_t, kSettingImageWords> image{};
     std::array<std::array<std::uint16_t, kBankPairWords>, kBankPairCount> pairs{};
 
     SettingsImageRef Ref()
@@ -49,9 +49,9 @@ private:
     platform::ScriptedPromptService m_prompts;
 
     // Source banks with a recognisable Reclose1 per bank: 1.00 s in bank 0 up to 6.00 s.
-    std::array<std::uint16_t, kImageWords> SourceBanks() const
+    std::array<std::uint16_t, kSettingImageWords> SourceBanks() const
     {
-        std::array<std::uint16_t, kImageWords> words{};
+        std::array<std::uint16_t, kSettingImageWords> words{};
         for (std::size_t b = 0; b < kImageBanks; ++b)
             words[b * kBankWords + kWordReclose1] = static_cast<std::uint16_t>(100 * (b + 1));
         return words;
@@ -393,7 +393,7 @@ private slots:
         QCOMPARE(printed.bankCount, 6);
         QCOMPARE(printed.primaryBank, 1);
         QCOMPARE(printed.alternateBank, 0);
-        QCOMPARE(printed.banks.size(), kImageWords);
+        QCOMPARE(printed.banks.size(), kSettingImageWords);
         QCOMPARE(printed.banks[kBankWords + kWordRelay], std::uint16_t{12});
         QVERIFY(std::equal(source.begin(), source.end(), dialog.Banks().m_awWorking.begin()));
 
@@ -426,21 +426,26 @@ private slots:
                 const QString name = QStringLiteral("%1/%2-page%3.png")
                                          .arg(folder, d == &dialog ? "setup" : "view")
                                          .arg(page);
-                QVERIFY(d->grab().save(name));
-                const QRect pageRect = current->rect();
-                for (QWidget* child : current->findChildren<QWidget*>()) {
-                    if (!child->isVisibleTo(current))
-                        continue;
-                    const QRect inPage(child->mapTo(current, QPoint(0, 0)), child->size());
-                    QVERIFY2(pageRect.contains(inPage),
-                             qPrintable(QStringLiteral("%1 outside page %2").arg(child->objectName()).arg(page)));
-                    if (qobject_cast<QLabel*>(child) || qobject_cast<QComboBox*>(child) ||
-                        qobject_cast<QRadioButton*>(child)) {
-                        const QSize hint = child->minimumSizeHint();
-                        QVERIFY2(child->width() >= hint.width() && child->height() >= hint.height(),
-                                 qPrintable(QStringLiteral("%1 clipped on page %2").arg(child->objectName()).arg(page)));
+                // Deferred fills change size hints; let the layouts settle before judging them.
+                const auto firstFault = [&]() -> QString {
+                    const QRect pageRect = current->rect();
+                    for (QWidget* child : current->findChildren<QWidget*>()) {
+                        if (!child->isVisibleTo(current))
+                            continue;
+                        const QRect inPage(child->mapTo(current, QPoint(0, 0)), child->size());
+                        if (!pageRect.contains(inPage))
+                            return QStringLiteral("%1 outside page %2").arg(child->objectName()).arg(page);
+                        if (qobject_cast<QLabel*>(child) || qobject_cast<QComboBox*>(child) ||
+                            qobject_cast<QRadioButton*>(child)) {
+                            const QSize hint = child->minimumSizeHint();
+                            if (child->width() < hint.width() || child->height() < hint.height())
+                                return QStringLiteral("%1 clipped on page %2").arg(child->objectName()).arg(page);
+                        }
                     }
-                }
+                    return {};
+                };
+                QTRY_VERIFY2_WITH_TIMEOUT(firstFault().isEmpty(), qPrintable(firstFault()), 3000);
+                QVERIFY(d->grab().save(name));
             }
         }
     }

@@ -86,7 +86,7 @@ TEST(ProtectionTables, KindTestedControls)
 
 // A target whose pair blocks live beside its image, as the main frame's do.
 struct TestTarget : SettingsTarget {
-    std::array<std::uint16_t, kImageWords> image{};
+    std::array<std::uint16_t, kSettingImageWords> image{};
     std::array<std::array<std::uint16_t, kBankPairWords>, kBankPairCount> pairs{};
     bool IsOnline() const override { return true; }
     std::span<std::uint16_t> SettingsImage() override { return image; }
@@ -98,7 +98,7 @@ struct TestTarget : SettingsTarget {
 
 std::vector<std::uint16_t> Source()
 {
-    std::vector<std::uint16_t> words(kImageWords);
+    std::vector<std::uint16_t> words(kSettingImageWords);
     for (std::size_t i = 0; i < words.size(); ++i)
         words[i] = static_cast<std::uint16_t>(i + 1);
     return words;
@@ -123,7 +123,7 @@ TEST(SettingBankCopies, ApplyMarksThePairsOfTheLoadedBanks)
             EXPECT_EQ(target.pairs[pair][767], pair < static_cast<std::size_t>(count / 2) ? 0x00FF : 0)
                 << count << " " << pair;
         // nothing beyond the loaded banks is written
-        for (std::size_t i = static_cast<std::size_t>(count) * kBankWords; i < kImageWords; ++i)
+        for (std::size_t i = static_cast<std::size_t>(count) * kBankWords; i < kSettingImageWords; ++i)
             ASSERT_EQ(target.image[i], 0) << i;
         if (count == 6) {
             EXPECT_EQ(target.pairs[2][kBankWords + 2], source[5 * kBankWords + 2]);

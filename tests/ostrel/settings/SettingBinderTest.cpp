@@ -30,7 +30,7 @@ protected:
     CapabilityModel capability{[this] { return connected; }};
     SettingDescriptorTables tables{capability};
     SettingContext context{capability, tables};
-    std::array<std::uint16_t, kImageWords> image{};
+    std::array<std::uint16_t, kSettingImageWords> image{};
     CSettingBinder binder{context};
 };
 
@@ -366,7 +366,7 @@ TEST_F(BinderTest, AllBanksRuleFollowsTheVersion)
 
 TEST_F(BinderTest, NeverOutsideTheLoadedBanks)
 {
-    std::array<std::uint16_t, kImageWords> words{};
+    std::array<std::uint16_t, kSettingImageWords> words{};
     CSettingBinder two(context);
     two.AttachImage(std::span<std::uint16_t>(words).first(2 * kBankWords));
     EXPECT_EQ(two.LoadedBankCount(), 2);
@@ -377,7 +377,7 @@ TEST_F(BinderTest, NeverOutsideTheLoadedBanks)
     two.m_bAllBanks = 1;
     two.WriteWord(3, 1);
     two.WriteWord(384, 1);
-    for (std::size_t i = 2 * kBankWords; i < kImageWords; ++i)
+    for (std::size_t i = 2 * kBankWords; i < kSettingImageWords; ++i)
         ASSERT_EQ(words[i], 0) << i;
     EXPECT_EQ(words[3], 1);
     EXPECT_EQ(words[384 + 3], 1);

@@ -42,7 +42,7 @@ struct TestPage {
     }
     std::uint16_t& Word(int index) { return image[static_cast<std::size_t>(index)]; }
 
-    std::array<std::uint16_t, kImageWords> image{};
+    std::array<std::uint16_t, kSettingImageWords> image{};
     CSettingPageEx page;
     QVBoxLayout* layout = nullptr;
     QLineEdit* other = nullptr;
