@@ -112,6 +112,15 @@ ControlModel::ControlModel(SimProfile profile)
     m_actual[132] = 0x0001;
     for (int i = 0; i < 200; ++i)
         m_classValues[i] = static_cast<std::uint16_t>(1u << (i % 4));
+    for (int i = 0; i < 5; ++i)
+        m_summaryRows.push_back({Bcd(1 + i % 12), Bcd(i % 24), static_cast<std::uint16_t>(i)});
+}
+
+void ControlModel::SetSummaryRows(std::vector<SimSummaryRow> rows)
+{
+    if (rows.size() > 16)
+        rows.resize(16);
+    m_summaryRows = std::move(rows);
 }
 
 std::vector<std::uint8_t> ControlModel::BankPayload(int bankIndex, bool withExtension) const
@@ -186,9 +195,12 @@ std::vector<std::uint8_t> ControlModel::Payload(std::uint8_t type) const
         }
         return bytes;
     case 7:
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < static_cast<int>(m_summaryRows.size()); ++i) {
+            const SimSummaryRow& row = m_summaryRows[static_cast<std::size_t>(i)];
             const std::size_t w = static_cast<std::size_t>(i) * 21;
             PutTimeStamp(bytes, w, i);
+            PutWord(bytes, w + 1, row.month);
+            PutWord(bytes, w + 3, row.hour);
             PutWord(bytes, w + 7, 1);
             PutWord(bytes, w + 8, static_cast<std::uint16_t>(35 + i));
             PutWord(bytes, w + 9, static_cast<std::uint16_t>(i % 4));
@@ -197,7 +209,7 @@ std::vector<std::uint8_t> ControlModel::Payload(std::uint8_t type) const
                 PutWord(bytes, w + 12 + static_cast<std::size_t>(c), static_cast<std::uint16_t>(500 + 100 * c + i));
             PutWord(bytes, w + 18, 100);
             PutWord(bytes, w + 19, 200);
-            PutWord(bytes, w + 20, static_cast<std::uint16_t>(i));
+            PutWord(bytes, w + 20, row.eventIndex);
         }
         return bytes;
     case 8:
@@ -248,8 +260,8 @@ std::vector<LinkBlock> ControlModel::Reply(std::uint8_t type)
         return blocks;
 
     ostrel::ReplyHeader header;
-    header.primaryBank = static_cast<std::uint8_t>(m_primary);
-    header.alternateBank = static_cast<std::uint8_t>(m_alternate);
+    header.primaryBank = static_cast<std::uint8_t>(m_faults.primaryBankByte >= 0 ? m_faults.primaryBankByte : m_primary);
+    header.alternateBank = static_cast<std::uint8_t>(m_faults.alternateBankByte >= 0 ? m_faults.alternateBankByte : m_alternate);
     header.rtuAddress = m_rtuAddress;
     header.flag = 0xFF;
     header.specWord1 = m_profile.specWord1;
@@ -266,11 +278,14 @@ std::vector<LinkBlock> ControlModel::Reply(std::uint8_t type)
         if (payload.empty() && (!known || type != 11))
             header.status = ostrel::kStatusRefusedF1;
     }
-    if (m_faults.emptyPayload) {
+    if (m_faults.emptyPayload
+        || (type != 1 && std::find(m_faults.emptyTypes.begin(), m_faults.emptyTypes.end(), type) != m_faults.emptyTypes.end())) {
         payload.clear();
         header.status = 0;
     }
-    if (m_faults.shortPayload >= 0 && static_cast<std::size_t>(m_faults.shortPayload) < payload.size())
+    const bool shortened = m_faults.shortTypes.empty()
+        || std::find(m_faults.shortTypes.begin(), m_faults.shortTypes.end(), type) != m_faults.shortTypes.end();
+    if (shortened && m_faults.shortPayload >= 0 && static_cast<std::size_t>(m_faults.shortPayload) < payload.size())
         payload.resize(static_cast<std::size_t>(m_faults.shortPayload));
     if (m_faults.status >= 0)
         header.status = static_cast<std::uint8_t>(m_faults.status);

@@ -32,8 +32,19 @@ struct SimFaults {
     int status = -1;            // header status 0xF0-0xF3 (0xF0/0xF3 are still followed by the data)
     bool emptyPayload = false;  // header with length 12 and nothing after it
     int shortPayload = -1;      // announce and send only this many payload bytes
+    std::vector<std::uint8_t> shortTypes; // when not empty, shortPayload applies to these request types only
     int headerShapedBlock = -1; // data block n (from 0) starts 05 64 0C 00 and ends 00 00
     int blockDelayMs = 0;       // a slow line: extra pause before every block
+    std::vector<std::uint8_t> emptyTypes; // these request types are answered with an empty payload (result 3)
+    int primaryBankByte = -1;   // header byte 5 sent instead of the active primary bank (0-255)
+    int alternateBankByte = -1; // header byte 6 sent instead of the active alternate bank
+};
+
+// The fields of one fault-cycle summary row that decide whether a program takes it.
+struct SimSummaryRow {
+    std::uint16_t month = 0x01;    // word 1, BCD
+    std::uint16_t hour = 0x00;     // word 3, BCD
+    std::uint16_t eventIndex = 0;  // word 20: the fault-cycle event record it names
 };
 
 struct CommandRecord {
@@ -79,6 +90,9 @@ public:
     std::uint16_t ActualWord(int index) const { return m_actual[index]; }
     std::uint16_t ClassValue(int index) const { return m_classValues[index]; }
     int PrimaryBank() const { return m_primary + 1; }
+    // The filled rows of the fault-cycle summary (at most 16); the rest of the 16 stay zero.
+    const std::vector<SimSummaryRow>& SummaryRows() const { return m_summaryRows; }
+    void SetSummaryRows(std::vector<SimSummaryRow> rows);
     int AlternateBank() const { return m_alternate + 1; }
 
 private:
@@ -96,6 +110,7 @@ private:
     std::vector<std::uint16_t> m_extension;
     std::vector<std::uint16_t> m_actual;
     std::vector<std::uint16_t> m_classValues;
+    std::vector<SimSummaryRow> m_summaryRows;
 
     std::vector<std::uint8_t> m_pending;
     std::vector<ostrel::LinkBlock> m_out;

@@ -82,6 +82,18 @@ void ControlSim::SetLog(std::function<void(const std::string&)> log)
     m_log = std::move(log);
 }
 
+std::vector<TimedRequest> ControlSim::RequestLog() const
+{
+    std::lock_guard lock(m_requestLogMutex);
+    return m_requestLog;
+}
+
+void ControlSim::ClearRequestLog()
+{
+    std::lock_guard lock(m_requestLogMutex);
+    m_requestLog.clear();
+}
+
 bool ControlSim::WaitRepliesSent(int count, std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_doneMutex);
@@ -141,6 +153,7 @@ void ControlSim::Serve()
         const ssize_t n = ::read(m_master, buffer, sizeof buffer);
         if (n <= 0)
             continue;
+        const auto arrived = std::chrono::steady_clock::now();
 
         std::vector<ostrel::LinkBlock> reply;
         int delayMs = 0;
@@ -152,6 +165,11 @@ void ControlSim::Serve()
             const bool uploadOpen = uploads > 0 && !m_model.Uploads().back().complete;
             reply = m_model.Receive(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)));
             delayMs = m_model.Faults().blockDelayMs;
+            {
+                std::lock_guard logLock(m_requestLogMutex);
+                for (std::size_t i = requests; i < m_model.Requests().size(); ++i)
+                    m_requestLog.push_back({m_model.Requests()[i], arrived});
+            }
             if (m_log) {
                 for (std::size_t i = requests; i < m_model.Requests().size(); ++i)
                     m_log("request " + std::to_string(m_model.Requests()[i]));

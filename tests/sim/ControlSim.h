@@ -5,10 +5,17 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ControlModel.h"
 
 namespace sim {
+
+// One request as the control saw it: its type and when its header arrived.
+struct TimedRequest {
+    std::uint8_t type = 0;
+    std::chrono::steady_clock::time_point at;
+};
 
 // The simulated control on a pseudo-terminal: a thread reads requests from the master side
 // and writes the replies paced at the line rate (10 bits a byte).
@@ -40,6 +47,10 @@ public:
         return f(m_model);
     }
 
+    // Every request since Start (or the last ClearRequestLog), in order, with its arrival time.
+    std::vector<TimedRequest> RequestLog() const;
+    void ClearRequestLog();
+
     // Replies written to the end so far, and waiting for a number of them.
     int RepliesSent() const { return m_repliesSent.load(); }
     bool WaitRepliesSent(int count, std::chrono::milliseconds timeout);
@@ -64,6 +75,8 @@ private:
     std::atomic<int> m_repliesSent{0};
     std::atomic<bool> m_sending{false};
     std::atomic<std::uint64_t> m_bytesSent{0};
+    mutable std::mutex m_requestLogMutex;
+    std::vector<TimedRequest> m_requestLog;
     std::mutex m_doneMutex;
     std::condition_variable m_done;
 };

@@ -12,10 +12,14 @@ void Usage()
 {
     std::cerr << "usage: control-sim [--profile NAME] [--baud N] [--rtu N] [--bad-crc N] [--silent]\n"
                  "                   [--status HEX] [--empty] [--short N] [--header-shaped N] [--slow MS]\n"
+                 "                   [--empty-type N]... [--short-type N]... [--bank-bytes P,A]\n"
                  "profiles:";
     for (const auto& name : sim::ProfileNames())
         std::cerr << ' ' << name;
     std::cerr << "\n--baud paces the replies at N baud (default 19200, 0: unpaced).\n"
+                 "--empty-type N answers request type N with an empty payload (no load profile: 6).\n"
+                 "--short-type N limits --short to request type N.\n"
+                 "--bank-bytes P,A sends reply-header bytes 5 and 6 as P and A (0-255).\n"
                  "The first line of output is the device path for [Communication] Device1.\n";
 }
 
@@ -46,6 +50,15 @@ int main(int argc, char** argv)
         else if (arg == "--short") faults.shortPayload = std::stoi(next());
         else if (arg == "--header-shaped") faults.headerShapedBlock = std::stoi(next());
         else if (arg == "--slow") faults.blockDelayMs = std::stoi(next());
+        else if (arg == "--short-type") faults.shortTypes.push_back(static_cast<std::uint8_t>(std::stoi(next())));
+        else if (arg == "--empty-type") faults.emptyTypes.push_back(static_cast<std::uint8_t>(std::stoi(next())));
+        else if (arg == "--bank-bytes") {
+            const std::string pair = next();
+            const auto comma = pair.find(',');
+            faults.primaryBankByte = std::stoi(pair.substr(0, comma)) & 0xFF;
+            if (comma != std::string::npos)
+                faults.alternateBankByte = std::stoi(pair.substr(comma + 1)) & 0xFF;
+        }
         else {
             Usage();
             return arg == "--help" || arg == "-h" ? 0 : 2;

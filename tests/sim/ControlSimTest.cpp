@@ -1,7 +1,12 @@
 // The simulated control's texts and records must read as a real control's do.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "ControlModel.h"
+#include "ControlSim.h"
 
 using namespace sim;
 
@@ -213,6 +218,67 @@ TEST(ControlModel, AppliesUploadsAndCommands)
     ASSERT_EQ(model.Commands().size(), 4u);
     EXPECT_EQ(model.Commands()[2].code, 0x51);
     EXPECT_TRUE(model.Requests().empty());
+}
+
+TEST(ControlModel, EmptyTypesShortTypesAndBankBytes)
+{
+    ControlModel model(*FindProfile("4.60"));
+    model.Faults().emptyTypes = {6};
+    model.Faults().shortPayload = 32;
+    model.Faults().shortTypes = {5};
+    model.Faults().primaryBankByte = 9;
+    model.Faults().alternateBankByte = 255;
+    const auto empty = model.Reply(6);
+    ASSERT_EQ(empty.size(), 1u);
+    const auto header = ostrel::ParseReplyHeader(empty[0]);
+    EXPECT_EQ(header.length, 12);
+    EXPECT_EQ(header.status, 0);
+    EXPECT_EQ(header.primaryBank, 9);
+    EXPECT_EQ(header.alternateBank, 255);
+    EXPECT_EQ(model.Reply(5).size(), 1u + 2u);   // only type 5 is shortened
+    EXPECT_EQ(model.Reply(7).size(), 1u + 42u);  // 672 bytes
+    EXPECT_EQ(model.Reply(1).size(), 1u);        // the identification is never emptied
+}
+
+TEST(ControlModel, SummaryRowsCarryTheirMonthHourAndEventIndex)
+{
+    ControlModel model(*FindProfile("4.30"));
+    EXPECT_EQ(model.SummaryRows().size(), 5u);
+    model.SetSummaryRows({{0x13, 0x01, 0}, {0x05, 0x25, 1}, {0x12, 0x24, 24}, {0x10, 0x00, 23}});
+    const auto summary = model.Payload(7);
+    ASSERT_EQ(summary.size(), 672u);
+    auto word = [&](std::size_t row, std::size_t w) { return Word(summary, row * 21 + w); };
+    EXPECT_EQ(word(0, 1), 0x13);
+    EXPECT_EQ(word(1, 3), 0x25);
+    EXPECT_EQ(word(2, 20), 24);
+    EXPECT_EQ(word(3, 20), 23);
+    EXPECT_EQ(word(4, 1), 0); // rows past the list stay empty
+}
+
+TEST(ControlSim, LogsEveryRequestWithItsArrivalTime)
+{
+    ControlSim control(*FindProfile("4.60"));
+    std::string error;
+    ASSERT_TRUE(control.Start(error)) << error;
+    control.SetPacing(0);
+    const int fd = ::open(control.DevicePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    const auto before = std::chrono::steady_clock::now();
+    for (const std::uint8_t type : {1, 10}) {
+        const auto block = ostrel::MakeRequestHeader(type);
+        ASSERT_EQ(::write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+        ASSERT_TRUE(control.WaitRepliesSent(type == 1 ? 1 : 2, std::chrono::seconds(5)));
+    }
+    const auto log = control.RequestLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].type, 1);
+    EXPECT_EQ(log[1].type, 10);
+    EXPECT_GE(log[0].at, before);
+    EXPECT_LE(log[0].at, log[1].at);
+    control.ClearRequestLog();
+    EXPECT_TRUE(control.RequestLog().empty());
+    ::close(fd);
+    control.Stop();
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ostrel/shell/core/BankLayout.h"
+#include "ostrel/shell/core/DataLayout.h"
 
 namespace ostrel {
 

@@ -18,8 +18,8 @@ ReceivedMarkers ReadReceivedMarkers(const ReceivedBlocks& blocks, bool firmwareA
     m.loadProfile = LastByteMarked(blocks.loadProfile);
     m.status = ByteMarked(blocks.status, firmwareAtLeast400 ? kStatusMarkerSixBanks : kStatusMarkerTwoBanks);
     m.faultSummary = LastByteMarked(blocks.faultSummary);
-    for (std::size_t r = 0; r < kFaultRecordCount && !m.faultRecord; ++r)
-        m.faultRecord = WordMarked(blocks.faultRecords, r * kFaultRecordWords + kFaultRecordWords - 1);
+    for (std::size_t r = 0; r < kFaultCycleRecordCount && !m.faultRecord; ++r)
+        m.faultRecord = WordMarked(blocks.faultRecords, r * kFaultCycleRecordWords + kFaultCycleRecordWords - 1);
     m.diagnostic = LastByteMarked(blocks.diagnostic);
     m.faultTrip = LastByteMarked(blocks.faultTrip);
     return m;

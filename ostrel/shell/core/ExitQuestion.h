@@ -3,6 +3,8 @@
 #include <span>
 #include <string>
 
+#include "ostrel/shell/core/DataLayout.h"
+
 namespace ostrel {
 
 // Which received data sets carry their "present" marker.
@@ -36,8 +38,6 @@ struct ReceivedBlocks {
 
 constexpr std::size_t kStatusMarkerSixBanks = 9015;
 constexpr std::size_t kStatusMarkerTwoBanks = 8015;
-constexpr std::size_t kFaultRecordWords = 15868;
-constexpr std::size_t kFaultRecordCount = 24;
 
 ReceivedMarkers ReadReceivedMarkers(const ReceivedBlocks& blocks, bool firmwareAtLeast400);
 

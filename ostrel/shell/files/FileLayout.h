@@ -7,27 +7,11 @@
 #include <span>
 #include <vector>
 
-#include "ostrel/shell/core/BankLayout.h"
+#include "ostrel/shell/core/DataLayout.h"
 
 namespace ostrel {
 
-// Block sizes shared by the link's receive buffers, the data files and the file data image.
-inline constexpr std::size_t kFileHeaderBytes = 200;
 inline constexpr std::size_t kBankPairBytes = 2 * kBankPairWords;
-inline constexpr std::size_t kExtensionBytes = 102;
-inline constexpr std::size_t kLoadProfileBytes = 30756;
-inline constexpr std::size_t kStatusBytes = 9016;
-inline constexpr std::size_t kOldStatusBytes = 8016; // firmware below 4.00
-inline constexpr std::size_t kFaultTripBytes = 1416;
-inline constexpr std::size_t kFaultCycleSummaryBytes = 680;
-inline constexpr std::size_t kDiagnosticBytes = 1616;
-inline constexpr std::size_t kFaultCycleRecordCount = 24;
-inline constexpr std::size_t kFaultCycleRecordWords = 15868; // one device byte per word
-inline constexpr std::size_t kFaultCycleRecordBytes = 2 * kFaultCycleRecordWords;
-
-// The marker word of a received bank pair (its word 767) and of a fault-cycle record (its last word).
-inline constexpr std::uint16_t kBlockMarkerWord = 0x00FF;
-inline constexpr std::uint8_t kBlockMarkerByte = 0xFF;
 
 using HeaderBytes = std::array<std::uint8_t, kFileHeaderBytes>;
 using BankPairBlock = std::array<std::uint16_t, kBankPairWords>;

@@ -13,7 +13,7 @@ struct Buffers {
     std::vector<std::uint8_t> loadProfile = std::vector<std::uint8_t>(30756);
     std::vector<std::uint8_t> status = std::vector<std::uint8_t>(9016);
     std::vector<std::uint8_t> summary = std::vector<std::uint8_t>(680);
-    std::vector<std::uint16_t> records = std::vector<std::uint16_t>(kFaultRecordWords * kFaultRecordCount);
+    std::vector<std::uint16_t> records = std::vector<std::uint16_t>(kFaultCycleRecordWords * kFaultCycleRecordCount);
     std::vector<std::uint8_t> diagnostic = std::vector<std::uint8_t>(1616);
     std::vector<std::uint8_t> faultTrip = std::vector<std::uint8_t>(1416);
 
@@ -38,7 +38,7 @@ TEST(ReceivedMarkers, EachBlockIsSeenByItsOwnMarker)
         {"status 4.00", [](Buffers& b) { b.status[9015] = 0xFF; }, true},
         {"status below 4.00", [](Buffers& b) { b.status[8015] = 0xFF; }, false},
         {"fault summary", [](Buffers& b) { b.summary[679] = 0xFF; }, true},
-        {"last fault record", [](Buffers& b) { b.records[24 * kFaultRecordWords - 1] = 0x00FF; }, true},
+        {"last fault record", [](Buffers& b) { b.records[24 * kFaultCycleRecordWords - 1] = 0x00FF; }, true},
         {"diagnostic", [](Buffers& b) { b.diagnostic[1615] = 0xFF; }, true},
         {"fault trip", [](Buffers& b) { b.faultTrip[1415] = 0xFF; }, true},
     };
@@ -65,7 +65,7 @@ TEST(ReceivedMarkers, WrongMarkerValuesAndShortBlocksDoNotCount)
 {
     Buffers b;
     b.bankPair[767] = 0xFFFF;
-    b.records[kFaultRecordWords - 1] = 0xFF00;
+    b.records[kFaultCycleRecordWords - 1] = 0xFF00;
     EXPECT_FALSE(ReadReceivedMarkers(b.Blocks(), true).Any());
     ReceivedBlocks empty;
     EXPECT_FALSE(ReadReceivedMarkers(empty, true).Any());

@@ -1,0 +1,96 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/Clock.h"
+#include "ostrel/link/core/DeviceLink.h"
+#include "ostrel/link/online/LinkExchange.h"
+#include "ostrel/link/online/OnlineHost.h"
+#include "ostrel/link/online/ReceiveBuffers.h"
+#include "ostrel/shell/core/Capability.h"
+
+namespace ostrel {
+
+// Whether a reason from platform::SerialPort::Open is a set-up failure ("COMPort Set error")
+// rather than an open failure ("COMPort error").
+bool IsPortSetupError(const std::string& reason);
+
+// The connect sequence (Part 2.102), the main frame's connect completion (Part 1.103) and every
+// download sequence (Part 2.103). Widget-free: each request goes through a LinkExchange, every
+// message through platform::Prompts(), dialogs and viewers through the hosts.
+//
+// The capability model's connected probe must answer the link's connected flag.
+class CDeviceLinkOperations {
+public:
+    CDeviceLinkOperations(CDeviceLink& link, ReceiveBuffers& buffers, LinkExchange& exchange, OnlineHost& host,
+                          CapabilityModel& capability, platform::Clock& clock = platform::SystemClock::Instance());
+
+    CDeviceLink& Link() { return m_link; }
+    ReceiveBuffers& Buffers() { return m_buffers; }
+
+    // Part 1.103, Connect (32779): Connect, then CompleteConnect.
+    void ConnectCommand(ConnectHost& dialogs);
+    // Part 2.102: connects, or disconnects while connected. The connected flag tells the outcome.
+    void Connect(ConnectHost& dialogs);
+    // Part 1.103 after Connect: identity, control type (3.00), software spec (4.40), descriptors.
+    void CompleteConnect();
+    // Closes the port, clears the connected flag, "OFFLINE".
+    void Disconnect();
+
+    void ReceiveControlType();
+    void ReceiveSoftwareSpec();
+    void ReceiveSettings();
+    void ReceiveSystemStatus();
+    void ReceiveLoadProfile();
+    void ReceiveFaultTripEvents();
+    void ReceiveFaultCycleSummary();
+    void ReceiveDiagnosticEvents();
+    void DownloadAll();
+    void ReceiveActualValues();
+    void RefreshActualValues();
+    // The summary viewer has set m_nWaveRecord and m_nWaveRecordNo on the host.
+    void ViewFaultCycleEvent();
+    LinkResult ReceiveFaultCycleEvent();
+
+    // The 250 ms pause before the software specification of a 4.40 control.
+    static constexpr platform::Millis kSoftwareSpecDelay{250};
+
+private:
+    class WaitCursor;
+    class SequenceScope;
+    struct SingleDownload;
+
+    // One request; a reply shorter than the request expects counts as a read failure (the class
+    // information excepted). After success the reply header's bank numbers are stored.
+    LinkResult RequestChecked(std::uint8_t type);
+    // The reply header's bank numbers into the online pair when the control can have them.
+    void StoreBankNumbers();
+    int OnlineBankCount() const;
+
+    void RunSingleDownload(const SingleDownload& d);
+    // The receive buffer cleared after a failed request, unless a drain is running.
+    void ClearAfterFailure();
+    // Copies `size` bytes of the receive buffer into `target`, sets its last byte to 0xFF and
+    // clears those bytes of the receive buffer.
+    void TakeBlock(std::span<std::uint8_t> target, std::size_t size, bool clearReceived = true);
+    std::size_t SystemStatusBytes() const;
+    // Receive-buffer bytes [offset, offset + 2 x words.size()) as little-endian words.
+    void TakeWords(std::span<std::uint16_t> words, std::size_t offset = 0) const;
+    // Fault-cycle event buffer n from the receive buffer, marker in its last word.
+    void TakeFaultCycleEvent(int n);
+    void StoreSettings(std::span<const std::uint16_t> image, bool sixBanks);
+    void StoreExtension(std::span<const std::uint16_t> extension);
+
+    CDeviceLink& m_link;
+    ReceiveBuffers& m_buffers;
+    LinkExchange& m_exchange;
+    OnlineHost& m_host;
+    CapabilityModel& m_capability;
+    platform::Clock& m_clock;
+    int m_sequenceDepth = 0;
+    bool m_bankWarningShown = false;
+};
+
+} // namespace ostrel

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+
+#include "ostrel/link/core/LinkResult.h"
+
+namespace ostrel {
+
+class CDeviceLink;
+
+// How a sequence runs one request. The program goes through the GUI driver (CLinkDriver), which
+// keeps the window responsive while the engine works; tests step the engine directly. Either way
+// the request's reply lands in the same CDeviceLink's receive buffer.
+class LinkExchange {
+public:
+    virtual ~LinkExchange() = default;
+    virtual LinkResult Request(std::uint8_t type) = 0;
+};
+
+// Runs each request on the calling thread, straight on the engine.
+class DirectLinkExchange final : public LinkExchange {
+public:
+    explicit DirectLinkExchange(CDeviceLink& link) : m_link(link) {}
+    LinkResult Request(std::uint8_t type) override;
+
+private:
+    CDeviceLink& m_link;
+};
+
+} // namespace ostrel

@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ostrel/link/online/ReceiveBuffers.h"
+#include "ostrel/link/records/Records.h"
+#include "ostrel/shell/core/BankNumbers.h"
+#include "ostrel/shell/core/IdentitySource.h"
+
+namespace ostrel {
+
+// What the online sequences need of the main frame and the application object (Parts 1.101,
+// 1.102, 1.103, 0.5, 0.6). The main frame implements it; tests record the calls.
+class OnlineHost {
+public:
+    virtual ~OnlineHost() = default;
+
+    // m_awSettings: the online six-bank settings image, 2304 words.
+    virtual std::span<std::uint16_t> OnlineSettings() = 0;
+    // m_apBankPair block `pair` (0-2), 768 words.
+    virtual std::span<std::uint16_t> BankPair(int pair) = 0;
+    // m_bEventsSaved and m_bSettingsSaved (true: nothing unsaved).
+    virtual void SetEventsSaved(bool saved) = 0;
+    virtual void SetSettingsSaved(bool saved) = 0;
+    // m_nWaveRecord (summary row 0-15) and m_nWaveRecordNo (event buffer index of that row).
+    virtual int WaveRecord() const = 0;
+    virtual void SetWaveRecord(int row) = 0;
+    virtual int WaveRecordNo() const = 0;
+    virtual void SetWaveRecordNo(int index) = 0;
+    // m_nRtuAddress, saved as "OnlineNumber".
+    virtual void SetRtuAddress(int address) = 0;
+    // The application object's bank numbers; the sequences write the online pair.
+    virtual BankNumbers& Banks() = 0;
+
+    // The View entries of Part 1.103 and the waveform chart of Part 0.6.
+    virtual void ShowLoadProfile() = 0;
+    virtual void ShowSystemStatus() = 0;
+    virtual void ShowFaultCycleEvent() = 0;
+    virtual void ShowDiagnosticEvent() = 0;
+    virtual void ShowFaultTripEvent() = 0;
+    virtual void ShowActualValue() = 0;
+    virtual void ShowFaultWave(int n) = 0;
+    // CFaultCycleEventDlg::SetRecords with the 680-byte summary block, and its record table read back.
+    virtual void FaultCycleSetRecords(std::span<const std::uint8_t> summary) = 0;
+    virtual std::vector<FaultCycleSummaryRecord> FaultCycleRecords() const = 0;
+
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+    // Pane 1 of the status bar ("ONLINE" / "OFFLINE").
+    virtual void SetLinkStatusText(const std::string& text) = 0;
+    // The window title becomes string 128 alone (a control before firmware 3.00).
+    virtual void SetPlainWindowTitle() = 0;
+    // CMainFrame::PatchSettingDescriptors for one source (Part 1.110).
+    virtual void PatchSettingDescriptors(IdentitySource source) = 0;
+};
+
+// "Communication" "Port" (0-8 for COM1-COM9) and "BaudRate" of the program's profile.
+struct PortSettings {
+    int portIndex = 0;
+    int baudRate = 19200;
+};
+
+// The dialogs and the profile of the connect sequence (Part 2.102).
+class ConnectHost {
+public:
+    virtual ~ConnectHost() = default;
+    // "Oline Setting": the RTU edit opens at `rtuAddress`; true on OK with the typed address in it.
+    // The dialog may change the port settings in the profile.
+    virtual bool RunOnlineSettingDialog(int& rtuAddress) = 0;
+    // Read after the dialog, so a changed port setting counts.
+    virtual PortSettings ReadPortSettings() = 0;
+    // "Communication" "Device<i+1>", by default DefaultDevicePath(i).
+    virtual std::string DevicePath(int portIndex) = 0;
+    // "Area of Eq.": true on OK with the chosen area text.
+    virtual bool RunAreaDialog(std::string& area) = 0;
+};
+
+// "/dev/ttyS<i>" for port index i.
+std::string DefaultDevicePath(int portIndex);
+
+} // namespace ostrel

@@ -1,0 +1,21 @@
+#include "ostrel/link/online/OnlineTexts.h"
+
+namespace ostrel::online_text {
+
+std::string CycleEventQuestion(int m)
+{
+    const char* suffix = m == 1 ? "st" : m == 2 ? "nd" : m == 3 ? "rd" : "th";
+    return "Receive " + std::to_string(m) + " " + suffix + " Cycle event?";
+}
+
+std::string WrongBankNumbersText(int primary, int alternate)
+{
+    std::string text(kWrongBankNumbers);
+    for (const int value : {primary, alternate}) {
+        const auto at = text.find("%d");
+        text.replace(at, 2, std::to_string(value));
+    }
+    return text;
+}
+
+} // namespace ostrel::online_text

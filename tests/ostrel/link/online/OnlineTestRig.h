@@ -1,0 +1,297 @@
+#pragma once
+// A connected (or connectable) link against the simulated control, with a host that records
+// what the sequences do and a prompt service that answers and records every message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ControlSim.h"
+#include "core/PromptService.h"
+#include "core/TermiosSerialPort.h"
+#include "ostrel/link/online/DeviceLinkOperations.h"
+#include "ostrel/link/online/OnlineTexts.h"
+
+namespace onlinetest {
+
+using platform::Prompt;
+using platform::PromptAnswer;
+using platform::PromptButtons;
+using platform::PromptIcon;
+
+constexpr std::uint16_t kUntouched = 0xEEEE; // the host's images before any download
+
+// Every prompt and host call in one ordered log, so a test can check what came before what.
+struct EventLog {
+    std::vector<std::string> events;
+    void Add(std::string e) { events.push_back(std::move(e)); }
+    std::ptrdiff_t IndexOf(const std::string& e) const
+    {
+        const auto it = std::find(events.begin(), events.end(), e);
+        return it == events.end() ? -1 : it - events.begin();
+    }
+    int Count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+};
+
+class LoggingPrompts final : public platform::PromptService {
+public:
+    explicit LoggingPrompts(EventLog& log) : m_log(log) {}
+    PromptAnswer Ask(const Prompt& prompt) override
+    {
+        shown.push_back(prompt);
+        m_log.Add("prompt:" + prompt.text);
+        if (!answers.empty()) {
+            const PromptAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        return prompt.buttons == PromptButtons::YesNo || prompt.buttons == PromptButtons::YesNoCancel ? PromptAnswer::Yes
+                                                                                                       : PromptAnswer::Ok;
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> t;
+        for (const auto& p : shown)
+            t.push_back(p.text);
+        return t;
+    }
+    void Clear() { shown.clear(); }
+
+    std::vector<Prompt> shown;
+    std::deque<PromptAnswer> answers;
+
+private:
+    EventLog& m_log;
+};
+
+class RecordingHost final : public ostrel::OnlineHost, public ostrel::ConnectHost {
+public:
+    explicit RecordingHost(EventLog& log)
+        : settings(ostrel::kSettingImageWords, kUntouched), pairs(3, std::vector<std::uint16_t>(ostrel::kBankPairWords, kUntouched)),
+          m_log(log)
+    {
+    }
+
+    // OnlineHost
+    std::span<std::uint16_t> OnlineSettings() override { return settings; }
+    std::span<std::uint16_t> BankPair(int pair) override { return pairs[static_cast<std::size_t>(pair)]; }
+    void SetEventsSaved(bool saved) override { eventsSaved = saved; }
+    void SetSettingsSaved(bool saved) override { settingsSaved = saved; }
+    int WaveRecord() const override { return waveRecord; }
+    void SetWaveRecord(int row) override { waveRecord = row; }
+    int WaveRecordNo() const override { return waveRecordNo; }
+    void SetWaveRecordNo(int index) override { waveRecordNo = index; }
+    void SetRtuAddress(int address) override { rtuAddress = address; }
+    ostrel::BankNumbers& Banks() override { return banks; }
+    void ShowLoadProfile() override { m_log.Add("show:LoadProfile"); }
+    void ShowSystemStatus() override { m_log.Add("show:SystemStatus"); }
+    void ShowFaultCycleEvent() override { m_log.Add("show:FaultCycleEvent"); }
+    void ShowDiagnosticEvent() override { m_log.Add("show:DiagnosticEvent"); }
+    void ShowFaultTripEvent() override { m_log.Add("show:FaultTripEvent"); }
+    void ShowActualValue() override { m_log.Add("show:ActualValue"); }
+    void ShowFaultWave(int n) override { m_log.Add("wave:" + std::to_string(n)); }
+    void FaultCycleSetRecords(std::span<const std::uint8_t> summary) override
+    {
+        m_log.Add("setRecords");
+        summaryTable.assign(summary.begin(), summary.end());
+    }
+    std::vector<ostrel::FaultCycleSummaryRecord> FaultCycleRecords() const override
+    {
+        std::vector<ostrel::FaultCycleSummaryRecord> records;
+        for (std::size_t i = 0; i < ostrel::FaultCycleSummaryRecord::kCount; ++i)
+            if (const auto r = ostrel::FaultCycleSummaryRecord::At(summaryTable, i))
+                records.push_back(*r);
+        return records;
+    }
+    void BeginWaitCursor() override
+    {
+        ++waitDepth;
+        m_log.Add("wait+");
+    }
+    void EndWaitCursor() override
+    {
+        --waitDepth;
+        m_log.Add("wait-");
+    }
+    void SetLinkStatusText(const std::string& text) override
+    {
+        statusText = text;
+        m_log.Add("status:" + text);
+    }
+    void SetPlainWindowTitle() override { m_log.Add("plainTitle"); }
+    void PatchSettingDescriptors(ostrel::IdentitySource source) override { m_log.Add("patch:" + std::to_string(source)); }
+
+    // ConnectHost
+    bool RunOnlineSettingDialog(int& rtu) override
+    {
+        m_log.Add("dialog:OnlineSetting(" + std::to_string(rtu) + ")");
+        rtu = typedRtu;
+        return onlineSettingOk;
+    }
+    ostrel::PortSettings ReadPortSettings() override { return port; }
+    std::string DevicePath(int portIndex) override
+    {
+        m_log.Add("devicePath:" + std::to_string(portIndex));
+        const auto it = devices.find(portIndex);
+        return it != devices.end() ? it->second : ostrel::DefaultDevicePath(portIndex);
+    }
+    bool RunAreaDialog(std::string& chosen) override
+    {
+        m_log.Add("dialog:Area");
+        chosen = area;
+        return areaOk;
+    }
+
+    std::vector<std::uint16_t> settings;
+    std::vector<std::vector<std::uint16_t>> pairs;
+    bool eventsSaved = true;
+    bool settingsSaved = true;
+    int waveRecord = 0;
+    int waveRecordNo = 0;
+    int rtuAddress = -1;
+    ostrel::BankNumbers banks;
+    std::vector<std::uint8_t> summaryTable = std::vector<std::uint8_t>(680, 0);
+    int waitDepth = 0;
+    std::string statusText;
+
+    int typedRtu = 0;
+    bool onlineSettingOk = true;
+    ostrel::PortSettings port{0, 115200};
+    std::map<int, std::string> devices;
+    std::string area = "AREA-1";
+    bool areaOk = true;
+
+private:
+    EventLog& m_log;
+};
+
+// Cancels the transfer whose progress message is `cancelMessage`, at its first position.
+class CancellingProgress final : public ostrel::LinkProgress {
+public:
+    void Begin(int, int, const std::string& message, const std::string&) override
+    {
+        current = message;
+        begun.push_back(message);
+        cancelled = false;
+    }
+    void SetPos(int) override
+    {
+        if (!cancelMessage.empty() && current == cancelMessage)
+            cancelled = true;
+    }
+    bool IsCancelled() const override { return cancelled; }
+    void SetMessage(const std::string&) override {}
+    void End() override {}
+    std::string cancelMessage;
+    std::string current;
+    std::vector<std::string> begun; // every transfer's progress message, in order
+    bool cancelled = false;
+};
+
+// The simulated control on a pseudo-terminal, unpaced, and everything the sequences need.
+// The sequences' own clock is a fake one unless a test asks for real time (the 250 ms pause).
+class Rig {
+public:
+    explicit Rig(const std::string& profile, bool realTime = false)
+        : sim(*sim::FindProfile(profile)), link(port), exchange(link), host(log), prompts(log), scoped(prompts),
+          ops(link, buffers, exchange, host, capability,
+              realTime ? static_cast<platform::Clock&>(platform::SystemClock::Instance()) : fakeClock)
+    {
+        std::string error;
+        EXPECT_TRUE(sim.Start(error)) << error;
+        sim.SetPacing(0);
+        sim.SetRtuAddress(0x0203);
+        link.SetBlockTimeout(platform::Millis(2000)); // a failure never costs the full 7 s
+        host.devices[0] = sim.DevicePath();
+        capability.SetConnectedProbe([this] { return link.IsConnected(); });
+        link.SetVersionGate([this](unsigned n) { return capability.IsOnlineVersionAtLeast(n); });
+        link.SetProgress(&progress);
+        link.SetNotice([this](const std::string& text) { platform::Prompts().Show(text, PromptIcon::Warning); });
+    }
+    ~Rig()
+    {
+        link.WaitForDrain();
+        link.Close();
+        sim.Stop();
+    }
+
+    // Connects through the whole command, then forgets what that showed and requested.
+    void Connect()
+    {
+        ops.ConnectCommand(host);
+        ASSERT_TRUE(link.IsConnected()) << ::testing::PrintToString(prompts.Texts());
+        ASSERT_TRUE(prompts.shown.empty()) << ::testing::PrintToString(prompts.Texts());
+        Forget();
+    }
+    void Forget()
+    {
+        prompts.Clear();
+        log.events.clear();
+        progress.begun.clear();
+        sim.ClearRequestLog();
+    }
+    std::vector<int> Requests() const
+    {
+        std::vector<int> types;
+        for (const auto& r : sim.RequestLog())
+            types.push_back(r.type);
+        return types;
+    }
+    void SetFaults(const std::function<void(sim::SimFaults&)>& change)
+    {
+        sim.WithModel([&](sim::ControlModel& m) {
+            change(m.Faults());
+            return 0;
+        });
+    }
+    std::uint16_t SimBankWord(int bank, int index)
+    {
+        return sim.WithModel([&](sim::ControlModel& m) { return m.BankWord(bank, index); });
+    }
+    std::uint16_t SimExtensionWord(int index)
+    {
+        return sim.WithModel([&](sim::ControlModel& m) { return m.ExtensionWord(index); });
+    }
+    std::vector<std::uint8_t> SimPayload(std::uint8_t type)
+    {
+        return sim.WithModel([&](sim::ControlModel& m) { return m.Payload(type); });
+    }
+    // The one prompt shown, or a failure.
+    Prompt Only() const
+    {
+        EXPECT_EQ(prompts.shown.size(), 1u) << ::testing::PrintToString(prompts.Texts());
+        return prompts.shown.empty() ? Prompt{} : prompts.shown.front();
+    }
+
+    sim::ControlSim sim;
+    platform::TermiosSerialPort port;
+    ostrel::CDeviceLink link;
+    ostrel::DirectLinkExchange exchange;
+    ostrel::ReceiveBuffers buffers;
+    ostrel::CapabilityModel capability;
+    EventLog log;
+    RecordingHost host;
+    LoggingPrompts prompts;
+    platform::ScopedPrompts scoped;
+    platform::FakeClock fakeClock;
+    CancellingProgress progress;
+    ostrel::CDeviceLinkOperations ops;
+};
+
+inline void ExpectPrompt(const Prompt& p, std::string_view text, PromptIcon icon, PromptButtons buttons = PromptButtons::Ok)
+{
+    EXPECT_EQ(p.text, text);
+    EXPECT_EQ(p.icon, icon) << p.text;
+    EXPECT_EQ(p.buttons, buttons) << p.text;
+}
+
+inline std::uint16_t LeWord(std::span<const std::uint8_t> bytes, std::size_t w)
+{
+    return static_cast<std::uint16_t>(bytes[2 * w] | bytes[2 * w + 1] << 8);
+}
+
+} // namespace onlinetest
