@@ -34,7 +34,8 @@ QString CDatePickerStatic::DateText() const
 
 void CDatePickerStatic::SetDate(const QDate& date)
 {
-    m_date = date;
+    // a chained end picker never goes below its start
+    m_date = m_min.isValid() && date.isValid() && date < m_min ? m_min : date;
     Show();
     if (m_next)
         Propagate(m_next, m_date, m_max, false, true);

@@ -52,12 +52,31 @@ std::filesystem::path RegistryFolder()
 }
 
 CRdbFileManagerDlg::CRdbFileManagerDlg(platform::Profile& profile, QWidget* parent)
-    : QWidget(parent), m_profileStore(profile),
-      m_tree(std::make_unique<EquipmentTreeModel>(RegistryFolder(), m_profileStore))
+    : QWidget(parent), m_ownProfile(std::make_unique<QtProfileStore>(profile)),
+      m_tree(std::make_unique<EquipmentTreeModel>(RegistryFolder(), *m_ownProfile))
+{
+    Load();
+}
+
+CRdbFileManagerDlg::CRdbFileManagerDlg(std::filesystem::path folder, ProfileStore& profile, QWidget* parent)
+    : QWidget(parent), m_tree(std::make_unique<EquipmentTreeModel>(std::move(folder), profile))
+{
+    Load();
+}
+
+void CRdbFileManagerDlg::Load()
 {
     setObjectName(QStringLiteral("c130"));
-    new QVBoxLayout(this);
-    const RegistryLoadReport report = m_tree->LoadRegistry(true);
+    setWindowTitle(QStringLiteral("RDB File Manager"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    m_treeCtrl = new CEquipmentTreeCtrl(*m_tree, this);
+    // the workspace bar may be dragged down to a sliver
+    m_treeCtrl->setMinimumSize(1, 1);
+    layout->addWidget(m_treeCtrl);
+    connect(m_treeCtrl, &CEquipmentTreeCtrl::registrationSelected, this, &CRdbFileManagerDlg::registrationSelected);
+
+    const RegistryLoadReport report = m_treeCtrl->LoadRegistry(true);
     if (report.Damaged()) {
         std::string text = "The equipment registry is damaged";
         if (report.entryStatus == RegistryFileStatus::Damaged)
@@ -73,6 +92,33 @@ CRdbFileManagerDlg::~CRdbFileManagerDlg()
 {
     if (!m_saved)
         SaveRegistry();
+    // the tree watches the model, which goes before the widget's children would
+    delete m_treeCtrl;
+    m_treeCtrl = nullptr;
+}
+
+int CRdbFileManagerDlg::FindArea(const std::string& area, RegisteredItem*& current, bool select)
+{
+    return m_tree->FindArea(area, current, select);
+}
+
+RegisteredItem* CRdbFileManagerDlg::AddRegisteredItem(const RegistrationFields& fields)
+{
+    return m_tree->AddRegisteredItem(fields);
+}
+
+std::vector<std::string> CRdbFileManagerDlg::UpdateRegisteredItem(RegisteredItem* item,
+                                                                  const RegistrationFields& fields)
+{
+    return m_treeCtrl->UpdateRegisteredItem(item, fields);
+}
+
+void CRdbFileManagerDlg::Rebuild() { m_treeCtrl->Rebuild(); }
+
+void CRdbFileManagerDlg::PlaceSavedFile(const QString& path)
+{
+    m_treeCtrl->PlaceAndSelect(path, true);
+    m_treeCtrl->RefreshFileStates();
 }
 
 bool CRdbFileManagerDlg::SaveRegistry()
@@ -80,14 +126,8 @@ bool CRdbFileManagerDlg::SaveRegistry()
     m_saved = true;
     const RegistrySaveReport report = m_tree->SaveRegistry();
     m_tree->WriteSettings();
-    if (!report.Failed())
-        return true;
-    std::string text = "Fail to save the equipment registry";
-    if (report.entry == SaveOutcome::Failed)
-        text += " (entry.dat: " + report.entryError.message() + ")";
-    if (report.path == SaveOutcome::Failed)
-        text += " (path.dat: " + report.pathError.message() + ")";
-    text += ".";
-    platform::Prompts().Show(text, platform::PromptIcon::Warning);
-    return false;
+    const std::string text = CEquipmentTreeCtrl::SaveFailureText(report);
+    if (!text.empty())
+        platform::Prompts().Show(text, platform::PromptIcon::Warning);
+    return !report.Failed();
 }

@@ -22,7 +22,61 @@ namespace {
 
 bool IsBlank(const QString& text) { return text.trimmed().isEmpty(); }
 
+QString CommaDate(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("yyyy,MM,dd")) : QString();
+}
+
 } // namespace
+
+std::optional<RegistrationFields> CollectRegistration(const QString& serial, const QDate& made, const QDate& setup,
+                                                      const QString& area, const QString& specification)
+{
+    if (IsBlank(area)) {
+        platform::Prompts().Show("Fill up Area of Equipment.", PromptIcon::Information);
+        return std::nullopt;
+    }
+    QString record = specification;
+    record.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    record.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (record.toUcs4().size() > kMaxSpecificationChars) {
+        platform::Prompts().Show("Specification can't 250 characters over.", PromptIcon::Information);
+        return std::nullopt;
+    }
+    RegistrationFields fields;
+    fields.Serial = serial.toUpper().toStdString();
+    fields.MadeTime = CommaDate(made).toStdString();
+    fields.SetupTime = CommaDate(setup).toStdString();
+    fields.SetupPosition = area.toUpper().toStdString();
+    fields.Record = record.toStdString();
+    return fields;
+}
+
+RegisteredItem* RegisterArea(EquipmentTreeModel& tree, RegisteredItem*& current, const RegistrationFields& fields)
+{
+    const int found = tree.FindArea(fields.SetupPosition, current, true);
+    if (found == 2) {
+        platform::Prompts().Show("Already registered, \r\nRegister new one.", PromptIcon::Error);
+        return nullptr;
+    }
+    if (found == 0 && current && current->SetupPosition == fields.SetupPosition && current->bRegistered) {
+        platform::Prompts().Show("Already registered, \r\nRegister new one.", PromptIcon::Error);
+        return nullptr;
+    }
+    if (found == 1 || (current && current->SetupPosition == fields.SetupPosition))
+        tree.RegisterPlaceholder(current, fields);
+    else
+        current = tree.AddRegisteredItem(fields);
+    return current;
+}
+
+void LimitAreaEdit(QLineEdit* edit, const QString& text)
+{
+    if (text.size() <= kMaxAreaChars)
+        return;
+    platform::Prompts().Show("String has maximum 20 length.");
+    edit->setText(text.left(kMaxAreaChars));
+}
 
 CNewControllerDlg::CNewControllerDlg(EquipmentTreeModel& tree, RegisteredItem* item, QWidget* parent)
     : QDialog(parent), m_tree(tree), m_pItem(item)
@@ -66,53 +120,22 @@ CNewControllerDlg::CNewControllerDlg(EquipmentTreeModel& tree, RegisteredItem* i
     m_dateSetup->Create(true);
     m_dateMade->SetNext(m_dateSetup);
     m_dateMade->Create(true);
-    connect(m_area, &QLineEdit::textEdited, this, &CNewControllerDlg::OnAreaChanged);
-}
-
-void CNewControllerDlg::OnAreaChanged(const QString& text)
-{
-    if (text.size() <= kMaxArea)
-        return;
-    platform::Prompts().Show("String has maximum 20 length.");
-    m_area->setText(text.left(kMaxArea));
+    connect(m_area, &QLineEdit::textEdited, this, [this](const QString& text) { LimitAreaEdit(m_area, text); });
 }
 
 void CNewControllerDlg::accept()
 {
-    RegistrationFields fields;
-    fields.Serial = m_serial->text().toUpper().toStdString();
-    fields.SetupPosition = m_area->text().toUpper().toStdString();
-    fields.MadeTime = m_dateMade->DateText().toStdString();
-    fields.SetupTime = m_dateSetup->DateText().toStdString();
-    const QString specification = m_specification->toPlainText();
-    fields.Record = specification.toStdString();
-    if (IsBlank(m_area->text())) {
-        platform::Prompts().Show("Fill up Area of Equipment.");
+    const std::optional<RegistrationFields> fields = CollectRegistration(
+        m_serial->text(), m_dateMade->Date(), m_dateSetup->Date(), m_area->text(), m_specification->toPlainText());
+    if (!fields)
         return;
-    }
-    if (specification.size() > kMaxSpecification) {
-        platform::Prompts().Show("Specification can't 250 characters over.", PromptIcon::Information);
-        return;
-    }
     RegisteredItem* current = m_pItem;
-    const int found = m_tree.FindArea(fields.SetupPosition, current, true);
-    if (found == 2) {
-        platform::Prompts().Show("Already registered, \r\nRegister new one.", PromptIcon::Error);
+    if (!RegisterArea(m_tree, current, *fields))
         return;
-    }
-    if (found == 1) {
-        m_pItem = current;
-        m_tree.RegisterPlaceholder(m_pItem, fields);
-    } else if (m_pItem && m_pItem->SetupPosition == fields.SetupPosition) {
-        if (m_pItem->bRegistered) {
-            platform::Prompts().Show("Already registered, \r\nRegister new one.", PromptIcon::Error);
-            return;
-        }
-        m_tree.RegisterPlaceholder(m_pItem, fields);
-    } else {
-        m_pItem = m_tree.AddRegisteredItem(fields);
-    }
+    m_pItem = current;
     m_tree.Rebuild();
+    // the form shows the registration through the tree's selection
+    m_tree.Select(m_pItem->hItem);
     QDialog::accept();
 }
 
@@ -185,7 +208,7 @@ void CEquipmentAreaDlg::accept()
             return;
         }
         if (m_pFileItem->SetArea(m_strArea.toStdString()) == SetAreaResult::FileNotFound)
-            platform::Prompts().Show("File not found");
+            platform::Prompts().Show("File not found", PromptIcon::Warning);
     }
     QDialog::accept();
 }

@@ -1,6 +1,8 @@
 #pragma once
+#include <QDate>
 #include <QDialog>
 #include <QString>
+#include <optional>
 
 #include "ostrel/shell/registry/EquipmentTreeModel.h"
 
@@ -10,12 +12,30 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+inline constexpr int kMaxAreaChars = 20;
+inline constexpr int kMaxSpecificationChars = 250;
+
+// The fields of the registration forms as they are stored: serial and area upper-cased, dates as
+// "%Y,%m,%d", line breaks of the specification as CR LF. Refused input shows its message and gives nullopt.
+std::optional<ostrel::RegistrationFields> CollectRegistration(const QString& serial, const QDate& made,
+                                                              const QDate& setup, const QString& area,
+                                                              const QString& specification);
+
+// Register of the form and of New Controller: a placeholder of the area (or `current` when it is that
+// placeholder) becomes registered, else a new registration is made. Null (with the message shown) when
+// another registration holds the area; `current` follows the registration taken.
+ostrel::RegisteredItem* RegisterArea(ostrel::EquipmentTreeModel& tree, ostrel::RegisteredItem*& current,
+                                     const ostrel::RegistrationFields& fields);
+
+// Cuts a text typed into an area edit to 20 characters, with "String has maximum 20 length.".
+void LimitAreaEdit(QLineEdit* edit, const QString& text);
+
 // "New Controller": registers a control, as the registration form's Register does.
 class CNewControllerDlg : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kMaxArea = 20;
-    static constexpr int kMaxSpecification = 250;
+    static constexpr int kMaxArea = kMaxAreaChars;
+    static constexpr int kMaxSpecification = kMaxSpecificationChars;
 
     CNewControllerDlg(ostrel::EquipmentTreeModel& tree, ostrel::RegisteredItem* item, QWidget* parent = nullptr);
 
@@ -25,8 +45,6 @@ public:
     void accept() override;
 
 private:
-    void OnAreaChanged(const QString& text);
-
     ostrel::EquipmentTreeModel& m_tree;
     ostrel::RegisteredItem* m_pItem;
     CDatePickerStatic* m_dateMade;

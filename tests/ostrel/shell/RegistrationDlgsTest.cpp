@@ -70,6 +70,7 @@ private slots:
         Fill(dialog, "sn-1", "   ");
         dialog.accept();
         QCOMPARE(m_prompts.LastText(), std::string("Fill up Area of Equipment."));
+        QCOMPARE(m_prompts.Shown().back().icon, platform::PromptIcon::Information);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         Fill(dialog, "sn-1", "north", QString(251, 'x'));
         dialog.accept();
