@@ -56,6 +56,7 @@ public:
     // Wiring.
     void SetVersionGate(VersionGate gate) { m_versionGate = std::move(gate); }
     void SetProgress(LinkProgress* progress) { m_progress = progress; }
+    LinkProgress* Progress() const { return m_progress; }
     // Shown for a refused exchange; the default goes to platform::Prompts() with the warning icon.
     void SetNotice(std::function<void(const std::string&)> notice) { m_notice = std::move(notice); }
     // The selected fault-cycle summary row (0-based), named in the message of types 16-39.

@@ -1,0 +1,21 @@
+#include <QApplication>
+#include <QTimer>
+
+#include "core/PromptService.h"
+#include "meridot/CMeridotDlg.h"
+#include "qt/QtPromptService.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Orvex K&M Co. Ltd."));
+    QApplication::setApplicationName(QStringLiteral("Meridot"));
+
+    meridot::CMeridotDlg dlg;
+    platform::QtPromptService prompts(&dlg);
+    platform::ScopedPrompts scoped(prompts);
+    dlg.show();
+    // The file dialog opens at start, once the window is up.
+    QTimer::singleShot(0, &dlg, &meridot::CMeridotDlg::OnOpen);
+    return app.exec();
+}

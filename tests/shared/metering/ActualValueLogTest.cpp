@@ -1,0 +1,200 @@
+// Actual-value log records, file numbering, the writer's roll-over and failures, the reader.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+
+#include "shared/metering/core/ActualValueLog.h"
+
+using namespace metering;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char pattern[] = "/tmp/meterlogXXXXXX";
+        m_path = mkdtemp(pattern);
+    }
+    ~TempFolder() { fs::remove_all(m_path); }
+    const fs::path& Path() const { return m_path; }
+    void Touch(const std::string& name) const { std::ofstream(m_path / name) << "x"; }
+
+private:
+    fs::path m_path;
+};
+
+ActualValueBlock Sample(int seed)
+{
+    ActualValueBlock block;
+    for (int n = 0; n < 184; ++n)
+        block.SetWord(n, static_cast<std::uint16_t>(seed * 1000 + n));
+    block.MarkReceived();
+    return block;
+}
+
+std::vector<std::uint8_t> ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+const LocalDateTime kTime{2024, 5, 1, 9, 8, 7};
+
+} // namespace
+
+TEST(ActualValueLogRecord, LayoutIsTextThenBlock)
+{
+    const ActualValueBlock block = Sample(3);
+    const ActualValueLogRecord record = ActualValueLogRecord::Make(1, kTime, block);
+    const std::string text(record.bytes.begin(), record.bytes.begin() + 38);
+    EXPECT_EQ(text, "Data:00001 Time: 2024/05/01 09:08:07  ");
+    EXPECT_TRUE(std::equal(block.bytes.begin(), block.bytes.end(), record.bytes.begin() + 38));
+    EXPECT_EQ(record.bytes[407], 0xFF);
+    EXPECT_EQ(record.Label(), "Data:00001");
+    EXPECT_EQ(record.TimeText(), "Time: 2024/05/01 09:08:07");
+    EXPECT_EQ(record.Block(), block);
+    EXPECT_TRUE(record.StartsWithData());
+}
+
+TEST(ActualValueLogRecord, HighestNumberKeepsFiveDigits)
+{
+    const ActualValueLogRecord record = ActualValueLogRecord::Make(99999, {2099, 12, 31, 23, 59, 59}, Sample(1));
+    EXPECT_EQ(std::string(record.bytes.begin(), record.bytes.begin() + 38), "Data:99999 Time: 2099/12/31 23:59:59  ");
+}
+
+TEST(LogFileNumbering, NextNumberFollowsTheHighestBinName)
+{
+    TempFolder folder;
+    EXPECT_EQ(NextLogFileNumber(folder.Path()), 1);
+    EXPECT_EQ(NextLogFileNumber(folder.Path() / "missing"), 1);
+    for (int n = 1; n <= 7; ++n)
+        folder.Touch(LogFileName(n));
+    EXPECT_EQ(NextLogFileNumber(folder.Path()), 8);
+    folder.Touch("00012.BIN");    // upper-case extension counts
+    folder.Touch("00050.txt");    // other extensions do not
+    folder.Touch("notes.bin");    // no leading number: 0
+    folder.Touch("00020abc.bin"); // the first five characters
+    EXPECT_EQ(NextLogFileNumber(folder.Path()), 21);
+    EXPECT_EQ(LogFileName(21), "00021.bin");
+}
+
+TEST(ActualValueLogWriter, AppendsWholeRecordsToTheNextFreeFile)
+{
+    TempFolder folder;
+    folder.Touch("00004.bin");
+    ActualValueLogWriter writer(folder.Path() / "WORK");
+    // The folder is made when missing.
+    ASSERT_EQ(writer.Create(), ActualValueLogWriter::Status::Ok);
+    EXPECT_EQ(writer.Path().filename(), "00001.bin");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(writer.Append(Sample(i), kTime), ActualValueLogWriter::Status::Ok);
+    writer.Close();
+    const auto bytes = ReadAll(writer.Path());
+    ASSERT_EQ(bytes.size(), 3u * 408);
+    EXPECT_EQ(std::string(bytes.begin() + 408, bytes.begin() + 418), "Data:00002");
+    EXPECT_EQ(bytes[3 * 408 - 1], 0xFF);
+
+    ActualValueLogWriter second(folder.Path() / "WORK");
+    ASSERT_EQ(second.Create(), ActualValueLogWriter::Status::Ok);
+    EXPECT_EQ(second.Path().filename(), "00002.bin");
+    EXPECT_EQ(ReadAll(writer.Path()).size(), 3u * 408) << "an existing file is never overwritten";
+}
+
+TEST(ActualValueLogWriter, RollsOverToTheNextFileAfterTheLastNumber)
+{
+    TempFolder folder;
+    ActualValueLogWriter writer(folder.Path());
+    writer.SetRecordsPerFile(3);
+    ASSERT_EQ(writer.Create(), ActualValueLogWriter::Status::Ok);
+    for (int i = 0; i < 7; ++i)
+        ASSERT_EQ(writer.Append(Sample(i), kTime), ActualValueLogWriter::Status::Ok);
+    writer.Close();
+    ASSERT_EQ(writer.Files().size(), 3u);
+    const std::size_t expected[] = {3, 3, 1};
+    for (std::size_t f = 0; f < 3; ++f) {
+        EXPECT_EQ(writer.Files()[f].filename(), LogFileName(static_cast<int>(f) + 1));
+        const auto bytes = ReadAll(writer.Files()[f]);
+        ASSERT_EQ(bytes.size(), expected[f] * 408);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 10), "Data:00001") << "numbers restart in each file";
+        EXPECT_EQ(std::string(bytes.end() - 408, bytes.end() - 398),
+                  "Data:0000" + std::to_string(expected[f]));
+    }
+}
+
+TEST(ActualValueLogWriter, CreationFailureIsReported)
+{
+    TempFolder folder;
+    folder.Touch("plain");
+    ActualValueLogWriter writer(folder.Path() / "plain");
+    EXPECT_EQ(writer.Create(), ActualValueLogWriter::Status::NotCreated);
+    EXPECT_EQ(writer.Append(Sample(1), kTime), ActualValueLogWriter::Status::NotWritten);
+}
+
+TEST(ActualValueLogWriter, AFailedWriteLeavesOnlyWholeRecords)
+{
+    TempFolder folder;
+    ActualValueLogWriter writer(folder.Path());
+    ASSERT_EQ(writer.Create(), ActualValueLogWriter::Status::Ok);
+    // A file-size limit of 2.5 records: the third write is cut short.
+    const auto old = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = 1020;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto first = writer.Append(Sample(1), kTime);
+    const auto second = writer.Append(Sample(2), kTime);
+    const auto third = writer.Append(Sample(3), kTime);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old);
+    EXPECT_EQ(first, ActualValueLogWriter::Status::Ok);
+    EXPECT_EQ(second, ActualValueLogWriter::Status::Ok);
+    EXPECT_EQ(third, ActualValueLogWriter::Status::NotWritten);
+    EXPECT_FALSE(writer.IsOpen());
+    EXPECT_EQ(fs::file_size(writer.Path()), 2u * 408);
+}
+
+TEST(LogFileReader, CountsWholeRecordsAndIgnoresTheTail)
+{
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 5; ++i) {
+        const auto r = ActualValueLogRecord::Make(i + 1, kTime, Sample(i));
+        bytes.insert(bytes.end(), r.bytes.begin(), r.bytes.end());
+    }
+    bytes.resize(bytes.size() + 100, 0x55);
+    LogFileContent content = ParseLogFile(bytes, 512);
+    EXPECT_EQ(content.recordsInFile, 5u);
+    ASSERT_EQ(content.records.size(), 5u);
+    EXPECT_FALSE(content.Truncated());
+    EXPECT_EQ(content.records[4].Label(), "Data:00005");
+    EXPECT_EQ(content.records[4].Block(), Sample(4));
+
+    content = ParseLogFile(bytes, 3);
+    EXPECT_EQ(content.records.size(), 3u);
+    EXPECT_TRUE(content.Truncated());
+
+    EXPECT_EQ(ParseLogFile(std::span(bytes).subspan(0, 407), 512).recordsInFile, 0u);
+}
+
+TEST(LogFileReader, ReadsAtMostTheStoreAndReportsTheFileCount)
+{
+    TempFolder folder;
+    {
+        std::ofstream out(folder.Path() / "big.bin", std::ios::binary);
+        for (int i = 0; i < 600; ++i) {
+            const auto r = ActualValueLogRecord::Make(i + 1, kTime, Sample(i % 7));
+            out.write(reinterpret_cast<const char*>(r.bytes.data()), 408);
+        }
+    }
+    LogFileContent content;
+    ASSERT_TRUE(ReadLogFile(folder.Path() / "big.bin", 512, content));
+    EXPECT_EQ(content.records.size(), 512u);
+    EXPECT_EQ(content.recordsInFile, 600u);
+    EXPECT_EQ(content.records[511].Label(), "Data:00512");
+    EXPECT_FALSE(ReadLogFile(folder.Path() / "none.bin", 512, content));
+}
