@@ -17,8 +17,8 @@ namespace ostrel {
 // rather than an open failure ("COMPort error").
 bool IsPortSetupError(const std::string& reason);
 
-// The connect sequence (Part 2.102), the main frame's connect completion (Part 1.103) and every
-// download sequence (Part 2.103). Widget-free: each request goes through a LinkExchange, every
+// The connect sequence, the main frame's connect completion and every
+// download sequence. Widget-free: each request goes through a LinkExchange, every
 // message through platform::Prompts(), dialogs and viewers through the hosts.
 //
 // The capability model's connected probe must answer the link's connected flag.
@@ -30,11 +30,11 @@ public:
     CDeviceLink& Link() { return m_link; }
     ReceiveBuffers& Buffers() { return m_buffers; }
 
-    // Part 1.103, Connect (32779): Connect, then CompleteConnect.
+    // The Connect command (32779): Connect, then CompleteConnect.
     void ConnectCommand(ConnectHost& dialogs);
-    // Part 2.102: connects, or disconnects while connected. The connected flag tells the outcome.
+    // Connects, or disconnects while connected. The connected flag tells the outcome.
     void Connect(ConnectHost& dialogs);
-    // Part 1.103 after Connect: identity, control type (3.00), software spec (4.40), descriptors.
+    // After Connect: identity, control type (3.00), software spec (4.40), descriptors.
     void CompleteConnect();
     // Closes the port, clears the connected flag, "OFFLINE".
     void Disconnect();

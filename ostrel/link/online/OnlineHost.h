@@ -34,7 +34,7 @@ public:
     // The application object's bank numbers; the sequences write the online pair.
     virtual BankNumbers& Banks() = 0;
 
-    // The View entries of Part 1.103 and the waveform chart of Part 0.6.
+    // The View entries of the main frame and the waveform chart.
     virtual void ShowLoadProfile() = 0;
     virtual void ShowSystemStatus() = 0;
     virtual void ShowFaultCycleEvent() = 0;
@@ -52,7 +52,7 @@ public:
     virtual void SetLinkStatusText(const std::string& text) = 0;
     // The window title becomes string 128 alone (a control before firmware 3.00).
     virtual void SetPlainWindowTitle() = 0;
-    // CMainFrame::PatchSettingDescriptors for one source (Part 1.110).
+    // CMainFrame::PatchSettingDescriptors for one source.
     virtual void PatchSettingDescriptors(IdentitySource source) = 0;
 };
 
@@ -62,7 +62,7 @@ struct PortSettings {
     int baudRate = 19200;
 };
 
-// The dialogs and the profile of the connect sequence (Part 2.102).
+// The dialogs and the profile of the connect sequence.
 class ConnectHost {
 public:
     virtual ~ConnectHost() = default;

@@ -79,7 +79,7 @@ public:
     ReceivedFlags& Received() { return m_received; }
     const ReceivedFlags& Received() const { return m_received; }
 
-    // The blocks the exit question looks at (Part 1.101).
+    // The blocks the exit question looks at.
     ReceivedBlocks Blocks() const;
 
 private:

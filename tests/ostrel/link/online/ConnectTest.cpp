@@ -1,4 +1,4 @@
-// The connect sequence (Part 2.102) and the main frame's completion (Part 1.103) against the
+// The connect sequence and the main frame's completion against the
 // simulated control over a pseudo-terminal.
 #include <gtest/gtest.h>
 

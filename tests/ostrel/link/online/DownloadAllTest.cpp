@@ -1,4 +1,4 @@
-// Download All (Part 2.103) against the simulated control: its order, its skip and end rules,
+// Download All against the simulated control: its order, its skip and end rules,
 // and the faults the team mended.
 #include <gtest/gtest.h>
 

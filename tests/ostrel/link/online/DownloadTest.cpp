@@ -1,4 +1,4 @@
-// The single download sequences of Part 2.103 against the simulated control.
+// The single download sequences against the simulated control.
 #include <gtest/gtest.h>
 
 #include "OnlineTestRig.h"
