@@ -11,8 +11,8 @@
 
 namespace ostrel {
 
-// What the online sequences need of the main frame and the application object (Parts 1.101,
-// 1.102, 1.103, 0.5, 0.6). The main frame implements it; tests record the calls.
+// What the online sequences need of the main frame and the application object. The main
+// frame implements it; tests record the calls.
 class OnlineHost {
 public:
     virtual ~OnlineHost() = default;

@@ -4,7 +4,7 @@
 
 namespace ostrel::online_text {
 
-// The texts of Parts 2.102 and 2.103 as the program shows them, misspellings included.
+// The texts of the connect and download sequences as the program shows them, misspellings included.
 
 // Connect.
 inline constexpr std::string_view kOnline = "ONLINE";
@@ -57,7 +57,7 @@ inline constexpr std::string_view kActualValuesError = "Error to receive Actual 
 inline constexpr std::string_view kActualValuesComplete = "Complete to receive Actual value and Control.";
 inline constexpr std::string_view kRefreshActualValuesError = "Error to receive Actual Value and Control.";
 
-// Ours, not the Parts': the sound behaviour the team chose for two faults (see README.md).
+// Our own texts, for two cases the program guards against (see README.md).
 // DownloadAll when a setting bank failed and the settings were therefore not stored.
 inline constexpr std::string_view kDownloadAllWithoutSettings =
     "Setting Value was not received: a setting bank failed. The other data are received.";
