@@ -14,7 +14,11 @@
 #include <QToolBar>
 
 #include "ostrel/settings/CProtectionSetupDlg.h"
+#include "ostrel/link/actual/CActualValueDlg.h"
+#include "ostrel/records/RecordViewers.h"
+#include "ostrel/shell/CEquipmentTreeCtrl.h"
 #include "ostrel/shell/CProjectApp.h"
+#include "ostrel/shell/CProjectView.h"
 #include "ostrel/shell/CRdbFileManagerDlg.h"
 #include "ostrel/shell/CSplashScreen.h"
 #include "ostrel/shell/CWorkspaceBar.h"
@@ -55,6 +59,8 @@ CMainFrame::CMainFrame(CProjectApp& app) : m_app(app)
     for (auto& block : m_apBankPair)
         block.assign(768, 0);
     m_driver = std::make_unique<CLinkDriver>(m_link, this);
+    m_exchange = std::make_unique<CDriverExchange>(*m_driver);
+    m_online = std::make_unique<CDeviceLinkOperations>(m_link, m_buffers, *m_exchange, *this, m_capability);
     m_link.SetVersionGate([this](unsigned version) { return m_capability.IsOnlineVersionAtLeast(version); });
     m_capability.SetConnectedProbe([this] { return IsOnline(); });
     m_capability.SetWindowTitleHandler(
@@ -270,16 +276,31 @@ bool CMainFrame::OnCreate()
 
     m_link.SetConnected(false);
 
+    // The viewers exist from the start; the view commands show them.
+    m_loadProfileDlg = new CLoadProfileDlg(this);
+    m_systemStatusDlg = new CSystemStatusDlg(this);
+    m_faultCycleDlg = new CFaultCycleEventDlg(this);
+    m_diagnosticDlg = new CDiagnosticEventDlg(this);
+    m_faultTripDlg = new CFaultTripEventDlg(this);
+    m_actualValueDlg = new CActualValueDlg(
+        m_actualLink, [this](const ExchangeJob& job) { return m_driver->Run([&](CDeviceLink&) { return job(); }); },
+        this);
+
     m_workspaceBar = new CWorkspaceBar(QStringLiteral("RDB File Manager"), this);
+    m_workspaceBar->SetInitialSize(m_nListCx, m_nListCy);
     m_rdbManagerDlg = new CRdbFileManagerDlg(m_app.Profile(), m_workspaceBar);
     m_workspaceBar->setWidget(m_rdbManagerDlg);
     addDockWidget(Qt::LeftDockWidgetArea, m_workspaceBar);
     resizeDocks({m_workspaceBar}, {m_nListCx}, Qt::Horizontal);
     connect(m_workspaceBar, &CWorkspaceBar::hiddenByUser, this, &CMainFrame::OnWorkspaceBarHidden);
-    connect(m_workspaceBar, &QDockWidget::topLevelChanged, this, [this](bool floating) {
-        if (floating)
-            m_workspaceBar->resize(m_nListCx, m_nListCy);
-    });
+    CEquipmentTreeCtrl::Hooks hooks;
+    hooks.openRdbFile = [this](const QString& path) { return m_app.OpenRdbFile(path); };
+    hooks.openRdbPath = [this] { return m_app.m_strRdbPath; };
+    hooks.started = [this] { return m_app.m_bStarted != 0; };
+    hooks.workFolder = [this] { return m_app.m_strWorkDir; };
+    m_rdbManagerDlg->SetHooks(hooks);
+    m_view->AttachRegistry(m_rdbManagerDlg);
+    m_view->SetInformationSource([this] { return CurrentInformationContext(); });
 
     OnViewWorkspace();
     RestorePlacement();
@@ -398,6 +419,13 @@ CommandStateInput CMainFrame::CurrentCommandInput() const
 {
     CommandStateInput in;
     in.connected = IsOnline();
+    const ReceivedFlags& received = m_buffers.Received();
+    in.settingsReceived = received.settings;
+    in.statusReceived = received.systemStatus;
+    in.loadProfileReceived = received.loadProfile;
+    in.faultTripReceived = received.faultTrip;
+    in.faultSummaryReceived = received.faultCycleSummary;
+    in.diagnosticReceived = received.diagnostic;
     in.onlineVersionAtLeast301 = m_capability.IsOnlineVersionAtLeast(301);
     in.onlineVersionAtLeast441 = m_capability.IsOnlineVersionAtLeast(441);
     in.onlineFaultTripChar = m_capability.HasFaultTripLog(kSourceOnline);
@@ -438,64 +466,9 @@ void CMainFrame::UpdateCommandStates()
         a->setChecked(!statusBar()->isHidden());
 }
 
-void CMainFrame::PatchSettingDescriptors(IdentitySource source)
-{
-    std::uint8_t flags = 0;
-    if (source == kSourceOnline) {
-        if (m_capability.OnlineFeature(kFeatureIec104))
-            flags |= kPatchFlagIec104;
-        if (m_capability.IsOnlineKindS())
-            flags |= kPatchFlagKindS;
-    } else {
-        if (m_capability.FileFeature(kFeatureIec104, source))
-            flags |= kPatchFlagIec104;
-        if (m_capability.IsFileKindS(source))
-            flags |= kPatchFlagKindS;
-    }
-    m_descriptors.PatchSettingDescriptors(source, flags, m_capability.Source(source).m_strSpec);
-}
-
 ReceivedMarkers CMainFrame::CurrentReceivedMarkers() const
 {
-    ReceivedBlocks blocks;
-    blocks.bankPair0 = m_apBankPair[0];
-    return ReadReceivedMarkers(blocks, false);
-}
-
-void CMainFrame::OnCommand(int id)
-{
-    switch (id) {
-    case cmd::kFileOpen: m_app.OnOpenRdb(); break;
-    case cmd::kSettingOpen: m_app.OnOpenSys(); break;
-    case cmd::kAbout: m_app.OnAbout(); break;
-    case cmd::kQuit: close(); break;
-    case cmd::kViewWorkspace: OnViewWorkspace(); break;
-    case cmd::kProtectionSetup:
-    case cmd::kProtectionSetupTool: OnProtectionSetup(); break;
-    case cmd::kToolBar: m_toolBar->setVisible(m_toolBar->isHidden()); break;
-    case cmd::kStatusBar: statusBar()->setVisible(statusBar()->isHidden()); break;
-    default: break; // the remaining commands arrive with their dialogs
-    }
-    UpdateCommandStates();
-}
-
-void CMainFrame::OnProtectionSetup()
-{
-    m_nSettingSource = 0;
-    DecodeSpecVersion();
-    const bool online = IsOnline();
-    CProtectionSetupDlg dialog(m_settingContext, *m_settingsTarget, this);
-    dialog.SetTitle(online ? QStringLiteral("Protection Setup - ONLINE")
-                           : QStringLiteral("Protection Setup - OFFLINE(%1)").arg(m_strSysName));
-    std::span<const std::uint16_t> banks;
-    if (online)
-        banks = IsOnlineVersionAtLeast(400) ? std::span<const std::uint16_t>(m_awSettings)
-                                            : std::span<const std::uint16_t>(m_apBankPair[0]);
-    else
-        banks = IsFileVersionAtLeast(kSourceSys, 400) ? std::span<const std::uint16_t>(m_app.FileImage().m_awSysImage)
-                                                      : std::span<const std::uint16_t>(m_app.FileImage().m_apSysBankPair[0]);
-    dialog.LoadBanks(banks, m_app.Banks());
-    dialog.exec();
+    return ReadReceivedMarkers(m_buffers.Blocks(), m_capability.IsOnlineVersionAtLeast(400));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -8,8 +8,13 @@
 #include <vector>
 
 #include "core/TermiosSerialPort.h"
+#include "ostrel/link/DriverExchange.h"
 #include "ostrel/link/LinkDriver.h"
+#include "ostrel/link/actual/DeviceActualValueLink.h"
 #include "ostrel/link/core/DeviceLink.h"
+#include "ostrel/link/online/DeviceLinkOperations.h"
+#include "ostrel/link/online/OnlineHost.h"
+#include "ostrel/link/online/ReceiveBuffers.h"
 #include "ostrel/settings/core/SettingBanks.h"
 #include "ostrel/settings/core/CSettingBinder.h"
 
@@ -18,7 +23,16 @@
 #include "ostrel/shell/core/ExitQuestion.h"
 #include "ostrel/shell/core/SettingDescriptors.h"
 
+struct InformationContext;
+namespace ostrel {
+class CActualValueDlg;
+}
+class CDiagnosticEventDlg;
+class CFaultCycleEventDlg;
+class CFaultTripEventDlg;
+class CLoadProfileDlg;
 class CProjectApp;
+class CSystemStatusDlg;
 class CWorkspaceBar;
 class CRdbFileManagerDlg;
 class CProjectView;
@@ -28,7 +42,7 @@ class QMenu;
 class QToolBar;
 
 // The main window of Ostrel and the hub of the online half of the data store.
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public ostrel::OnlineHost, public ostrel::ConnectHost {
     Q_OBJECT
 public:
     static constexpr int kMinWidth = 790;
@@ -64,6 +78,60 @@ public:
 
     ostrel::CDeviceLink& Link() { return m_link; }
     ostrel::CLinkDriver& Driver() { return *m_driver; }
+    ostrel::ReceiveBuffers& Buffers() { return m_buffers; }
+    ostrel::CDeviceLinkOperations& Online() { return *m_online; }
+    CProjectView* View() const { return m_view; }
+    CLoadProfileDlg* LoadProfileDlg() const { return m_loadProfileDlg; }
+    CSystemStatusDlg* SystemStatusDlg() const { return m_systemStatusDlg; }
+    CFaultCycleEventDlg* FaultCycleDlg() const { return m_faultCycleDlg; }
+    CDiagnosticEventDlg* DiagnosticDlg() const { return m_diagnosticDlg; }
+    CFaultTripEventDlg* FaultTripDlg() const { return m_faultTripDlg; }
+    ostrel::CActualValueDlg* ActualValueDlg() const { return m_actualValueDlg; }
+
+    // The commands of the menus and the toolbar, by identifier.
+    void OnCommand(int id);
+
+    // The connect command: connect or disconnect, then complete the identity.
+    void OnConnect();
+    // View > Setting Value > ... and the edit dialogs of Change Setting.
+    void OnSettingView(int id);
+    void OnSettingEdit(int id);
+    // Writes everything received into an RDB file and places it in the tree.
+    bool WriteRdbFile(const QString& path);
+    // Writes the chosen source's settings (m_nSettingSource) into a SYS file.
+    bool SaveSysFile(const QString& path);
+
+    // OnlineHost
+    std::span<std::uint16_t> OnlineSettings() override { return m_awSettings; }
+    std::span<std::uint16_t> BankPair(int pair) override;
+    void SetEventsSaved(bool saved) override { m_bEventsSaved = saved ? 1 : 0; }
+    void SetSettingsSaved(bool saved) override { m_bSettingsSaved = saved ? 1 : 0; }
+    int WaveRecord() const override { return m_nWaveRecord; }
+    void SetWaveRecord(int row) override { m_nWaveRecord = row; }
+    int WaveRecordNo() const override { return m_nWaveRecordNo; }
+    void SetWaveRecordNo(int index) override { m_nWaveRecordNo = index; }
+    void SetRtuAddress(int address) override { m_nRtuAddress = address; }
+    ostrel::BankNumbers& Banks() override;
+    void ShowLoadProfile() override;
+    void ShowSystemStatus() override;
+    void ShowFaultCycleEvent() override;
+    void ShowDiagnosticEvent() override;
+    void ShowFaultTripEvent() override;
+    void ShowActualValue() override;
+    void ShowFaultWave(int n) override;
+    void FaultCycleSetRecords(std::span<const std::uint8_t> summary) override;
+    std::vector<ostrel::FaultCycleSummaryRecord> FaultCycleRecords() const override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    void SetLinkStatusText(const std::string& text) override { SetLinkStatusText(QString::fromStdString(text)); }
+    void SetPlainWindowTitle() override { SetWindowTitle(TitleText()); }
+    void PatchSettingDescriptors(ostrel::IdentitySource source) override;
+
+    // ConnectHost
+    bool RunOnlineSettingDialog(int& rtuAddress) override;
+    ostrel::PortSettings ReadPortSettings() override;
+    std::string DevicePath(int portIndex) override;
+    bool RunAreaDialog(std::string& area) override;
 
     // The capability model of the three data sources and the descriptor tables.
     ostrel::CapabilityModel& Capability() { return m_capability; }
@@ -85,9 +153,9 @@ public:
     }
     // Change Setting > Protection Setup (and its toolbar button).
     void OnProtectionSetup();
+    // What the information report prints about the current source.
+    InformationContext CurrentInformationContext();
 
-    // Patches one source's descriptor table from that source's identity.
-    void PatchSettingDescriptors(ostrel::IdentitySource source);
 
     // What the exit question looks at.
     ostrel::ReceivedMarkers CurrentReceivedMarkers() const;
@@ -113,6 +181,14 @@ public:
     QString m_strRdbName;
     QString m_strRdbSavedTime;
     int m_nSettingSource = 0;
+    int m_nEventRow = 0;
+    int m_nWaveRecord = 0;
+    int m_nWaveRecordNo = 0;
+    std::array<int, 24> m_anWaveStart{};
+    std::array<int, 24> m_anWaveBlock{};
+    std::array<QString, 24> m_astrEventTime;
+    std::array<QString, 24> m_astrFaultLocator;
+    std::array<int, 24> m_anShotCount{};
     int m_bWorkspaceVisible = 0;
 
 protected:
@@ -125,13 +201,16 @@ private:
     void RestorePlacement();
     void OnDestroy();
     void WriteMainWindowKeys();
-    void OnCommand(int id);
     QAction* MakeAction(int id, const QString& text, const QString& tip = {});
 
     CProjectApp& m_app;
     platform::TermiosSerialPort m_port;
     ostrel::CDeviceLink m_link{m_port};
     std::unique_ptr<ostrel::CLinkDriver> m_driver;
+    ostrel::ReceiveBuffers m_buffers;
+    std::unique_ptr<ostrel::CDriverExchange> m_exchange;
+    std::unique_ptr<ostrel::CDeviceLinkOperations> m_online;
+    ostrel::CDeviceActualValueLink m_actualLink{m_link};
     ostrel::CapabilityModel m_capability;
     ostrel::SettingDescriptorTables m_descriptors{m_capability};
     ostrel::SettingContext m_settingContext{m_capability, m_descriptors};
@@ -145,5 +224,12 @@ private:
     CWorkspaceBar* m_workspaceBar = nullptr;
     CRdbFileManagerDlg* m_rdbManagerDlg = nullptr;
     CProjectView* m_view = nullptr;
+    CLoadProfileDlg* m_loadProfileDlg = nullptr;
+    CSystemStatusDlg* m_systemStatusDlg = nullptr;
+    CFaultCycleEventDlg* m_faultCycleDlg = nullptr;
+    CDiagnosticEventDlg* m_diagnosticDlg = nullptr;
+    CFaultTripEventDlg* m_faultTripDlg = nullptr;
+    ostrel::CActualValueDlg* m_actualValueDlg = nullptr;
+    int m_waitCursors = 0;
     bool m_closed = false;
 };

@@ -8,7 +8,9 @@
 
 #include "core/PromptService.h"
 #include "ostrel/shell/CAboutDlg.h"
+#include "ostrel/shell/CEquipmentTreeCtrl.h"
 #include "ostrel/shell/CMainFrame.h"
+#include "ostrel/shell/CRdbFileManagerDlg.h"
 #include "ostrel/shell/CSplashScreen.h"
 #include "ostrel/shell/core/ExitQuestion.h"
 #include "ostrel/shell/core/Paths.h"
@@ -79,8 +81,8 @@ bool CProjectApp::InitInstance(const QStringList& arguments)
     }
     if (!fileArgument.isEmpty()) {
         const QString path = QFileInfo(fileArgument).absoluteFilePath();
-        if (CheckDataFileChoice(path, "RDB", true))
-            OpenRdbFile(path);
+        if (CheckDataFileChoice(path, "RDB", true) && OpenRdbFile(path))
+            PlaceOpenedFile(path);
     }
     m_mainFrame->show();
     m_mainFrame->repaint();
@@ -114,7 +116,16 @@ void CProjectApp::OnOpenRdb()
                                                       QStringLiteral("RDB FILES(*.RDB *.rdb)"));
     if (path.isEmpty() || !CheckDataFileChoice(path, "RDB", true))
         return;
-    OpenRdbFile(path);
+    if (OpenRdbFile(path))
+        PlaceOpenedFile(path);
+}
+
+void CProjectApp::PlaceOpenedFile(const QString& path)
+{
+    if (!m_mainFrame || !m_mainFrame->RdbManager())
+        return;
+    m_mainFrame->RdbManager()->TreeCtrl()->PlaceAndSelect(path, false);
+    m_mainFrame->RdbManager()->RefreshFileStates();
 }
 
 void CProjectApp::OnOpenSys()
@@ -152,6 +163,8 @@ int CProjectApp::OpenRdbFile(const QString& path)
     frame.SetWindowTitle(CMainFrame::TitleText() +
                          QStringLiteral("( %1 )").arg(QString::fromStdString(frame.Capability().Source(kSourceRdb).m_strSpec)));
     AddRecentFile(path);
+    if (frame.RdbManager())
+        frame.RdbManager()->RefreshFileStates();
     if (!result.status.notice.empty())
         platform::Prompts().Show(result.status.notice, PromptIcon::Warning);
     frame.UpdateCommandStates();

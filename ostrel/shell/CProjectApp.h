@@ -47,6 +47,8 @@ public:
     int OpenRdbFile(const QString& path);
     // Setting Open after its dialog and checks: true when the SYS file was read.
     bool OpenSysFile(const QString& path);
+    // File > Open's last step: the opened file's place in the equipment tree, selected.
+    void PlaceOpenedFile(const QString& path);
     // Runs the checks of an open or save dialog; shows the message and returns
     // false when one fails.
     static bool CheckDataFileChoice(const QString& path, const char* extension, bool mustExist);

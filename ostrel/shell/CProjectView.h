@@ -42,6 +42,14 @@ public:
     void OnRegister();
     void OnModify();
     void OnPrint();
+    // File > Save and File > Setting Save: the file dialog, then the checks and the writer.
+    void OnSaveRdb();
+    void OnSaveSys();
+    // The same after the dialog; true when the file was written.
+    bool SaveRdbTo(const QString& path);
+    bool SaveSysTo(const QString& path);
+    // The source Setting Save writes (the main frame's m_nSettingSource); false on Cancel.
+    bool ChooseSysSource();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -208,7 +208,7 @@ private slots:
     void unsavedReceivedSettingsAskBeforeClosing()
     {
         CMainFrame* frame = Start();
-        frame->m_apBankPair[0][767] = 0x00FF;
+        frame->Buffers().BankPair(0)[767] = 0x00FF;
         frame->m_bEventsSaved = 1;
         frame->m_bSettingsSaved = 0;
         m_prompts.QueueAnswer(platform::PromptAnswer::No);

@@ -1,0 +1,206 @@
+// Ostrel against the simulated control on a pseudo-terminal: connect through the two
+// dialogs, download, save the RDB file into the equipment tree, disconnect.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "ControlSim.h"
+#include "core/PromptService.h"
+#include "ostrel/records/RecordViewers.h"
+#include "ostrel/shell/CMainFrame.h"
+#include "ostrel/shell/CProjectApp.h"
+#include "ostrel/shell/CProjectView.h"
+#include "ostrel/shell/CRdbFileManagerDlg.h"
+#include "ostrel/shell/core/CommandStates.h"
+#include "qt/Profile.h"
+
+using namespace ostrel;
+using platform::PromptIcon;
+
+namespace {
+
+// Runs `step` on the modal dialog named `name` as soon as it is up.
+void WhenModal(const QString& name, std::function<void(QWidget*)> step, int triesLeft = 2000)
+{
+    QTimer::singleShot(5, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == name) {
+            step(modal);
+            return;
+        }
+        if (triesLeft > 0)
+            WhenModal(name, step, triesLeft - 1);
+    });
+}
+
+void ClickOk(QWidget* dialog) { dialog->findChild<QPushButton*>("c1")->click(); }
+
+bool Shown(const platform::ScriptedPromptService& prompts, const std::string& text, PromptIcon icon)
+{
+    for (const auto& p : prompts.Shown())
+        if (p.text == text && p.icon == icon)
+            return true;
+    return false;
+}
+
+} // namespace
+
+class OnlineTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    platform::ScriptedPromptService m_prompts;
+    std::unique_ptr<platform::ScopedPrompts> m_scope;
+    std::unique_ptr<sim::ControlSim> m_sim;
+    std::unique_ptr<CProjectApp> m_app;
+
+    CMainFrame* Start(const char* profile)
+    {
+        m_sim = std::make_unique<sim::ControlSim>(*sim::FindProfile(profile));
+        m_sim->SetPacing(0);
+        m_sim->SetRtuAddress(7);
+        std::string error;
+        if (!m_sim->Start(error))
+            return nullptr;
+        {
+            platform::Profile ini(m_dir.filePath("Orvex K&M Co. Ltd./Ostrel.ini"));
+            ini.WriteString("Communication", "Device1", QString::fromStdString(m_sim->DevicePath()));
+            ini.WriteInt("Communication", "Port", 0);
+            ini.WriteInt("Communication", "BaudRate", 38400);
+        }
+        m_app = std::make_unique<CProjectApp>();
+        if (!m_app->InitInstance({"ostrel", "--no-splash"}))
+            return nullptr;
+        return m_app->MainFrame();
+    }
+
+    void Connect(CMainFrame* frame, const QString& area)
+    {
+        WhenModal("c417", ClickOk);
+        WhenModal("c324", [area](QWidget* dialog) {
+            auto* list = dialog->findChild<QComboBox*>("c1885");
+            list->setCurrentIndex(list->findText(area));
+            ClickOk(dialog);
+        });
+        frame->Action(cmd::kConnect)->trigger();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
+        qputenv("MOLT4K_DATA_DIR", m_dir.path().toLocal8Bit());
+        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
+        QDir::setCurrent(m_dir.path());
+        QDir().mkpath("WORK");
+    }
+
+    void cleanup()
+    {
+        if (m_app && m_app->MainFrame() && m_app->MainFrame()->IsOnline())
+            m_app->MainFrame()->OnConnect(); // disconnect
+        m_app.reset();
+        m_sim.reset();
+        m_prompts.Clear();
+    }
+
+    void connectDownloadAllSaveAndDisconnect()
+    {
+        CMainFrame* frame = Start("4.60ft");
+        QVERIFY(frame);
+        RegistrationFields area;
+        area.SetupPosition = "AREA1";
+        frame->RdbManager()->AddRegisteredItem(area);
+
+        Connect(frame, "AREA1");
+        QVERIFY(frame->IsOnline());
+        QCOMPARE(frame->LinkStatusText(), QString("ONLINE"));
+        QVERIFY2(frame->windowTitle().startsWith(CMainFrame::TitleText() + "( "), qPrintable(frame->windowTitle()));
+        QCOMPARE(frame->m_nRtuAddress, 7);
+        QVERIFY(frame->IsOnlineVersionAtLeast(460));
+        frame->UpdateCommandStates();
+        QVERIFY(frame->Action(cmd::kDownloadAll)->isEnabled());
+        QVERIFY(!frame->Action(cmd::kFileOpen)->isEnabled());
+        QCOMPARE(frame->Action(cmd::kConnect)->text(), QString("Disconnect"));
+        // A fault-trip control shows its fault-trip items.
+        QVERIFY(frame->DownloadMenu()->actions().contains(frame->Action(cmd::kDownloadFaultTrip)));
+        const auto requests = m_sim->RequestLog();
+        QVERIFY(requests.size() >= 3);
+        QCOMPARE(requests[0].type, std::uint8_t(1));
+        QCOMPARE(requests[1].type, std::uint8_t(10));
+        QCOMPARE(requests[2].type, std::uint8_t(254));
+        QVERIFY(requests[2].at - requests[1].at >= std::chrono::milliseconds(250));
+
+        m_prompts.Clear();
+        frame->Action(cmd::kDownloadAll)->trigger();
+        QVERIFY(Shown(m_prompts, "Download all data? It takes long time.", PromptIcon::None));
+        QVERIFY2(Shown(m_prompts, "Complete to download all data.", PromptIcon::Information),
+                 m_prompts.LastText().c_str());
+        QVERIFY(frame->Buffers().Received().settings);
+        QVERIFY(frame->Buffers().Received().faultTrip);
+        QCOMPARE(frame->m_bEventsSaved, 0);
+        QCOMPARE(frame->m_bSettingsSaved, 0);
+        frame->UpdateCommandStates();
+        QVERIFY(frame->Action(cmd::kFileSave)->isEnabled());
+        QVERIFY(frame->Action(cmd::kViewLoadProfile)->isEnabled());
+
+        // View > Load Profile shows the received profile under its ONLINE title.
+        frame->Action(cmd::kViewLoadProfile)->trigger();
+        QVERIFY(frame->LoadProfileDlg()->isVisible());
+        QCOMPARE(frame->LoadProfileDlg()->windowTitle(), QString("Load Profile View - ONLINE"));
+        QCOMPARE(frame->LoadProfileDlg()->m_nRtuAddress, 7);
+
+        const QString path = QDir::current().filePath("WORK/E2E.RDB");
+        QVERIFY(frame->View()->SaveRdbTo(path));
+        QCOMPARE(QFileInfo(path).size(), qint64(810058));
+        QCOMPARE(frame->m_bEventsSaved, 1);
+        EquipmentTreeModel& tree = frame->RdbManager()->Tree();
+        RdbFileItem* record = tree.FindFileRecord(path.toStdString());
+        QVERIFY(record);
+        QCOMPARE(record->GetArea(), std::string("AREA1"));
+        QCOMPARE(tree.SelectedNode(), tree.FindFileNode(path.toStdString()));
+
+        // Settings saved only into an RDB file still draw the settings question.
+        m_prompts.QueueAnswer(platform::PromptAnswer::No);
+        frame->close();
+        QCOMPARE(m_prompts.LastText(), std::string("The received setting data doesn't saved. Really quit?"));
+        QVERIFY(frame->isVisible());
+
+        frame->OnConnect();
+        QVERIFY(!frame->IsOnline());
+        QCOMPARE(frame->LinkStatusText(), QString("OFFLINE"));
+    }
+
+    void wrongRtuAddressRefusesTheControl()
+    {
+        CMainFrame* frame = Start("4.30");
+        QVERIFY(frame);
+        RegistrationFields area;
+        area.SetupPosition = "AREA1";
+        frame->RdbManager()->AddRegisteredItem(area);
+        WhenModal("c417", [](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>("c1000")->setText("9");
+            ClickOk(dialog);
+        });
+        WhenModal("c324", ClickOk);
+        frame->Action(cmd::kConnect)->trigger();
+        QVERIFY(!frame->IsOnline());
+        QVERIFY(Shown(m_prompts, "Wrong RTU Address.", PromptIcon::Warning));
+        QCOMPARE(frame->LinkStatusText(), QString("OFFLINE"));
+    }
+};
+
+QTEST_MAIN(OnlineTest)
+#include "OnlineTest.moc"
