@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "ostrel/shell/CProjectApp.h"
 #include "ostrel/shell/CProjectView.h"
 #include "ostrel/shell/CRdbFileManagerDlg.h"
+#include "ostrel/shell/files/CFileDataImage.h"
 #include "ostrel/shell/core/CommandStates.h"
 #include "qt/Profile.h"
 
@@ -181,6 +183,109 @@ private slots:
         frame->OnConnect();
         QVERIFY(!frame->IsOnline());
         QCOMPARE(frame->LinkStatusText(), QString("OFFLINE"));
+
+        // The tree keeps the saved file across a restart.
+        m_prompts.QueueAnswer(platform::PromptAnswer::Yes);
+        frame->close();
+        QVERIFY(!frame->isVisible());
+        m_app.reset();
+        m_app = std::make_unique<CProjectApp>();
+        QVERIFY(m_app->InitInstance({"ostrel", "--no-splash"}));
+        EquipmentTreeModel& again = m_app->MainFrame()->RdbManager()->Tree();
+        RdbFileItem* kept = again.FindFileRecord(path.toStdString());
+        QVERIFY(kept);
+        QCOMPARE(kept->GetArea(), std::string("AREA1"));
+    }
+
+    void savedFileHasItsLayoutAndReadsBackOffline_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("2.50") << "2.50" << qint64(804468);
+        QTest::newRow("3.25") << "3.25" << qint64(804468);
+        QTest::newRow("4.30") << "4.30" << qint64(808540);
+        QTest::newRow("4.41 with fault trip") << "4.41ft" << qint64(809956);
+        QTest::newRow("4.60") << "4.60" << qint64(808642);
+        QTest::newRow("4.60 with fault trip") << "4.60ft" << qint64(810058);
+    }
+
+    void savedFileHasItsLayoutAndReadsBackOffline()
+    {
+        QFETCH(QString, profile);
+        QFETCH(qint64, size);
+        CMainFrame* frame = Start(profile.toLatin1().constData());
+        QVERIFY(frame);
+        RegistrationFields area;
+        area.SetupPosition = "NORTH";
+        frame->RdbManager()->AddRegisteredItem(area);
+        Connect(frame, "NORTH");
+        QVERIFY(frame->IsOnline());
+        frame->Action(cmd::kDownloadAll)->trigger();
+        QVERIFY2(Shown(m_prompts, "Complete to download all data.", PromptIcon::Information),
+                 m_prompts.LastText().c_str());
+        const QString path = QDir::current().filePath("WORK/P" + profile + ".RDB");
+        QVERIFY(frame->View()->SaveRdbTo(path));
+        QCOMPARE(QFileInfo(path).size(), size);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray header = file.read(200);
+        QCOMPARE(header.left(18), QByteArray("DAZERI APPLICATION"));
+        QCOMPARE(header.mid(60, 5), QByteArray("NORTH"));
+        QCOMPARE(static_cast<unsigned char>(header[199]), 0xFFu);
+
+        const ReceiveBuffers received = frame->Buffers();
+        frame->OnConnect(); // disconnect
+        QVERIFY(!frame->IsOnline());
+        QCOMPARE(m_app->OpenRdbFile(path), 1);
+        const CFileDataImage& image = m_app->FileImage();
+        QVERIFY(std::ranges::equal(image.m_apRdbBankPair[0], received.BankPair(0)));
+        QVERIFY(std::ranges::equal(image.m_abyLoadProfile, received.LoadProfile()));
+        QVERIFY(std::ranges::equal(image.m_abyDiagnostic, received.Diagnostic()));
+        QVERIFY(std::ranges::equal(image.m_abyFaultCycleSummary, received.FaultCycleSummary()));
+        for (std::size_t n = 0; n < kFaultCycleRecordCount; ++n)
+            QVERIFY(std::ranges::equal(image.m_apFaultCycleRecord[n], received.FaultCycleEvent(n)));
+        QCOMPARE(image.m_bLoadProfilePresent, 1);
+        QCOMPARE(image.m_bBanksPresent, 1);
+        QCOMPARE(frame->Capability().Source(kSourceRdb).m_strSpec, frame->Capability().Source(kSourceOnline).m_strSpec);
+        frame->UpdateCommandStates();
+        QVERIFY(frame->Action(cmd::kViewLoadProfile)->isEnabled());
+        QCOMPARE(frame->Action(cmd::kViewFaultTrip)->isEnabled(), profile.endsWith("ft"));
+        frame->Action(cmd::kViewLoadProfile)->trigger();
+        QCOMPARE(frame->LoadProfileDlg()->windowTitle(),
+                 QString("Load Profile View - OFFLINE(P%1.RDB)").arg(profile.toUpper()));
+    }
+
+    void saveChecksNameExtensionAndLengthAndKeepsTheOldFileOnFailure()
+    {
+        CMainFrame* frame = Start("4.30");
+        QVERIFY(frame);
+        CProjectView* view = frame->View();
+        m_prompts.Clear();
+        QVERIFY(!view->SaveRdbTo(QDir::current().filePath("WORK/sample.rdb")));
+        QCOMPARE(m_prompts.LastText(), std::string("You can't use this name, sample.rdb."));
+        QCOMPARE(m_prompts.Shown().back().icon, PromptIcon::Information);
+        QVERIFY(!view->SaveRdbTo(QDir::current().filePath("WORK/a.txt")));
+        QCOMPARE(m_prompts.LastText(), std::string("Wrong File expansion."));
+        const QString longPath = "/" + QString(196, 'a') + ".SYS"; // 201 characters
+        QVERIFY(!view->SaveSysTo(longPath));
+        QCOMPARE(m_prompts.LastText(), std::string("Wrong File name."));
+
+        // A save that cannot be written leaves the flags and what was there as they were: here the
+        // name is taken by a folder, which no rename may replace.
+        frame->m_bEventsSaved = 0;
+        QDir().mkpath("WORK/OLD.RDB");
+        QFile inside(QDir::current().filePath("WORK/OLD.RDB/keep.txt"));
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+        inside.write("previous contents");
+        inside.close();
+        m_prompts.Clear();
+        QVERIFY(!view->SaveRdbTo(QDir::current().filePath("WORK/OLD.RDB")));
+        QCOMPARE(frame->m_bEventsSaved, 0);
+        QVERIFY(inside.open(QIODevice::ReadOnly));
+        QCOMPARE(inside.readAll(), QByteArray("previous contents"));
+        QCOMPARE(m_prompts.Shown().size(), std::size_t(1));
+        QCOMPARE(m_prompts.Shown().back().icon, PromptIcon::Warning);
+        QCOMPARE(QDir(QDir::current().filePath("WORK")).entryList(QDir::Files | QDir::Hidden).filter("OLD").size(), 0);
     }
 
     void wrongRtuAddressRefusesTheControl()
