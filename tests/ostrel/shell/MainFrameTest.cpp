@@ -1,5 +1,9 @@
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +19,9 @@
 #include "ostrel/shell/CSplashScreen.h"
 #include "ostrel/shell/CWorkspaceBar.h"
 #include "ostrel/shell/core/CommandStates.h"
+#include "ostrel/settings/CProtectionSetupDlg.h"
+#include "ostrel/shell/CProjectView.h"
+#include "ostrel/shell/files/CFileDataImage.h"
 #include "ostrel/shell/files/RdbFile.h"
 #include "qt/Profile.h"
 #include "tests/ostrel/shell/files/FileTestSupport.h"
@@ -242,6 +249,57 @@ private slots:
         QVERIFY(frame->Action(cmd::kProtectionSetupView)->isEnabled());
         QVERIFY(!frame->Action(cmd::kViewLoadProfile)->isEnabled());
         QVERIFY(m_prompts.Shown().empty());
+    }
+
+    void protectionSetupEditsTheOpenedSysFileAndSettingSaveKeepsTheEdit()
+    {
+        CMainFrame* frame = Start();
+        ostrel::test::OnlineBuffers data;
+        data.spec = ostrel::test::SpecText('S', 'L', '0', '1');
+        data.controlType = "MOLT4K-T1000";
+        QDir().mkpath(m_dir.filePath("WORK"));
+        const QString path = m_dir.filePath("WORK/SITE.SYS");
+        ostrel::CFileDataImage maker;
+        QVERIFY(maker.WriteSysFile(path.toStdString(), ostrel::kSettingsFromOnline,
+                                   data.View(460, ostrel::test::SpecReplyBytes(460, 515), 3, 5))
+                    .ok);
+        QVERIFY(m_app->OpenSysFile(path));
+        QCOMPARE(m_app->m_strSysName, QString("SITE.SYS"));
+        const auto before = m_app->FileImage().m_awSysImage;
+        frame->UpdateCommandStates();
+        QVERIFY(frame->Action(cmd::kProtectionSetup)->isEnabled());
+
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CProtectionSetupDlg*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            auto* edit = qobject_cast<QLineEdit*>(dialog->Page(1).Control(1300));
+            QVERIFY(edit);
+            edit->setFocus(Qt::MouseFocusReason);
+            edit->selectAll();
+            QTest::keyClicks(edit, "2.5");
+            QCoreApplication::processEvents();
+            dialog->findChild<QPushButton*>("c1877")->click();
+            dialog->findChild<QPushButton*>("c1878")->click();
+        });
+        frame->Action(cmd::kProtectionSetup)->trigger();
+        QCOMPARE(title, QString("Protection Setup - OFFLINE(SITE.SYS)"));
+        const auto after = m_app->FileImage().m_awSysImage;
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < after.size(); ++i)
+            if (after[i] != before[i])
+                changed.push_back(i);
+        QCOMPARE(changed.size(), std::size_t(1));
+        QCOMPARE(changed[0] / 384, std::size_t(2)); // the file's primary bank is bank 3
+        QCOMPARE(after[changed[0]], std::uint16_t(250));
+
+        const QString saved = m_dir.filePath("WORK/EDITED.SYS");
+        QVERIFY(frame->View()->SaveSysTo(saved));
+        QCOMPARE(frame->m_bSettingsSaved, 1);
+        QVERIFY(m_app->OpenSysFile(saved));
+        QVERIFY(m_app->FileImage().m_awSysImage == after);
     }
 
     void garbageRdbFileIsRefusedAndChangesNothing()
