@@ -302,6 +302,22 @@ private slots:
         QVERIFY(m_app->FileImage().m_awSysImage == after);
     }
 
+    void fileOnTheCommandLineOpensOffline()
+    {
+        ostrel::test::OnlineBuffers data;
+        data.spec = ostrel::test::SpecText('S', 'L', '0', '1');
+        QDir().mkpath(m_dir.filePath("WORK"));
+        const QString path = m_dir.filePath("WORK/ARG.RDB");
+        QVERIFY(ostrel::WriteRdbFile(path.toStdString(), data.View(430, ostrel::test::SpecReplyBytes(430, 0)),
+                                     ostrel::LocalSaveTimeNow())
+                    .ok);
+        CMainFrame* frame = Start({"--no-splash", path});
+        QVERIFY(frame);
+        QCOMPARE(m_app->m_strRdbPath, path);
+        QCOMPARE(frame->m_strRdbName, QString("ARG.RDB"));
+        QVERIFY(m_app->RecentFiles().contains(path));
+    }
+
     void garbageRdbFileIsRefusedAndChangesNothing()
     {
         CMainFrame* frame = Start();
