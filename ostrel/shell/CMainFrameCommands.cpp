@@ -405,19 +405,27 @@ void CMainFrame::OnProtectionSetup()
 
 // ---- files ---------------------------------------------------------------------------------
 
-bool CMainFrame::WriteRdbFile(const QString& path)
+// The identity and bank numbers of the connected control, for both writers.
+static OnlineDataView ConnectedControlView(CDeviceLink& link, const BankNumbers& banks,
+                                           std::span<const std::uint8_t> extension)
 {
     OnlineDataView view;
+    view.specReplyBytes = link.SpecBytes();
+    view.nPrimaryBank = banks.m_nOnlinePrimaryBank;
+    view.nAlternateBank = banks.m_nOnlineAlternateBank;
+    view.extension = extension;
+    return view;
+}
+
+bool CMainFrame::WriteRdbFile(const QString& path)
+{
     const std::vector<std::uint8_t> extension = WordsToBytes(m_buffers.Bank1ExtensionCopy());
-    view.specReplyBytes = m_link.SpecBytes();
-    view.nPrimaryBank = m_app.Banks().m_nOnlinePrimaryBank;
-    view.nAlternateBank = m_app.Banks().m_nOnlineAlternateBank;
+    OnlineDataView view = ConnectedControlView(m_link, m_app.Banks(), extension);
     const std::string area = m_link.EquipmentArea();
     view.strArea = area;
     view.settings = m_buffers.SettingImage();
     for (std::size_t p = 0; p < kBankPairCount; ++p)
         view.bankPairs[p] = m_buffers.BankPair(p);
-    view.extension = extension;
     view.loadProfile = m_buffers.LoadProfile();
     view.status = m_buffers.SystemStatus();
     view.faultTrip = m_buffers.FaultTrip();
@@ -438,16 +446,12 @@ bool CMainFrame::WriteRdbFile(const QString& path)
 
 bool CMainFrame::SaveSysFile(const QString& path)
 {
-    OnlineDataView view;
     const std::vector<std::uint8_t> extension = WordsToBytes(m_buffers.Bank1ExtensionCopy());
-    view.specReplyBytes = m_link.SpecBytes();
-    view.nPrimaryBank = m_app.Banks().m_nOnlinePrimaryBank;
-    view.nAlternateBank = m_app.Banks().m_nOnlineAlternateBank;
+    OnlineDataView view = ConnectedControlView(m_link, m_app.Banks(), extension);
     // Edits applied by the setting dialogs live in the main frame's image.
     view.settings = m_awSettings;
     for (std::size_t p = 0; p < kBankPairCount; ++p)
         view.bankPairs[p] = m_apBankPair[p];
-    view.extension = extension;
     FillOnlineIdentity(m_capability, view);
     const FileStatus status =
         m_app.FileImage().WriteSysFile(path.toStdString(), static_cast<SettingSource>(m_nSettingSource), view);
