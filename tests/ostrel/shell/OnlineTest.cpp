@@ -17,6 +17,7 @@
 
 #include "ControlSim.h"
 #include "core/PromptService.h"
+#include "ostrel/link/actual/CActualValueDlg.h"
 #include "ostrel/records/RecordViewers.h"
 #include "ostrel/shell/CMainFrame.h"
 #include "ostrel/shell/CProjectApp.h"
@@ -286,6 +287,31 @@ private slots:
         QCOMPARE(m_prompts.Shown().size(), std::size_t(1));
         QCOMPARE(m_prompts.Shown().back().icon, PromptIcon::Warning);
         QCOMPARE(QDir(QDir::current().filePath("WORK")).entryList(QDir::Files | QDir::Hidden).filter("OLD").size(), 0);
+    }
+
+    void actualValuesOpenTheDialogWithTheReceivedRecord()
+    {
+        CMainFrame* frame = Start("4.60");
+        QVERIFY(frame);
+        RegistrationFields area;
+        area.SetupPosition = "AREA1";
+        frame->RdbManager()->AddRegisteredItem(area);
+        Connect(frame, "AREA1");
+        QVERIFY(frame->IsOnline());
+        frame->UpdateCommandStates();
+        QVERIFY(frame->Action(cmd::kViewActualValue)->isEnabled());
+        bool shown = false;
+        bool received = false;
+        WhenModal("d266", [&](QWidget* dialog) {
+            shown = true;
+            received = frame->ActualValueDlg()->Record().IsReceived();
+            qobject_cast<QDialog*>(dialog)->accept();
+        });
+        frame->Action(cmd::kViewActualValue)->trigger();
+        QVERIFY(Shown(m_prompts, "Receive Actual value and Control?", PromptIcon::None));
+        QVERIFY(Shown(m_prompts, "Complete to receive Actual value and Control.", PromptIcon::Information));
+        QVERIFY(shown);
+        QVERIFY(received);
     }
 
     void wrongRtuAddressRefusesTheControl()
