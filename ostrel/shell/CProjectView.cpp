@@ -87,6 +87,7 @@ CProjectView::CProjectView(QWidget* parent) : CColorFormView(parent)
     m_lblNotRegistered = Place(new CColorLabel(this), "c1884", Dlu(70, 135, 145, 8));
     label("Specification", Dlu(16, 151, 51, 8));
     m_editSpec = Place(new QPlainTextEdit(this), "c1024", Dlu(70, 151, 145, 30));
+    m_editSpec->setTabChangesFocus(true); // Tab leaves the edit; Enter starts a new line
     m_btnModify = Place(new CHoverButton(QStringLiteral("Modify"), this), "c1054", Dlu(70, 191, 42, 14));
     m_btnRegister = Place(new CHoverButton(QStringLiteral("Register"), this), "c1006", Dlu(122, 191, 42, 14));
     m_btnPrint = Place(new CHoverButton(QStringLiteral("Print"), this), "c1685", Dlu(173, 191, 42, 14));

@@ -93,6 +93,7 @@ CNewControllerDlg::CNewControllerDlg(EquipmentTreeModel& tree, RegisteredItem* i
     m_area = new QLineEdit(this);
     m_area->setObjectName(QStringLiteral("c1003"));
     m_specification = new QPlainTextEdit(this);
+    m_specification->setTabChangesFocus(true); // Tab leaves the edit; Enter starts a new line
     m_specification->setObjectName(QStringLiteral("c1024"));
     m_specification->setFixedHeight(60);
     form->addRow(QStringLiteral("Mfg. Serial No."), m_serial);
