@@ -9,6 +9,7 @@ class CDriverExchange final : public LinkExchange {
 public:
     explicit CDriverExchange(CLinkDriver& driver) : m_driver(driver) {}
     LinkResult Request(std::uint8_t type) override { return m_driver.Request(type); }
+    LinkResult Upload(const UploadStream& stream) override { return m_driver.Upload(stream); }
 
 private:
     CLinkDriver& m_driver;

@@ -61,6 +61,7 @@ CMainFrame::CMainFrame(CProjectApp& app) : m_app(app)
     m_driver = std::make_unique<CLinkDriver>(m_link, this);
     m_exchange = std::make_unique<CDriverExchange>(*m_driver);
     m_online = std::make_unique<CDeviceLinkOperations>(m_link, m_buffers, *m_exchange, *this, m_capability);
+    m_uploads = std::make_unique<CDeviceLinkUploads>(m_link, m_buffers, *m_exchange, *this, m_capability);
     m_link.SetVersionGate([this](unsigned version) { return m_capability.IsOnlineVersionAtLeast(version); });
     m_capability.SetConnectedProbe([this] { return IsOnline(); });
     m_capability.SetWindowTitleHandler(

@@ -15,6 +15,7 @@
 #include "ostrel/link/online/DeviceLinkOperations.h"
 #include "ostrel/link/online/OnlineHost.h"
 #include "ostrel/link/online/ReceiveBuffers.h"
+#include "ostrel/link/online/SettingUpload.h"
 #include "ostrel/settings/core/SettingBanks.h"
 #include "ostrel/settings/core/CSettingBinder.h"
 
@@ -151,6 +152,11 @@ public:
     {
         m_capability.ApplyControlType(source, softwareSpec);
     }
+    // Online > Upload Setting, and the DNP3 point classes (Online and File menus).
+    void OnUploadSetting();
+    void OnClassDefine();
+    ostrel::CDeviceLinkUploads& Uploads() { return *m_uploads; }
+
     // Change Setting > Protection Setup (and its toolbar button).
     void OnProtectionSetup();
     // What the information report prints about the current source.
@@ -210,6 +216,7 @@ private:
     ostrel::ReceiveBuffers m_buffers;
     std::unique_ptr<ostrel::CDriverExchange> m_exchange;
     std::unique_ptr<ostrel::CDeviceLinkOperations> m_online;
+    std::unique_ptr<ostrel::CDeviceLinkUploads> m_uploads;
     ostrel::CDeviceActualValueLink m_actualLink{m_link};
     ostrel::CapabilityModel m_capability;
     ostrel::SettingDescriptorTables m_descriptors{m_capability};

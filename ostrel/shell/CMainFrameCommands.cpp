@@ -8,9 +8,11 @@
 
 #include "core/PromptService.h"
 #include "ostrel/link/PortDialogs.h"
+#include "ostrel/link/classes/CClassDefineDlg.h"
 #include "ostrel/link/actual/CActualValueDlg.h"
 #include "ostrel/records/RecordViewers.h"
 #include "ostrel/settings/CProtectionSetupDlg.h"
+#include "ostrel/setup/UploadSetting.h"
 #include "ostrel/shell/CMainFrame.h"
 #include "ostrel/shell/CProjectApp.h"
 #include "ostrel/shell/CProjectView.h"
@@ -79,6 +81,9 @@ void CMainFrame::OnCommand(int id)
     case cmd::kViewDiagnostic: ShowDiagnosticEvent(); break;
     case cmd::kProtectionSetup:
     case cmd::kProtectionSetupTool: OnProtectionSetup(); break;
+    case cmd::kUploadSetting: OnUploadSetting(); break;
+    case cmd::kClassDefinedSetup:
+    case cmd::kClassInfoOpen: OnClassDefine(); break;
     case cmd::kRelaySetup:
     case cmd::kSystemSetup:
     case cmd::kMonitoringSetup: OnSettingEdit(id); break;
@@ -382,6 +387,35 @@ void CMainFrame::OnSettingEdit(int id)
         }
     }
     // The relay, system and monitoring setup dialogs plug in here.
+}
+
+void CMainFrame::OnUploadSetting()
+{
+    if (!IsOnline())
+        return;
+    CFileDataImage& image = m_app.FileImage();
+    UploadSettingInput input{m_capability,
+                             *m_uploads,
+                             !m_strSysName.isEmpty(),
+                             m_strSysName,
+                             image.m_awSysImage,
+                             image.m_apSysBankPair[0],
+                             image.m_abySysExtension,
+                             m_buffers.Received().settings,
+                             m_awSettings,
+                             std::span<const std::uint16_t>(m_apBankPair[0]).first(kBankPairWords),
+                             m_buffers.Bank1Extension(),
+                             m_nSettingSource,
+                             m_awUploadBanks6,
+                             m_awUploadBanks2,
+                             m_abFamilySaved};
+    RunUploadSetting(input, this);
+}
+
+void CMainFrame::OnClassDefine()
+{
+    CClassDefineDlg dialog(*m_uploads, m_app.m_strWorkDir);
+    dialog.exec();
 }
 
 void CMainFrame::OnProtectionSetup()

@@ -116,6 +116,27 @@ ControlModel::ControlModel(SimProfile profile)
         m_summaryRows.push_back({Bcd(1 + i % 12), Bcd(i % 24), static_cast<std::uint16_t>(i)});
 }
 
+std::vector<std::uint16_t> UploadRecord::Words() const
+{
+    std::vector<std::uint16_t> words(bytes.size() / 2);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    return words;
+}
+
+void ControlModel::SetActiveBanks(int primary, int alternate)
+{
+    m_primary = std::clamp(primary, 1, 6) - 1;
+    m_alternate = std::clamp(alternate, 1, 6) - 1;
+}
+
+void ControlModel::AbandonUpload()
+{
+    if (m_uploadBlocksLeft > 0 && !m_uploads.empty())
+        m_uploads.back().abandoned = true;
+    m_uploadBlocksLeft = 0;
+}
+
 void ControlModel::SetSummaryRows(std::vector<SimSummaryRow> rows)
 {
     if (rows.size() > 16)
@@ -327,6 +348,8 @@ std::vector<LinkBlock> ControlModel::Receive(std::span<const std::uint8_t> bytes
         std::copy_n(m_pending.begin() + static_cast<std::ptrdiff_t>(pos), block.size(), block.begin());
         if (!ostrel::CheckBlockCrc(block)) {
             ++m_crcRejects; // resynchronise one byte on
+            if (m_uploadBlocksLeft > 0)
+                ++m_uploads.back().crcRejects;
             ++pos;
             continue;
         }

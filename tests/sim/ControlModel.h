@@ -57,7 +57,12 @@ struct UploadRecord {
     std::uint8_t executeCode = 0;
     std::uint16_t blocks = 0;
     std::vector<std::uint8_t> bytes; // the data blocks' content as received
-    bool complete = false;
+    bool complete = false;  // every announced block arrived and the upload was applied
+    bool abandoned = false; // the line fell idle before the last block; nothing was applied
+    int crcRejects = 0;     // bytes skipped to resynchronise after a bad CRC while it was open
+    // The content as little-endian words.
+    std::vector<std::uint16_t> Words() const;
+    int BlocksReceived() const { return static_cast<int>(bytes.size() / 16); }
 };
 
 // The control's side of the protocol without any line: bytes in, reply blocks out. Not thread-safe.
@@ -90,6 +95,11 @@ public:
     std::uint16_t ActualWord(int index) const { return m_actual[index]; }
     std::uint16_t ClassValue(int index) const { return m_classValues[index]; }
     int PrimaryBank() const { return m_primary + 1; }
+    // The active banks (1-6) the reply headers report and the primary and alternate uploads write.
+    void SetActiveBanks(int primary, int alternate);
+    // An upload left open by a line that fell silent ends without being applied.
+    bool IsUploadOpen() const { return m_uploadBlocksLeft > 0; }
+    void AbandonUpload();
     // The filled rows of the fault-cycle summary (at most 16); the rest of the 16 stay zero.
     const std::vector<SimSummaryRow>& SummaryRows() const { return m_summaryRows; }
     void SetSummaryRows(std::vector<SimSummaryRow> rows);

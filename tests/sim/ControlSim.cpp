@@ -94,6 +94,12 @@ void ControlSim::ClearRequestLog()
     m_requestLog.clear();
 }
 
+std::vector<TimedCommand> ControlSim::CommandLog() const
+{
+    std::lock_guard lock(m_requestLogMutex);
+    return m_commandLog;
+}
+
 bool ControlSim::WaitRepliesSent(int count, std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_doneMutex);
@@ -140,8 +146,21 @@ void ControlSim::Serve()
     std::uint8_t buffer[4096];
     for (;;) {
         pollfd pfds[2] = {{m_master, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
-        if (::poll(pfds, 2, -1) < 0 && errno != EINTR)
+        bool uploadOpen = false;
+        {
+            std::lock_guard lock(m_mutex);
+            uploadOpen = m_model.IsUploadOpen();
+        }
+        const int ready = ::poll(pfds, 2, uploadOpen ? m_uploadIdleMs.load() : -1);
+        if (ready < 0 && errno != EINTR)
             return;
+        if (ready == 0) {
+            std::lock_guard lock(m_mutex);
+            m_model.AbandonUpload();
+            if (m_log)
+                m_log("upload abandoned: the line fell idle");
+            continue;
+        }
         if (pfds[1].revents & POLLIN)
             return;
         if (!(pfds[0].revents & POLLIN)) {
@@ -169,6 +188,8 @@ void ControlSim::Serve()
                 std::lock_guard logLock(m_requestLogMutex);
                 for (std::size_t i = requests; i < m_model.Requests().size(); ++i)
                     m_requestLog.push_back({m_model.Requests()[i], arrived});
+                for (std::size_t i = commands; i < m_model.Commands().size(); ++i)
+                    m_commandLog.push_back({m_model.Commands()[i].code, m_model.Commands()[i].count, arrived});
             }
             if (m_log) {
                 for (std::size_t i = requests; i < m_model.Requests().size(); ++i)

@@ -17,6 +17,13 @@ struct TimedRequest {
     std::chrono::steady_clock::time_point at;
 };
 
+// One command header as the control saw it: code, count and when it arrived.
+struct TimedCommand {
+    std::uint8_t code = 0;
+    std::uint16_t count = 0;
+    std::chrono::steady_clock::time_point at;
+};
+
 // The simulated control on a pseudo-terminal: a thread reads requests from the master side
 // and writes the replies paced at the line rate (10 bits a byte).
 class ControlSim {
@@ -50,6 +57,10 @@ public:
     // Every request since Start (or the last ClearRequestLog), in order, with its arrival time.
     std::vector<TimedRequest> RequestLog() const;
     void ClearRequestLog();
+    // Every command header (upload headers and control commands) since Start, with its arrival time.
+    std::vector<TimedCommand> CommandLog() const;
+    // An open upload is abandoned when no byte arrives for this long (the program stopped sending).
+    void SetUploadIdleTimeout(std::chrono::milliseconds timeout) { m_uploadIdleMs.store(static_cast<int>(timeout.count())); }
 
     // Replies written to the end so far, and waiting for a number of them.
     int RepliesSent() const { return m_repliesSent.load(); }
@@ -77,6 +88,8 @@ private:
     std::atomic<std::uint64_t> m_bytesSent{0};
     mutable std::mutex m_requestLogMutex;
     std::vector<TimedRequest> m_requestLog;
+    std::vector<TimedCommand> m_commandLog;
+    std::atomic<int> m_uploadIdleMs{500};
     std::mutex m_doneMutex;
     std::condition_variable m_done;
 };

@@ -282,3 +282,45 @@ TEST(ControlSim, LogsEveryRequestWithItsArrivalTime)
 }
 
 } // namespace
+
+TEST(ControlModel, UploadsKeepTheirWordsAndAnUnfinishedOneIsGivenUp)
+{
+    ControlModel model(*FindProfile("4.30"));
+    model.SetActiveBanks(3, 5);
+    EXPECT_EQ(model.PrimaryBank(), 3);
+    EXPECT_EQ(model.AlternateBank(), 5);
+    std::vector<std::uint8_t> stream(48 * 16);
+    for (std::size_t i = 0; i < stream.size() / 2; ++i) {
+        stream[2 * i] = static_cast<std::uint8_t>(i);
+        stream[2 * i + 1] = 0x12;
+    }
+    std::vector<ostrel::LinkBlock> blocks = {ostrel::MakeCommandHeader(0x40, 48), ostrel::MakeCommandHeader(0x30, 48)};
+    for (std::size_t j = 0; j < 10; ++j)
+        blocks.push_back(ostrel::MakeDataBlock(std::span(stream).subspan(j * 16, 16)));
+    model.Receive(Wire(blocks));
+    EXPECT_TRUE(model.IsUploadOpen());
+    model.AbandonUpload();
+    EXPECT_FALSE(model.IsUploadOpen());
+    ASSERT_EQ(model.Uploads().size(), 1u);
+    EXPECT_TRUE(model.Uploads()[0].abandoned);
+    EXPECT_FALSE(model.Uploads()[0].complete);
+    EXPECT_EQ(model.Uploads()[0].BlocksReceived(), 10);
+    EXPECT_EQ(model.Uploads()[0].Words()[3], 0x1203);
+    EXPECT_EQ(model.BankWord(3, 3), 3003); // nothing applied
+
+    // after it, a request is a request again
+    const auto reply = model.Receive(Wire({ostrel::MakeRequestHeader(1)}));
+    EXPECT_EQ(reply.size(), 1u);
+
+    // a complete primary upload goes to the active primary bank; a broken block is counted
+    blocks = {ostrel::MakeCommandHeader(0x40, 48), ostrel::MakeCommandHeader(0x30, 48)};
+    for (std::size_t j = 0; j < 48; ++j)
+        blocks.push_back(ostrel::MakeDataBlock(std::span(stream).subspan(j * 16, 16)));
+    auto wire = Wire(blocks);
+    wire.insert(wire.begin() + 2 * 18 + 5 * 18, 0x77); // one stray byte before data block 5
+    model.Receive(wire);
+    ASSERT_EQ(model.Uploads().size(), 2u);
+    EXPECT_TRUE(model.Uploads()[1].complete);
+    EXPECT_EQ(model.Uploads()[1].crcRejects, 1);
+    EXPECT_EQ(model.BankWord(3, 100), 0x1200 + 100);
+}

@@ -6,6 +6,7 @@
 namespace ostrel {
 
 class CDeviceLink;
+struct UploadStream;
 
 // How a sequence runs one request. The program goes through the GUI driver (CLinkDriver), which
 // keeps the window responsive while the engine works; tests step the engine directly. Either way
@@ -14,6 +15,9 @@ class LinkExchange {
 public:
     virtual ~LinkExchange() = default;
     virtual LinkResult Request(std::uint8_t type) = 0;
+    // Two command headers, then the stream's data blocks (CDeviceLink::Upload). An exchange that
+    // does not override it sends nothing: it shows why and returns 10.
+    virtual LinkResult Upload(const UploadStream& stream);
 };
 
 // Runs each request on the calling thread, straight on the engine.
@@ -21,6 +25,7 @@ class DirectLinkExchange final : public LinkExchange {
 public:
     explicit DirectLinkExchange(CDeviceLink& link) : m_link(link) {}
     LinkResult Request(std::uint8_t type) override;
+    LinkResult Upload(const UploadStream& stream) override;
 
 private:
     CDeviceLink& m_link;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -312,6 +313,69 @@ private slots:
         QVERIFY(Shown(m_prompts, "Complete to receive Actual value and Control.", PromptIcon::Information));
         QVERIFY(shown);
         QVERIFY(received);
+    }
+
+    void uploadedPrimaryBankComesBackOnTheNextDownload()
+    {
+        CMainFrame* frame = Start("4.60");
+        QVERIFY(frame);
+        RegistrationFields area;
+        area.SetupPosition = "AREA1";
+        frame->RdbManager()->AddRegisteredItem(area);
+        Connect(frame, "AREA1");
+        QVERIFY(frame->IsOnline());
+        frame->Action(cmd::kDownloadSettings)->trigger();
+        QVERIFY(frame->Buffers().Received().settings);
+        const int primary = m_app->Banks().m_nOnlinePrimaryBank;
+        QVERIFY(primary >= 1 && primary <= 6);
+        // An edit applied to the online image, as the setup dialogs' Apply stores it.
+        const std::size_t word = static_cast<std::size_t>(primary - 1) * kBankWords + 54;
+        const std::uint16_t edited = static_cast<std::uint16_t>(frame->m_awSettings[word] + 7);
+        frame->m_awSettings[word] = edited;
+        frame->UpdateCommandStates();
+        QVERIFY(frame->Action(cmd::kUploadSetting)->isEnabled());
+
+        QString title;
+        WhenModal("c236", [&](QWidget* dialog) {
+            title = dialog->windowTitle();
+            dialog->findChild<QRadioButton*>("c1011")->click();
+            ClickOk(dialog);
+            dialog->findChild<QPushButton*>("c2")->click(); // the dialog stays for another bank until closed
+        });
+        m_prompts.Clear();
+        frame->Action(cmd::kUploadSetting)->trigger();
+        QCOMPARE(title, QString("Upload - ONLINE"));
+        QVERIFY2(Shown(m_prompts, "Complete to send a Setting Data.", PromptIcon::Information),
+                 m_prompts.LastText().c_str());
+
+        frame->Action(cmd::kDownloadSettings)->trigger();
+        QCOMPARE(frame->Buffers().SettingImage()[word], edited);
+    }
+
+    void pointClassesOpenOnlineAndOffline()
+    {
+        CMainFrame* frame = Start("4.60");
+        QVERIFY(frame);
+        int opened = 0;
+        // Offline the dialog starts by asking for a point-class file.
+        WhenModal("QFileDialog", [&](QWidget* chooser) {
+            QVERIFY(chooser->parentWidget() && chooser->parentWidget()->objectName() == "c257");
+            ++opened;
+            qobject_cast<QDialog*>(chooser)->reject();
+            WhenModal("c257", [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+        });
+        frame->Action(cmd::kClassInfoOpen)->trigger();
+        RegistrationFields area;
+        area.SetupPosition = "AREA1";
+        frame->RdbManager()->AddRegisteredItem(area);
+        Connect(frame, "AREA1");
+        QVERIFY(frame->IsOnline());
+        WhenModal("c257", [&](QWidget* dialog) {
+            ++opened;
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        frame->Action(cmd::kClassDefinedSetup)->trigger();
+        QCOMPARE(opened, 2);
     }
 
     void wrongRtuAddressRefusesTheControl()

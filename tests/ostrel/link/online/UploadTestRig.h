@@ -1,0 +1,198 @@
+#pragma once
+// A link to the simulated control for the upload tests: the port can be told to stop taking
+// writes, the progress records what it was shown and can cancel after a number of blocks, and
+// the engine's clock is a fake one (no real 1 s header pauses) unless a test asks for real time.
+#include <optional>
+
+#include "OnlineTestRig.h"
+#include "ostrel/link/online/SettingUpload.h"
+
+namespace uploadtest {
+
+using namespace onlinetest;
+
+// The pseudo-terminal port, with every write from a given one on failing (a line that stopped).
+class BreakablePort final : public platform::SerialPort {
+public:
+    bool Open(const std::string& device, int baudRate, std::string& error) override { return m_port.Open(device, baudRate, error); }
+    void Close() override { m_port.Close(); }
+    bool IsOpen() const override { return m_port.IsOpen(); }
+    int BaudRate() const override { return m_port.BaudRate(); }
+    bool Write(std::span<const std::uint8_t> bytes) override
+    {
+        ++writes;
+        if (failFromWrite > 0 && writes >= failFromWrite)
+            return false;
+        return m_port.Write(bytes);
+    }
+    long Read(std::span<std::uint8_t> buffer, platform::Millis timeout) override { return m_port.Read(buffer, timeout); }
+    void PurgeInput() override { m_port.PurgeInput(); }
+
+    int writes = 0;
+    int failFromWrite = -1; // 1-based write number; -1: never
+
+private:
+    platform::TermiosSerialPort m_port;
+};
+
+// Records one transfer at a time and cancels after `cancelAfter` positions of the transfer
+// whose message is `cancelMessage` (any transfer when empty).
+class RecordingProgress final : public ostrel::LinkProgress {
+public:
+    void Begin(int low, int high, const std::string& message, const std::string& caption) override
+    {
+        range = {low, high};
+        begun.push_back(message);
+        this->caption = caption;
+        positions.clear();
+        cancelled = false;
+    }
+    void SetPos(int position) override
+    {
+        positions.push_back(position);
+        if (cancelAfter > 0 && static_cast<int>(positions.size()) >= cancelAfter
+            && (cancelMessage.empty() || begun.back() == cancelMessage))
+            cancelled = true;
+    }
+    bool IsCancelled() const override { return cancelled; }
+    void SetMessage(const std::string& text) override { finalText = text; }
+    void End() override { ++ended; }
+
+    std::pair<int, int> range{};
+    std::vector<std::string> begun;
+    std::string caption;
+    std::vector<int> positions;
+    std::string finalText;
+    int ended = 0;
+    int cancelAfter = 0;
+    std::string cancelMessage;
+    bool cancelled = false;
+};
+
+class UploadRig {
+public:
+    explicit UploadRig(const std::string& profile, bool realClock = false)
+        : sim(*sim::FindProfile(profile)),
+          link(port, realClock ? static_cast<platform::Clock&>(platform::SystemClock::Instance()) : fakeClock),
+          exchange(link), host(log), prompts(log), scoped(prompts), ops(link, buffers, exchange, host, capability, fakeClock),
+          uploads(link, buffers, exchange, host, capability)
+    {
+        std::string error;
+        EXPECT_TRUE(sim.Start(error)) << error;
+        sim.SetPacing(0);
+        sim.SetRtuAddress(0x0203);
+        link.SetBlockTimeout(platform::Millis(2000));
+        host.devices[0] = sim.DevicePath();
+        capability.SetConnectedProbe([this] { return link.IsConnected(); });
+        link.SetVersionGate([this](unsigned n) { return capability.IsOnlineVersionAtLeast(n); });
+        link.SetProgress(&progress);
+        link.SetNotice([](const std::string& text) { platform::Prompts().Show(text, PromptIcon::Warning); });
+    }
+    ~UploadRig()
+    {
+        link.WaitForDrain();
+        link.Close();
+        sim.Stop();
+    }
+
+    // The control's active banks (1-6) before it is connected, so the identification reports them.
+    void SetActiveBanks(int primary, int alternate)
+    {
+        sim.WithModel([&](sim::ControlModel& m) {
+            m.SetActiveBanks(primary, alternate);
+            return 0;
+        });
+    }
+    void Connect()
+    {
+        ops.ConnectCommand(host);
+        ASSERT_TRUE(link.IsConnected()) << ::testing::PrintToString(prompts.Texts());
+        Forget();
+    }
+    // Receives the settings (answering the question) and forgets the prompts.
+    void ReceiveSettings()
+    {
+        ops.ReceiveSettings();
+        ASSERT_TRUE(buffers.Received().settings) << ::testing::PrintToString(prompts.Texts());
+        Forget();
+    }
+    void Forget()
+    {
+        prompts.Clear();
+        log.events.clear();
+        progress.begun.clear();
+        sim.ClearRequestLog();
+    }
+    void SetFaults(const std::function<void(sim::SimFaults&)>& change)
+    {
+        sim.WithModel([&](sim::ControlModel& m) {
+            change(m.Faults());
+            return 0;
+        });
+    }
+    std::vector<int> Requests() const
+    {
+        std::vector<int> types;
+        for (const auto& r : sim.RequestLog())
+            types.push_back(r.type);
+        return types;
+    }
+    // The one prompt shown, or a failure.
+    Prompt Only() const
+    {
+        EXPECT_EQ(prompts.shown.size(), 1u) << ::testing::PrintToString(prompts.Texts());
+        return prompts.shown.empty() ? Prompt{} : prompts.shown.front();
+    }
+    std::vector<sim::UploadRecord> Uploads()
+    {
+        return sim.WithModel([](sim::ControlModel& m) { return m.Uploads(); });
+    }
+    std::vector<sim::CommandRecord> Commands()
+    {
+        return sim.WithModel([](sim::ControlModel& m) { return m.Commands(); });
+    }
+    std::uint16_t SimBankWord(int bank, int index)
+    {
+        return sim.WithModel([&](sim::ControlModel& m) { return m.BankWord(bank, index); });
+    }
+    // Waits until the control has seen `count` uploads and taken `blocks` data blocks of the last
+    // (or given it up); the line is asynchronous.
+    std::optional<sim::UploadRecord> WaitForUpload(int blocks, std::size_t count = 1)
+    {
+        for (int i = 0; i < 400; ++i) {
+            const auto all = Uploads();
+            if (all.size() >= count && (all.back().BlocksReceived() >= blocks || all.back().abandoned))
+                return all.back();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const auto all = Uploads();
+        return all.empty() ? std::nullopt : std::optional(all.back());
+    }
+    // The online image's bank n (1-6).
+    std::span<const std::uint16_t, ostrel::kBankWords> Bank(int n) const
+    {
+        return std::span<const std::uint16_t, ostrel::kBankWords>(host.settings.data() + ostrel::kBankWords * static_cast<std::size_t>(n - 1),
+                                                                 ostrel::kBankWords);
+    }
+    std::span<const std::uint16_t, ostrel::kSettingImageWords> Image() const
+    {
+        return std::span<const std::uint16_t, ostrel::kSettingImageWords>(host.settings.data(), ostrel::kSettingImageWords);
+    }
+
+    sim::ControlSim sim;
+    BreakablePort port;
+    platform::FakeClock fakeClock;
+    ostrel::CDeviceLink link;
+    ostrel::DirectLinkExchange exchange;
+    ostrel::ReceiveBuffers buffers;
+    ostrel::CapabilityModel capability;
+    EventLog log;
+    RecordingHost host;
+    LoggingPrompts prompts;
+    platform::ScopedPrompts scoped;
+    RecordingProgress progress;
+    ostrel::CDeviceLinkOperations ops;
+    ostrel::CDeviceLinkUploads uploads;
+};
+
+} // namespace uploadtest

@@ -1,0 +1,160 @@
+#pragma once
+// A control connected on the simulated control for the send-setting widget tests: the engine runs
+// on a fake clock (no real 1 s header pauses) and every prompt is recorded.
+#include <QString>
+#include <QtTest>
+#include <chrono>
+#include <thread>
+
+#include "ControlSim.h"
+#include "core/PromptService.h"
+#include "core/TermiosSerialPort.h"
+#include "ostrel/link/online/DeviceLinkOperations.h"
+#include "ostrel/link/online/SettingUpload.h"
+
+namespace setuptest {
+
+class Host final : public ostrel::OnlineHost {
+public:
+    std::span<std::uint16_t> OnlineSettings() override { return settings; }
+    std::span<std::uint16_t> BankPair(int pair) override { return std::span(pairs).subspan(768 * static_cast<std::size_t>(pair), 768); }
+    void SetEventsSaved(bool) override {}
+    void SetSettingsSaved(bool) override {}
+    int WaveRecord() const override { return 0; }
+    void SetWaveRecord(int) override {}
+    int WaveRecordNo() const override { return 0; }
+    void SetWaveRecordNo(int) override {}
+    void SetRtuAddress(int) override {}
+    ostrel::BankNumbers& Banks() override { return banks; }
+    void ShowLoadProfile() override {}
+    void ShowSystemStatus() override {}
+    void ShowFaultCycleEvent() override {}
+    void ShowDiagnosticEvent() override {}
+    void ShowFaultTripEvent() override {}
+    void ShowActualValue() override {}
+    void ShowFaultWave(int) override {}
+    void FaultCycleSetRecords(std::span<const std::uint8_t>) override {}
+    std::vector<ostrel::FaultCycleSummaryRecord> FaultCycleRecords() const override { return {}; }
+    void BeginWaitCursor() override { ++waitDepth; }
+    void EndWaitCursor() override { --waitDepth; }
+    void SetLinkStatusText(const std::string&) override {}
+    void SetPlainWindowTitle() override {}
+    void PatchSettingDescriptors(ostrel::IdentitySource) override {}
+
+    std::array<std::uint16_t, 2304> settings{};
+    std::array<std::uint16_t, 2304> pairs{};
+    ostrel::BankNumbers banks;
+    int waitDepth = 0;
+};
+
+// Cancels after `cancelAfter` block positions when set.
+class Progress final : public ostrel::LinkProgress {
+public:
+    void Begin(int, int, const std::string&, const std::string&) override { positions = 0; }
+    void SetPos(int) override { ++positions; }
+    bool IsCancelled() const override { return cancelAfter > 0 && positions >= cancelAfter; }
+    void SetMessage(const std::string&) override {}
+    void End() override {}
+    int positions = 0;
+    int cancelAfter = 0;
+};
+
+// The pseudo-terminal port; writes from number `failFromWrite` on fail.
+class BreakablePort final : public platform::SerialPort {
+public:
+    bool Open(const std::string& d, int b, std::string& e) override { return m_port.Open(d, b, e); }
+    void Close() override { m_port.Close(); }
+    bool IsOpen() const override { return m_port.IsOpen(); }
+    int BaudRate() const override { return m_port.BaudRate(); }
+    bool Write(std::span<const std::uint8_t> bytes) override
+    {
+        ++writes;
+        return (failFromWrite > 0 && writes >= failFromWrite) ? false : m_port.Write(bytes);
+    }
+    long Read(std::span<std::uint8_t> b, platform::Millis t) override { return m_port.Read(b, t); }
+    void PurgeInput() override { m_port.PurgeInput(); }
+    int writes = 0;
+    int failFromWrite = -1;
+
+private:
+    platform::TermiosSerialPort m_port;
+};
+
+class Rig {
+public:
+    Rig(const char* profile, int primary = 1, int alternate = 2)
+        : sim(*sim::FindProfile(profile)), link(port, clock), exchange(link), scoped(prompts),
+          ops(link, buffers, exchange, host, capability, clock), uploads(link, buffers, exchange, host, capability)
+    {
+        std::string error;
+        sim.Start(error);
+        sim.SetPacing(0);
+        sim.WithModel([&](sim::ControlModel& m) {
+            m.SetActiveBanks(primary, alternate);
+            return 0;
+        });
+        link.SetBlockTimeout(platform::Millis(2000));
+        link.SetProgress(&progress);
+        link.SetNotice([](const std::string& t) { platform::Prompts().Show(t, platform::PromptIcon::Warning); });
+        capability.SetConnectedProbe([this] { return link.IsConnected(); });
+        link.SetVersionGate([this](unsigned n) { return capability.IsOnlineVersionAtLeast(n); });
+        std::string reason;
+        connected = link.Open(sim.DevicePath(), 115200, reason) && link.Request(1) == ostrel::LinkResult::Complete;
+        if (connected) {
+            link.SetConnected(true);
+            capability.SetOnlineSpecTexts(link.SpecText1(), link.SpecText2());
+            capability.DecodeSpecVersion();
+        }
+    }
+    ~Rig()
+    {
+        link.WaitForDrain();
+        link.Close();
+        sim.Stop();
+    }
+    bool ReceiveSettings()
+    {
+        ops.ReceiveSettings();
+        prompts.Clear();
+        return buffers.Received().settings;
+    }
+    std::vector<sim::UploadRecord> Uploads()
+    {
+        return sim.WithModel([](sim::ControlModel& m) { return m.Uploads(); });
+    }
+    // The control's uploads once `count` of them have ended (complete or given up).
+    std::vector<sim::UploadRecord> WaitUploads(std::size_t count)
+    {
+        for (int i = 0; i < 400; ++i) {
+            const auto all = Uploads();
+            if (all.size() >= count && (all.back().complete || all.back().abandoned))
+                return all;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return Uploads();
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> t;
+        for (const auto& p : prompts.Shown())
+            t.push_back(p.text);
+        return t;
+    }
+
+    sim::ControlSim sim;
+    BreakablePort port;
+    platform::FakeClock clock;
+    ostrel::CDeviceLink link;
+    ostrel::DirectLinkExchange exchange;
+    ostrel::ReceiveBuffers buffers;
+    ostrel::CapabilityModel capability;
+    Host host;
+    Progress progress;
+    platform::ScriptedPromptService prompts;
+    platform::ScopedPrompts scoped;
+    ostrel::CDeviceLinkOperations ops;
+    ostrel::CDeviceLinkUploads uploads;
+    bool connected = false;
+};
+
+} // namespace setuptest
