@@ -274,7 +274,7 @@ private slots:
         ScriptedLink link;
         CClassDefineDlg dialog(link, m_dir.path());
         auto rows = DefaultClassRows();
-        rows[60].classText = "7";
+        rows[60].classText.assign(1, '7'); // a literal here trips a false -Wrestrict in GCC 12
         const QString bad = m_dir.filePath("bad.TXT");
         WriteAll(bad, QByteArray::fromStdString(FormatClassFile(rows)));
         rows = DefaultClassRows();
