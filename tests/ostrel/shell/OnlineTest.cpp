@@ -89,6 +89,15 @@ private:
         return m_app->MainFrame();
     }
 
+    // Registers `area` and connects to the control in it.
+    void RegisterAndConnect(CMainFrame* frame, const QString& area)
+    {
+        RegistrationFields fields;
+        fields.SetupPosition = area.toStdString();
+        frame->RdbManager()->AddRegisteredItem(fields);
+        Connect(frame, area);
+    }
+
     void Connect(CMainFrame* frame, const QString& area)
     {
         WhenModal("c417", ClickOk);
@@ -124,11 +133,7 @@ private slots:
     {
         CMainFrame* frame = Start("4.60ft");
         QVERIFY(frame);
-        RegistrationFields area;
-        area.SetupPosition = "AREA1";
-        frame->RdbManager()->AddRegisteredItem(area);
-
-        Connect(frame, "AREA1");
+        RegisterAndConnect(frame, "AREA1");
         QVERIFY(frame->IsOnline());
         QCOMPARE(frame->LinkStatusText(), QString("ONLINE"));
         QVERIFY2(frame->windowTitle().startsWith(CMainFrame::TitleText() + "( "), qPrintable(frame->windowTitle()));
@@ -217,10 +222,7 @@ private slots:
         QFETCH(qint64, size);
         CMainFrame* frame = Start(profile.toLatin1().constData());
         QVERIFY(frame);
-        RegistrationFields area;
-        area.SetupPosition = "NORTH";
-        frame->RdbManager()->AddRegisteredItem(area);
-        Connect(frame, "NORTH");
+        RegisterAndConnect(frame, "NORTH");
         QVERIFY(frame->IsOnline());
         frame->Action(cmd::kDownloadAll)->trigger();
         QVERIFY2(Shown(m_prompts, "Complete to download all data.", PromptIcon::Information),
@@ -294,10 +296,7 @@ private slots:
     {
         CMainFrame* frame = Start("4.60");
         QVERIFY(frame);
-        RegistrationFields area;
-        area.SetupPosition = "AREA1";
-        frame->RdbManager()->AddRegisteredItem(area);
-        Connect(frame, "AREA1");
+        RegisterAndConnect(frame, "AREA1");
         QVERIFY(frame->IsOnline());
         frame->UpdateCommandStates();
         QVERIFY(frame->Action(cmd::kViewActualValue)->isEnabled());
@@ -319,10 +318,7 @@ private slots:
     {
         CMainFrame* frame = Start("4.60");
         QVERIFY(frame);
-        RegistrationFields area;
-        area.SetupPosition = "AREA1";
-        frame->RdbManager()->AddRegisteredItem(area);
-        Connect(frame, "AREA1");
+        RegisterAndConnect(frame, "AREA1");
         QVERIFY(frame->IsOnline());
         frame->Action(cmd::kDownloadSettings)->trigger();
         QVERIFY(frame->Buffers().Received().settings);
@@ -365,10 +361,7 @@ private slots:
             WhenModal("c257", [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
         });
         frame->Action(cmd::kClassInfoOpen)->trigger();
-        RegistrationFields area;
-        area.SetupPosition = "AREA1";
-        frame->RdbManager()->AddRegisteredItem(area);
-        Connect(frame, "AREA1");
+        RegisterAndConnect(frame, "AREA1");
         QVERIFY(frame->IsOnline());
         WhenModal("c257", [&](QWidget* dialog) {
             ++opened;
