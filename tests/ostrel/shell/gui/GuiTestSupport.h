@@ -1,6 +1,7 @@
 #pragma once
 // Registry folders and RDB files written from the documented layouts.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -62,6 +63,22 @@ inline void UseTemporaryFolders(const QTemporaryDir& dir)
 {
     qputenv("MOLT4K_DATA_DIR", (dir.path() + "/data").toLocal8Bit());
     qputenv("MOLT4K_PROFILE_DIR", (dir.path() + "/profile").toLocal8Bit());
+}
+
+// A registry folder and a files folder of their own for each test function.
+struct RunFolders {
+    QString registry;
+    QString files;
+};
+
+inline RunFolders MakeRunFolders(const QTemporaryDir& dir)
+{
+    static int run = 0;
+    const QString base = dir.path() + QStringLiteral("/run%1").arg(++run);
+    RunFolders folders{base + "/registry", base + "/files"};
+    QDir().mkpath(folders.registry);
+    QDir().mkpath(folders.files);
+    return folders;
 }
 
 } // namespace guitest

@@ -109,12 +109,9 @@ private slots:
 
     void init()
     {
-        static int run = 0;
-        const QString base = m_dir.path() + QStringLiteral("/run%1").arg(++run);
-        m_folder = base + "/registry";
-        m_files = base + "/files";
-        QDir().mkpath(m_folder);
-        QDir().mkpath(m_files);
+        const RunFolders folders = MakeRunFolders(m_dir);
+        m_folder = folders.registry;
+        m_files = folders.files;
         m_prompts.Clear();
         m_profile = MemoryProfile();
         m_context = InformationContext{};
