@@ -204,7 +204,7 @@ bool MarkedAt(std::span<const std::uint8_t> block, std::size_t at) { return at <
 
 } // namespace
 
-static bool ShowRecordViewer(CMainFrame& frame, RecordView view, const RecordViewData& data, bool online,
+static bool ShowRecordViewer(RecordView view, const RecordViewData& data, bool online,
                              const RecordViewState& baseState, CRecordViewerDlg& viewer,
                              const std::function<void()>& beforeShow)
 {
@@ -222,7 +222,6 @@ static bool ShowRecordViewer(CMainFrame& frame, RecordView view, const RecordVie
     viewer.SetRecords(online ? data.online : data.offline);
     if (beforeShow)
         beforeShow();
-    Q_UNUSED(frame);
     return true;
 }
 
@@ -249,7 +248,7 @@ static void ShowModeless(QWidget* parent, CRecordViewerDlg& viewer)
 void CMainFrame::ShowLoadProfile()
 {
     const CFileDataImage& image = m_app.FileImage();
-    if (ShowRecordViewer(*this, RecordView::LoadProfile,
+    if (ShowRecordViewer(RecordView::LoadProfile,
                          {m_buffers.LoadProfile(), image.m_abyLoadProfile, kLoadProfileBytes - 1}, IsOnline(),
                          BaseRecordState(*this, m_app), *m_loadProfileDlg,
                          [this] { m_loadProfileDlg->m_nRtuAddress = m_nRtuAddress; }))
@@ -264,7 +263,7 @@ void CMainFrame::ShowSystemStatus()
     const bool sixBanks = online ? IsOnlineVersionAtLeast(400) : IsFileVersionAtLeast(kSourceRdb, 400);
     const std::size_t marker = (sixBanks ? kStatusBytes : kOldStatusBytes) - 1;
     const CFileDataImage& image = m_app.FileImage();
-    if (ShowRecordViewer(*this, RecordView::SystemStatus, {m_buffers.SystemStatus(), image.m_abyStatus, marker}, online,
+    if (ShowRecordViewer(RecordView::SystemStatus, {m_buffers.SystemStatus(), image.m_abyStatus, marker}, online,
                          BaseRecordState(*this, m_app), *m_systemStatusDlg, {}))
         ShowModeless(this, *m_systemStatusDlg);
 }
@@ -272,7 +271,7 @@ void CMainFrame::ShowSystemStatus()
 void CMainFrame::ShowFaultTripEvent()
 {
     const CFileDataImage& image = m_app.FileImage();
-    if (ShowRecordViewer(*this, RecordView::FaultTrip, {m_buffers.FaultTrip(), image.m_abyFaultTrip, kFaultTripBytes - 1},
+    if (ShowRecordViewer(RecordView::FaultTrip, {m_buffers.FaultTrip(), image.m_abyFaultTrip, kFaultTripBytes - 1},
                          IsOnline(), BaseRecordState(*this, m_app), *m_faultTripDlg, {}))
         ShowModeless(this, *m_faultTripDlg);
 }
@@ -280,7 +279,7 @@ void CMainFrame::ShowFaultTripEvent()
 void CMainFrame::ShowDiagnosticEvent()
 {
     const CFileDataImage& image = m_app.FileImage();
-    if (ShowRecordViewer(*this, RecordView::Diagnostic,
+    if (ShowRecordViewer(RecordView::Diagnostic,
                          {m_buffers.Diagnostic(), image.m_abyDiagnostic, kDiagnosticBytes - 1}, IsOnline(),
                          BaseRecordState(*this, m_app), *m_diagnosticDlg, {}))
         ShowModeless(this, *m_diagnosticDlg);
@@ -289,7 +288,7 @@ void CMainFrame::ShowDiagnosticEvent()
 void CMainFrame::ShowFaultCycleEvent()
 {
     const CFileDataImage& image = m_app.FileImage();
-    if (ShowRecordViewer(*this, RecordView::FaultCycle,
+    if (ShowRecordViewer(RecordView::FaultCycle,
                          {m_buffers.FaultCycleSummary(), image.m_abyFaultCycleSummary, kFaultCycleSummaryBytes - 1},
                          IsOnline(), BaseRecordState(*this, m_app), *m_faultCycleDlg, {}))
         m_faultCycleDlg->exec();
