@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "ostrel/link/records/Records.h"
+#include "ostrel/model/Records.h"
 
 class QLabel;
 

@@ -2,7 +2,7 @@
 
 #include "ostrel/settings/CProtectionPages.h"
 #include "ostrel/settings/core/SettingBanks.h"
-#include "ostrel/shell/core/BankNumbers.h"
+#include "ostrel/model/BankNumbers.h"
 
 #include <QDialog>
 

@@ -6,8 +6,8 @@
 #include <span>
 
 #include "ostrel/link/online/SettingUpload.h"
-#include "ostrel/shell/core/Capability.h"
-#include "ostrel/shell/core/DataLayout.h"
+#include "ostrel/model/Capability.h"
+#include "ostrel/model/DataLayout.h"
 
 class QComboBox;
 class QPushButton;

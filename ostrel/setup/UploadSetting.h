@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ostrel/link/online/SettingUpload.h"
-#include "ostrel/shell/core/Capability.h"
-#include "ostrel/shell/core/DataLayout.h"
+#include "ostrel/model/Capability.h"
+#include "ostrel/model/DataLayout.h"
 
 class QWidget;
 

@@ -19,7 +19,7 @@
 
 #include "core/PromptService.h"
 #include "ostrel/shell/CRegistrationDlgs.h"
-#include "ostrel/shell/core/Paths.h"
+#include "ostrel/files/Paths.h"
 
 using namespace ostrel;
 using platform::PromptAnswer;

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ostrel/shell/registry/EquipmentTreeModel.h"
+#include "ostrel/files/registry/EquipmentTreeModel.h"
 
 class QMenu;
 

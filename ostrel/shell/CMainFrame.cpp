@@ -23,7 +23,7 @@
 #include "ostrel/shell/CSplashScreen.h"
 #include "ostrel/shell/CWorkspaceBar.h"
 #include "core/PromptService.h"
-#include "ostrel/shell/core/Paths.h"
+#include "ostrel/files/Paths.h"
 
 using namespace ostrel;
 

@@ -19,10 +19,10 @@
 #include "ostrel/settings/core/SettingBanks.h"
 #include "ostrel/settings/core/CSettingBinder.h"
 
-#include "ostrel/shell/core/Capability.h"
+#include "ostrel/model/Capability.h"
 #include "ostrel/shell/core/CommandStates.h"
-#include "ostrel/shell/core/ExitQuestion.h"
-#include "ostrel/shell/core/SettingDescriptors.h"
+#include "ostrel/model/ExitQuestion.h"
+#include "ostrel/model/SettingDescriptors.h"
 
 struct InformationContext;
 namespace ostrel {

@@ -19,7 +19,7 @@
 #include "ostrel/shell/CRdbFileManagerDlg.h"
 #include "ostrel/shell/CRegistrationDlgs.h"
 #include "ostrel/shell/core/ViewCommands.h"
-#include "ostrel/shell/files/RdbFile.h"
+#include "ostrel/files/RdbFile.h"
 #include "qt/Profile.h"
 
 using namespace ostrel;

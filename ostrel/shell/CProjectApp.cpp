@@ -12,8 +12,8 @@
 #include "ostrel/shell/CMainFrame.h"
 #include "ostrel/shell/CRdbFileManagerDlg.h"
 #include "ostrel/shell/CSplashScreen.h"
-#include "ostrel/shell/core/ExitQuestion.h"
-#include "ostrel/shell/core/Paths.h"
+#include "ostrel/model/ExitQuestion.h"
+#include "ostrel/files/Paths.h"
 
 using namespace ostrel;
 using platform::PromptAnswer;

@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "ostrel/shell/core/BankNumbers.h"
-#include "ostrel/shell/files/CFileDataImage.h"
+#include "ostrel/model/BankNumbers.h"
+#include "ostrel/files/CFileDataImage.h"
 #include "qt/Profile.h"
 
 class CMainFrame;

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "ostrel/shell/CColorFormView.h"
-#include "ostrel/shell/registry/RegisteredItem.h"
+#include "ostrel/files/registry/RegisteredItem.h"
 
 class CCaptionLabel;
 class CColorLabel;

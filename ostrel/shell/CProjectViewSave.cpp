@@ -7,7 +7,7 @@
 #include "ostrel/shell/CMainFrame.h"
 #include "ostrel/shell/CProjectApp.h"
 #include "ostrel/shell/CProjectView.h"
-#include "ostrel/shell/core/Paths.h"
+#include "ostrel/files/Paths.h"
 
 using platform::PromptIcon;
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "ostrel/shell/CEquipmentTreeCtrl.h"
-#include "ostrel/shell/registry/EquipmentTreeModel.h"
-#include "ostrel/shell/registry/ProfileStore.h"
+#include "ostrel/files/registry/EquipmentTreeModel.h"
+#include "ostrel/files/registry/ProfileStore.h"
 
 namespace platform {
 class Profile;

@@ -13,7 +13,7 @@
 #include "core/PromptService.h"
 #include "ostrel/shell/CDatePickerStatic.h"
 #include "ostrel/shell/CProjectApp.h"
-#include "ostrel/shell/core/Paths.h"
+#include "ostrel/files/Paths.h"
 
 using namespace ostrel;
 using platform::PromptIcon;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "ostrel/shell/registry/EquipmentTreeModel.h"
+#include "ostrel/files/registry/EquipmentTreeModel.h"
 
 class CDatePickerStatic;
 class QComboBox;

@@ -18,7 +18,7 @@
 
 #include "core/PromptService.h"
 #include "ostrel/link/classes/CClassChangeDlg.h"
-#include "ostrel/shell/core/Paths.h"
+#include "ostrel/files/Paths.h"
 #include "qt/ReportPrinter.h"
 
 using namespace ostrel;

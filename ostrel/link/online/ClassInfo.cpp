@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "ostrel/shell/core/Paths.h"
+#include "ostrel/files/Paths.h"
 
 namespace ostrel {
 namespace {

@@ -9,7 +9,7 @@
 #include "ostrel/link/online/LinkExchange.h"
 #include "ostrel/link/online/OnlineHost.h"
 #include "ostrel/link/online/ReceiveBuffers.h"
-#include "ostrel/shell/core/Capability.h"
+#include "ostrel/model/Capability.h"
 
 namespace ostrel {
 

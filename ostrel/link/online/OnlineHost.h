@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "ostrel/link/online/ReceiveBuffers.h"
-#include "ostrel/link/records/Records.h"
-#include "ostrel/shell/core/BankNumbers.h"
-#include "ostrel/shell/core/IdentitySource.h"
+#include "ostrel/model/Records.h"
+#include "ostrel/model/BankNumbers.h"
+#include "ostrel/model/IdentitySource.h"
 
 namespace ostrel {
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "ostrel/shell/core/DataLayout.h"
-#include "ostrel/shell/core/ExitQuestion.h"
+#include "ostrel/model/DataLayout.h"
+#include "ostrel/model/ExitQuestion.h"
 
 namespace ostrel {
 

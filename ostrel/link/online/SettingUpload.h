@@ -10,8 +10,8 @@
 #include "ostrel/link/online/LinkExchange.h"
 #include "ostrel/link/online/OnlineHost.h"
 #include "ostrel/link/online/ReceiveBuffers.h"
-#include "ostrel/shell/core/Capability.h"
-#include "ostrel/shell/core/DataLayout.h"
+#include "ostrel/model/Capability.h"
+#include "ostrel/model/DataLayout.h"
 
 namespace ostrel {
 

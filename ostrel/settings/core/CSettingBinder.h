@@ -2,8 +2,8 @@
 
 #include "ostrel/settings/core/SettingControls.h"
 #include "ostrel/settings/core/SettingValues.h"
-#include "ostrel/shell/core/Capability.h"
-#include "ostrel/shell/core/SettingDescriptors.h"
+#include "ostrel/model/Capability.h"
+#include "ostrel/model/SettingDescriptors.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrel/shell/core/SettingDescriptors.h"
+#include "ostrel/model/SettingDescriptors.h"
 
 #include <string>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ostrel/shell/core/SettingDescriptors.h"
+#include "ostrel/model/SettingDescriptors.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "ostrel/shell/core/DataLayout.h"
+#include "ostrel/model/DataLayout.h"
 
 namespace ostrel {
 

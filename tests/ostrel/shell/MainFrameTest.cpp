@@ -21,10 +21,10 @@
 #include "ostrel/shell/core/CommandStates.h"
 #include "ostrel/settings/CProtectionSetupDlg.h"
 #include "ostrel/shell/CProjectView.h"
-#include "ostrel/shell/files/CFileDataImage.h"
-#include "ostrel/shell/files/RdbFile.h"
+#include "ostrel/files/CFileDataImage.h"
+#include "ostrel/files/RdbFile.h"
 #include "qt/Profile.h"
-#include "tests/ostrel/shell/files/FileTestSupport.h"
+#include "tests/ostrel/files/FileTestSupport.h"
 
 using namespace ostrel;
 

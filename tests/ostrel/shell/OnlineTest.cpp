@@ -24,7 +24,7 @@
 #include "ostrel/shell/CProjectApp.h"
 #include "ostrel/shell/CProjectView.h"
 #include "ostrel/shell/CRdbFileManagerDlg.h"
-#include "ostrel/shell/files/CFileDataImage.h"
+#include "ostrel/files/CFileDataImage.h"
 #include "ostrel/shell/core/CommandStates.h"
 #include "qt/Profile.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/shell/registry/RegistryFiles.h"
+#include "ostrel/files/registry/RegistryFiles.h"
 
 namespace guitest {
 

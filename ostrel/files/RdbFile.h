@@ -1,0 +1,38 @@
+#pragma once
+#include "ostrel/files/FileHeader.h"
+#include "ostrel/files/FileStatus.h"
+#include "ostrel/files/OnlineDataView.h"
+#include "ostrel/files/registry/RdbFileItem.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel {
+
+// The RDB file of everything received from the connected control, laid out by its firmware.
+FileStatus BuildRdbFile(const OnlineDataView& online, const SaveTime& time, std::vector<std::uint8_t>& bytes);
+
+// Writes it whole or not at all (an existing file is replaced, never left longer than the new one).
+// The caller marks the events saved and places the file in the equipment tree only after success.
+FileStatus WriteRdbFile(const std::string& path, const OnlineDataView& online, const SaveTime& time);
+
+// Rewrites the area field (bytes 60-79) of an existing RDB file: the area's first 20 bytes, padded
+// with NULs. The rest of the file is kept byte for byte.
+FileStatus WriteRdbArea(const std::string& path, std::string_view area);
+
+// The equipment tree's file access with the area written by WriteRdbArea.
+class SafeRdbFiles final : public RdbFileAccess {
+public:
+    std::optional<ByteVector> ReadHeader(const std::string& path) override;
+    bool WriteArea(const std::string& path, const RdbAreaField& area) override;
+    // Why the last WriteArea failed.
+    const std::string& LastError() const { return m_lastError; }
+
+private:
+    std::string m_lastError;
+};
+
+} // namespace ostrel

@@ -1,0 +1,691 @@
+#include "ostrel/files/registry/EquipmentTreeModel.h"
+
+#include <algorithm>
+
+namespace ostrel {
+namespace {
+
+const std::vector<NodeId> kNoChildren;
+const std::string kNoText;
+
+} // namespace
+
+EquipmentTreeModel::EquipmentTreeModel(std::filesystem::path folder, ProfileStore& profile, RdbFileAccess& files)
+    : m_folder(std::move(folder)), m_profile(profile), m_files(files)
+{
+    m_onlyReg = m_profile.GetInt(kSettingsSection, kOnlyRegKey, 1) != 0 ? 1 : 0;
+    m_nodes.emplace(kNoNode, Node{}); // the invisible top level
+}
+
+EquipmentTreeModel::~EquipmentTreeModel() = default;
+
+// ---- nodes ----
+
+bool EquipmentTreeModel::NodeBefore(NodeId left, NodeId right) const
+{
+    const Node& a = m_nodes.at(left);
+    const Node& b = m_nodes.at(right);
+    if (a.sortKey != b.sortKey)
+        return a.sortKey < b.sortKey;
+    if (a.text != b.text)
+        return a.text < b.text;
+    return left < right;
+}
+
+std::vector<NodeId>::const_iterator EquipmentTreeModel::FindChild(const Node& parent, NodeId child) const
+{
+    const auto found = std::lower_bound(parent.children.begin(), parent.children.end(), child,
+                                        [this](NodeId a, NodeId b) { return NodeBefore(a, b); });
+    return found != parent.children.end() && *found == child ? found : parent.children.end();
+}
+
+NodeId EquipmentTreeModel::InsertNode(const std::string& text, NodeId parent, RdbFileItem* record)
+{
+    const NodeId id = m_nextNode++;
+    Node node;
+    node.parent = parent;
+    node.text = text;
+    node.sortKey = ToUpperAscii(text);
+    node.record = record;
+    m_nodes.emplace(id, std::move(node));
+    if (record != nullptr)
+        record->hItem = id;
+
+    // children stay sorted by text on every insertion, as the platform tree re-sorted them
+    std::vector<NodeId>& siblings = m_nodes.at(parent).children;
+    const auto at = std::upper_bound(siblings.begin(), siblings.end(), id,
+                                     [this](NodeId a, NodeId b) { return NodeBefore(a, b); });
+    const int row = static_cast<int>(at - siblings.begin());
+    siblings.insert(at, id);
+    if (m_observer)
+        m_observer->NodeInserted(parent, row, id);
+    return id;
+}
+
+void EquipmentTreeModel::SetNodeText(NodeId id, const std::string& text)
+{
+    Node& node = m_nodes.at(id);
+    if (node.text == text)
+        return;
+    std::vector<NodeId>& siblings = m_nodes.at(node.parent).children;
+    siblings.erase(FindChild(m_nodes.at(node.parent), id));
+    node.text = text;
+    node.sortKey = ToUpperAscii(text);
+    siblings.insert(std::upper_bound(siblings.begin(), siblings.end(), id,
+                                     [this](NodeId a, NodeId b) { return NodeBefore(a, b); }),
+                    id);
+    NotifyChanged(id);
+    if (m_observer)
+        m_observer->ChildrenReordered(node.parent);
+}
+
+void EquipmentTreeModel::NotifyChanged(NodeId node)
+{
+    if (m_observer)
+        m_observer->NodeChanged(node);
+}
+
+void EquipmentTreeModel::RemoveNodeOnly(NodeId id)
+{
+    const auto found = m_nodes.find(id);
+    Node& node = found->second;
+    if (m_selected == id) {
+        // the selection moves to a neighbour, as the platform tree moved it
+        const std::vector<NodeId>& siblings = m_nodes.at(node.parent).children;
+        const auto at = FindChild(m_nodes.at(node.parent), id);
+        NodeId next = node.parent;
+        if (at != siblings.begin())
+            next = *(at - 1);
+        else if (at + 1 != siblings.end())
+            next = *(at + 1);
+        Select(next);
+    }
+    std::vector<NodeId>& siblings = m_nodes.at(node.parent).children;
+    const auto at = FindChild(m_nodes.at(node.parent), id);
+    if (m_observer)
+        m_observer->NodeRemoving(node.parent, static_cast<int>(at - siblings.begin()), id);
+    siblings.erase(at);
+    m_nodes.erase(found);
+}
+
+void EquipmentTreeModel::DeleteNode(NodeId node)
+{
+    if (node == kNoNode || !m_nodes.contains(node))
+        return;
+    DeleteChildren(node);
+    RdbFileItem* record = m_nodes.at(node).record;
+    RemoveNodeOnly(node);
+    if (node == m_root)
+        m_root = kNoNode;
+    if (record == nullptr)
+        return;
+    if (record->nKind == kRegistrationRecord && record->pRegistered != nullptr)
+        EraseRegistration(record->pRegistered);
+    EraseRecord(record);
+}
+
+void EquipmentTreeModel::DeleteChildren(NodeId node)
+{
+    if (!m_nodes.contains(node))
+        return;
+    // from the last child on, so no sibling moves
+    while (!m_nodes.at(node).children.empty())
+        DeleteNode(m_nodes.at(node).children.back());
+}
+
+// ---- lists ----
+
+RegisteredItem* EquipmentTreeModel::CreateRegistration(const RegistrationFields& fields, bool registered,
+                                                       const std::string& text)
+{
+    auto item = std::make_unique<RegisteredItem>();
+    static_cast<RegistrationFields&>(*item) = fields;
+    item->bRegistered = registered ? 1 : 0;
+    RegisteredItem* raw = item.get();
+    m_registrations.push_back(std::move(item));
+    m_registrationSlots[raw] = RegistrationSlot{std::prev(m_registrations.end()), m_nextSequence++, true};
+    IndexArea(raw);
+
+    auto record = std::make_unique<RdbFileItem>();
+    record->nKind = kRegistrationRecord;
+    record->pRegistered = raw;
+    record->nState = kFilePresent;
+    RdbFileItem* recordRaw = AddRecord(std::move(record));
+    raw->hItem = InsertNode(text, m_root, recordRaw);
+    return raw;
+}
+
+RdbFileItem* EquipmentTreeModel::AddRecord(std::unique_ptr<RdbFileItem> record)
+{
+    RdbFileItem* raw = record.get();
+    m_records.push_back(std::move(record));
+    m_recordPositions[raw] = std::prev(m_records.end());
+    if (raw->nKind == kFileRecord)
+        m_byPath[raw->GetPath()] = raw;
+    return raw;
+}
+
+void EquipmentTreeModel::EraseRecord(RdbFileItem* record)
+{
+    const auto found = m_recordPositions.find(record);
+    if (found == m_recordPositions.end())
+        return;
+    if (record->nKind == kFileRecord) {
+        const auto byPath = m_byPath.find(record->GetPath());
+        if (byPath != m_byPath.end() && byPath->second == record)
+            m_byPath.erase(byPath);
+    }
+    m_records.erase(found->second);
+    m_recordPositions.erase(found);
+}
+
+void EquipmentTreeModel::EraseRegistration(RegisteredItem* item)
+{
+    const auto found = m_registrationSlots.find(item);
+    if (found == m_registrationSlots.end())
+        return;
+    UnindexArea(item);
+    const auto position = found->second.position;
+    m_registrationSlots.erase(found);
+    m_registrations.erase(position);
+}
+
+void EquipmentTreeModel::IndexArea(RegisteredItem* item)
+{
+    RegistrationSlot& slot = m_registrationSlots.at(item);
+    slot.matchable = true;
+    m_byArea[item->SetupPosition].emplace(slot.sequence, item);
+}
+
+void EquipmentTreeModel::UnindexArea(RegisteredItem* item)
+{
+    RegistrationSlot& slot = m_registrationSlots.at(item);
+    if (!slot.matchable)
+        return;
+    slot.matchable = false;
+    const auto found = m_byArea.find(item->SetupPosition);
+    if (found == m_byArea.end())
+        return;
+    found->second.erase(slot.sequence);
+    if (found->second.empty())
+        m_byArea.erase(found);
+}
+
+void EquipmentTreeModel::ClearAll()
+{
+    m_nodes.clear();
+    m_nodes.emplace(kNoNode, Node{});
+    m_root = kNoNode;
+    m_selected = kNoNode;
+    m_byPath.clear();
+    m_recordPositions.clear();
+    m_records.clear();
+    m_byArea.clear();
+    m_registrationSlots.clear();
+    m_registrations.clear();
+    if (m_observer)
+        m_observer->ModelReset();
+}
+
+std::vector<RegistrationFields> EquipmentTreeModel::RegisteredFields() const
+{
+    std::vector<RegistrationFields> fields;
+    for (const auto& item : m_registrations) {
+        if (item->bRegistered)
+            fields.push_back(item->Fields());
+    }
+    return fields;
+}
+
+std::vector<std::string> EquipmentTreeModel::FilePaths() const
+{
+    std::vector<std::string> paths;
+    paths.reserve(m_byPath.size());
+    for (const auto& record : m_records) {
+        if (record->nKind == kFileRecord)
+            paths.push_back(record->GetPath());
+    }
+    return paths;
+}
+
+std::vector<RegisteredItem*> EquipmentTreeModel::Registrations() const
+{
+    std::vector<RegisteredItem*> items;
+    items.reserve(m_registrations.size());
+    for (const auto& item : m_registrations)
+        items.push_back(item.get());
+    return items;
+}
+
+std::vector<RdbFileItem*> EquipmentTreeModel::Records() const
+{
+    std::vector<RdbFileItem*> records;
+    records.reserve(m_records.size());
+    for (const auto& record : m_records)
+        records.push_back(record.get());
+    return records;
+}
+
+// ---- loading and saving ----
+
+RegistryLoadReport EquipmentTreeModel::LoadRegistry(bool readFiles)
+{
+    if (readFiles) {
+        ClearAll();
+        m_root = InsertNode(kRootNodeText, kNoNode, nullptr);
+        m_lastLoad = RegistryLoadReport{};
+
+        LoadedEntries entries = LoadEntryFile(m_folder, m_profile);
+        m_lastLoad.entryStatus = entries.status;
+        m_lastLoad.entryFault = entries.fault;
+        m_lastLoad.entryFromProfile = entries.fromProfile;
+        for (const RegistrationFields& fields : entries.entries)
+            CreateRegistration(fields, true, fields.SetupPosition);
+        m_damagedEntries.reset();
+        if (entries.status == RegistryFileStatus::Damaged)
+            m_damagedEntries = std::move(entries.entries);
+
+        LoadedPaths paths = LoadPathFile(m_folder);
+        m_lastLoad.pathStatus = paths.status;
+        m_lastLoad.pathFault = paths.fault;
+        m_workList.insert(m_workList.end(), paths.paths.begin(), paths.paths.end());
+        PlaceWorkList();
+        m_damagedPaths.reset();
+        if (paths.status == RegistryFileStatus::Damaged)
+            m_damagedPaths = FilePaths();
+    } else {
+        PlaceWorkList();
+    }
+    ExpandRootAndSelectFirst();
+    return m_lastLoad;
+}
+
+void EquipmentTreeModel::PlaceWorkList()
+{
+    for (const std::string& path : m_workList) {
+        if (!m_byPath.contains(path))
+            PlaceRdbFile(path);
+    }
+    m_workList.clear();
+}
+
+void EquipmentTreeModel::ExpandRootAndSelectFirst()
+{
+    if (m_root == kNoNode || m_nodes.at(m_root).children.empty())
+        return;
+    Expand(m_root, true);
+    Select(m_nodes.at(m_root).children.front());
+}
+
+RegistrySaveReport EquipmentTreeModel::SaveRegistry()
+{
+    RegistrySaveReport report;
+    const std::vector<RegistrationFields> entries = RegisteredFields();
+    if (m_damagedEntries && *m_damagedEntries == entries) {
+        report.entry = SaveOutcome::KeptDamaged;
+    } else {
+        report.entryError = WriteFileAtomically(m_folder / kEntryFileName, SerializeEntryFile(entries));
+        report.entry = report.entryError ? SaveOutcome::Failed : SaveOutcome::Written;
+        if (!report.entryError)
+            m_damagedEntries.reset();
+    }
+
+    const std::vector<std::string> paths = FilePaths();
+    if (m_damagedPaths && *m_damagedPaths == paths) {
+        report.path = SaveOutcome::KeptDamaged;
+    } else {
+        PathFileImage image = SerializePathFile(paths);
+        report.skippedPaths = std::move(image.skipped);
+        report.pathError = WriteFileAtomically(m_folder / kPathFileName, image.bytes);
+        report.path = report.pathError ? SaveOutcome::Failed : SaveOutcome::Written;
+        if (!report.pathError)
+            m_damagedPaths.reset();
+    }
+    return report;
+}
+
+RegistrySaveReport EquipmentTreeModel::Reload()
+{
+    RegistrySaveReport report = SaveRegistry();
+    // built from memory rather than from the files just written, so a failed write loses nothing
+    const std::vector<RegistrationFields> entries = RegisteredFields();
+    std::vector<std::string> paths = FilePaths();
+    ClearAll();
+    m_root = InsertNode(kRootNodeText, kNoNode, nullptr);
+    for (const RegistrationFields& fields : entries)
+        CreateRegistration(fields, true, fields.SetupPosition);
+    m_workList.insert(m_workList.end(), paths.begin(), paths.end());
+    PlaceWorkList();
+    ExpandRootAndSelectFirst();
+    return report;
+}
+
+// ---- placing ----
+
+RdbFileItem* EquipmentTreeModel::PlaceRdbFile(const std::string& path)
+{
+    // each path is held in at most one file record
+    if (RdbFileItem* existing = FindFileRecord(path))
+        return existing;
+    if (m_root == kNoNode)
+        m_root = InsertNode(kRootNodeText, kNoNode, nullptr);
+
+    auto created = std::make_unique<RdbFileItem>();
+    created->nKind = kFileRecord;
+    created->LoadHeader(path, m_files);
+    RdbFileItem* record = AddRecord(std::move(created));
+
+    RegisteredItem* registration = FindRegisteredByArea(record->GetArea());
+    if (registration == nullptr) {
+        if (m_onlyReg == 1)
+            return record; // hidden: kept in the record list without a node
+        RegistrationFields fields;
+        fields.SetupPosition = record->GetArea();
+        const std::string title =
+            (fields.SetupPosition.empty() ? std::string(kNoNamedText) : fields.SetupPosition) + kNotRegisteredSuffix;
+        registration = CreateRegistration(fields, false, title);
+    }
+    record->pRegistered = registration;
+    InsertNode(record->GetDisplayName(), registration->hItem, record);
+    return record;
+}
+
+void EquipmentTreeModel::Rebuild()
+{
+    for (const auto& item : m_registrations) {
+        if (item->bRegistered)
+            SetNodeText(item->hItem, item->SetupPosition);
+    }
+    std::vector<std::string> paths = FilePaths();
+    m_workList.insert(m_workList.end(), paths.begin(), paths.end());
+    for (const auto& item : m_registrations)
+        DeleteChildren(item->hItem);
+    std::vector<RdbFileItem*> hidden;
+    for (const auto& record : m_records) {
+        if (record->nKind == kFileRecord && record->hItem == kNoNode)
+            hidden.push_back(record.get());
+    }
+    for (RdbFileItem* record : hidden)
+        EraseRecord(record);
+    PlaceWorkList();
+}
+
+RegisteredItem* EquipmentTreeModel::FindRegisteredByArea(const std::string& area) const
+{
+    const auto found = m_byArea.find(area);
+    return found == m_byArea.end() ? nullptr : found->second.begin()->second;
+}
+
+RdbFileItem* EquipmentTreeModel::FindFileRecord(const std::string& path) const
+{
+    const auto found = m_byPath.find(path);
+    return found == m_byPath.end() ? nullptr : found->second;
+}
+
+NodeId EquipmentTreeModel::FindFileNode(const std::string& path) const
+{
+    const RdbFileItem* record = FindFileRecord(path);
+    return record == nullptr ? kNoNode : record->hItem;
+}
+
+int EquipmentTreeModel::FindArea(const std::string& area, RegisteredItem*& current, bool select)
+{
+    const auto found = m_byArea.find(area);
+    if (found == m_byArea.end())
+        return 0;
+    for (const auto& [sequence, item] : found->second) {
+        if (item == current)
+            continue;
+        if (item->bRegistered)
+            return 2;
+        if (select) {
+            current = item;
+            Select(item->hItem);
+        }
+        return 1;
+    }
+    return 0;
+}
+
+RegisteredItem* EquipmentTreeModel::AddRegisteredItem(const RegistrationFields& fields)
+{
+    if (m_root == kNoNode)
+        m_root = InsertNode(kRootNodeText, kNoNode, nullptr);
+    return CreateRegistration(fields, true, fields.SetupPosition);
+}
+
+std::vector<std::string> EquipmentTreeModel::UpdateRegisteredItem(RegisteredItem* item,
+                                                                  const RegistrationFields& fields)
+{
+    std::vector<std::string> failed;
+    if (item == nullptr || !m_registrationSlots.contains(item))
+        return failed;
+    RegisteredItem* placeholder = nullptr;
+    if (fields.SetupPosition != item->SetupPosition) {
+        RegisteredItem* current = nullptr;
+        if (FindArea(fields.SetupPosition, current, true) == 1) {
+            placeholder = current;
+            // out of the matching, so its files join the changed registration
+            UnindexArea(placeholder);
+        }
+        for (const NodeId child : m_nodes.at(item->hItem).children) {
+            RdbFileItem* record = m_nodes.at(child).record;
+            if (record != nullptr && record->nKind == kFileRecord &&
+                record->SetArea(fields.SetupPosition, m_files) == SetAreaResult::FileNotFound)
+                failed.push_back(record->GetPath());
+        }
+    }
+    UnindexArea(item);
+    static_cast<RegistrationFields&>(*item) = fields;
+    IndexArea(item);
+    Rebuild();
+    if (placeholder != nullptr)
+        DeleteNode(placeholder->hItem);
+    return failed;
+}
+
+void EquipmentTreeModel::RegisterPlaceholder(RegisteredItem* item, const RegistrationFields& fields)
+{
+    if (item == nullptr || !m_registrationSlots.contains(item))
+        return;
+    item->bRegistered = 1;
+    item->Serial = fields.Serial;
+    item->MadeTime = fields.MadeTime;
+    item->SetupTime = fields.SetupTime;
+    item->Record = fields.Record;
+    NotifyChanged(item->hItem);
+}
+
+bool EquipmentTreeModel::AddToWorkList(const std::string& path)
+{
+    if (std::find(m_workList.begin(), m_workList.end(), path) != m_workList.end())
+        return false;
+    m_workList.push_back(path);
+    return true;
+}
+
+// ---- commands ----
+
+RegistrySaveReport EquipmentTreeModel::ToggleOnlyReg()
+{
+    m_onlyReg = 1 - m_onlyReg;
+    return Reload();
+}
+
+void EquipmentTreeModel::DeleteAll()
+{
+    if (m_root == kNoNode)
+        return;
+    Select(m_root);
+    DeleteChildren(m_root); // hidden file records have no node and stay
+}
+
+void EquipmentTreeModel::DeleteItem(NodeId registrationNode)
+{
+    const RdbFileItem* record = Record(registrationNode);
+    if (record == nullptr || record->nKind != kRegistrationRecord)
+        return;
+    DeleteChildren(registrationNode);
+    const Node& parent = m_nodes.at(m_nodes.at(registrationNode).parent);
+    const auto at = FindChild(parent, registrationNode);
+    Select(at != parent.children.begin() ? *(at - 1) : m_root);
+    DeleteNode(registrationNode);
+}
+
+void EquipmentTreeModel::RemoveFromList(NodeId fileNode)
+{
+    const RdbFileItem* record = Record(fileNode);
+    if (record == nullptr || record->nKind != kFileRecord)
+        return;
+    const NodeId parentId = m_nodes.at(fileNode).parent;
+    const Node& parent = m_nodes.at(parentId);
+    const auto at = FindChild(parent, fileNode);
+    Select(at != parent.children.begin() ? *(at - 1) : parentId);
+    DeleteNode(fileNode);
+}
+
+NodeId EquipmentTreeModel::PlaceAndSelect(const std::string& path, bool replaceExisting)
+{
+    if (RdbFileItem* existing = FindFileRecord(path)) {
+        if (!replaceExisting)
+            return existing->hItem;
+        if (existing->hItem != kNoNode)
+            DeleteNode(existing->hItem);
+        else
+            EraseRecord(existing);
+    }
+    RdbFileItem* record = PlaceRdbFile(path);
+    if (record->hItem != kNoNode) {
+        Expand(Parent(record->hItem), true);
+        Select(record->hItem);
+    }
+    return record->hItem;
+}
+
+bool EquipmentTreeModel::MarkOpenFailed(NodeId fileNode)
+{
+    RdbFileItem* record = Record(fileNode);
+    if (record == nullptr || record->nKind != kFileRecord)
+        return false;
+    const bool wasPresent = record->nState != kFileMissing;
+    record->nState = kFileMissing;
+    NotifyChanged(fileNode);
+    return wasPresent;
+}
+
+void EquipmentTreeModel::UpdateFileStates(const std::string& openRdbPath)
+{
+    const std::string open = ToUpperAscii(openRdbPath);
+    for (const auto& record : m_records) {
+        if (record->nKind != kFileRecord || record->hItem == kNoNode || record->nState == kFileMissing)
+            continue;
+        const bool isOpen = !open.empty() && ToUpperAscii(record->GetPath()) == open;
+        const std::int32_t state = isOpen ? kFileOpen : kFilePresent;
+        if (state != record->nState) {
+            record->nState = state;
+            NotifyChanged(record->hItem);
+        }
+    }
+}
+
+void EquipmentTreeModel::WriteSettings()
+{
+    m_profile.WriteInt(kSettingsSection, kOnlyRegKey, m_onlyReg);
+}
+
+// ---- tree queries ----
+
+bool EquipmentTreeModel::Contains(NodeId node) const
+{
+    return node != kNoNode && m_nodes.contains(node);
+}
+
+const std::vector<NodeId>& EquipmentTreeModel::Children(NodeId node) const
+{
+    const auto found = m_nodes.find(node);
+    return found == m_nodes.end() ? kNoChildren : found->second.children;
+}
+
+NodeId EquipmentTreeModel::Parent(NodeId node) const
+{
+    const auto found = m_nodes.find(node);
+    return found == m_nodes.end() ? kNoNode : found->second.parent;
+}
+
+int EquipmentTreeModel::Row(NodeId node) const
+{
+    if (!Contains(node))
+        return -1;
+    const Node& parent = m_nodes.at(m_nodes.at(node).parent);
+    const auto at = FindChild(parent, node);
+    return at == parent.children.end() ? -1 : static_cast<int>(at - parent.children.begin());
+}
+
+const std::string& EquipmentTreeModel::Text(NodeId node) const
+{
+    const auto found = m_nodes.find(node);
+    return found == m_nodes.end() ? kNoText : found->second.text;
+}
+
+RdbFileItem* EquipmentTreeModel::Record(NodeId node) const
+{
+    const auto found = m_nodes.find(node);
+    return found == m_nodes.end() ? nullptr : found->second.record;
+}
+
+NodeLook EquipmentTreeModel::Look(NodeId node) const
+{
+    const RdbFileItem* record = Record(node);
+    if (record == nullptr)
+        return NodeLook{NodeImage::Root, false, kDefaultColour};
+    if (record->nKind == kRegistrationRecord)
+        return NodeLook{NodeImage::Registration, false, Rgb(0, 0, 0)};
+    switch (record->nState) {
+    case kFileOpen: return NodeLook{NodeImage::OpenFile, true, Rgb(255, 0, 0)};
+    case kFileMissing: return NodeLook{NodeImage::MissingFile, false, Rgb(185, 185, 185)};
+    default: return NodeLook{NodeImage::File, false, Rgb(0, 0, 0)};
+    }
+}
+
+std::string EquipmentTreeModel::TooltipText(NodeId node) const
+{
+    const RdbFileItem* record = Record(node);
+    return record == nullptr ? Text(node) : record->GetDescription();
+}
+
+void EquipmentTreeModel::Select(NodeId node)
+{
+    if (node != kNoNode && !Contains(node))
+        return;
+    if (node == m_selected)
+        return;
+    m_selected = node;
+    if (m_observer)
+        m_observer->SelectionChanged(node);
+}
+
+RegisteredItem* EquipmentTreeModel::SelectedRegisteredItem() const
+{
+    const RdbFileItem* record = Record(m_selected);
+    return record == nullptr ? nullptr : record->pRegistered;
+}
+
+bool EquipmentTreeModel::IsExpanded(NodeId node) const
+{
+    const auto found = m_nodes.find(node);
+    return found != m_nodes.end() && found->second.expanded;
+}
+
+void EquipmentTreeModel::Expand(NodeId node, bool expanded)
+{
+    if (!Contains(node))
+        return;
+    Node& target = m_nodes.at(node);
+    if (target.expanded == expanded)
+        return;
+    target.expanded = expanded;
+    if (m_observer)
+        m_observer->ExpansionChanged(node, expanded);
+}
+
+} // namespace ostrel

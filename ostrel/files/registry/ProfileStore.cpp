@@ -1,0 +1,40 @@
+#include "ostrel/files/registry/ProfileStore.h"
+
+#include <charconv>
+
+namespace ostrel {
+
+std::string MemoryProfile::GetString(const std::string& section, const std::string& key,
+                                     const std::string& defaultValue) const
+{
+    const auto found = m_values.find({section, key});
+    return found == m_values.end() ? defaultValue : found->second;
+}
+
+int MemoryProfile::GetInt(const std::string& section, const std::string& key, int defaultValue) const
+{
+    const auto found = m_values.find({section, key});
+    if (found == m_values.end())
+        return defaultValue;
+    int value = 0;
+    const std::string& text = found->second;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size() ? value : defaultValue;
+}
+
+void MemoryProfile::WriteString(const std::string& section, const std::string& key, const std::string& value)
+{
+    m_values[{section, key}] = value;
+}
+
+void MemoryProfile::WriteInt(const std::string& section, const std::string& key, int value)
+{
+    m_values[{section, key}] = std::to_string(value);
+}
+
+bool MemoryProfile::Contains(const std::string& section, const std::string& key) const
+{
+    return m_values.contains({section, key});
+}
+
+} // namespace ostrel

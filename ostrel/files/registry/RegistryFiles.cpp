@@ -1,0 +1,337 @@
+#include "ostrel/files/registry/RegistryFiles.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ostrel {
+namespace {
+
+// No registry file comes near this; a larger one is not read whole.
+constexpr std::size_t kMaxRegistryFileBytes = 64u << 20;
+
+std::int32_t ReadInt32(ByteSpan bytes, std::size_t offset)
+{
+    const std::uint32_t value = std::uint32_t{bytes[offset]} | (std::uint32_t{bytes[offset + 1]} << 8) |
+                                (std::uint32_t{bytes[offset + 2]} << 16) | (std::uint32_t{bytes[offset + 3]} << 24);
+    return static_cast<std::int32_t>(value);
+}
+
+void AppendInt32(ByteVector& out, std::int32_t value)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<std::uint8_t>(bits >> shift));
+}
+
+// One length-prefixed string of entry.dat; nullopt with the fault when it is not sound.
+std::optional<std::string> ReadEntryString(ByteSpan bytes, std::size_t& offset, std::int32_t maxBytes,
+                                           RegistryFileFault& fault)
+{
+    if (bytes.size() - offset < 4) {
+        fault = RegistryFileFault::Short;
+        return std::nullopt;
+    }
+    const std::int32_t length = ReadInt32(bytes, offset);
+    if (length < 1 || length > maxBytes) {
+        fault = RegistryFileFault::BadLength;
+        return std::nullopt;
+    }
+    if (bytes.size() - offset - 4 < static_cast<std::size_t>(length)) {
+        fault = RegistryFileFault::Short;
+        return std::nullopt;
+    }
+    const ByteSpan field = bytes.subspan(offset + 4, static_cast<std::size_t>(length));
+    offset += 4 + static_cast<std::size_t>(length);
+    if (field.back() != 0)
+        fault = RegistryFileFault::MissingTerminator;
+    return DecodeNulTerminated(field);
+}
+
+void AppendEntryString(ByteVector& out, const std::string& text)
+{
+    AppendInt32(out, static_cast<std::int32_t>(text.size() + 1));
+    out.insert(out.end(), text.begin(), text.end());
+    out.push_back(0);
+}
+
+} // namespace
+
+const char* FaultText(RegistryFileFault fault)
+{
+    switch (fault) {
+    case RegistryFileFault::None: return "sound";
+    case RegistryFileFault::Short: return "ends inside an entry";
+    case RegistryFileFault::NegativeCount: return "negative count";
+    case RegistryFileFault::CountBeyondFile: return "count larger than the file";
+    case RegistryFileFault::BadLength: return "implausible text length";
+    case RegistryFileFault::MissingTerminator: return "text without terminator";
+    case RegistryFileFault::TooLarge: return "file too large";
+    case RegistryFileFault::Unreadable: return "file cannot be read";
+    }
+    return "unknown fault";
+}
+
+EntryFileContents ParseEntryFile(ByteSpan bytes)
+{
+    EntryFileContents contents;
+    if (bytes.size() < 4) {
+        contents.fault = RegistryFileFault::Short;
+        return contents;
+    }
+    const std::int32_t count = ReadInt32(bytes, 0);
+    std::size_t offset = 4;
+    contents.consumed = offset;
+    if (count < 0) {
+        contents.fault = RegistryFileFault::NegativeCount;
+        return contents;
+    }
+    // the smallest entry is five empty strings of 5 bytes each
+    constexpr std::size_t kSmallestEntry = 5 * 5;
+    const std::size_t possible = (bytes.size() - 4) / kSmallestEntry;
+    std::size_t wanted = static_cast<std::size_t>(count);
+    if (wanted > possible) {
+        contents.fault = RegistryFileFault::CountBeyondFile;
+        wanted = possible;
+    }
+    contents.entries.reserve(wanted);
+    constexpr std::array<std::int32_t, 5> kLimits{kMaxSerialBytes, kMaxDateBytes, kMaxDateBytes, kMaxAreaBytes,
+                                                  kMaxRecordBytes};
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+        RegistrationFields entry;
+        std::array<std::string*, 5> targets{&entry.Serial, &entry.MadeTime, &entry.SetupTime, &entry.SetupPosition,
+                                            &entry.Record};
+        RegistryFileFault entryFault = RegistryFileFault::None;
+        std::size_t next = offset;
+        bool whole = true;
+        for (std::size_t k = 0; k < targets.size(); ++k) {
+            auto text = ReadEntryString(bytes, next, kLimits[k], entryFault);
+            if (!text) {
+                whole = false;
+                break;
+            }
+            *targets[k] = std::move(*text);
+        }
+        if (!whole) {
+            // a count beyond the file says more about the damage than the entry that ran short
+            if (contents.fault == RegistryFileFault::None || entryFault != RegistryFileFault::Short)
+                contents.fault = entryFault;
+            break;
+        }
+        if (entryFault != RegistryFileFault::None && contents.fault == RegistryFileFault::None)
+            contents.fault = entryFault;
+        contents.entries.push_back(std::move(entry));
+        offset = next;
+        contents.consumed = offset;
+    }
+    return contents;
+}
+
+ByteVector SerializeEntryFile(const std::vector<RegistrationFields>& entries)
+{
+    ByteVector out;
+    AppendInt32(out, static_cast<std::int32_t>(entries.size()));
+    for (const RegistrationFields& entry : entries) {
+        AppendEntryString(out, entry.Serial);
+        AppendEntryString(out, entry.MadeTime);
+        AppendEntryString(out, entry.SetupTime);
+        AppendEntryString(out, entry.SetupPosition);
+        AppendEntryString(out, entry.Record);
+    }
+    return out;
+}
+
+PathFileContents ParsePathFile(ByteSpan bytes)
+{
+    PathFileContents contents;
+    if (bytes.size() < 4) {
+        contents.fault = RegistryFileFault::Short;
+        return contents;
+    }
+    const std::int32_t count = ReadInt32(bytes, 0);
+    contents.consumed = 4;
+    if (count < 0) {
+        contents.fault = RegistryFileFault::NegativeCount;
+        return contents;
+    }
+    std::size_t wanted = static_cast<std::size_t>(count);
+    const std::size_t possible = (bytes.size() - 4) / kPathFieldSize;
+    if (wanted > possible) {
+        contents.fault = RegistryFileFault::CountBeyondFile;
+        wanted = possible;
+    }
+    contents.paths.reserve(wanted);
+    for (std::size_t i = 0; i < wanted; ++i) {
+        const ByteSpan field = bytes.subspan(4 + i * kPathFieldSize, kPathFieldSize);
+        contents.consumed += kPathFieldSize;
+        if (std::find(field.begin(), field.end(), std::uint8_t{0}) == field.end()) {
+            // the fields are fixed, so the ones after an unterminated field are still sound
+            if (contents.fault == RegistryFileFault::None)
+                contents.fault = RegistryFileFault::MissingTerminator;
+            continue;
+        }
+        contents.paths.push_back(DecodeNulTerminated(field));
+    }
+    return contents;
+}
+
+PathFileImage SerializePathFile(const std::vector<std::string>& paths)
+{
+    PathFileImage image;
+    std::size_t written = 0;
+    for (const std::string& path : paths) {
+        if (path.size() > kMaxPathBytes || path.find('\0') != std::string::npos)
+            image.skipped.push_back(path);
+        else
+            ++written;
+    }
+    image.bytes.reserve(4 + written * kPathFieldSize);
+    AppendInt32(image.bytes, static_cast<std::int32_t>(written));
+    for (const std::string& path : paths) {
+        if (path.size() > kMaxPathBytes || path.find('\0') != std::string::npos)
+            continue;
+        image.bytes.insert(image.bytes.end(), path.begin(), path.end());
+        image.bytes.resize(image.bytes.size() + kPathFieldSize - path.size(), 0);
+    }
+    return image;
+}
+
+ProfileRegistrations ReadProfileRegistrations(const ProfileStore& profile)
+{
+    static const std::string kSection = "Registered Item";
+    ProfileRegistrations result;
+    int count = profile.GetInt(kSection, "RegisteredItemNumber", 0);
+    if (count < 0) {
+        result.damaged = true;
+        count = 0;
+    }
+    if (count > kMaxProfileRegistrations) {
+        result.damaged = true;
+        count = kMaxProfileRegistrations;
+    }
+    result.entries.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string index = std::to_string(i);
+        RegistrationFields entry;
+        entry.Serial = profile.GetString(kSection, "Serial" + index, {});
+        entry.MadeTime = profile.GetString(kSection, "MadeTime" + index, {});
+        entry.SetupTime = profile.GetString(kSection, "SetupTime" + index, {});
+        entry.SetupPosition = profile.GetString(kSection, "SetupPosition" + index, {});
+        entry.Record = profile.GetString(kSection, "Record" + index, {});
+        result.entries.push_back(std::move(entry));
+    }
+    return result;
+}
+
+std::optional<ByteVector> ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes,
+                                        std::error_code& error, bool& cut)
+{
+    error.clear();
+    cut = false;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::error_code(errno, std::generic_category());
+        return std::nullopt;
+    }
+    ByteVector bytes;
+    std::array<std::uint8_t, 65536> chunk{};
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            error = std::error_code(errno, std::generic_category());
+            break;
+        }
+        if (got == 0)
+            break;
+        const std::size_t room = maxBytes - bytes.size();
+        const std::size_t take = std::min(room, static_cast<std::size_t>(got));
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(take));
+        if (take < static_cast<std::size_t>(got)) {
+            cut = true;
+            break;
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+LoadedEntries LoadEntryFile(const std::filesystem::path& folder, const ProfileStore& profile)
+{
+    LoadedEntries loaded;
+    std::error_code error;
+    bool cut = false;
+    const auto bytes = ReadFileBytes(folder / kEntryFileName, kMaxRegistryFileBytes, error, cut);
+    if (!bytes) {
+        ProfileRegistrations fromProfile = ReadProfileRegistrations(profile);
+        loaded.fromProfile = true;
+        loaded.entries = std::move(fromProfile.entries);
+        loaded.status = RegistryFileStatus::Missing;
+        return loaded;
+    }
+    EntryFileContents contents = ParseEntryFile(*bytes);
+    loaded.entries = std::move(contents.entries);
+    loaded.fault = error ? RegistryFileFault::Unreadable : cut ? RegistryFileFault::TooLarge : contents.fault;
+    loaded.status = loaded.fault == RegistryFileFault::None ? RegistryFileStatus::Loaded : RegistryFileStatus::Damaged;
+    return loaded;
+}
+
+LoadedPaths LoadPathFile(const std::filesystem::path& folder)
+{
+    LoadedPaths loaded;
+    std::error_code error;
+    bool cut = false;
+    const auto bytes = ReadFileBytes(folder / kPathFileName, kMaxRegistryFileBytes, error, cut);
+    if (!bytes)
+        return loaded;
+    PathFileContents contents = ParsePathFile(*bytes);
+    loaded.paths = std::move(contents.paths);
+    loaded.fault = error ? RegistryFileFault::Unreadable : cut ? RegistryFileFault::TooLarge : contents.fault;
+    loaded.status = loaded.fault == RegistryFileFault::None ? RegistryFileStatus::Loaded : RegistryFileStatus::Damaged;
+    return loaded;
+}
+
+std::error_code WriteFileAtomically(const std::filesystem::path& target, ByteSpan bytes)
+{
+    std::filesystem::path temporary = target;
+    temporary += ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return std::error_code(errno, std::generic_category());
+    std::error_code error;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0) {
+            if (errno == EINTR)
+                continue;
+            error = std::error_code(errno, std::generic_category());
+            break;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    if (!error && ::fsync(fd) != 0)
+        error = std::error_code(errno, std::generic_category());
+    if (::close(fd) != 0 && !error)
+        error = std::error_code(errno, std::generic_category());
+    if (!error)
+        std::filesystem::rename(temporary, target, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return error;
+    }
+    // the rename itself is durable only once the folder is flushed
+    const int folder = ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return {};
+}
+
+} // namespace ostrel

@@ -1,0 +1,1 @@
+#include "ostrel/model/IdentitySource.h"

@@ -1,1 +1,0 @@
-#include "ostrel/shell/core/IdentitySource.h"

@@ -1,0 +1,294 @@
+#include "RegistryTestSupport.h"
+
+#include "ostrel/files/registry/ProfileStore.h"
+#include "ostrel/files/registry/RegistryFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+using test::PutEntry;
+using test::PutEntryString;
+using test::PutInt32;
+using test::PutPathField;
+
+const RegistrationFields kSeoul{"MF-0001", "2007,08,15", "2008,01,02", "SEOUL-12", "Form 4 recloser\r\nline 2"};
+const RegistrationFields kKorean{"", "", "", "\xEC\x84\x9C\xEC\x9A\xB8", ""}; // an area typed in Korean
+
+TEST(RegistryEntryFile, RoundTripIsByteExact)
+{
+    ByteVector fixture;
+    PutInt32(fixture, 2);
+    PutEntry(fixture, kSeoul);
+    PutEntry(fixture, kKorean);
+
+    const EntryFileContents contents = ParseEntryFile(fixture);
+    ASSERT_FALSE(contents.Damaged()) << FaultText(contents.fault);
+    ASSERT_EQ(contents.entries.size(), 2u);
+    EXPECT_EQ(contents.entries[0], kSeoul);
+    EXPECT_EQ(contents.entries[1], kKorean);
+    EXPECT_EQ(contents.consumed, fixture.size());
+    EXPECT_EQ(SerializeEntryFile(contents.entries), fixture);
+}
+
+TEST(RegistryEntryFile, EmptyRegistryIsACountOfZero)
+{
+    EXPECT_EQ(SerializeEntryFile({}), (ByteVector{0, 0, 0, 0}));
+    const EntryFileContents contents = ParseEntryFile(ByteVector{0, 0, 0, 0});
+    EXPECT_FALSE(contents.Damaged());
+    EXPECT_TRUE(contents.entries.empty());
+}
+
+TEST(RegistryEntryFile, TextThatIsNotUtf8IsReadAsLatin1)
+{
+    ByteVector fixture;
+    PutInt32(fixture, 1);
+    PutEntry(fixture, {"S\xE9rie", "", "", "A", ""});
+    const EntryFileContents contents = ParseEntryFile(fixture);
+    ASSERT_EQ(contents.entries.size(), 1u);
+    EXPECT_EQ(contents.entries[0].Serial, "S\xC3\xA9rie");
+}
+
+struct DamageCase {
+    const char* name;
+    ByteVector bytes;
+    RegistryFileFault fault;
+    std::size_t soundEntries;
+};
+
+ByteVector EntryFile(std::int32_t count, std::initializer_list<RegistrationFields> entries)
+{
+    ByteVector out;
+    PutInt32(out, count);
+    for (const RegistrationFields& entry : entries)
+        PutEntry(out, entry);
+    return out;
+}
+
+// An entry whose strings are given raw: length field and bytes.
+ByteVector EntryWithRawSerial(std::int32_t length, const std::string& bytes)
+{
+    ByteVector out = EntryFile(2, {kSeoul});
+    PutInt32(out, length);
+    test::PutBytes(out, bytes);
+    for (int i = 0; i < 4; ++i)
+        PutEntryString(out, "X");
+    return out;
+}
+
+std::vector<DamageCase> EntryDamageCases()
+{
+    ByteVector cutInsideText = EntryFile(2, {kSeoul, kSeoul});
+    cutInsideText.resize(cutInsideText.size() - 10);
+    return {
+        {"empty", {}, RegistryFileFault::Short, 0},
+        {"shorter_than_count", {1, 0, 0}, RegistryFileFault::Short, 0},
+        {"negative_count", EntryFile(-1, {kSeoul}), RegistryFileFault::NegativeCount, 0},
+        {"count_larger_than_file", EntryFile(1000, {kSeoul}), RegistryFileFault::CountBeyondFile, 1},
+        {"count_0x7FFFFFFF", EntryFile(0x7FFFFFFF, {kSeoul}), RegistryFileFault::CountBeyondFile, 1},
+        {"length_0x7FFFFFFF", EntryWithRawSerial(0x7FFFFFFF, "ABC"), RegistryFileFault::BadLength, 1},
+        {"negative_length", EntryWithRawSerial(-5, "ABC"), RegistryFileFault::BadLength, 1},
+        {"zero_length", EntryWithRawSerial(0, ""), RegistryFileFault::BadLength, 1},
+        {"length_beyond_field_limit", EntryWithRawSerial(5000, std::string(4999, 'A') + '\0'),
+         RegistryFileFault::BadLength, 1},
+        {"cut_inside_a_text", cutInsideText, RegistryFileFault::Short, 1},
+        // the bounded length still delimits the entry, so it is kept
+        {"no_terminator", EntryWithRawSerial(4, "ABCD"), RegistryFileFault::MissingTerminator, 2},
+    };
+}
+
+class RegistryEntryFileDamage : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(RegistryEntryFileDamage, LoadsTheSoundEntriesAndSaysItIsDamaged)
+{
+    const DamageCase& c = GetParam();
+    const EntryFileContents contents = ParseEntryFile(c.bytes);
+    EXPECT_TRUE(contents.Damaged());
+    EXPECT_EQ(contents.fault, c.fault) << FaultText(contents.fault);
+    ASSERT_EQ(contents.entries.size(), c.soundEntries);
+    if (c.soundEntries > 0) {
+        EXPECT_EQ(contents.entries[0], kSeoul);
+    }
+    EXPECT_LE(contents.consumed, c.bytes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryEntryFileDamage, testing::ValuesIn(EntryDamageCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RegistryEntryFile, TextWithoutTerminatorKeepsItsBytes)
+{
+    const EntryFileContents contents = ParseEntryFile(EntryWithRawSerial(4, "ABCD"));
+    ASSERT_EQ(contents.entries.size(), 2u);
+    EXPECT_EQ(contents.entries[1].Serial, "ABCD");
+    EXPECT_EQ(contents.entries[1].SetupPosition, "X");
+}
+
+TEST(RegistryPathFile, RoundTripIsByteExact)
+{
+    const std::vector<std::string> paths{"/home/op/WORK/A.RDB", "/home/op/WORK/\xED\x95\x9C.rdb",
+                                         "/" + std::string(258, 'p')};
+    ByteVector fixture;
+    PutInt32(fixture, 3);
+    for (const std::string& path : paths)
+        PutPathField(fixture, path);
+    ASSERT_EQ(fixture.size(), 4u + 3 * 260);
+
+    const PathFileContents contents = ParsePathFile(fixture);
+    ASSERT_FALSE(contents.Damaged());
+    EXPECT_EQ(contents.paths, paths);
+    const PathFileImage image = SerializePathFile(contents.paths);
+    EXPECT_EQ(image.bytes, fixture);
+    EXPECT_TRUE(image.skipped.empty());
+}
+
+TEST(RegistryPathFile, BytesAfterTheTerminatorAreIgnoredAndWrittenAsZeros)
+{
+    ByteVector fixture;
+    PutInt32(fixture, 1);
+    PutPathField(fixture, "/w/A.RDB", 0xCD);
+    const PathFileContents contents = ParsePathFile(fixture);
+    ASSERT_FALSE(contents.Damaged());
+    EXPECT_EQ(contents.paths, std::vector<std::string>{"/w/A.RDB"});
+    const ByteVector written = SerializePathFile(contents.paths).bytes;
+    EXPECT_TRUE(std::all_of(written.begin() + 4 + 9, written.end(), [](std::uint8_t b) { return b == 0; }));
+}
+
+TEST(RegistryPathFile, PathTooLongForAFieldIsSkippedNotCut)
+{
+    const std::string tooLong = "/" + std::string(259, 'p');
+    const PathFileImage image = SerializePathFile({"/w/A.RDB", tooLong});
+    EXPECT_EQ(image.skipped, std::vector<std::string>{tooLong});
+    EXPECT_EQ(ParsePathFile(image.bytes).paths, std::vector<std::string>{"/w/A.RDB"});
+}
+
+std::vector<DamageCase> PathDamageCases()
+{
+    ByteVector unterminated;
+    PutInt32(unterminated, 3);
+    PutPathField(unterminated, "/w/A.RDB");
+    unterminated.resize(unterminated.size() + 260, 'x');
+    PutPathField(unterminated, "/w/B.RDB");
+
+    ByteVector countBeyond;
+    PutInt32(countBeyond, 0x7FFFFFFF);
+    PutPathField(countBeyond, "/w/A.RDB");
+    countBeyond.resize(countBeyond.size() + 100, 0); // half a field
+
+    ByteVector negative;
+    PutInt32(negative, -1);
+    PutPathField(negative, "/w/A.RDB");
+    return {
+        {"empty", {}, RegistryFileFault::Short, 0},
+        {"shorter_than_count", {2, 0}, RegistryFileFault::Short, 0},
+        {"negative_count", negative, RegistryFileFault::NegativeCount, 0},
+        {"count_larger_than_file", countBeyond, RegistryFileFault::CountBeyondFile, 1},
+        // fixed fields: the sound field after an unterminated one is still taken
+        {"field_without_terminator", unterminated, RegistryFileFault::MissingTerminator, 2},
+    };
+}
+
+class RegistryPathFileDamage : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(RegistryPathFileDamage, LoadsTheSoundPathsAndSaysItIsDamaged)
+{
+    const DamageCase& c = GetParam();
+    const PathFileContents contents = ParsePathFile(c.bytes);
+    EXPECT_EQ(contents.fault, c.fault) << FaultText(contents.fault);
+    ASSERT_EQ(contents.paths.size(), c.soundEntries);
+    if (c.soundEntries > 0) {
+        EXPECT_EQ(contents.paths[0], "/w/A.RDB");
+    }
+    if (c.soundEntries > 1) {
+        EXPECT_EQ(contents.paths[1], "/w/B.RDB");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryPathFileDamage, testing::ValuesIn(PathDamageCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+void PutProfileRegistration(MemoryProfile& profile, int index, const RegistrationFields& f)
+{
+    const std::string i = std::to_string(index);
+    profile.WriteString("Registered Item", "Serial" + i, f.Serial);
+    profile.WriteString("Registered Item", "MadeTime" + i, f.MadeTime);
+    profile.WriteString("Registered Item", "SetupTime" + i, f.SetupTime);
+    profile.WriteString("Registered Item", "SetupPosition" + i, f.SetupPosition);
+    profile.WriteString("Registered Item", "Record" + i, f.Record);
+}
+
+TEST(RegistryProfileFallback, UsedOnlyWhenEntryFileCannotBeOpened)
+{
+    test::TempFolder folder;
+    MemoryProfile profile;
+    profile.WriteInt("Registered Item", "RegisteredItemNumber", 3);
+    PutProfileRegistration(profile, 0, kSeoul);
+    PutProfileRegistration(profile, 1, kKorean);
+    // the third has no keys: every field empty, as the defaults give
+
+    const LoadedEntries fromProfile = LoadEntryFile(folder.path, profile);
+    EXPECT_TRUE(fromProfile.fromProfile);
+    EXPECT_EQ(fromProfile.status, RegistryFileStatus::Missing);
+    EXPECT_EQ(fromProfile.entries, (std::vector<RegistrationFields>{kSeoul, kKorean, {}}));
+
+    test::WriteFile(folder.path / "entry.dat", SerializeEntryFile({kKorean}));
+    const LoadedEntries fromFile = LoadEntryFile(folder.path, profile);
+    EXPECT_FALSE(fromFile.fromProfile);
+    EXPECT_EQ(fromFile.status, RegistryFileStatus::Loaded);
+    EXPECT_EQ(fromFile.entries, std::vector<RegistrationFields>{kKorean});
+}
+
+TEST(RegistryProfileFallback, ImplausibleNumbersAreBounded)
+{
+    MemoryProfile negative;
+    negative.WriteInt("Registered Item", "RegisteredItemNumber", -3);
+    EXPECT_TRUE(ReadProfileRegistrations(negative).entries.empty());
+    EXPECT_TRUE(ReadProfileRegistrations(negative).damaged);
+
+    MemoryProfile huge;
+    huge.WriteInt("Registered Item", "RegisteredItemNumber", 0x7FFFFFFF);
+    const ProfileRegistrations bounded = ReadProfileRegistrations(huge);
+    EXPECT_TRUE(bounded.damaged);
+    EXPECT_EQ(bounded.entries.size(), static_cast<std::size_t>(kMaxProfileRegistrations));
+}
+
+TEST(RegistryLoadFiles, DamagedFileOnDiskReportsItsFault)
+{
+    test::TempFolder folder;
+    MemoryProfile profile;
+    test::WriteFile(folder.path / "entry.dat", EntryFile(7, {kSeoul}));
+    const LoadedEntries loaded = LoadEntryFile(folder.path, profile);
+    EXPECT_EQ(loaded.status, RegistryFileStatus::Damaged);
+    EXPECT_EQ(loaded.fault, RegistryFileFault::CountBeyondFile);
+    EXPECT_EQ(loaded.entries, std::vector<RegistrationFields>{kSeoul});
+
+    EXPECT_EQ(LoadPathFile(folder.path).status, RegistryFileStatus::Missing);
+    test::WriteFile(folder.path / "path.dat", {1, 0});
+    EXPECT_EQ(LoadPathFile(folder.path).status, RegistryFileStatus::Damaged);
+}
+
+TEST(RegistryAtomicWrite, ReplacesTheFileAndLeavesNoTemporary)
+{
+    test::TempFolder folder;
+    const auto target = folder.path / "entry.dat";
+    test::WriteFile(target, {9, 9, 9, 9, 9, 9});
+    ASSERT_FALSE(WriteFileAtomically(target, ByteVector{1, 2, 3}));
+    EXPECT_EQ(test::ReadFile(target), (ByteVector{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "entry.dat.tmp"));
+}
+
+TEST(RegistryAtomicWrite, FailureIsReportedAndKeepsThePreviousFile)
+{
+    test::TempFolder folder;
+    const auto target = folder.path / "entry.dat";
+    test::WriteFile(target, {9, 9});
+    // a folder where the temporary file must go makes the write fail, whoever runs the test
+    std::filesystem::create_directory(folder.path / "entry.dat.tmp");
+    EXPECT_TRUE(WriteFileAtomically(target, ByteVector{1, 2, 3}));
+    EXPECT_EQ(test::ReadFile(target), (ByteVector{9, 9}));
+
+    EXPECT_TRUE(WriteFileAtomically(folder.path / "no-such-folder" / "path.dat", ByteVector{1}));
+}
+
+} // namespace
+} // namespace ostrel
