@@ -9,8 +9,8 @@
 #include "ControlSim.h"
 #include "core/PromptService.h"
 #include "core/TermiosSerialPort.h"
-#include "ostrel/link/LinkDriver.h"
-#include "ostrel/link/TransferProgressDlg.h"
+#include "ostrel/link/widgets/LinkDriver.h"
+#include "ostrel/link/widgets/TransferProgressDlg.h"
 
 using namespace ostrel;
 

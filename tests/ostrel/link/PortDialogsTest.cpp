@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "core/PromptService.h"
-#include "ostrel/link/PortDialogs.h"
+#include "ostrel/link/widgets/PortDialogs.h"
 #include "qt/Profile.h"
 
 class PortDialogsTest : public QObject {

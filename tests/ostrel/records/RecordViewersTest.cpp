@@ -1,7 +1,7 @@
 #include <QTest>
 #include <vector>
 
-#include "ostrel/records/RecordViewers.h"
+#include "ostrel/records/widgets/RecordViewers.h"
 
 class RecordViewersTest : public QObject {
     Q_OBJECT

@@ -1,5 +1,5 @@
-#include "ostrel/settings/CProtectionSetupDlg.h"
-#include "ostrel/settings/CSettingControls.h"
+#include "ostrel/settings/widgets/CProtectionSetupDlg.h"
+#include "ostrel/settings/widgets/CSettingControls.h"
 
 #include "core/PromptService.h"
 

@@ -1,5 +1,5 @@
-#include "ostrel/settings/CSettingControls.h"
-#include "ostrel/settings/CSettingPageEx.h"
+#include "ostrel/settings/widgets/CSettingControls.h"
+#include "ostrel/settings/widgets/CSettingPageEx.h"
 
 #include "core/PromptService.h"
 

@@ -7,9 +7,9 @@
 #include <QtTest>
 
 #include "SetupUploadRig.h"
-#include "ostrel/setup/CSendSettingDlg.h"
-#include "ostrel/setup/CSettingSourceDlg.h"
-#include "ostrel/setup/UploadSetting.h"
+#include "ostrel/setup/widgets/CSendSettingDlg.h"
+#include "ostrel/setup/widgets/CSettingSourceDlg.h"
+#include "ostrel/setup/widgets/UploadSetting.h"
 
 using namespace setuptest;
 using platform::PromptIcon;

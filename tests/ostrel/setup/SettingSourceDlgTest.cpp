@@ -2,7 +2,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ostrel/setup/CSettingSourceDlg.h"
+#include "ostrel/setup/widgets/CSettingSourceDlg.h"
 
 class SettingSourceDlgTest : public QObject {
     Q_OBJECT

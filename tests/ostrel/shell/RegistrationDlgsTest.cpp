@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "core/PromptService.h"
-#include "ostrel/shell/CDatePickerStatic.h"
-#include "ostrel/shell/CRegistrationDlgs.h"
+#include "ostrel/shell/widgets/CDatePickerStatic.h"
+#include "ostrel/shell/widgets/CRegistrationDlgs.h"
 
 using namespace ostrel;
 

@@ -15,8 +15,8 @@
 #include "FakeActualValueLink.h"
 #include "core/PromptService.h"
 #include "core/TermiosSerialPort.h"
-#include "ostrel/link/actual/CActualValueDlg.h"
-#include "ostrel/link/actual/DeviceActualValueLink.h"
+#include "ostrel/link/actual/widgets/CActualValueDlg.h"
+#include "ostrel/link/actual/core/DeviceActualValueLink.h"
 #include "shared/metering/widgets/CLedWidgets.h"
 #include "shared/metering/widgets/CMeterPages.h"
 

@@ -6,8 +6,8 @@
 
 #include "ControlSim.h"
 #include "core/TermiosSerialPort.h"
-#include "ostrel/link/actual/AutoReloadWorker.h"
-#include "ostrel/link/actual/DeviceActualValueLink.h"
+#include "ostrel/link/actual/core/AutoReloadWorker.h"
+#include "ostrel/link/actual/core/DeviceActualValueLink.h"
 
 using namespace ostrel;
 using namespace std::chrono_literals;

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "ostrel/link/actual/ActualValueLink.h"
+#include "ostrel/link/actual/core/ActualValueLink.h"
 #include "shared/metering/core/ControlPanel.h"
 
 namespace testing_support {

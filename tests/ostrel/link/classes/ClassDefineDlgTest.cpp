@@ -12,8 +12,8 @@
 #include <QtTest>
 
 #include "core/PromptService.h"
-#include "ostrel/link/classes/CClassChangeDlg.h"
-#include "ostrel/link/classes/CClassDefineDlg.h"
+#include "ostrel/link/classes/widgets/CClassChangeDlg.h"
+#include "ostrel/link/classes/widgets/CClassDefineDlg.h"
 #include "qt/ReportPrinter.h"
 
 using namespace ostrel;

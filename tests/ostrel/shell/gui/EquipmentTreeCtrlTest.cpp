@@ -17,8 +17,8 @@
 
 #include "GuiTestSupport.h"
 #include "core/PromptService.h"
-#include "ostrel/shell/CEquipmentTreeCtrl.h"
-#include "ostrel/shell/CRdbFileManagerDlg.h"
+#include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
+#include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 
 using namespace ostrel;
 using namespace guitest;

@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "GuiTestSupport.h"
-#include "ostrel/shell/CCaptionLabel.h"
-#include "ostrel/shell/CHoverButton.h"
-#include "ostrel/shell/CWorkspaceBar.h"
+#include "ostrel/shell/widgets/CCaptionLabel.h"
+#include "ostrel/shell/widgets/CHoverButton.h"
+#include "ostrel/shell/widgets/CWorkspaceBar.h"
 
 class FormWidgetsTest : public QObject {
     Q_OBJECT

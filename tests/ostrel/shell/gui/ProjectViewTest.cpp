@@ -13,11 +13,11 @@
 
 #include "GuiTestSupport.h"
 #include "core/PromptService.h"
-#include "ostrel/shell/CColorLabel.h"
-#include "ostrel/shell/CDatePickerStatic.h"
-#include "ostrel/shell/CEquipmentTreeCtrl.h"
-#include "ostrel/shell/CProjectView.h"
-#include "ostrel/shell/CRdbFileManagerDlg.h"
+#include "ostrel/shell/widgets/CColorLabel.h"
+#include "ostrel/shell/widgets/CDatePickerStatic.h"
+#include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
+#include "ostrel/shell/widgets/CProjectView.h"
+#include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "qt/ReportPrinter.h"
 
 using namespace ostrel;

@@ -1,0 +1,166 @@
+#include "ostrel/link/widgets/LinkDriver.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QWidget>
+#include <thread>
+
+#include "core/PromptService.h"
+
+namespace ostrel {
+
+// The engine's progress hooks, called on the worker; the dialog is touched on the GUI thread only.
+class CLinkDriver::Bridge final : public LinkProgress {
+public:
+    explicit Bridge(CLinkDriver& driver) : m_driver(driver) {}
+
+    void Begin(int low, int high, const std::string& message, const std::string& caption) override
+    {
+        m_cancel.store(false);
+        m_position.store(low);
+        Post([this, low, high, m = QString::fromStdString(message), c = QString::fromStdString(caption)] {
+            m_driver.m_dialog->SetRange(low, high, m, c);
+            m_driver.m_dialog->Begin();
+        });
+    }
+    void SetPos(int position) override
+    {
+        m_position.store(position);
+        // One queued update at a time; it shows the latest position when it runs.
+        if (!m_posQueued.exchange(true))
+            Post([this] { FlushPos(); });
+    }
+    bool IsCancelled() const override { return m_cancel.load(); }
+    void SetMessage(const std::string& text) override
+    {
+        Post([this, t = QString::fromStdString(text)] {
+            FlushPos();
+            m_driver.m_dialog->SetMessage(t);
+        });
+    }
+    void End() override
+    {
+        Post([this] { m_driver.m_dialog->End(); });
+    }
+
+    void Cancel() { m_cancel.store(true); }
+
+private:
+    void FlushPos()
+    {
+        if (m_posQueued.exchange(false))
+            m_driver.m_dialog->SetPos(m_position.load());
+    }
+    template <typename F>
+    void Post(F&& f)
+    {
+        QMetaObject::invokeMethod(&m_driver, std::forward<F>(f), Qt::QueuedConnection);
+    }
+
+    CLinkDriver& m_driver;
+    std::atomic<bool> m_cancel{false};
+    std::atomic<int> m_position{0};
+    std::atomic<bool> m_posQueued{false};
+};
+
+CLinkDriver::CLinkDriver(CDeviceLink& link, QWidget* window)
+    : m_link(link), m_dialog(new CTransferProgressDlg(window)), m_bridge(std::make_unique<Bridge>(*this))
+{
+    m_dialog->hide();
+    connect(m_dialog, &CTransferProgressDlg::cancelRequested, this, [this] { m_bridge->Cancel(); });
+    m_link.SetProgress(m_bridge.get());
+    // A refusal found on the worker is shown on the GUI thread.
+    m_link.SetNotice([this](const std::string& text) {
+        QMetaObject::invokeMethod(
+            this, [text] { platform::Prompts().Show(text, platform::PromptIcon::Warning); }, Qt::QueuedConnection);
+    });
+}
+
+CLinkDriver::~CLinkDriver()
+{
+    m_link.SetProgress(nullptr);
+    m_link.SetNotice(nullptr);
+    if (m_dialog && !m_dialog->parent())
+        delete m_dialog;
+}
+
+LinkResult CLinkDriver::Request(std::uint8_t type)
+{
+    return Run([type](CDeviceLink& link) { return link.Request(type); });
+}
+
+LinkResult CLinkDriver::SendHeader(std::uint8_t code, std::uint16_t count)
+{
+    return Run([code, count](CDeviceLink& link) { return link.SendHeader(code, count); });
+}
+
+LinkResult CLinkDriver::Upload(const UploadStream& stream)
+{
+    return Run([&stream](CDeviceLink& link) { return link.Upload(stream); });
+}
+
+LinkResult CLinkDriver::Run(const std::function<LinkResult(CDeviceLink&)>& job)
+{
+    // Refused here, on the GUI thread, so the message box is shown from it.
+    if (m_running || m_link.IsBusy()) {
+        platform::Prompts().Show(std::string(kLineBusyText), platform::PromptIcon::Warning);
+        return LinkResult::LineBusy;
+    }
+    m_running = true;
+    qApp->installEventFilter(this);
+    emit exchangeStarted();
+
+    QEventLoop loop;
+    LinkResult result = LinkResult::StatusF1;
+    std::thread worker([&] {
+        result = job(m_link);
+        // Queued behind every progress update the job posted, so the dialog is final when the loop ends.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+
+    qApp->removeEventFilter(this);
+    m_running = false;
+    emit exchangeFinished(ToInt(result));
+    return result;
+}
+
+bool CLinkDriver::IsInsideDialog(QObject* object) const
+{
+    for (QObject* o = object; o; o = o->parent())
+        if (o == m_dialog)
+            return true;
+    return false;
+}
+
+bool CLinkDriver::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+        return !IsInsideDialog(watched); // delivered to actions and shortcuts, not widgets
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return watched->isWidgetType() && !IsInsideDialog(watched);
+    case QEvent::Close:
+        // The window manager's close of the main window waits until the exchange ends.
+        if (event->spontaneous() && watched->isWidgetType() && !IsInsideDialog(watched)) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+} // namespace ostrel

@@ -1,0 +1,56 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "ostrel/link/widgets/TransferProgressDlg.h"
+#include "ostrel/link/core/DeviceLink.h"
+
+class QWidget;
+
+namespace ostrel {
+
+// Runs the link's exchanges from the GUI thread without freezing it: the engine runs on a
+// worker thread that alone owns the port while the GUI thread waits in a local event loop,
+// repainting; user input to every window except the progress dialog is dropped meanwhile, so
+// no other command can start an exchange. Progress and messages come back to the GUI thread.
+class CLinkDriver : public QObject {
+    Q_OBJECT
+public:
+    // `window` parents the progress dialog (the driver itself has no parent). The link must outlive the driver.
+    explicit CLinkDriver(CDeviceLink& link, QWidget* window = nullptr);
+    ~CLinkDriver() override;
+
+    CDeviceLink& Link() { return m_link; }
+    CTransferProgressDlg& ProgressDialog() { return *m_dialog; }
+
+    // Each runs to its end and returns its result; GUI thread only.
+    LinkResult Request(std::uint8_t type);
+    LinkResult Request(LinkRequestType type) { return Request(ToByte(type)); }
+    LinkResult SendHeader(std::uint8_t code, std::uint16_t count);
+    LinkResult Upload(const UploadStream& stream);
+    // Any sequence of engine calls as one exchange (for example a download of several types).
+    LinkResult Run(const std::function<LinkResult(CDeviceLink&)>& job);
+
+    bool IsExchangeRunning() const { return m_running; }
+
+signals:
+    void exchangeStarted();
+    void exchangeFinished(int result);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Bridge;
+    bool IsInsideDialog(QObject* object) const;
+
+    CDeviceLink& m_link;
+    QPointer<CTransferProgressDlg> m_dialog;
+    std::unique_ptr<Bridge> m_bridge;
+    bool m_running = false;
+};
+
+} // namespace ostrel

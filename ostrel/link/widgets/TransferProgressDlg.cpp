@@ -1,0 +1,161 @@
+#include "ostrel/link/widgets/TransferProgressDlg.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "ostrel/link/core/LinkRequestType.h"
+
+namespace ostrel {
+
+CTransferAnimation::CTransferAnimation(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
+{
+    m_timer->setInterval(80);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        m_frame = (m_frame + 1) % 12;
+        update();
+    });
+    setMinimumSize(sizeHint());
+}
+
+void CTransferAnimation::Play()
+{
+    m_frame = 0;
+    m_timer->start();
+}
+
+void CTransferAnimation::Stop() { m_timer->stop(); }
+
+bool CTransferAnimation::IsPlaying() const { return m_timer->isActive(); }
+
+void CTransferAnimation::paintEvent(QPaintEvent*)
+{
+    // Two documents with pages flying from one to the other.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor paper = palette().color(QPalette::Base);
+    const QColor ink = palette().color(QPalette::Text);
+    const int h = height();
+    p.setPen(ink);
+    p.setBrush(paper);
+    p.drawRect(2, h / 2 - 10, 12, 16);
+    p.drawRect(width() - 14, h / 2 - 10, 12, 16);
+    const double t = m_frame / 12.0;
+    const int x = 8 + static_cast<int>(t * (width() - 24));
+    const int y = h / 2 - 4 - static_cast<int>(12 * std::sin(t * 3.14159));
+    p.setBrush(palette().color(QPalette::Highlight));
+    p.drawRect(x, y, 8, 10);
+}
+
+CTransferProgressDlg::CTransferProgressDlg(QWidget* parent)
+    : QDialog(parent), m_cancelButton(new QPushButton(tr("&Cancel"), this)), m_bar(new QProgressBar(this)),
+      m_animation(new CTransferAnimation(this)), m_messageLabel(new QLabel(this)), m_percentLabel(new QLabel(this))
+{
+    setObjectName(QStringLiteral("d141"));
+    // Nothing else may start an exchange while one runs.
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(m_caption);
+    m_animation->setObjectName(QStringLiteral("c1093"));
+    m_messageLabel->setObjectName(QStringLiteral("c1094"));
+    m_bar->setObjectName(QStringLiteral("c1095"));
+    m_percentLabel->setObjectName(QStringLiteral("c1096"));
+    m_cancelButton->setObjectName(QStringLiteral("c2"));
+    m_cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    m_cancelButton->setIconSize(QSize(16, 16));
+    m_cancelButton->setAutoDefault(false);
+    m_bar->setRange(0, 100);
+    m_bar->setTextVisible(false);
+    m_messageLabel->setMinimumWidth(280);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_animation);
+    top->addWidget(m_messageLabel, 1);
+    auto* barRow = new QHBoxLayout;
+    barRow->addWidget(m_bar, 1);
+    barRow->addWidget(m_percentLabel);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(barRow);
+    layout->addLayout(buttons);
+
+    connect(m_cancelButton, &QPushButton::clicked, this, &CTransferProgressDlg::Cancel);
+}
+
+void CTransferProgressDlg::SetRange(int low, int high, const QString& message, const QString& caption)
+{
+    m_low = low;
+    m_high = high;
+    m_span = high - low;
+    m_message = message;
+    m_caption = caption;
+}
+
+void CTransferProgressDlg::Begin()
+{
+    setWindowTitle(m_caption);
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    m_percent = 0;
+    m_position = m_low;
+    m_percentText = QStringLiteral("0%");
+    m_cancel.store(0);
+    Refresh();
+    show();
+    raise();
+    activateWindow();
+    m_animation->Play();
+}
+
+void CTransferProgressDlg::SetMessage(const QString& text)
+{
+    m_message = text;
+    Refresh();
+}
+
+void CTransferProgressDlg::SetPos(int position)
+{
+    m_position = position;
+    m_percent = ProgressPercent(m_low, m_high, position);
+    m_bar->setValue(std::clamp(m_percent, 0, 100));
+    m_percentText = QStringLiteral("%1%").arg(m_percent);
+    Refresh();
+}
+
+void CTransferProgressDlg::End()
+{
+    m_animation->Stop();
+    hide();
+}
+
+void CTransferProgressDlg::Refresh()
+{
+    m_messageLabel->setText(m_message);
+    m_percentLabel->setText(m_percentText);
+}
+
+void CTransferProgressDlg::Cancel()
+{
+    m_cancel.store(1);
+    emit cancelRequested();
+}
+
+void CTransferProgressDlg::reject() { Cancel(); }
+
+void CTransferProgressDlg::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    Cancel();
+}
+
+} // namespace ostrel

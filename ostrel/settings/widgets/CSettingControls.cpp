@@ -1,0 +1,380 @@
+#include "ostrel/settings/widgets/CSettingControls.h"
+
+#include "core/PromptService.h"
+
+#include <QAbstractItemView>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char* kWrongValue = "Wrong value, retry again!!";
+
+QString ToQ(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// A key that only moves, deletes or leaves: everything that is not a typed character.
+bool IsEditingKey(const QKeyEvent* event)
+{
+    return event->text().isEmpty() || event->key() == Qt::Key_Backspace ||
+           event->key() == Qt::Key_Delete || event->key() == Qt::Key_Tab ||
+           event->key() == Qt::Key_Backtab || event->key() == Qt::Key_Return ||
+           event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape ||
+           (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
+}
+
+// A leaving of the focus that the user made inside the window (not a switch of windows).
+bool IsLeavingWithinWindow(const QFocusEvent* event)
+{
+    return event->reason() != Qt::ActiveWindowFocusReason &&
+           event->reason() != Qt::PopupFocusReason;
+}
+
+} // namespace
+
+CDropWidthCombo::CDropWidthCombo(QWidget* parent) : QComboBox(parent)
+{
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(this, &QComboBox::activated, this, [this] { emit settingChanged(); });
+}
+
+int CDropWidthCombo::ComputeDropWidth() const
+{
+    if (count() == 0)
+        return 0;
+    const QFontMetrics metrics(font());
+    const int extra = metrics.horizontalAdvance(QStringLiteral("0")) +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    int width = 0;
+    for (int i = 0; i < count(); ++i)
+        width = std::max(width, metrics.horizontalAdvance(itemText(i)) + extra);
+    return width;
+}
+
+void CDropWidthCombo::showPopup()
+{
+    m_nDropWidth = ComputeDropWidth();
+    view()->setMinimumWidth(std::max(m_nDropWidth, width()));
+    QComboBox::showPopup();
+}
+
+CSettingCombo::CSettingCombo(QWidget* parent) : CDropWidthCombo(parent) {}
+
+void CSettingCombo::ClearList()
+{
+    clear();
+}
+
+void CSettingCombo::AddItem(const std::string& text, int data)
+{
+    addItem(ToQ(text), data);
+}
+
+int CSettingCombo::ItemCount() const
+{
+    return count();
+}
+
+std::string CSettingCombo::ItemText(int index) const
+{
+    return itemText(index).toStdString();
+}
+
+int CSettingCombo::ItemData(int index) const
+{
+    return itemData(index).toInt();
+}
+
+int CSettingCombo::SelectedIndex() const
+{
+    return currentIndex();
+}
+
+void CSettingCombo::SelectIndex(int index)
+{
+    setCurrentIndex(index);
+}
+
+CSettingFloatEdit::CSettingFloatEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(this, &QLineEdit::textChanged, this, [this] { emit settingChanged(); });
+}
+
+void CSettingFloatEdit::Bind(const ostrel::SettingDescriptor* row,
+                             const ostrel::SettingDescriptor* pairRow)
+{
+    SettingFloatEditControl::Bind(row, pairRow);
+    setToolTip(ToQ(RangeText()));
+}
+
+std::string CSettingFloatEdit::Text() const
+{
+    return text().toStdString();
+}
+
+void CSettingFloatEdit::SetText(const std::string& text)
+{
+    setText(ToQ(text));
+}
+
+bool CSettingFloatEdit::IsControlEnabled() const
+{
+    return isEnabled();
+}
+
+void CSettingFloatEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (m_pSpin && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        m_pSpin->Step(event->key() == Qt::Key_Up ? 1 : -1);
+        return;
+    }
+    if (!IsEditingKey(event)) {
+        const QString typed = event->text();
+        for (QChar c : typed) {
+            if (!(c.isDigit() && c.unicode() < 128) && c != u'-' && c != u'.')
+                return;
+        }
+        // the limit counts characters the typed text would add, as the edit's own limit does
+        if (m_nTextLimit > 0 && text().size() - selectedText().size() + typed.size() > m_nTextLimit)
+            return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CSettingFloatEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (m_bInCheck || !isVisible() || !m_pRow || !IsLeavingWithinWindow(event))
+        return;
+    // the shown stored value, untouched, is not the user's to correct
+    if (Text() == m_strLastValid)
+        return;
+    double value = 0.0;
+    if (!Validate(&value)) {
+        m_bInCheck = true;
+        platform::Prompts().Show(kWrongValue, platform::PromptIcon::Warning);
+        SetText(m_strLastValid);
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+        m_bInCheck = false;
+        return;
+    }
+    if (m_bSpecial && value == 0.0)
+        SetText(m_strSpecial);
+}
+
+bool CSettingFloatEdit::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+        setToolTip(ToQ(RangeText()));
+    return QLineEdit::event(event);
+}
+
+CSettingSpin::CSettingSpin(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pUp = new QToolButton(this);
+    m_pDown = new QToolButton(this);
+    m_pUp->setArrowType(Qt::UpArrow);
+    m_pDown->setArrowType(Qt::DownArrow);
+    for (QToolButton* button : {m_pUp, m_pDown}) {
+        button->setAutoRepeat(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedSize(16, 11);
+        layout->addWidget(button);
+    }
+    connect(m_pUp, &QToolButton::clicked, this, [this] { Step(1); });
+    connect(m_pDown, &QToolButton::clicked, this, [this] { Step(-1); });
+    setFixedWidth(16);
+}
+
+void CSettingSpin::SetBuddy(CSettingFloatEdit* buddy)
+{
+    m_pBuddy = buddy;
+    if (buddy)
+        buddy->SetSpin(this);
+}
+
+CSettingEdit::CSettingEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setMaxLength(1);
+    setAlignment(Qt::AlignCenter);
+    connect(this, &QLineEdit::textChanged, this, [this] { emit settingChanged(); });
+}
+
+std::string CSettingEdit::Text() const
+{
+    return text().toStdString();
+}
+
+void CSettingEdit::SetText(const std::string& text)
+{
+    setText(ToQ(text));
+}
+
+bool CSettingEdit::IsControlEnabled() const
+{
+    return isEnabled();
+}
+
+void CSettingEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsEditingKey(event)) {
+        for (QChar c : event->text()) {
+            if (c.unicode() > 127 || !IsDigitKey(static_cast<char>(c.unicode())))
+                return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CSettingEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (m_bInCheck || !isVisible() || !m_pRow || !IsLeavingWithinWindow(event) || Validate())
+        return;
+    m_bInCheck = true;
+    platform::Prompts().Show(kWrongValue, platform::PromptIcon::Warning);
+    SetText(m_strRestore);
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    m_bInCheck = false;
+}
+
+bool CSettingEdit::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+        setToolTip(ToQ(RangeText()));
+    return QLineEdit::event(event);
+}
+
+CSettingStatic::CSettingStatic(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignCenter);
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+}
+
+void CSettingStatic::SetText(const std::string& text)
+{
+    setText(ToQ(text));
+}
+
+CSettingCheck::CSettingCheck(QWidget* parent) : QCheckBox(parent)
+{
+    connect(this, &QCheckBox::clicked, this, [this] {
+        if (m_pRow)
+            emit settingChanged();
+    });
+}
+
+int CSettingCheck::CheckState() const
+{
+    switch (checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+void CSettingCheck::SetCheckState(int state)
+{
+    if (state == 2)
+        setTristate(true);
+    setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::PartiallyChecked : Qt::Checked);
+    if (m_pRow)
+        emit settingChanged();
+}
+
+CSettingRadio::CSettingRadio(QWidget* parent) : QRadioButton(parent)
+{
+    setAutoExclusive(false);
+    connect(this, &QRadioButton::clicked, this, [this] {
+        setChecked(true);
+        if (m_pRow)
+            emit settingChanged();
+    });
+}
+
+void CSettingRadio::SetPartner(QRadioButton* partner)
+{
+    m_pPartner = partner;
+    if (!partner)
+        return;
+    partner->setAutoExclusive(false);
+    // a click on the partner clears the bound button, which stores 0
+    connect(partner, &QRadioButton::clicked, this, [this] {
+        m_pPartner->setChecked(true);
+        SetCheckState(0);
+    });
+}
+
+int CSettingRadio::CheckState() const
+{
+    return isChecked() ? 1 : 0;
+}
+
+void CSettingRadio::SetCheckState(int state)
+{
+    setChecked(state != 0);
+    if (m_pRow)
+        emit settingChanged();
+}
+
+CSettingIPAddress::CSettingIPAddress(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        if (i > 0)
+            layout->addWidget(new QLabel(QStringLiteral("."), this));
+        auto* field = new QLineEdit(this);
+        field->setObjectName(QStringLiteral("field%1").arg(i));
+        field->setValidator(new QIntValidator(0, 255, field));
+        field->setMaxLength(3);
+        field->setAlignment(Qt::AlignCenter);
+        field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
+        connect(field, &QLineEdit::textChanged, this, [this] { emit settingChanged(); });
+        layout->addWidget(field);
+        m_fields[i] = field;
+    }
+}
+
+std::array<std::uint8_t, 4> CSettingIPAddress::Fields() const
+{
+    std::array<std::uint8_t, 4> fields{};
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i] = static_cast<std::uint8_t>(std::clamp(m_fields[i]->text().toInt(), 0, 255));
+    return fields;
+}
+
+void CSettingIPAddress::SetFields(const std::array<std::uint8_t, 4>& fields)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        m_fields[i]->setText(QString::number(fields[i]));
+}
+
+CDigitEdit::CDigitEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void CDigitEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    QString digits;
+    for (QChar c : text()) {
+        if (c >= u'0' && c <= u'9')
+            digits.append(c);
+    }
+    if (digits != text())
+        setText(digits);
+}

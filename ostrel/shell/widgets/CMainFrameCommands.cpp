@@ -1,0 +1,511 @@
+// The main window's commands: connect, downloads, the views of received or opened data, the
+// setting dialogs and the two save commands; and what the online sequences ask of the window.
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "core/PromptService.h"
+#include "ostrel/link/widgets/PortDialogs.h"
+#include "ostrel/link/classes/widgets/CClassDefineDlg.h"
+#include "ostrel/link/actual/widgets/CActualValueDlg.h"
+#include "ostrel/records/widgets/RecordViewers.h"
+#include "ostrel/settings/widgets/CProtectionSetupDlg.h"
+#include "ostrel/setup/widgets/UploadSetting.h"
+#include "ostrel/shell/widgets/CMainFrame.h"
+#include "ostrel/shell/widgets/CProjectApp.h"
+#include "ostrel/shell/widgets/CProjectView.h"
+#include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
+#include "ostrel/shell/widgets/CRegistrationDlgs.h"
+#include "ostrel/shell/core/ViewCommands.h"
+#include "ostrel/files/RdbFile.h"
+#include "qt/Profile.h"
+
+using namespace ostrel;
+using platform::PromptIcon;
+
+namespace {
+
+const QString kCommunication = QStringLiteral("Communication");
+
+void ShowOutcomeMessage(const ViewOutcome& outcome)
+{
+    const PromptIcon icon = outcome.warningIcon       ? PromptIcon::Warning
+                            : outcome.informationIcon ? PromptIcon::Information
+                                                      : PromptIcon::None;
+    platform::Prompts().Show(outcome.text, icon);
+}
+
+std::vector<std::uint8_t> WordsToBytes(std::span<const std::uint16_t> words)
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(words.size() * 2);
+    for (std::uint16_t w : words) {
+        bytes.push_back(static_cast<std::uint8_t>(w & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(w >> 8));
+    }
+    return bytes;
+}
+
+} // namespace
+
+void CMainFrame::OnCommand(int id)
+{
+    switch (id) {
+    case cmd::kFileOpen: m_app.OnOpenRdb(); break;
+    case cmd::kSettingOpen: m_app.OnOpenSys(); break;
+    case cmd::kFileSave: m_view->OnSaveRdb(); break;
+    case cmd::kSettingSave: m_view->OnSaveSys(); break;
+    case cmd::kAbout: m_app.OnAbout(); break;
+    case cmd::kQuit: close(); break;
+    case cmd::kViewWorkspace: OnViewWorkspace(); break;
+    case cmd::kToolBar: m_toolBar->setVisible(m_toolBar->isHidden()); break;
+    case cmd::kStatusBar: statusBar()->setVisible(statusBar()->isHidden()); break;
+    case cmd::kConnect: OnConnect(); break;
+    case cmd::kDownloadSettings: m_online->ReceiveSettings(); break;
+    case cmd::kDownloadStatus: m_online->ReceiveSystemStatus(); break;
+    case cmd::kDownloadLoadProfile: m_online->ReceiveLoadProfile(); break;
+    case cmd::kDownloadFaultTrip:
+        if (IsOnlineVersionAtLeast(441) && m_capability.HasFaultTripLog(kSourceOnline))
+            m_online->ReceiveFaultTripEvents();
+        break;
+    case cmd::kDownloadFaultCycle: m_online->ReceiveFaultCycleSummary(); break;
+    case cmd::kDownloadDiagnostic: m_online->ReceiveDiagnosticEvents(); break;
+    case cmd::kDownloadAll: m_online->DownloadAll(); break;
+    case cmd::kViewActualValue: m_online->ReceiveActualValues(); break;
+    case cmd::kViewLoadProfile: ShowLoadProfile(); break;
+    case cmd::kViewSystemStatus: ShowSystemStatus(); break;
+    case cmd::kViewFaultTrip: ShowFaultTripEvent(); break;
+    case cmd::kViewFaultCycle: ShowFaultCycleEvent(); break;
+    case cmd::kViewDiagnostic: ShowDiagnosticEvent(); break;
+    case cmd::kProtectionSetup:
+    case cmd::kProtectionSetupTool: OnProtectionSetup(); break;
+    case cmd::kUploadSetting: OnUploadSetting(); break;
+    case cmd::kClassDefinedSetup:
+    case cmd::kClassInfoOpen: OnClassDefine(); break;
+    case cmd::kRelaySetup:
+    case cmd::kSystemSetup:
+    case cmd::kMonitoringSetup: OnSettingEdit(id); break;
+    case cmd::kRelaySetupView:
+    case cmd::kSystemSetupView:
+    case cmd::kProtectionSetupView:
+    case cmd::kProtectionSetupViewTool:
+    case cmd::kMonitoringSetupView: OnSettingView(id); break;
+    default: break; // the remaining commands arrive with their dialogs
+    }
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnConnect()
+{
+    m_online->ConnectCommand(*this);
+    if (m_rdbManagerDlg)
+        m_rdbManagerDlg->RefreshFileStates();
+}
+
+// ---- the online sequences' host ---------------------------------------------------------
+
+std::span<std::uint16_t> CMainFrame::BankPair(int pair)
+{
+    if (pair < 0 || pair >= static_cast<int>(m_apBankPair.size()))
+        return {};
+    return m_apBankPair[static_cast<std::size_t>(pair)];
+}
+
+BankNumbers& CMainFrame::Banks() { return m_app.Banks(); }
+
+void CMainFrame::BeginWaitCursor()
+{
+    if (m_waitCursors++ == 0)
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+void CMainFrame::EndWaitCursor()
+{
+    if (m_waitCursors > 0 && --m_waitCursors == 0)
+        QApplication::restoreOverrideCursor();
+}
+
+void CMainFrame::FaultCycleSetRecords(std::span<const std::uint8_t> summary) { m_faultCycleDlg->SetRecords(summary); }
+
+std::vector<FaultCycleSummaryRecord> CMainFrame::FaultCycleRecords() const
+{
+    std::vector<FaultCycleSummaryRecord> records;
+    for (const auto& record : m_faultCycleDlg->Records())
+        records.push_back(record.value_or(FaultCycleSummaryRecord{}));
+    return records;
+}
+
+void CMainFrame::PatchSettingDescriptors(IdentitySource source)
+{
+    std::uint8_t flags = 0;
+    if (source == kSourceOnline) {
+        if (m_capability.OnlineFeature(kFeatureIec104))
+            flags |= kPatchFlagIec104;
+        if (m_capability.IsOnlineKindS())
+            flags |= kPatchFlagKindS;
+    } else {
+        if (m_capability.FileFeature(kFeatureIec104, source))
+            flags |= kPatchFlagIec104;
+        if (m_capability.IsFileKindS(source))
+            flags |= kPatchFlagKindS;
+    }
+    m_descriptors.PatchSettingDescriptors(source, flags, m_capability.Source(source).m_strSpec);
+}
+
+// ---- connect dialogs and the profile --------------------------------------------------------
+
+bool CMainFrame::RunOnlineSettingDialog(int& rtuAddress)
+{
+    COnlineSettingDlg dialog(m_app.Profile(), rtuAddress, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    rtuAddress = dialog.m_nRtuAddress;
+    return true;
+}
+
+PortSettings CMainFrame::ReadPortSettings()
+{
+    PortSettings settings;
+    settings.portIndex = m_app.Profile().GetInt(kCommunication, QStringLiteral("Port"), 0);
+    settings.baudRate = m_app.Profile().GetInt(kCommunication, QStringLiteral("BaudRate"), 19200);
+    return settings;
+}
+
+std::string CMainFrame::DevicePath(int portIndex)
+{
+    return m_app.Profile()
+        .GetString(kCommunication, QStringLiteral("Device%1").arg(portIndex + 1),
+                   QString::fromStdString(DefaultDevicePath(portIndex)))
+        .toStdString();
+}
+
+bool CMainFrame::RunAreaDialog(std::string& area)
+{
+    CEquipmentAreaDlg dialog(m_rdbManagerDlg->Tree(), nullptr, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    area = dialog.m_strArea.toStdString();
+    return true;
+}
+
+// ---- views of events, profile and status -----------------------------------------------------
+
+namespace {
+
+struct RecordViewData {
+    std::span<const std::uint8_t> online;
+    std::span<const std::uint8_t> offline;
+    std::size_t markerAt; // byte index of the marker within the block
+};
+
+bool MarkedAt(std::span<const std::uint8_t> block, std::size_t at) { return at < block.size() && block[at] == 0xFF; }
+
+} // namespace
+
+static bool ShowRecordViewer(RecordView view, const RecordViewData& data, bool online,
+                             const RecordViewState& baseState, CRecordViewerDlg& viewer,
+                             const std::function<void()>& beforeShow)
+{
+    RecordViewState state = baseState;
+    state.onlineMarker = MarkedAt(data.online, data.markerAt);
+    state.rdbMarker = MarkedAt(data.offline, data.markerAt);
+    const ViewOutcome outcome = DecideRecordView(view, state);
+    if (outcome.action == ViewAction::Nothing)
+        return false;
+    if (outcome.action == ViewAction::Message) {
+        ShowOutcomeMessage(outcome);
+        return false;
+    }
+    viewer.SetCaption(QString::fromStdString(outcome.text));
+    viewer.SetRecords(online ? data.online : data.offline);
+    if (beforeShow)
+        beforeShow();
+    return true;
+}
+
+static RecordViewState BaseRecordState(CMainFrame& frame, const CProjectApp& app)
+{
+    RecordViewState state;
+    state.connected = frame.IsOnline();
+    state.rdbOpen = !app.m_strRdbPath.isEmpty();
+    state.versionAtLeast441 = frame.IsVersionAtLeast(kSourceRdb, 441);
+    state.onlineFaultTripChar = frame.Capability().HasFaultTripLog(kSourceOnline);
+    state.rdbFaultTripChar = frame.Capability().HasFaultTripLog(kSourceRdb);
+    state.rdbName = frame.m_strRdbName.toStdString();
+    return state;
+}
+
+static void ShowModeless(QWidget* parent, CRecordViewerDlg& viewer)
+{
+    viewer.InitDateRange();
+    viewer.show();
+    viewer.move(parent->geometry().center() - viewer.rect().center());
+    viewer.raise();
+}
+
+void CMainFrame::ShowLoadProfile()
+{
+    const CFileDataImage& image = m_app.FileImage();
+    if (ShowRecordViewer(RecordView::LoadProfile,
+                         {m_buffers.LoadProfile(), image.m_abyLoadProfile, kLoadProfileBytes - 1}, IsOnline(),
+                         BaseRecordState(*this, m_app), *m_loadProfileDlg,
+                         [this] { m_loadProfileDlg->m_nRtuAddress = m_nRtuAddress; }))
+        ShowModeless(this, *m_loadProfileDlg);
+}
+
+void CMainFrame::ShowSystemStatus()
+{
+    const bool online = IsOnline();
+    if (online)
+        DecodeSpecVersion();
+    const bool sixBanks = online ? IsOnlineVersionAtLeast(400) : IsFileVersionAtLeast(kSourceRdb, 400);
+    const std::size_t marker = (sixBanks ? kStatusBytes : kOldStatusBytes) - 1;
+    const CFileDataImage& image = m_app.FileImage();
+    if (ShowRecordViewer(RecordView::SystemStatus, {m_buffers.SystemStatus(), image.m_abyStatus, marker}, online,
+                         BaseRecordState(*this, m_app), *m_systemStatusDlg, {}))
+        ShowModeless(this, *m_systemStatusDlg);
+}
+
+void CMainFrame::ShowFaultTripEvent()
+{
+    const CFileDataImage& image = m_app.FileImage();
+    if (ShowRecordViewer(RecordView::FaultTrip, {m_buffers.FaultTrip(), image.m_abyFaultTrip, kFaultTripBytes - 1},
+                         IsOnline(), BaseRecordState(*this, m_app), *m_faultTripDlg, {}))
+        ShowModeless(this, *m_faultTripDlg);
+}
+
+void CMainFrame::ShowDiagnosticEvent()
+{
+    const CFileDataImage& image = m_app.FileImage();
+    if (ShowRecordViewer(RecordView::Diagnostic,
+                         {m_buffers.Diagnostic(), image.m_abyDiagnostic, kDiagnosticBytes - 1}, IsOnline(),
+                         BaseRecordState(*this, m_app), *m_diagnosticDlg, {}))
+        ShowModeless(this, *m_diagnosticDlg);
+}
+
+void CMainFrame::ShowFaultCycleEvent()
+{
+    const CFileDataImage& image = m_app.FileImage();
+    if (ShowRecordViewer(RecordView::FaultCycle,
+                         {m_buffers.FaultCycleSummary(), image.m_abyFaultCycleSummary, kFaultCycleSummaryBytes - 1},
+                         IsOnline(), BaseRecordState(*this, m_app), *m_faultCycleDlg, {}))
+        m_faultCycleDlg->exec();
+}
+
+void CMainFrame::ShowFaultWave(int n)
+{
+    if (n < 0 || n >= static_cast<int>(kFaultCycleRecordCount))
+        return;
+    if (!IsOnline()) {
+        const auto& record = m_app.FileImage().m_apFaultCycleRecord[static_cast<std::size_t>(n)];
+        if (record[kFaultCycleRecordWords - 1] != kBlockMarkerWord) {
+            platform::Prompts().Show("Data Empty.");
+            return;
+        }
+    }
+    // The waveform chart plugs in here.
+}
+
+void CMainFrame::ShowActualValue()
+{
+    if (IsOnline()) {
+        DecodeSpecVersion();
+        const std::size_t marker = IsOnlineVersionAtLeast(301) ? 369 : 269;
+        const auto block = m_buffers.ActualValues();
+        if (marker >= block.size() || block[marker] != 0xFF) {
+            platform::Prompts().Show("No received Actual Value and Control.", PromptIcon::Information);
+            return;
+        }
+        const SourceIdentity& online = m_capability.Source(kSourceOnline);
+        ControlBoardInfo info;
+        info.firmwareVersion = online.m_identity.nVersion;
+        info.commBoardVersion = online.m_identity.nCommVersion;
+        info.commBoardType = online.m_identity.nCommType;
+        info.featureByte = online.m_byFeature;
+        info.specText = online.m_strSpec;
+        m_actualValueDlg->SetControlInfo(info);
+        m_actualValueDlg->SetWorkFolder(m_app.m_strWorkDir.toStdString());
+        m_actualValueDlg->SetRecord(metering::ActualValueBlock::FromBytes(block));
+    }
+    m_actualValueDlg->exec();
+}
+
+// ---- setting views and edit dialogs ---------------------------------------------------------
+
+void CMainFrame::OnSettingView(int id)
+{
+    const bool online = IsOnline();
+    SettingView view = SettingView::Protection;
+    if (id == cmd::kRelaySetupView)
+        view = SettingView::Relay;
+    else if (id == cmd::kSystemSetupView)
+        view = SettingView::System;
+    else if (id == cmd::kMonitoringSetupView)
+        view = SettingView::Monitoring;
+
+    const CFileDataImage& image = m_app.FileImage();
+    std::span<const std::uint16_t> banks;
+    if (online)
+        banks = IsOnlineVersionAtLeast(400) ? m_buffers.SettingImage() : m_buffers.BankPair(0);
+    else
+        banks = IsFileVersionAtLeast(kSourceRdb, 400) ? std::span<const std::uint16_t>(image.m_awRdbImage)
+                                                       : std::span<const std::uint16_t>(image.m_apRdbBankPair[0]);
+    SettingViewState state;
+    state.connected = online;
+    state.rdbOpen = !m_app.m_strRdbPath.isEmpty();
+    const auto pair0 = online ? m_buffers.BankPair(0) : std::span<const std::uint16_t>(image.m_apRdbBankPair[0]);
+    state.pairMarker = pair0.size() > kBankPairMarkerWord && pair0[kBankPairMarkerWord] == kBankPairMarker;
+    state.chosenBanksMarker = banks.size() > kBankPairMarkerWord && banks[kBankPairMarkerWord] == kBankPairMarker;
+    state.featureByte = m_capability.Source(online ? kSourceOnline : kSourceRdb).m_byFeature;
+    state.rdbName = m_strRdbName.toStdString();
+    const ViewOutcome outcome = DecideSettingView(view, state);
+    if (outcome.action == ViewAction::Message) {
+        ShowOutcomeMessage(outcome);
+        return;
+    }
+    if (outcome.action != ViewAction::Show || view != SettingView::Protection)
+        return; // the relay, system and monitoring views plug in here
+    DecodeSpecVersion();
+    CProtectionSetupViewDlg dialog(m_settingContext, this);
+    dialog.SetRdbName(m_strRdbName);
+    dialog.LoadBanks(banks, m_app.Banks());
+    dialog.exec();
+}
+
+void CMainFrame::OnSettingEdit(int id)
+{
+    m_nSettingSource = 0;
+    if (id == cmd::kRelaySetup) {
+        const std::uint8_t feature = m_capability.Source(IsOnline() ? kSourceOnline : kSourceSys).m_byFeature;
+        if (feature == 0) {
+            platform::Prompts().Show("This Controller does not support remote communication.",
+                                     PromptIcon::Information);
+            return;
+        }
+    }
+    // The relay, system and monitoring setup dialogs plug in here.
+}
+
+void CMainFrame::OnUploadSetting()
+{
+    if (!IsOnline())
+        return;
+    CFileDataImage& image = m_app.FileImage();
+    UploadSettingInput input{m_capability,
+                             *m_uploads,
+                             !m_strSysName.isEmpty(),
+                             m_strSysName,
+                             image.m_awSysImage,
+                             image.m_apSysBankPair[0],
+                             image.m_abySysExtension,
+                             m_buffers.Received().settings,
+                             m_awSettings,
+                             std::span<const std::uint16_t>(m_apBankPair[0]).first(kBankPairWords),
+                             m_buffers.Bank1Extension(),
+                             m_nSettingSource,
+                             m_awUploadBanks6,
+                             m_awUploadBanks2,
+                             m_abFamilySaved};
+    RunUploadSetting(input, this);
+}
+
+void CMainFrame::OnClassDefine()
+{
+    CClassDefineDlg dialog(*m_uploads, m_app.m_strWorkDir);
+    dialog.exec();
+}
+
+void CMainFrame::OnProtectionSetup()
+{
+    m_nSettingSource = 0;
+    DecodeSpecVersion();
+    const bool online = IsOnline();
+    CProtectionSetupDlg dialog(m_settingContext, *m_settingsTarget, this);
+    dialog.SetTitle(online ? QStringLiteral("Protection Setup - ONLINE")
+                           : QStringLiteral("Protection Setup - OFFLINE(%1)").arg(m_strSysName));
+    std::span<const std::uint16_t> banks;
+    if (online)
+        banks = IsOnlineVersionAtLeast(400) ? std::span<const std::uint16_t>(m_awSettings)
+                                            : std::span<const std::uint16_t>(m_apBankPair[0]);
+    else
+        banks = IsFileVersionAtLeast(kSourceSys, 400) ? std::span<const std::uint16_t>(m_app.FileImage().m_awSysImage)
+                                                      : std::span<const std::uint16_t>(m_app.FileImage().m_apSysBankPair[0]);
+    dialog.LoadBanks(banks, m_app.Banks());
+    dialog.exec();
+}
+
+// ---- files ---------------------------------------------------------------------------------
+
+// The identity and bank numbers of the connected control, for both writers.
+static OnlineDataView ConnectedControlView(CDeviceLink& link, const BankNumbers& banks,
+                                           std::span<const std::uint8_t> extension)
+{
+    OnlineDataView view;
+    view.specReplyBytes = link.SpecBytes();
+    view.nPrimaryBank = banks.m_nOnlinePrimaryBank;
+    view.nAlternateBank = banks.m_nOnlineAlternateBank;
+    view.extension = extension;
+    return view;
+}
+
+bool CMainFrame::WriteRdbFile(const QString& path)
+{
+    const std::vector<std::uint8_t> extension = WordsToBytes(m_buffers.Bank1ExtensionCopy());
+    OnlineDataView view = ConnectedControlView(m_link, m_app.Banks(), extension);
+    const std::string area = m_link.EquipmentArea();
+    view.strArea = area;
+    view.settings = m_buffers.SettingImage();
+    for (std::size_t p = 0; p < kBankPairCount; ++p)
+        view.bankPairs[p] = m_buffers.BankPair(p);
+    view.loadProfile = m_buffers.LoadProfile();
+    view.status = m_buffers.SystemStatus();
+    view.faultTrip = m_buffers.FaultTrip();
+    view.faultCycleSummary = m_buffers.FaultCycleSummary();
+    view.diagnostic = m_buffers.Diagnostic();
+    for (std::size_t n = 0; n < kFaultCycleRecordCount; ++n)
+        view.faultCycleRecords[n] = m_buffers.FaultCycleEvent(n);
+    FillOnlineIdentity(m_capability, view);
+    const FileStatus status = ostrel::WriteRdbFile(path.toStdString(), view, LocalSaveTimeNow());
+    if (!status.ok) {
+        platform::Prompts().Show(status.reason, PromptIcon::Warning);
+        return false;
+    }
+    if (m_rdbManagerDlg)
+        m_rdbManagerDlg->PlaceSavedFile(path);
+    return true;
+}
+
+bool CMainFrame::SaveSysFile(const QString& path)
+{
+    const std::vector<std::uint8_t> extension = WordsToBytes(m_buffers.Bank1ExtensionCopy());
+    OnlineDataView view = ConnectedControlView(m_link, m_app.Banks(), extension);
+    // Edits applied by the setting dialogs live in the main frame's image.
+    view.settings = m_awSettings;
+    for (std::size_t p = 0; p < kBankPairCount; ++p)
+        view.bankPairs[p] = m_apBankPair[p];
+    FillOnlineIdentity(m_capability, view);
+    const FileStatus status =
+        m_app.FileImage().WriteSysFile(path.toStdString(), static_cast<SettingSource>(m_nSettingSource), view);
+    if (!status.ok) {
+        platform::Prompts().Show(status.reason, PromptIcon::Warning);
+        return false;
+    }
+    return true;
+}
+
+InformationContext CMainFrame::CurrentInformationContext()
+{
+    InformationContext context;
+    context.online = IsOnline();
+    context.rdbOpen = !m_app.m_strRdbPath.isEmpty();
+    if (context.online) {
+        DecodeSpecVersion();
+        if (IsOnlineVersionAtLeast(301))
+            context.controllerType = QString::fromStdString(m_capability.Source(kSourceOnline).m_strSpec);
+    } else if (context.rdbOpen && IsFileVersionAtLeast(kSourceRdb, 301)) {
+        context.controllerType = QString::fromStdString(m_capability.Source(kSourceRdb).m_strSpec);
+    }
+    return context;
+}

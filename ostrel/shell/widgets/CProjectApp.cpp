@@ -1,0 +1,222 @@
+#include "ostrel/shell/widgets/CProjectApp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "core/PromptService.h"
+#include "ostrel/shell/widgets/CAboutDlg.h"
+#include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
+#include "ostrel/shell/widgets/CMainFrame.h"
+#include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
+#include "ostrel/shell/widgets/CSplashScreen.h"
+#include "ostrel/model/ExitQuestion.h"
+#include "ostrel/files/Paths.h"
+
+using namespace ostrel;
+using platform::PromptAnswer;
+using platform::PromptButtons;
+using platform::PromptIcon;
+
+namespace {
+
+CProjectApp* g_app = nullptr;
+
+const QString kRecentSection = QStringLiteral("Recent File List");
+
+// Lets the splash see key and button presses first.
+class SplashInputFilter final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override { return CSplashScreen::FilterInput(event); }
+};
+
+} // namespace
+
+CProjectApp::CProjectApp() : m_fileImage(std::make_unique<CFileDataImage>())
+{
+    g_app = this;
+    setObjectName(QStringLiteral("CProjectApp"));
+}
+
+CProjectApp::~CProjectApp()
+{
+    m_mainFrame.reset();
+    if (m_profile)
+        SaveRecentFiles();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+CProjectApp* CProjectApp::Instance() { return g_app; }
+
+bool CProjectApp::InitInstance(const QStringList& arguments)
+{
+    QString fileArgument;
+    bool showSplash = true;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments.at(i);
+        if (arg == QLatin1String("--no-splash"))
+            showSplash = false;
+        else if (!arg.startsWith(QLatin1String("--")) && fileArgument.isEmpty())
+            fileArgument = arg;
+    }
+    CSplashScreen::SetEnabled(showSplash);
+    if (qApp)
+        qApp->installEventFilter(new SplashInputFilter(this));
+
+    m_profile = std::make_unique<platform::Profile>(QString::fromLatin1(kOrganisation),
+                                                    QString::fromLatin1(kApplication));
+    LoadRecentFiles();
+
+    m_strWorkDir = QString::fromStdString(MakeWorkDir(QDir::currentPath().left(256).toStdString()));
+
+    m_document = std::make_unique<CProjectDoc>();
+    m_mainFrame = std::make_unique<CMainFrame>(*this);
+    if (!m_mainFrame->OnCreate()) {
+        m_mainFrame.reset();
+        return false;
+    }
+    if (!fileArgument.isEmpty()) {
+        const QString path = QFileInfo(fileArgument).absoluteFilePath();
+        if (CheckDataFileChoice(path, "RDB", true) && OpenRdbFile(path))
+            PlaceOpenedFile(path);
+    }
+    m_mainFrame->show();
+    m_mainFrame->repaint();
+    m_bStarted = 1;
+    return true;
+}
+
+int CProjectApp::GetPrimaryBank(IdentitySource source) const
+{
+    return m_banks.GetPrimaryBank(source, m_mainFrame && m_mainFrame->IsOnline());
+}
+
+int CProjectApp::GetAlternateBank(IdentitySource source) const
+{
+    return m_banks.GetAlternateBank(source, m_mainFrame && m_mainFrame->IsOnline());
+}
+
+bool CProjectApp::CheckDataFileChoice(const QString& path, const char* extension, bool mustExist)
+{
+    const PathCheck check = CheckDataFilePath(path.toStdString(), extension, mustExist);
+    if (check == PathCheck::Ok)
+        return true;
+    const PromptIcon icon = check == PathCheck::NotExist ? PromptIcon::Error : PromptIcon::Warning;
+    platform::Prompts().Show(PathCheckMessage(check, path.toStdString()), icon);
+    return false;
+}
+
+void CProjectApp::OnOpenRdb()
+{
+    const QString path = QFileDialog::getOpenFileName(m_mainFrame.get(), QStringLiteral("Open"), m_strWorkDir,
+                                                      QStringLiteral("RDB FILES(*.RDB *.rdb)"));
+    if (path.isEmpty() || !CheckDataFileChoice(path, "RDB", true))
+        return;
+    if (OpenRdbFile(path))
+        PlaceOpenedFile(path);
+}
+
+void CProjectApp::PlaceOpenedFile(const QString& path)
+{
+    if (!m_mainFrame || !m_mainFrame->RdbManager())
+        return;
+    m_mainFrame->RdbManager()->TreeCtrl()->PlaceAndSelect(path, false);
+    m_mainFrame->RdbManager()->RefreshFileStates();
+}
+
+void CProjectApp::OnOpenSys()
+{
+    const QString path = QFileDialog::getOpenFileName(m_mainFrame.get(), QStringLiteral("Open"), m_strWorkDir,
+                                                      QStringLiteral("SETTING FILES(*.SYS *.sys)"));
+    if (path.isEmpty() || !CheckDataFileChoice(path, "SYS", true))
+        return;
+    OpenSysFile(path);
+}
+
+bool CProjectApp::OpenSysFile(const QString& path)
+{
+    if (!m_mainFrame || !m_mainFrame->OpenSysFile(path))
+        return false;
+    m_strSysName = QFileInfo(path).fileName();
+    m_bSysOpened = 1;
+    return true;
+}
+
+int CProjectApp::OpenRdbFile(const QString& path)
+{
+    if (!m_mainFrame)
+        return 0;
+    CMainFrame& frame = *m_mainFrame;
+    const RdbReadResult result = m_fileImage->ReadRdbFile(
+        path.toStdString(), FileReadTargets{frame.Capability(), m_banks, &frame.Descriptors()});
+    if (!result.status.ok) {
+        platform::Prompts().Show(result.status.reason, PromptIcon::Warning);
+        return 0;
+    }
+    m_strRdbPath = path;
+    frame.SetRdbFileName(path);
+    frame.m_strRdbSavedTime = QString::fromStdString(result.strSavedTime);
+    frame.SetWindowTitle(CMainFrame::TitleText() +
+                         QStringLiteral("( %1 )").arg(QString::fromStdString(frame.Capability().Source(kSourceRdb).m_strSpec)));
+    AddRecentFile(path);
+    if (frame.RdbManager())
+        frame.RdbManager()->RefreshFileStates();
+    if (!result.status.notice.empty())
+        platform::Prompts().Show(result.status.notice, PromptIcon::Warning);
+    frame.UpdateCommandStates();
+    return 1;
+}
+
+void CProjectApp::OnAbout()
+{
+    CAboutDlg dialog(m_profile->GetString(QStringLiteral("About"), QStringLiteral("WebAddress")), m_mainFrame.get());
+    dialog.exec();
+}
+
+void CProjectApp::AddRecentFile(const QString& path)
+{
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > kRecentFiles)
+        m_recentFiles.removeLast();
+}
+
+void CProjectApp::LoadRecentFiles()
+{
+    m_recentFiles.clear();
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        const QString file = m_profile->GetString(kRecentSection, QStringLiteral("File%1").arg(i));
+        if (!file.isEmpty())
+            m_recentFiles.append(file);
+    }
+}
+
+void CProjectApp::SaveRecentFiles()
+{
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        const QString key = QStringLiteral("File%1").arg(i);
+        if (i <= m_recentFiles.size())
+            m_profile->WriteString(kRecentSection, key, m_recentFiles.at(i - 1));
+        else if (m_profile->Contains(kRecentSection, key))
+            m_profile->WriteString(kRecentSection, key, QString());
+    }
+    m_profile->Sync();
+}
+
+bool CProjectDoc::SaveModified()
+{
+    CProjectApp* app = CProjectApp::Instance();
+    CMainFrame* frame = app ? app->MainFrame() : nullptr;
+    if (!frame)
+        return true;
+    const ExitQuestion question =
+        DecideExitQuestion(frame->CurrentReceivedMarkers(), frame->m_bEventsSaved != 0, frame->m_bSettingsSaved != 0);
+    if (question == ExitQuestion::None)
+        return true;
+    return platform::Prompts().Show(ExitQuestionText(question), PromptIcon::None, PromptButtons::YesNo) ==
+           PromptAnswer::Yes;
+}

@@ -1,0 +1,381 @@
+#include "core/FileIo.h"
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+std::mutex g_hookMutex;
+WriteFaultHook g_writeFault;
+
+constexpr std::size_t kWriteChunk = 1u << 16;
+constexpr std::size_t kReadChunk = 1u << 16;
+constexpr const char* kTemporaryTag = ".tmp";
+
+FileError OurError(FileErrorKind kind, FileOperation operation, std::string path, std::string reason)
+{
+    return FileError{kind, operation, 0, std::move(path), std::move(reason)};
+}
+
+int OpenForReading(const std::string& path, FileError& error)
+{
+    // O_NONBLOCK: opening a FIFO without a writer must not wait for one
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = FileError::FromErrno(FileOperation::Open, path, errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = FileError::FromErrno(FileOperation::Open, path, errno);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = OurError(FileErrorKind::NotRegularFile, FileOperation::Open, path, "not a regular file");
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads until `limit` bytes are in or the file ends; -1 with the error on a failure. The buffer
+// grows with what arrives, so a generous limit costs nothing on a small file.
+long ReadUpTo(int fd, std::vector<std::uint8_t>& bytes, std::size_t limit, const std::string& path, FileError& error)
+{
+    std::size_t got = 0;
+    while (got < limit) {
+        if (bytes.size() == got)
+            bytes.resize(got + std::min(kReadChunk, limit - got));
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = FileError::FromErrno(FileOperation::Read, path, errno);
+            error.kind = FileErrorKind::ReadFailed;
+            bytes.clear();
+            return -1;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return static_cast<long>(got);
+}
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes, const std::string& temporary, int& error)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t length = std::min(kWriteChunk, bytes.size() - done);
+        {
+            std::lock_guard lock(g_hookMutex);
+            if (g_writeFault) {
+                if (const int injected = g_writeFault(temporary, done, length); injected != 0) {
+                    error = injected;
+                    return false;
+                }
+                length = std::clamp<std::size_t>(length, 1, bytes.size() - done);
+            }
+        }
+        const ssize_t n = ::write(fd, bytes.data() + done, length);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes a rename durable; a folder that cannot be synced is not an error.
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The writer's process id in a temporary file name, 0 when the name is not one of ours.
+pid_t TemporaryOwner(const std::string& name, const std::string& targetName)
+{
+    const std::string prefix = "." + targetName + kTemporaryTag;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    const char* first = name.data() + prefix.size();
+    const char* last = name.data() + name.size();
+    long pid = 0;
+    const auto [afterPid, pidError] = std::from_chars(first, last, pid);
+    if (pidError != std::errc() || afterPid == first || afterPid == last || *afterPid != '-' || pid <= 0)
+        return 0;
+    unsigned long sequence = 0;
+    const auto [end, sequenceError] = std::from_chars(afterPid + 1, last, sequence);
+    if (sequenceError != std::errc() || end == afterPid + 1 || end != last)
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+} // namespace
+
+std::string FileError::Text() const
+{
+    switch (kind) {
+    case FileErrorKind::None: return {};
+    case FileErrorKind::NotRegularFile: return path + " is not a regular file.";
+    case FileErrorKind::TooLarge: return path + " is too large (" + reason + ").";
+    case FileErrorKind::Locked: return path + " is in use by another process.";
+    default: break;
+    }
+    switch (operation) {
+    case FileOperation::Open: return "Cannot open " + path + ": " + reason;
+    case FileOperation::Read: return "Cannot read " + path + ": " + reason;
+    case FileOperation::Write: return "Cannot write " + path + ": " + reason;
+    }
+    return reason;
+}
+
+FileError FileError::FromErrno(FileOperation operation, std::string path, int error)
+{
+    FileErrorKind kind = FileErrorKind::Other;
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: kind = FileErrorKind::NotFound; break;
+    case EACCES:
+    case EPERM:
+    case EROFS: kind = FileErrorKind::NoPermission; break;
+    case EISDIR:
+    case ENXIO: kind = FileErrorKind::NotRegularFile; break;
+    default:
+        kind = operation == FileOperation::Write  ? FileErrorKind::WriteFailed
+               : operation == FileOperation::Read ? FileErrorKind::ReadFailed
+                                                  : FileErrorKind::Other;
+    }
+    return FileError{kind, operation, error, std::move(path), std::strerror(error)};
+}
+
+FileError ReadFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes)
+{
+    FileError error;
+    const int fd = OpenForReading(path, error);
+    if (fd < 0)
+        return error;
+    struct stat info {};
+    ::fstat(fd, &info);
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return OurError(FileErrorKind::TooLarge, FileOperation::Read, path, std::to_string(info.st_size) + " bytes");
+    }
+    // one byte more than allowed tells a file that grew while it was read
+    std::vector<std::uint8_t> data;
+    data.reserve(static_cast<std::size_t>(info.st_size) + 1);
+    const long got = ReadUpTo(fd, data, maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1, path, error);
+    ::close(fd);
+    if (got < 0)
+        return error;
+    if (static_cast<std::size_t>(got) > maxBytes)
+        return OurError(FileErrorKind::TooLarge, FileOperation::Read, path, "more than " + std::to_string(maxBytes) + " bytes");
+    bytes = std::move(data);
+    return {};
+}
+
+FileError ReadFileHead(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes, bool* whole)
+{
+    FileError error;
+    const int fd = OpenForReading(path, error);
+    if (fd < 0)
+        return error;
+    std::vector<std::uint8_t> data;
+    long got = ReadUpTo(fd, data, maxBytes, path, error);
+    bool atEnd = true;
+    if (got >= 0 && static_cast<std::size_t>(got) == maxBytes) {
+        std::vector<std::uint8_t> probe;
+        const long more = ReadUpTo(fd, probe, 1, path, error);
+        if (more < 0)
+            got = -1;
+        atEnd = more == 0;
+    }
+    ::close(fd);
+    if (got < 0)
+        return error;
+    bytes = std::move(data);
+    if (whole)
+        *whole = atEnd;
+    return {};
+}
+
+FileError WriteTemporaryFile(const std::string& target, std::span<const std::uint8_t> bytes, std::string& temporary)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::filesystem::path path(target);
+    if (path.filename().empty())
+        return OurError(FileErrorKind::Other, FileOperation::Write, target, "no file name.");
+    const std::filesystem::path folder = path.parent_path();
+
+    // O_EXCL with a fresh name per attempt; 0666 so the umask decides the mode as for any new file
+    int fd = -1;
+    std::filesystem::path name;
+    int error = 0;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        name = folder / ("." + path.filename().string() + kTemporaryTag + std::to_string(::getpid()) + "-" +
+                         std::to_string(counter.fetch_add(1)));
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            error = errno;
+            if (error != EEXIST)
+                break;
+        }
+    }
+    if (fd < 0)
+        return FileError::FromErrno(FileOperation::Write, target, error);
+
+    // a file being replaced keeps its permissions
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+
+    bool written = WriteAll(fd, bytes, name.string(), error);
+    if (written && ::fsync(fd) != 0) {
+        error = errno;
+        written = false;
+    }
+    if (::close(fd) != 0 && written) {
+        error = errno;
+        written = false;
+    }
+    if (!written) {
+        ::unlink(name.c_str());
+        FileError failure = FileError::FromErrno(FileOperation::Write, target, error);
+        failure.kind = failure.kind == FileErrorKind::NoPermission ? failure.kind : FileErrorKind::WriteFailed;
+        return failure;
+    }
+    temporary = name.string();
+    return {};
+}
+
+FileError ReplaceWithTemporary(const std::string& temporary, const std::string& target)
+{
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return FileError::FromErrno(FileOperation::Write, target, error);
+    }
+    SyncFolder(std::filesystem::path(target).parent_path());
+    return {};
+}
+
+FileError WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    RemoveStaleTemporaries(path);
+    std::string temporary;
+    if (FileError error = WriteTemporaryFile(path, bytes, temporary))
+        return error;
+    return ReplaceWithTemporary(temporary, path);
+}
+
+bool IsTemporaryFileFor(const std::string& name, const std::string& target)
+{
+    return TemporaryOwner(name, std::filesystem::path(target).filename().string()) != 0;
+}
+
+void RemoveStaleTemporaries(const std::string& path)
+{
+    const std::filesystem::path target(path);
+    const std::string targetName = target.filename().string();
+    if (targetName.empty())
+        return;
+    const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = TemporaryOwner(entry->d_name, targetName);
+        if (owner == 0 || owner == ::getpid())
+            continue;
+        // a process that has ended cannot finish its save; a running one may
+        if (::kill(owner, 0) != 0 && errno == ESRCH)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+FileLock::~FileLock() { Release(); }
+
+FileLock::FileLock(FileLock&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+FileError FileLock::Acquire(const std::string& path, int slot, std::chrono::milliseconds wait)
+{
+    Release();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return FileError::FromErrno(FileOperation::Open, path, errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return OurError(FileErrorKind::NotRegularFile, FileOperation::Open, path, "not a regular file");
+    }
+    // an open-file-description lock belongs to this descriptor, not to the whole process
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = slot;
+    range.l_len = 1;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLK, &range) == 0) {
+            m_fd = fd;
+            return {};
+        }
+        const int error = errno;
+        if (error != EAGAIN && error != EACCES && error != EINTR) {
+            ::close(fd);
+            return FileError::FromErrno(FileOperation::Open, path, error);
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd);
+            return OurError(FileErrorKind::Locked, FileOperation::Open, path, "locked by another process");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void FileLock::Release()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+void SetWriteFaultHook(WriteFaultHook hook)
+{
+    std::lock_guard lock(g_hookMutex);
+    g_writeFault = std::move(hook);
+}
+
+} // namespace platform

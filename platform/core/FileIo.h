@@ -1,0 +1,100 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Why a file operation failed. The kinds a caller may act on; everything else is Other.
+enum class FileErrorKind {
+    None,
+    NotFound,       // the file or a folder on its path does not exist
+    NoPermission,   // the system refused access
+    NotRegularFile, // a folder, FIFO, device or socket where a file was expected
+    TooLarge,       // longer than the caller allows
+    ReadFailed,
+    WriteFailed,    // also a full disk
+    Locked,         // another process holds the lock
+    Other,
+};
+
+// What was being done when it failed; it picks the words of Text().
+enum class FileOperation { Open, Read, Write };
+
+struct FileError {
+    FileErrorKind kind = FileErrorKind::None;
+    FileOperation operation = FileOperation::Open;
+    int systemError = 0; // errno, 0 when the reason is ours
+    std::string path;
+    std::string reason;  // the system's reason (strerror), or ours
+
+    explicit operator bool() const { return kind != FileErrorKind::None; }
+    // For a message box: "Cannot open <path>: <reason>", "<path> is not a regular file." and so on.
+    std::string Text() const;
+
+    // The kind that errno stands for, with the system's reason.
+    static FileError FromErrno(FileOperation operation, std::string path, int error);
+};
+
+// Reads a regular file whole. The file is opened without blocking and checked before a byte is
+// read: a FIFO, device or folder is refused (NotRegularFile), so is a file longer than maxBytes
+// (TooLarge), so neither can hang the program or fill its memory.
+FileError ReadFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes);
+
+// Reads at most maxBytes from the start of a regular file (a header, or the sound part of a file
+// that is too long). `whole`, when given, tells whether that was all of the file.
+FileError ReadFileHead(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                       bool* whole = nullptr);
+
+// Writes `bytes` to `path` whole or not at all: into a uniquely named temporary file beside it,
+// synced, then renamed over `path`, and the folder synced. A replaced file keeps its permission
+// bits. On failure the old file is as it was and the temporary file is gone. Temporary files
+// that killed writers left beside `path` are removed first.
+FileError WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// The two halves of WriteFileAtomically, for callers that replace several files together:
+// WriteTemporaryFile leaves a synced temporary file beside `target` and names it in `temporary`;
+// ReplaceWithTemporary renames it over `target` and syncs the folder.
+FileError WriteTemporaryFile(const std::string& target, std::span<const std::uint8_t> bytes, std::string& temporary);
+FileError ReplaceWithTemporary(const std::string& temporary, const std::string& target);
+
+// Whether `name` (a file name, no folder) is one of our temporary files for the file `target`.
+bool IsTemporaryFileFor(const std::string& name, const std::string& target);
+
+// Removes the temporary files for `path` whose writing process has ended (a save that was
+// killed half-way). Temporary files of a process still running are left alone.
+void RemoveStaleTemporaries(const std::string& path);
+
+// An advisory lock on one byte of a lock file, held by this object (not by the process: two
+// objects of one process exclude each other too). The system releases it when the process ends,
+// also when it is killed.
+class FileLock {
+public:
+    FileLock() = default;
+    ~FileLock();
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Takes byte `slot` of the file at `path` (created when missing), waiting at most `wait` for
+    // another holder to let go; Locked when it does not.
+    FileError Acquire(const std::string& path, int slot, std::chrono::milliseconds wait);
+    void Release();
+    bool IsHeld() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// Test seam: asked before each write into a temporary file with the file's name, the bytes written
+// to it so far and the length about to be written, which it may shorten; a non-zero errno makes
+// that write fail with it. The programs never set it.
+using WriteFaultHook = std::function<int(const std::string& temporary, std::size_t offset, std::size_t& length)>;
+void SetWriteFaultHook(WriteFaultHook hook);
+
+} // namespace platform

@@ -1,0 +1,244 @@
+// The file layer against real files: what it refuses before reading, how a failed or killed write
+// leaves the old file, the temporary files it cleans up, and the lock between processes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <csignal>
+#include <filesystem>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/FileIo.h"
+#include "support/TempFolder.h"
+#include "testing/WriteFaults.h"
+
+using namespace platform;
+using testsupport::TempFolder;
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(std::size_t n, std::uint8_t seed)
+{
+    std::vector<std::uint8_t> bytes(n);
+    for (std::size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
+    return bytes;
+}
+
+std::vector<std::string> Names(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Contents(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(ReadFile(path, 1u << 24, bytes)) << path;
+    return {bytes.begin(), bytes.end()};
+}
+
+} // namespace
+
+// Everything a user could name as a data file that is not one: each is refused at once, without
+// a read that could block or fill the memory.
+TEST(FileIoRead, RefusesWhatIsNotASmallRegularFileBeforeReading)
+{
+    TempFolder folder;
+    const std::string fifo = folder.File("x.RDB");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zeroLink = folder.File("zero.RDB");
+    std::filesystem::create_symlink("/dev/zero", zeroLink);
+    const std::string sparse = folder.File("sparse.RDB");
+    {
+        const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 2LL << 30), 0); // 2 GiB of holes
+        ::close(fd);
+    }
+    const std::string oneTooMany = folder.Write("long.RDB", std::string(101, 'x'));
+
+    struct Case {
+        const char* name;
+        std::string path;
+        FileErrorKind kind;
+    };
+    const Case cases[] = {
+        {"missing", folder.File("none.RDB"), FileErrorKind::NotFound},
+        {"FIFO", fifo, FileErrorKind::NotRegularFile},
+        {"link to /dev/zero", zeroLink, FileErrorKind::NotRegularFile},
+        {"folder", folder.String(), FileErrorKind::NotRegularFile},
+        {"2 GiB sparse file", sparse, FileErrorKind::TooLarge},
+        {"one byte beyond the limit", oneTooMany, FileErrorKind::TooLarge},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes{1, 2, 3};
+        const FileError error = ReadFile(c.path, 100, bytes);
+        EXPECT_EQ(error.kind, c.kind) << c.name;
+        EXPECT_EQ(error.path, c.path) << c.name;
+        EXPECT_FALSE(error.Text().empty()) << c.name;
+        EXPECT_EQ(bytes, (std::vector<std::uint8_t>{1, 2, 3})) << c.name << ": the caller's bytes stay";
+    }
+    std::vector<std::uint8_t> unused;
+    EXPECT_EQ(ReadFile(fifo, 100, unused).Text(), fifo + " is not a regular file.");
+}
+
+TEST(FileIoRead, ReadsAWholeFileAndTheHeadOfALongOne)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("a.bin", "0123456789");
+    std::vector<std::uint8_t> bytes;
+    ASSERT_FALSE(ReadFile(path, 10, bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123456789");
+
+    bool whole = true;
+    ASSERT_FALSE(ReadFileHead(path, 4, bytes, &whole));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123");
+    EXPECT_FALSE(whole);
+    ASSERT_FALSE(ReadFileHead(path, 10, bytes, &whole));
+    EXPECT_EQ(bytes.size(), 10u);
+    EXPECT_TRUE(whole);
+    ASSERT_FALSE(ReadFileHead(path, 200, bytes, &whole));
+    EXPECT_EQ(bytes.size(), 10u);
+    EXPECT_TRUE(whole);
+
+    const std::string fifo = folder.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ReadFileHead(fifo, 200, bytes).kind, FileErrorKind::NotRegularFile);
+}
+
+TEST(FileIoWrite, ReplacesTheFileWholeAndKeepsItsPermissions)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("a.SYS", "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const auto bytes = Bytes(300000, 3);
+    ASSERT_FALSE(WriteFileAtomically(path, bytes));
+    EXPECT_EQ(Contents(path), std::string(bytes.begin(), bytes.end()));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"a.SYS"});
+}
+
+// A full disk part-way through: the old file is byte for byte what it was and nothing is left.
+TEST(FileIoWrite, AFailureHalfWayLeavesTheOldFileAndNoTemporaryFile)
+{
+    TempFolder folder;
+    const auto old = Bytes(810058, 1);
+    const std::string path = folder.File("DATA.RDB");
+    ASSERT_FALSE(WriteFileAtomically(path, old));
+    for (const std::size_t failAt : {std::size_t{0}, std::size_t{1}, old.size() / 2, old.size() - 1}) {
+        ScopedWriteFailure fault(failAt);
+        const FileError error = WriteFileAtomically(path, Bytes(old.size(), 9));
+        EXPECT_EQ(error.kind, FileErrorKind::WriteFailed) << failAt;
+        EXPECT_EQ(error.systemError, ENOSPC) << failAt;
+        EXPECT_EQ(error.Text(), "Cannot write " + path + ": " + std::strerror(ENOSPC)) << failAt;
+        EXPECT_EQ(fault.Failures(), 1) << failAt;
+        EXPECT_EQ(Contents(path), std::string(old.begin(), old.end())) << failAt;
+        EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"DATA.RDB"}) << failAt;
+    }
+}
+
+TEST(FileIoWrite, RefusesAFolderInTheWayAndAMissingFolder)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path() / "x.SYS");
+    EXPECT_TRUE(WriteFileAtomically(folder.File("x.SYS"), Bytes(10, 0)));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "x.SYS"));
+    EXPECT_EQ(WriteFileAtomically(folder.File("none/x.SYS"), Bytes(10, 0)).kind, FileErrorKind::NotFound);
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"x.SYS"});
+}
+
+// A save killed half-way leaves the old file and its temporary file; the next save of that file
+// removes the temporary file, while one of a process still running stays.
+TEST(FileIoWrite, AKilledSaveLeavesTheOldFileAndTheNextSaveClearsItsTemporaryFile)
+{
+    TempFolder folder;
+    const std::string path = folder.File("DATA.RDB");
+    const auto old = Bytes(500000, 4);
+    ASSERT_FALSE(WriteFileAtomically(path, old));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ScopedWriteFailure kill(old.size() / 2, {}, ENOSPC, [] { ::raise(SIGKILL); });
+        WriteFileAtomically(path, Bytes(old.size(), 8));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Contents(path), std::string(old.begin(), old.end()));
+    const auto left = Names(folder.Path());
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(IsTemporaryFileFor(left[0], path));
+    EXPECT_EQ(std::filesystem::file_size(folder.Path() / left[0]), old.size() / 2);
+
+    // process 1 always runs: its temporary file is somebody's save in progress
+    const std::string running = folder.Write(".DATA.RDB.tmp1-0", "x");
+    ASSERT_TRUE(IsTemporaryFileFor(".DATA.RDB.tmp1-0", path));
+    ASSERT_FALSE(WriteFileAtomically(path, Bytes(10, 5)));
+    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{".DATA.RDB.tmp1-0", "DATA.RDB"}));
+}
+
+TEST(FileIoWrite, TemporaryNamesAreOnlyOurs)
+{
+    const std::string target = "/data/entry.dat";
+    EXPECT_TRUE(IsTemporaryFileFor(".entry.dat.tmp123-0", target));
+    EXPECT_TRUE(IsTemporaryFileFor(".entry.dat.tmp42-17", target));
+    for (const char* name : {"entry.dat", "entry.dat.tmp", ".entry.dat.tmp", ".entry.dat.tmp12", ".entry.dat.tmp12-",
+                             ".entry.dat.tmp-1-2", ".entry.dat.tmpx-1", ".entry.dat.tmp1-2x", ".path.dat.tmp1-2",
+                             ".entry.dat.tmp0-1"})
+        EXPECT_FALSE(IsTemporaryFileFor(name, target)) << name;
+}
+
+TEST(FileLock, OneHolderPerByteWithinAndAcrossProcesses)
+{
+    TempFolder folder;
+    const std::string path = folder.File("registry.lock");
+    FileLock first;
+    ASSERT_FALSE(first.Acquire(path, 0, std::chrono::milliseconds(0)));
+    FileLock second;
+    const FileError busy = second.Acquire(path, 0, std::chrono::milliseconds(30));
+    EXPECT_EQ(busy.kind, FileErrorKind::Locked);
+    EXPECT_FALSE(second.IsHeld());
+    FileLock otherByte;
+    EXPECT_FALSE(otherByte.Acquire(path, 1, std::chrono::milliseconds(0)));
+
+    // a child holds byte 2 until it is killed; the system then lets go of it
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileLock held;
+        const bool ok = !held.Acquire(path, 2, std::chrono::milliseconds(0));
+        const char c = ok ? '1' : '0';
+        (void)!::write(ready[1], &c, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, '1');
+    FileLock afterKill;
+    EXPECT_EQ(afterKill.Acquire(path, 2, std::chrono::milliseconds(0)).kind, FileErrorKind::Locked);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_FALSE(afterKill.Acquire(path, 2, std::chrono::milliseconds(1000)));
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    first.Release();
+    EXPECT_FALSE(second.Acquire(path, 0, std::chrono::milliseconds(0)));
+}
