@@ -8,6 +8,29 @@ SteadyTime SystemClock::Now() const { return std::chrono::steady_clock::now(); }
 WallTime SystemClock::WallNow() const { return std::chrono::system_clock::now(); }
 void SystemClock::SleepFor(Millis duration) { std::this_thread::sleep_for(duration); }
 
+void Clock::WaitFor(Micros duration)
+{
+    if (duration > Micros::zero())
+        SleepFor(std::chrono::ceil<Millis>(duration));
+}
+
+void SystemClock::WaitFor(Micros duration)
+{
+    if (duration <= Micros::zero())
+        return;
+    const SteadyTime deadline = std::chrono::steady_clock::now() + duration;
+    // sleep_until never wakes early, so a long wait needs no spin.
+    if (duration >= Millis(1)) {
+        std::this_thread::sleep_until(deadline);
+        return;
+    }
+    constexpr Micros kSpin(100);
+    if (duration > kSpin)
+        std::this_thread::sleep_until(deadline - kSpin);
+    while (std::chrono::steady_clock::now() < deadline) {
+    }
+}
+
 SystemClock& SystemClock::Instance()
 {
     static SystemClock clock;
@@ -30,7 +53,13 @@ WallTime FakeClock::WallNow() const
 
 void FakeClock::SleepFor(Millis duration) { Advance(duration); }
 
-void FakeClock::Advance(Millis duration)
+void FakeClock::WaitFor(Micros duration)
+{
+    if (duration > Micros::zero())
+        Advance(duration);
+}
+
+void FakeClock::Advance(Micros duration)
 {
     std::lock_guard lock(m_mutex);
     m_now += duration;
