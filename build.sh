@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-charts-dev qt6-serialport-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-nanum fonts-liberation2 poppler-utils)
+  fonts-nanum fonts-liberation2 poppler-utils srecord)
 
 ensure_packages() {
   local missing=()

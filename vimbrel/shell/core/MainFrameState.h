@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "vimbrel/shell/core/CParallelPort.h"
+#include "vimbrel/shell/core/ImageFile.h"
+#include "vimbrel/shell/core/Settings.h"
+
+namespace vimbrel {
+
+// The main frame's shared state without its windows: settings, the memory buffer,
+// the board flags, the loaded image and the file it came from. Board, file and
+// view code reads it through the main frame.
+class MainFrameState {
+public:
+    // Builds the buffer at the settings' size in use, every byte 0xFF.
+    explicit MainFrameState(const Settings& settings);
+
+    Settings& GetSettings() { return m_settings; }
+    const Settings& GetSettings() const { return m_settings; }
+
+    std::uint8_t* GetBuffer() { return m_buffer.data(); }
+    std::span<std::uint8_t> Buffer() { return m_buffer; }
+    std::span<const std::uint8_t> Buffer() const { return m_buffer; }
+    std::int32_t GetBufferSize() const { return static_cast<std::int32_t>(m_buffer.size()); }
+    // The size the next start allocates; the buffer in use keeps its size.
+    void SetNextBufferSize(std::int32_t size) { m_settings.nextBufferSize = size; }
+
+    bool IsPodPresent() const { return m_podPresent; }
+    bool IsPowerOn() const { return m_powerOn; }
+    void SetPodPresent(bool present) { m_podPresent = present; }
+    void SetPowerOn(bool on) { m_powerOn = on; }
+    // The status poll's result, applied as the idle handler does.
+    void ApplyPodStatus(const PodStatus& status);
+
+    // Bytes that flash programming may use (recomputed by UpdateFlashSize).
+    std::uint32_t GetFlashSize() const { return m_flashSize; }
+    void UpdateFlashSize();
+
+    std::uint32_t FileSize() const { return m_fileSize; }
+    void SetFileSize(std::uint32_t size) { m_fileSize = size; }
+    bool BootImage() const { return m_bootImage; }
+    void SetBootImage(bool boot) { m_bootImage = boot; }
+    int LoadCount() const { return m_loadCount; }
+    void CountLoad() { ++m_loadCount; }
+
+    // The image file last loaded, kept as an absolute path with its time and size.
+    const FileStamp& LoadedFile() const { return m_loadedFile; }
+    void SetLoadedFile(const std::string& path) { m_loadedFile = StampOf(path); }
+    // The file a boot-table load recorded to watch.
+    const FileStamp& RecordedFile() const { return m_recordedFile; }
+    void SetRecordedFile(const FileStamp& stamp) { m_recordedFile = stamp; }
+    bool LoadedFileChangedOnDisk() const { return LoadedFileChanged(m_recordedFile, m_loadedFile.path); }
+
+private:
+    Settings m_settings;
+    std::vector<std::uint8_t> m_buffer;
+    bool m_podPresent = true;
+    bool m_powerOn = true;
+    std::uint32_t m_flashSize = 0;
+    std::uint32_t m_fileSize = 0;
+    bool m_bootImage = false;
+    int m_loadCount = 0;
+    FileStamp m_loadedFile;
+    FileStamp m_recordedFile;
+};
+
+} // namespace vimbrel
