@@ -1,0 +1,96 @@
+// board-sim: Vimbrel on the simulated POD and board.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "SimBoard.h"
+#include "vimbrel/shell/widgets/VimbrelMain.h"
+
+namespace {
+
+void Usage()
+{
+    std::cerr << "usage: board-sim [--cpu c31|c32] [--flash NAME] [--pod 1.0|2.0|none] [--power-off]\n"
+                 "                 [--boot serial|rom] [--boot-area 0|1|2] [--charge-us N] [--erase-ms N]\n"
+                 "                 [--dead-line] [--wrong-echo] [--erase-never-done] [--dq5] [--verify-mismatch K]\n"
+                 "                 [Vimbrel's own arguments, e.g. --no-splash]\n"
+                 "flash chips: AM29F010 AM29F040 HY29F040 AT29C010A AT29C020 AT29C040A\n"
+                 "Set Vimbrel's CPU type and flash type (configuration dialog or profile) to match the board.\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    boardsim::BoardConfig config;
+    boardsim::BoardFaults faults;
+    boardsim::FlashFaults flashFaults;
+    int chargeUs = 1;
+    int eraseMs = 1000;
+    std::vector<char*> passOn{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                Usage();
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--help") {
+            Usage();
+            return 0;
+        } else if (arg == "--cpu") {
+            const std::string cpu = next();
+            config.cpu = cpu == "c31" || cpu == "c33" ? vimbrel::CpuType::C31C33 : vimbrel::CpuType::C32;
+        } else if (arg == "--flash") {
+            const std::string name = next();
+            bool found = false;
+            for (int type = 0; type < 6; ++type)
+                if (name == vimbrel::FlashChip(static_cast<vimbrel::FlashType>(type)).name) {
+                    config.flash = static_cast<vimbrel::FlashType>(type);
+                    found = true;
+                }
+            if (!found) {
+                Usage();
+                return 2;
+            }
+        } else if (arg == "--pod") {
+            const std::string pod = next();
+            config.pod = pod == "none" ? boardsim::PodKind::None
+                                       : (pod == "1.0" ? boardsim::PodKind::Pod10 : boardsim::PodKind::Pod20);
+        } else if (arg == "--power-off") {
+            config.powered = false;
+        } else if (arg == "--boot") {
+            config.boot = next() == "rom" ? boardsim::BootSwitch::Rom : boardsim::BootSwitch::Serial;
+        } else if (arg == "--boot-area") {
+            config.romBootArea = std::stoi(next());
+        } else if (arg == "--charge-us") {
+            chargeUs = std::stoi(next());
+        } else if (arg == "--erase-ms") {
+            eraseMs = std::stoi(next());
+        } else if (arg == "--dead-line") {
+            faults.deadLine = true;
+        } else if (arg == "--wrong-echo") {
+            faults.wrongEcho = true;
+        } else if (arg == "--erase-never-done") {
+            flashFaults.eraseNeverDone = true;
+        } else if (arg == "--dq5") {
+            flashFaults.dq5 = true;
+        } else if (arg == "--verify-mismatch") {
+            faults.verifyMismatchWord = static_cast<std::uint32_t>(std::stoul(next()));
+        } else {
+            passOn.push_back(argv[i]);
+        }
+    }
+    boardsim::SimBoard board(config);
+    board.Faults() = faults;
+    board.Flash().Faults() = flashFaults;
+    board.Flash().SetEraseDuration(platform::Millis(eraseMs));
+    board.ChargeInRealTime(std::chrono::microseconds(chargeUs));
+    boardsim::SimPortProvider ports(board);
+    int count = static_cast<int>(passOn.size());
+    passOn.push_back(nullptr);
+    return RunVimbrel(count, passOn.data(), ports);
+}

@@ -1,0 +1,20 @@
+#include <QApplication>
+#include <QSettings>
+
+#include "qt/Profile.h"
+#include "vimbrel/shell/core/PpdevPort.h"
+#include "vimbrel/shell/core/Settings.h"
+#include "vimbrel/shell/widgets/CVimbrelApp.h"
+#include "vimbrel/shell/widgets/ProfileSettingsStore.h"
+#include "vimbrel/shell/widgets/VimbrelMain.h"
+
+int main(int argc, char** argv)
+{
+    // The devices of LPT1 to LPT3 come from the profile before the program starts.
+    platform::Profile profile(QString::fromLatin1(CVimbrelApp::kProfileKey), QString::fromLatin1(CVimbrelApp::kApplication));
+    vimbrel::ProfileSettingsStore store(profile);
+    vimbrel::Settings settings;
+    settings.Load(store);
+    vimbrel::PpdevPortProvider ports(settings.portDevices);
+    return RunVimbrel(argc, argv, ports);
+}

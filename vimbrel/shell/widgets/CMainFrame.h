@@ -1,0 +1,113 @@
+#pragma once
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+#include "vimbrel/shell/core/CParallelPort.h"
+#include "vimbrel/shell/core/MainFrameState.h"
+
+class BoardJobRunner;
+class CMainToolBar;
+class CVimbrelApp;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QSystemTrayIcon;
+class QToolBar;
+
+// Vimbrel's MDI main frame: menus, toolbars, status panes, notification icon and
+// the board commands, over the shared state in MainFrameState.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    CMainFrame(CVimbrelApp& app, const vimbrel::Settings& settings);
+    ~CMainFrame() override;
+
+    bool OnCreate();
+
+    vimbrel::MainFrameState& State() { return m_state; }
+    QMdiArea* MdiArea() const { return m_mdi; }
+    BoardJobRunner& Board() { return *m_board; }
+
+    // The accessors the rest of the program uses.
+    std::uint8_t* GetBuffer() { return m_state.GetBuffer(); }
+    int GetBufferSize() const { return m_state.GetBufferSize(); }
+    bool IsPodPresent() const { return m_state.IsPodPresent(); }
+    bool IsPowerOn() const { return m_state.IsPowerOn(); }
+    // True while a board job runs: every timed reader skips its board read.
+    bool IsBoardBusy() const;
+    std::uint32_t GetFlashSize() const { return m_state.GetFlashSize(); }
+    void SetFileSize(std::uint32_t size);
+    void SetLoadedFile(const QString& path);
+    void SetPort(std::uint8_t port);
+    void SetPortSpeed(std::uint8_t speed);
+    // Records the size for the next start and says a restart applies it.
+    void SetBufferSize(int size);
+    void UpdateFlashSize() { m_state.UpdateFlashSize(); }
+
+    void ShowCpuPane();
+    void ShowFlashTypePane();
+    void ShowCpuButtons();
+    void SetTrayState(int state);
+    int TrayState() const { return m_trayState; }
+    void SetMessageText(const QString& text);
+    void SetSizePane(std::uint32_t bytes);
+    void ApplyPodStatus(const vimbrel::PodStatus& status);
+    // Tells an open data monitor the new port settings.
+    void RetargetDataMonitor();
+
+    QAction* Action(int id) const { return m_actions.value(id); }
+    QMenu* FileMenu() const { return m_fileMenu; }
+    CMainToolBar* MainToolBar() const { return m_toolBar; }
+    QLabel* Pane(int id) const { return m_panes.value(id); }
+    void UpdateCommandStates();
+    void RebuildRecentFileItems();
+
+    // Commands.
+    void OnConfiguration();
+    void OnFlashWriteVerify();
+    void OnFlashWrite();
+    void OnBoardReset();
+    void OnRecentFileReload();
+
+signals:
+    // The port settings changed while the data monitor was open.
+    void portSettingsChanged(std::uint8_t port, std::uint8_t speed);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* MakeAction(int id, const QString& text, void (CMainFrame::*handler)() = nullptr);
+    void BuildMenus();
+    void BuildToolBars();
+    void BuildStatusBar();
+    void SwitchMenus();
+    void RunFlashCommand(bool verify);
+    void SavePlacement();
+
+    CVimbrelApp& m_app;
+    vimbrel::MainFrameState m_state;
+    std::unique_ptr<BoardJobRunner> m_board;
+    QMdiArea* m_mdi = nullptr;
+    CMainToolBar* m_toolBar = nullptr;
+    QToolBar* m_userToolBar = nullptr;
+    QHash<int, QAction*> m_actions;  // menu 120 and the main toolbar
+    QHash<int, QAction*> m_toolButtons;  // the main toolbar's own buttons
+    QList<QAction*> m_childMenuActions;  // menu 121
+    QList<QMenu*> m_mainMenus;
+    QList<QMenu*> m_childMenus;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_resetMenu = nullptr;
+    QHash<int, QLabel*> m_panes;
+    QSystemTrayIcon* m_tray = nullptr;
+    int m_trayState = -1;
+    bool m_firstShow = true;
+    bool m_closed = false;
+    bool m_restartNoticeShown = false;
+};

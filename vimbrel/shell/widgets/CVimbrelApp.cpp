@@ -1,0 +1,420 @@
+#include "vimbrel/shell/widgets/CVimbrelApp.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMetaObject>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/PromptService.h"
+#include "vimbrel/shell/core/CParallelPort.h"
+#include "vimbrel/shell/core/RawBootTableLoader.h"
+#include "vimbrel/shell/core/RecentFiles.h"
+#include "vimbrel/shell/widgets/BoardJobRunner.h"
+#include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/CSplashWnd.h"
+#include "vimbrel/shell/widgets/ProfileSettingsStore.h"
+
+using platform::PromptIcon;
+using vimbrel::ProfileSettingsStore;
+
+namespace {
+
+CVimbrelApp* g_app = nullptr;
+
+class SplashInputFilter final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override { return CSplashWnd::FilterInput(event); }
+};
+
+} // namespace
+
+CVimbrelApp::CVimbrelApp(vimbrel::PortProvider& ports, platform::Clock& clock)
+    : m_ports(ports), m_clock(clock), m_loader(std::make_unique<vimbrel::RawBootTableLoader>())
+{
+    g_app = this;
+    setObjectName(QStringLiteral("CVimbrelApp"));
+}
+
+CVimbrelApp::~CVimbrelApp()
+{
+    if (m_poll)
+        m_poll->stop();
+    m_frame.reset();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+CVimbrelApp* CVimbrelApp::Instance() { return g_app; }
+
+bool CVimbrelApp::InitInstance(const QStringList& arguments)
+{
+    const QString profilePath = platform::Profile::PathFor(QString::fromLatin1(kProfileKey), QString::fromLatin1(kApplication));
+    QDir().mkpath(QFileInfo(profilePath).absolutePath());
+    // A second copy ends silently.
+    m_lock = std::make_unique<QLockFile>(QFileInfo(profilePath).absolutePath() + QStringLiteral("/VimbrelInstance.lock"));
+    if (!m_lock->tryLock(0))
+        return false;
+
+    m_profile = std::make_unique<platform::Profile>(QString::fromLatin1(kProfileKey), QString::fromLatin1(kApplication));
+    ProfileSettingsStore store(*m_profile);
+    vimbrel::Settings settings;
+    settings.Load(store);
+    settings.WriteMissing(store);
+    m_profile->Sync();
+
+    // Claiming the port is what grants the program the board; without it nothing works.
+    std::string error;
+    if (!m_ports.Port(settings.port, error)) {
+        platform::Prompts().Show(error, PromptIcon::Error);
+        return false;
+    }
+
+    bool showSplash = true;
+    QString fileArgument;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments.at(i);
+        if (arg == QLatin1String("--no-splash"))
+            showSplash = false;
+        else if (!arg.startsWith(QLatin1String("--")) && fileArgument.isEmpty())
+            fileArgument = arg;
+    }
+    CSplashWnd::EnableSplash(showSplash);
+    if (qApp)
+        qApp->installEventFilter(new SplashInputFilter(this));
+
+    m_frame = std::make_unique<CMainFrame>(*this, settings);
+    if (!m_frame->OnCreate()) {
+        m_frame.reset();
+        return false;
+    }
+    if (fileArgument.isEmpty())
+        OnFileNew();
+    else
+        OpenDocumentFile(QFileInfo(fileArgument).absoluteFilePath());
+    m_frame->show();
+    OnViewBufferEditor();
+    if (BufferEditorFrame)
+        BufferEditorFrame->show();
+    OpenMessageWindow();
+
+    m_poll = new QTimer(this);
+    m_poll->setObjectName(QStringLiteral("statusPoll"));
+    connect(m_poll, &QTimer::timeout, this, &CVimbrelApp::PollBoardStatus);
+    m_poll->start(kPollMs);
+    PollBoardStatus();
+    return true;
+}
+
+std::filesystem::path CVimbrelApp::BoardProgramsFolder() const
+{
+    const std::string configured = m_frame ? m_frame->State().GetSettings().boardPrograms : std::string();
+    if (!configured.empty())
+        return configured;
+    return (QCoreApplication::applicationDirPath() + QStringLiteral("/boardprograms")).toStdString();
+}
+
+void CVimbrelApp::SetViewFactory(Template type, ViewFactory factory) { m_factories.insert(type, std::move(factory)); }
+
+void CVimbrelApp::SaveSettings()
+{
+    if (!m_frame || !m_profile)
+        return;
+    ProfileSettingsStore store(*m_profile);
+    m_frame->State().GetSettings().Save(store);
+    m_profile->Sync();
+}
+
+void CVimbrelApp::PollBoardStatus()
+{
+    if (!m_frame || m_frame->IsBoardBusy())
+        return;
+    std::string error;
+    vimbrel::ParallelPort* port = m_ports.Port(m_frame->State().GetSettings().port, error);
+    if (!port)
+        return;
+    const std::uint8_t speed = m_frame->State().GetSettings().portSpeed;
+    QPointer<CMainFrame> frame(m_frame.get());
+    m_frame->Board().TryRun([port, speed, frame] {
+        vimbrel::CParallelPort link(*port, 0, speed);
+        const vimbrel::PodStatus status = vimbrel::PollPodStatus(link);
+        QMetaObject::invokeMethod(
+            frame.data(), [frame, status] {
+                if (frame)
+                    frame->ApplyPodStatus(status);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QMdiSubWindow* CVimbrelApp::OpenNewDocument(Template type, const QString& path)
+{
+    if (type == Graph)
+        return nullptr;  // no window shows a graph in this version
+    QWidget* view = nullptr;
+    if (const auto factory = m_factories.value(type))
+        view = factory(*this, path);
+    if (!view) {
+        view = new QWidget;
+        view->setObjectName(QStringLiteral("view%1").arg(static_cast<int>(type)));
+    }
+    auto* frame = new QMdiSubWindow;
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWidget(view);
+    frame->setProperty("template", static_cast<int>(type));
+    frame->setObjectName(QStringLiteral("frame%1").arg(static_cast<int>(type)));
+    frame->setWindowTitle(path.isEmpty() ? QStringLiteral("DSP%1").arg(++m_documents) : QFileInfo(path).fileName());
+    if (!path.isEmpty())
+        frame->setProperty("path", path);
+    m_frame->MdiArea()->addSubWindow(frame);
+    switch (type) {
+    case Disassembly:
+        DisassemblyFrame = frame;
+        break;
+    case BufferEditor:
+        BufferEditorFrame = frame;
+        break;
+    case DataMonitor:
+        DataMonitorFrame = frame;
+        break;
+    case Registers:
+        RegisterFrame = frame;
+        break;
+    case Messages:
+        MessageFrame = frame;
+        break;
+    default:
+        break;
+    }
+    connect(frame, &QObject::destroyed, this, [this, frame, type] { Forget(frame, type); });
+    frame->show();
+    return frame;
+}
+
+void CVimbrelApp::Forget(QMdiSubWindow*, Template type)
+{
+    switch (type) {
+    case Disassembly:
+        DisassemblyOpen = false;
+        break;
+    case BufferEditor:
+        BufferEditorOpen = false;
+        break;
+    case DataMonitor:
+        DataMonitorOpen = false;
+        break;
+    case Registers:
+        RegisterOpen = false;
+        break;
+    case Messages:
+        MessageWindowCreated = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void CVimbrelApp::OpenSingleton(bool& open, QPointer<QMdiSubWindow>& slot, Template type)
+{
+    if (open && slot) {
+        if (slot->isMinimized())
+            slot->showNormal();
+        else if (m_frame->MdiArea()->activeSubWindow() == slot)
+            slot->showMinimized();
+        else
+            m_frame->MdiArea()->setActiveSubWindow(slot);
+        return;
+    }
+    open = true;
+    OpenNewDocument(type);
+}
+
+void CVimbrelApp::OnViewDisassembly() { OpenSingleton(DisassemblyOpen, DisassemblyFrame, Disassembly); }
+void CVimbrelApp::OnViewBufferEditor() { OpenSingleton(BufferEditorOpen, BufferEditorFrame, BufferEditor); }
+
+void CVimbrelApp::OnViewDataMonitor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    OpenSingleton(DataMonitorOpen, DataMonitorFrame, DataMonitor);
+    QApplication::restoreOverrideCursor();
+}
+
+void CVimbrelApp::OnViewRegister()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    OpenSingleton(RegisterOpen, RegisterFrame, Registers);
+    QApplication::restoreOverrideCursor();
+}
+
+void CVimbrelApp::OpenMessageWindow()
+{
+    MessageWindowCreated = true;
+    QMdiSubWindow* frame = OpenNewDocument(Messages);
+    if (frame)
+        frame->hide();
+}
+
+QWidget* CVimbrelApp::OpenGraphWindow()
+{
+    if (GraphOpen && GraphFrame && !GraphFrame->isMinimized())
+        GraphFrame->showMinimized();
+    GraphOpen = true;
+    return OpenNewDocument(Graph);
+}
+
+void CVimbrelApp::OnFileNew()
+{
+    if (SkipFirstFileNew) {
+        SkipFirstFileNew = false;
+        return;
+    }
+    OpenNewDocument(SourceEditor);
+}
+
+void CVimbrelApp::OnFileOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(),
+                                                      QStringLiteral("C++/C/Header Files (*.Cpp *.C *.H *.cpp *.c *.h);;All  Files (*)"));
+    if (!path.isEmpty())
+        OpenNewDocument(SourceEditor, path);
+}
+
+QWidget* CVimbrelApp::OpenSourceFile(const QString& path)
+{
+    for (QMdiSubWindow* window : m_frame->MdiArea()->subWindowList())
+        if (window->property("template").toInt() == SourceEditor && window->property("path").toString() == path) {
+            window->showNormal();
+            m_frame->MdiArea()->setActiveSubWindow(window);
+            return window;
+        }
+    return OpenNewDocument(SourceEditor, path);
+}
+
+void CVimbrelApp::OnAppAbout()
+{
+    QDialog about(m_frame.get());
+    about.setObjectName(QStringLiteral("d100"));
+    about.setWindowTitle(QStringLiteral("Vimbrel  INFORMATION"));
+    auto* text = new QLabel(QStringLiteral("Vimbrel %1\nDSP board tool for the MOLT4K recloser control\nOrvex K&M Co. Ltd.")
+                                .arg(QCoreApplication::applicationVersion()),
+                            &about);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
+    connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&about);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    about.exec();
+}
+
+void CVimbrelApp::OnFileOpenImage()
+{
+    const QString path = QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(),
+                                                      QStringLiteral("Coff Files (*.Out *.out);;Bin  Files (*.Bin *.bin);;All  Files (*)"));
+    if (!path.isEmpty())
+        LoadImage(path);
+}
+
+namespace {
+
+// Reads the file into the buffer through the loader; shows the loader's message.
+vimbrel::LoadedProgram LoadInto(vimbrel::ProgramLoader& loader, CMainFrame& frame, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        platform::Prompts().Show("Can't Open File!!!", PromptIcon::Error);
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    const vimbrel::Settings& settings = frame.State().GetSettings();
+    const vimbrel::LoadedProgram loaded = loader.Load(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
+        frame.State().Buffer(), {settings.cpuType, settings.pbcr, settings.iostrb, settings.strb0, settings.strb1});
+    if (!loaded.message.empty())
+        platform::Prompts().Show(loaded.message, loaded.messageIsError ? PromptIcon::Error : PromptIcon::Information);
+    return loaded;
+}
+
+} // namespace
+
+void CVimbrelApp::LoadImage(const QString& chosen)
+{
+    // Kept absolute: Reload must find the same file whatever the current directory.
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const vimbrel::LoadedProgram loaded = LoadInto(*m_loader, *m_frame, path);
+    QApplication::restoreOverrideCursor();
+    vimbrel::MainFrameState& state = m_frame->State();
+    state.SetFileSize(static_cast<std::uint32_t>(loaded.size));
+    m_frame->SetLoadedFile(path);
+    if (loaded.size == 0)
+        return;
+    m_frame->SetSizePane(static_cast<std::uint32_t>(loaded.size / 4));
+    state.SetBootImage(loaded.bootTable);
+    state.CountLoad();
+    if (loaded.recordFile)
+        state.SetRecordedFile(state.LoadedFile());
+    RedrawViews();
+    AddRecentFile(path);
+}
+
+bool CVimbrelApp::Reload(const QString& path)
+{
+    m_frame->SetMessageText(QStringLiteral("Reloading....") + path);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (BufferEditorFrame) {
+        m_frame->MdiArea()->setActiveSubWindow(BufferEditorFrame);
+        BufferEditorFrame->setFocus();
+    }
+    m_frame->SetTrayState(1);
+    const vimbrel::LoadedProgram loaded = LoadInto(*m_loader, *m_frame, path);
+    QApplication::restoreOverrideCursor();
+    vimbrel::MainFrameState& state = m_frame->State();
+    state.SetFileSize(static_cast<std::uint32_t>(loaded.size));
+    if (loaded.size == 0) {
+        RemoveRecentFile(path);
+        m_frame->SetTrayState(0);
+        return false;
+    }
+    m_frame->SetLoadedFile(path);
+    state.CountLoad();
+    if (loaded.recordFile)
+        state.SetRecordedFile(state.LoadedFile());
+    RedrawViews();
+    AddRecentFile(path);
+    m_frame->SetSizePane(static_cast<std::uint32_t>(loaded.size / 4));
+    state.SetBootImage(loaded.bootTable);
+    m_frame->SetTrayState(0);
+    m_frame->SetMessageText(QStringLiteral("Reloaded OK.") + path);
+    return true;
+}
+
+void CVimbrelApp::RedrawViews()
+{
+    for (QMdiSubWindow* frame : {BufferEditorFrame.data(), DisassemblyFrame.data(), RegisterFrame.data(),
+                                 DataMonitorFrame.data(), GraphFrame.data()})
+        if (frame)
+            frame->update();
+}
+
+void CVimbrelApp::AddRecentFile(const QString& path)
+{
+    ProfileSettingsStore store(*m_profile);
+    vimbrel::AddRecentFile(store, path.toStdString());
+}
+
+void CVimbrelApp::RemoveRecentFile(const QString& path)
+{
+    ProfileSettingsStore store(*m_profile);
+    vimbrel::RemoveRecentFile(store, path.toStdString());
+}

@@ -1,0 +1,97 @@
+#pragma once
+#include <QHash>
+#include <QLockFile>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "core/Clock.h"
+#include "qt/Profile.h"
+#include "vimbrel/shell/core/ParallelPort.h"
+#include "vimbrel/shell/core/ProgramLoader.h"
+
+class CMainFrame;
+class QMdiSubWindow;
+class QTimer;
+class QWidget;
+
+// The application object of Vimbrel: the single-instance guard, the port, the
+// profile, the seven document types and their singleton windows, image loading,
+// recent images and the status poll.
+class CVimbrelApp : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kProfileKey = "Tarnel";
+    static constexpr const char* kApplication = "Vimbrel";
+    static constexpr int kPollMs = 250;
+
+    // The document types in the order the program registers them.
+    enum Template { Disassembly = 1, BufferEditor, DataMonitor, Registers, SourceEditor, Messages, Graph };
+    // Makes the view of a new document of a type; the windows of later parts plug in here.
+    using ViewFactory = std::function<QWidget*(CVimbrelApp& app, const QString& path)>;
+
+    explicit CVimbrelApp(vimbrel::PortProvider& ports, platform::Clock& clock = platform::SystemClock::Instance());
+    ~CVimbrelApp() override;
+    static CVimbrelApp* Instance();
+
+    // Command line: "--no-splash" and a source file to open. False ends the program.
+    bool InitInstance(const QStringList& arguments);
+
+    CMainFrame* MainFrame() const { return m_frame.get(); }
+    platform::Profile& Profile() { return *m_profile; }
+    vimbrel::PortProvider& Ports() { return m_ports; }
+    platform::Clock& BoardClock() { return m_clock; }
+    std::filesystem::path BoardProgramsFolder() const;
+    void SetLoader(std::unique_ptr<vimbrel::ProgramLoader> loader) { m_loader = std::move(loader); }
+    void SetViewFactory(Template type, ViewFactory factory);
+    // Writes the settings back (an orderly exit).
+    void SaveSettings();
+
+    // Commands.
+    void OnFileOpenImage();
+    void OnFileNew();
+    void OnFileOpen();
+    void OnAppAbout();
+    void OnViewDisassembly();
+    void OnViewDataMonitor();
+    void OnViewBufferEditor();
+    void OnViewRegister();
+    // File Open after its dialog: loads the file into the buffer.
+    void LoadImage(const QString& path);
+    bool Reload(const QString& path);
+    QWidget* OpenSourceFile(const QString& path);
+    QWidget* OpenDocumentFile(const QString& path) { return OpenSourceFile(path); }
+    QWidget* OpenGraphWindow();
+    void AddRecentFile(const QString& path);
+    void RemoveRecentFile(const QString& path);
+    // One pass of the status poll (the timer's work).
+    void PollBoardStatus();
+
+    // The singleton windows: a slot and an open flag each.
+    QPointer<QMdiSubWindow> RegisterFrame, BufferEditorFrame, DataMonitorFrame, DisassemblyFrame, MessageFrame,
+        GraphFrame;
+    bool RegisterOpen = false, DisassemblyOpen = false, BufferEditorOpen = false, DataMonitorOpen = false,
+         GraphOpen = false, MessageWindowCreated = false;
+    bool SkipFirstFileNew = true;
+
+private:
+    QMdiSubWindow* OpenNewDocument(Template type, const QString& path = {});
+    void OpenSingleton(bool& open, QPointer<QMdiSubWindow>& slot, Template type);
+    void OpenMessageWindow();
+    void RedrawViews();
+    void Forget(QMdiSubWindow* frame, Template type);
+
+    vimbrel::PortProvider& m_ports;
+    platform::Clock& m_clock;
+    std::unique_ptr<platform::Profile> m_profile;
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<vimbrel::ProgramLoader> m_loader;
+    QHash<int, ViewFactory> m_factories;
+    QTimer* m_poll = nullptr;
+    int m_documents = 0;
+};

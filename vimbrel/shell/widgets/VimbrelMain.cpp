@@ -1,0 +1,24 @@
+#include "vimbrel/shell/widgets/VimbrelMain.h"
+
+#include <QApplication>
+
+#include "qt/QtPromptService.h"
+#include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/CVimbrelApp.h"
+
+int RunVimbrel(int argc, char** argv, vimbrel::PortProvider& ports)
+{
+    QApplication qapp(argc, argv);
+    QApplication::setOrganizationName(QString::fromLatin1(CVimbrelApp::kProfileKey));
+    QApplication::setApplicationName(QString::fromLatin1(CVimbrelApp::kApplication));
+    QApplication::setApplicationDisplayName(QStringLiteral("DSP"));
+
+    platform::QtPromptService prompts;
+    platform::ScopedPrompts scope(prompts);
+
+    CVimbrelApp app(ports);
+    if (!app.InitInstance(QApplication::arguments()))
+        return 1;
+    prompts.SetParent(app.MainFrame());
+    return QApplication::exec();
+}
