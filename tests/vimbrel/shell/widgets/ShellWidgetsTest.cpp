@@ -1,0 +1,370 @@
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "SimBoard.h"
+#include "core/PromptService.h"
+#include "vimbrel/shell/widgets/BoardJobRunner.h"
+#include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/CMainToolBar.h"
+#include "vimbrel/shell/widgets/CVimbrelApp.h"
+
+using platform::PromptAnswer;
+
+class ShellWidgetsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    platform::ScriptedPromptService m_prompts;
+    std::unique_ptr<platform::ScopedPrompts> m_scope;
+    std::unique_ptr<platform::FakeClock> m_clock;
+    std::unique_ptr<boardsim::SimBoard> m_board;
+    std::unique_ptr<boardsim::SimPortProvider> m_ports;
+    std::unique_ptr<CVimbrelApp> m_app;
+
+    QString IniPath() const { return m_dir.path() + "/Tarnel/Vimbrel.ini"; }
+
+    void WriteIni(const QString& key, const QVariant& value)
+    {
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        ini.setValue(key, value);
+    }
+
+    CMainFrame* Start(boardsim::BoardConfig config = {})
+    {
+        WriteIni("Configuration/BoardPrograms", VIMBREL_BOARD_PROGRAMS_DIR);
+        m_clock = std::make_unique<platform::FakeClock>();
+        m_board = std::make_unique<boardsim::SimBoard>(config, *m_clock);
+        m_board->ChargeOnFakeClock(m_clock.get(), std::chrono::microseconds(1));
+        m_board->Flash().SetEraseDuration(platform::Millis(300));
+        m_ports = std::make_unique<boardsim::SimPortProvider>(*m_board);
+        m_app = std::make_unique<CVimbrelApp>(*m_ports, *m_clock);
+        if (!m_app->InitInstance({"vimbrel", "--no-splash"}))
+            return nullptr;
+        return m_app->MainFrame();
+    }
+
+    void Stop()
+    {
+        if (m_app && m_app->MainFrame()) {
+            m_app->MainFrame()->Board().WaitIdle();
+            QCoreApplication::processEvents();
+            m_app->MainFrame()->close();
+        }
+        m_app.reset();
+        m_ports.reset();
+        m_board.reset();
+    }
+
+    QStringList PromptTexts() const
+    {
+        QStringList texts;
+        for (const auto& prompt : m_prompts.Shown())
+            texts << QString::fromStdString(prompt.text);
+        return texts;
+    }
+
+    static QStringList VisibleButtons(CMainFrame* frame)
+    {
+        QStringList ids;
+        for (QAction* action : frame->MainToolBar()->actions())
+            if (action->isVisible() && !action->isSeparator() && action->objectName().startsWith('t'))
+                ids << action->objectName();
+        return ids;
+    }
+
+    // A C32 boot table of `words` data words in a file of the temporary folder.
+    QString WriteBootTable(const QString& name, int words)
+    {
+        QByteArray bytes;
+        const auto word = [&bytes](quint32 value) {
+            for (int i = 0; i < 4; ++i)
+                bytes.append(static_cast<char>(value >> (8 * i)));
+        };
+        for (const quint32 header : {8U, 0x58U, 0xF0418U, 0xF0458U, static_cast<quint32>(words), 0x809C00U, 0U})
+            word(header);
+        for (int i = 0; i < words; ++i)
+            word(0xA5000000U + static_cast<quint32>(i) * 0x10203U);
+        word(0);
+        const QString path = m_dir.path() + "/" + name;
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
+        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
+    }
+
+    void init()
+    {
+        QFile::remove(IniPath());
+        m_prompts.Clear();
+    }
+
+    void cleanup() { Stop(); }
+
+    void firstStartWritesTheProfileAndShowsTheDefaults()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        QCOMPARE(frame->GetBufferSize(), 0x100000);
+        QCOMPARE(frame->GetFlashSize(), 0x1F000U);
+        QCOMPARE(frame->Pane(59146)->text(), QStringLiteral("TMS-32:Boot1"));
+        QCOMPARE(frame->Pane(59147)->text(), QStringLiteral("AM29F010"));
+        QVERIFY(m_app->BufferEditorOpen && m_app->BufferEditorFrame);
+        QVERIFY(m_app->MessageWindowCreated && m_app->MessageFrame && !m_app->MessageFrame->isVisible());
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Configuration/STRB1").toInt(), 0xF0458);
+        QVERIFY(ini.contains("Configuration/Tms240DisplayUpdateAddress "));
+    }
+
+    void secondInstanceEndsSilently()
+    {
+        QVERIFY(Start());
+        boardsim::SimBoard other({});
+        boardsim::SimPortProvider ports(other);
+        CVimbrelApp second(ports);
+        QVERIFY(!second.InitInstance({"vimbrel", "--no-splash"}));
+        QVERIFY(!second.MainFrame());
+        QVERIFY(m_prompts.Shown().empty());
+    }
+
+    void toolbarShowsTheButtonsOfTheCpuType_data()
+    {
+        QTest::addColumn<int>("cpu");
+        QTest::newRow("C31/C33") << 0;
+        QTest::newRow("C32") << 1;
+        QTest::newRow("C240") << 2;
+    }
+
+    void toolbarShowsTheButtonsOfTheCpuType()
+    {
+        QFETCH(int, cpu);
+        WriteIni("Configuration/CPUType", cpu);
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        const QStringList visible = VisibleButtons(frame);
+        QAction* arrow = frame->MainToolBar()->DropArrowAction();
+        if (cpu < 2) {
+            QCOMPARE(visible, (QStringList{"t32852", "t32820", "t32817"}));
+            QVERIFY(!arrow->isVisible());
+            return;
+        }
+        QVERIFY(arrow->isVisible());
+        for (const char* id : {"t32932", "t32949", "t32802", "t32808", "t32804"})
+            QVERIFY2(visible.contains(id), id);
+        QVERIFY(!visible.contains("t32933"));
+        frame->UpdateCommandStates();
+        for (const char* id : {"t32802", "t32808"})
+            QVERIFY2(!frame->MainToolBar()->findChild<QAction*>(id) ||
+                         !frame->findChild<QAction*>(id)->isEnabled(),
+                     id);
+        QVERIFY(frame->Action(32957)->isEnabled());
+        QVERIFY(frame->Action(32926)->isChecked());
+        QVERIFY(!frame->Action(32927)->isChecked());
+        QCOMPARE(frame->Pane(59146)->text(), QStringLiteral("TMS-240"));
+    }
+
+    void recentFileItemsFollowTheListAndShortenLongPaths()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        frame->RebuildRecentFileItems();
+        QList<QAction*> items;
+        for (QAction* action : frame->FileMenu()->actions())
+            if (action->property("recent").toBool())
+                items << action;
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0]->text(), QStringLiteral("최근 파일"));
+        QVERIFY(!items[0]->isEnabled());
+
+        m_app->AddRecentFile("/data/short.bin");
+        m_app->AddRecentFile("/data/images/board12345.bin");  // 27 characters
+        frame->RebuildRecentFileItems();
+        QStringList labels;
+        for (QAction* action : frame->FileMenu()->actions())
+            if (action->property("recent").toBool())
+                labels << action->text();
+        QCOMPARE(labels, (QStringList{"...mages/board12345.bin", "/data/short.bin"}));
+    }
+
+    void configurationParsesHexAndAsksForARestartOnce()
+    {
+        WriteIni("Configuration/PortSpeed", 14);
+        WriteIni("Configuration/Port", 2);
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        const auto runDialog = [frame](std::function<void(QDialog*)> fill, bool ok) {
+            QTimer::singleShot(0, [fill, ok] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                QCOMPARE(dialog->objectName(), QStringLiteral("d146"));
+                fill(dialog);
+                QTest::mouseClick(dialog->findChild<QPushButton*>(ok ? "c1" : "c2"), Qt::LeftButton);
+            });
+            frame->OnConfiguration();
+        };
+        runDialog(
+            [](QDialog* dialog) {
+                QCOMPARE(dialog->findChild<QSlider*>("c1057")->value(), 9);
+                QCOMPARE(dialog->findChild<QLineEdit*>("c1069")->text(), QStringLiteral("000F0418"));
+                QCOMPARE(dialog->findChild<QRadioButton*>("c1059")->text(), QStringLiteral("Boot2 (INT1 : 0x810000)"));
+                dialog->findChild<QLineEdit*>("c1070")->setText("  0x5a");
+                dialog->findChild<QLineEdit*>("c1069")->setText("G58");
+                dialog->findChild<QLineEdit*>("c1003")->setText("123456789");
+                dialog->findChild<QRadioButton*>("c1060")->setChecked(true);
+                dialog->findChild<QComboBox*>("c1222")->setCurrentIndex(1);
+            },
+            true);
+        const vimbrel::Settings& settings = frame->State().GetSettings();
+        QCOMPARE(settings.iostrb, 0x5AU);
+        QCOMPARE(settings.strb0, 0U);
+        QCOMPARE(settings.strb1, 0xFFFFFFFFU);
+        QCOMPARE(settings.portSpeed, std::uint8_t(9));
+        QCOMPARE(settings.port, std::uint8_t(0));
+        QCOMPARE(settings.bootType, 2);
+        QCOMPARE(frame->Pane(59147)->text(), QStringLiteral("AM29F040"));
+        QCOMPARE(frame->Pane(59146)->text(), QStringLiteral("TMS-32:Boot3"));
+        QCOMPARE(frame->GetFlashSize(), 0x80000U);
+        QCOMPARE(frame->GetBufferSize(), 0x100000);
+        QCOMPARE(PromptTexts(), QStringList{"Restart Program of apply for new Setting."});
+
+        // Again: the request is recorded already; Cancel changes nothing.
+        runDialog([](QDialog*) {}, true);
+        runDialog([](QDialog* dialog) { dialog->findChild<QLineEdit*>("c1070")->setText("77"); }, false);
+        QCOMPARE(PromptTexts().size(), 1);
+        QCOMPARE(frame->State().GetSettings().iostrb, 0x5AU);
+        frame->close();
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Configuration/BufferSize").toInt(), 0x400000);
+        QCOMPARE(ini.value("Configuration/Port").toInt(), 0);
+    }
+
+    void statusPollShowsPodAndPower_data()
+    {
+        QTest::addColumn<int>("pod");
+        QTest::addColumn<bool>("powered");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no POD") << int(boardsim::PodKind::None) << true << " No POD  ";
+        QTest::newRow("power off") << int(boardsim::PodKind::Pod20) << false << "POWER OFF";
+        QTest::newRow("POD1.0") << int(boardsim::PodKind::Pod10) << true << "POD1.0 OK";
+        QTest::newRow("POD2.0") << int(boardsim::PodKind::Pod20) << true << "POD2.0 OK";
+    }
+
+    void statusPollShowsPodAndPower()
+    {
+        QFETCH(int, pod);
+        QFETCH(bool, powered);
+        QFETCH(QString, text);
+        CMainFrame* frame = Start({.pod = static_cast<boardsim::PodKind>(pod), .powered = powered});
+        QVERIFY(frame);
+        QTRY_COMPARE(frame->Pane(59143)->text(), text);
+        if (pod == int(boardsim::PodKind::None)) {
+            frame->OnFlashWriteVerify();
+            QCOMPARE(PromptTexts(), QStringList{"No POD!"});
+        }
+    }
+
+    void flashWriteRunsOnTheBoardThreadAndRefusesASecondCommand()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        QTRY_COMPARE(frame->Pane(59143)->text(), QStringLiteral("POD2.0 OK"));
+        m_app->LoadImage(WriteBootTable("image.bin", 3000));
+        QCOMPARE(frame->Pane(59145)->text(), QStringLiteral("size:    BC0H"));
+        QVERIFY(frame->State().BootImage());
+        frame->Action(32820)->trigger();
+        QVERIFY(frame->IsBoardBusy());
+        QVERIFY(!frame->Action(32820)->isEnabled());
+        const std::uint64_t before = m_board->AccessCount();
+        frame->OnBoardReset();  // refused while the flash write runs
+        m_app->PollBoardStatus();  // skipped
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->IsBoardBusy(), 30000);
+        QCOMPARE(PromptTexts(), (QStringList{"Continue Flash Write & Verify", "Flash Write & Verify Succeeded"}));
+        QVERIFY(m_board->AccessCount() > before);
+        QTRY_VERIFY(frame->Action(32820)->isEnabled());
+        for (int i = 0; i < 3000; i += 997)
+            QCOMPARE(m_board->FlashWord(0x1000 + 4 * (7 + static_cast<std::uint32_t>(i))),
+                     0xA5000000U + static_cast<quint32>(i) * 0x10203U);
+    }
+
+    void fileOpenKeepsAnAbsolutePathAndAFailedLoadChangesNothingElse()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        WriteBootTable("relative.bin", 4);
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        m_app->LoadImage("relative.bin");
+        QDir::setCurrent(previous);
+        const QString absolute = m_dir.path() + "/relative.bin";
+        QCOMPARE(QString::fromStdString(frame->State().LoadedFile().path), absolute);
+        QCOMPARE(QSettings(IniPath(), QSettings::IniFormat).value("User Recent Files/File0").toString(), absolute);
+        QCOMPARE(frame->State().LoadCount(), 1);
+        const QString pane = frame->Pane(59145)->text();
+
+        m_app->LoadImage(m_dir.path() + "/missing.bin");
+        QCOMPARE(PromptTexts(), QStringList{"Can't Open File!!!"});
+        QCOMPARE(frame->State().FileSize(), 0U);
+        QCOMPARE(frame->Pane(59145)->text(), pane);
+        QCOMPARE(frame->State().LoadCount(), 1);
+    }
+
+    void closingMinimisedKeepsTheNormalPlacement()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        frame->resize(700, 500);
+        const QSize normal = frame->size();
+        frame->showMinimized();
+        QCoreApplication::processEvents();
+        frame->close();
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Configuration/CX").toInt(), normal.width());
+        QCOMPARE(ini.value("Configuration/CY").toInt(), normal.height());
+    }
+
+    void viewCommandOpensMinimisesAndRestoresItsWindow()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        frame->Action(32771)->trigger();
+        QVERIFY(m_app->DisassemblyOpen && m_app->DisassemblyFrame);
+        QMdiSubWindow* window = m_app->DisassemblyFrame;
+        frame->MdiArea()->setActiveSubWindow(window);
+        frame->Action(32771)->trigger();
+        QVERIFY(window->isMinimized());
+        frame->Action(32771)->trigger();
+        QVERIFY(!window->isMinimized());
+        window->close();
+        QTRY_VERIFY(!m_app->DisassemblyOpen && !m_app->DisassemblyFrame);
+    }
+};
+
+QTEST_MAIN(ShellWidgetsTest)
+#include "ShellWidgetsTest.moc"
