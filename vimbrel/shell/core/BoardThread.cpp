@@ -1,5 +1,7 @@
 #include "vimbrel/shell/core/BoardThread.h"
 
+#include <sys/prctl.h>
+
 namespace vimbrel {
 
 class BoardThread::Context final : public BoardJobContext {
@@ -104,6 +106,9 @@ void BoardThread::WaitIdle()
 
 void BoardThread::Loop()
 {
+    // The links pace words by a few hundred microseconds: the default 50 µs timer slack
+    // would add to every one of those sleeps.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
