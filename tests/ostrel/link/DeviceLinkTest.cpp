@@ -249,7 +249,7 @@ TEST(DeviceLink, UploadSendsTwoHeadersThenTheStream)
 class GatedPort final : public platform::SerialPort {
 public:
     explicit GatedPort(FakeSerialPort& inner) : m_inner(inner) {}
-    bool Open(const std::string& d, int b, std::string& e) override { return m_inner.Open(d, b, e); }
+    platform::PortError Open(const std::string& d, int b) override { return m_inner.Open(d, b); }
     void Close() override { m_inner.Close(); }
     bool IsOpen() const override { return m_inner.IsOpen(); }
     int BaudRate() const override { return m_inner.BaudRate(); }
@@ -283,8 +283,7 @@ TEST(DeviceLink, CancelDrainsTheLineAndRefusesEveryExchangeMeanwhile)
     FakeClock clock;
     FakeSerialPort fake(&clock);
     GatedPort port(fake);
-    std::string error;
-    port.Open("fake", 19200, error);
+    port.Open("fake", 19200);
     fake.SetResponder([](std::span<const std::uint8_t> written, FakeSerialPort& p) {
         if (written[4] == 6)
             p.Feed(Wire(Concat({Header(30752)}, DataBlocks(1922))));

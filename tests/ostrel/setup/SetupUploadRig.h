@@ -62,7 +62,7 @@ public:
 // The pseudo-terminal port; writes from number `failFromWrite` on fail.
 class BreakablePort final : public platform::SerialPort {
 public:
-    bool Open(const std::string& d, int b, std::string& e) override { return m_port.Open(d, b, e); }
+    platform::PortError Open(const std::string& d, int b) override { return m_port.Open(d, b); }
     void Close() override { m_port.Close(); }
     bool IsOpen() const override { return m_port.IsOpen(); }
     int BaudRate() const override { return m_port.BaudRate(); }

@@ -161,7 +161,8 @@ TEST(Connect, NoRightsToThePortSaysSoAfterThePartsMessage)
     platform::FakeClock clock;
     CDeviceLinkOperations ops(link, buffers, exchange, host, capability, clock);
 
-    port.FailNextOpen("/dev/ttyS0: Permission denied (the user is probably not in the 'dialout' group)");
+    port.FailNextOpen({platform::PortErrorKind::NoPermission,
+                       "/dev/ttyS0: Permission denied (the user is probably not in the 'dialout' group)"});
     ops.Connect(host);
     ASSERT_EQ(prompts.shown.size(), 1u);
     ExpectPrompt(prompts.shown[0],
@@ -170,11 +171,24 @@ TEST(Connect, NoRightsToThePortSaysSoAfterThePartsMessage)
     EXPECT_EQ(port.Device(), "");
 
     prompts.Clear();
-    port.FailNextOpen("/dev/ttyS0: cannot set the line (Invalid argument)");
-    ops.Connect(host);
-    ASSERT_EQ(prompts.shown.size(), 1u);
-    ExpectPrompt(prompts.shown[0], "COMPort Set error", PromptIcon::Warning);
-    EXPECT_FALSE(port.IsOpen());
+    // every set-up kind gives the set-up text, whatever its reason says
+    for (const auto kind : {platform::PortErrorKind::BadRate, platform::PortErrorKind::NotATerminal,
+                            platform::PortErrorKind::SetupFailed}) {
+        prompts.Clear();
+        port.FailNextOpen({kind, "reason"});
+        ops.Connect(host);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        ExpectPrompt(prompts.shown[0], "COMPort Set error", PromptIcon::Warning);
+        EXPECT_FALSE(port.IsOpen());
+    }
+    for (const auto kind : {platform::PortErrorKind::NoDevice, platform::PortErrorKind::Busy,
+                            platform::PortErrorKind::Other}) {
+        prompts.Clear();
+        port.FailNextOpen({kind, "/dev/ttyS0: cannot set the line"});
+        ops.Connect(host);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        ExpectPrompt(prompts.shown[0], "COMPort error\n/dev/ttyS0: cannot set the line", PromptIcon::Warning);
+    }
     EXPECT_EQ(host.waitDepth, 0);
 }
 

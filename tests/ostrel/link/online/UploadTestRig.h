@@ -14,7 +14,7 @@ using namespace onlinetest;
 // The pseudo-terminal port, with every write from a given one on failing (a line that stopped).
 class BreakablePort final : public platform::SerialPort {
 public:
-    bool Open(const std::string& device, int baudRate, std::string& error) override { return m_port.Open(device, baudRate, error); }
+    platform::PortError Open(const std::string& device, int baudRate) override { return m_port.Open(device, baudRate); }
     void Close() override { m_port.Close(); }
     bool IsOpen() const override { return m_port.IsOpen(); }
     int BaudRate() const override { return m_port.BaudRate(); }
