@@ -11,6 +11,7 @@
 
 #include "ControlSim.h"
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "core/TermiosSerialPort.h"
 #include "meridot/CMeridotDlg.h"
 #include "ostrel/link/actual/widgets/CActualValueDlg.h"

@@ -8,6 +8,7 @@
 #include "LinkTestUtil.h"
 #include "core/FakeSerialPort.h"
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "ostrel/link/core/DeviceLink.h"
 
 using namespace ostrel;

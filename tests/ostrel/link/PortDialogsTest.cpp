@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "ostrel/link/widgets/PortDialogs.h"
 #include "qt/Profile.h"
 

@@ -8,6 +8,7 @@
 
 #include "ControlSim.h"
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "core/TermiosSerialPort.h"
 #include "ostrel/link/online/DeviceLinkOperations.h"
 #include "ostrel/link/online/SettingUpload.h"

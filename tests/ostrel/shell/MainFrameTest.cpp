@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
 #include "ostrel/shell/widgets/CSplashScreen.h"

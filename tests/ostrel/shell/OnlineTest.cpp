@@ -18,6 +18,7 @@
 
 #include "ControlSim.h"
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "ostrel/link/actual/widgets/CActualValueDlg.h"
 #include "ostrel/records/widgets/RecordViewers.h"
 #include "ostrel/shell/widgets/CMainFrame.h"

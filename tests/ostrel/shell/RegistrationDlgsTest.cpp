@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "ostrel/shell/widgets/CDatePickerStatic.h"
 #include "ostrel/shell/widgets/CRegistrationDlgs.h"
 

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "ostrel/link/classes/widgets/CClassChangeDlg.h"
 #include "ostrel/link/classes/widgets/CClassDefineDlg.h"
 #include "qt/ReportPrinter.h"

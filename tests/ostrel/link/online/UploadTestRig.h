@@ -74,9 +74,10 @@ public:
     explicit UploadRig(const std::string& profile, bool realClock = false)
         : sim(*sim::FindProfile(profile)),
           link(port, realClock ? static_cast<platform::Clock&>(platform::SystemClock::Instance()) : fakeClock),
-          exchange(link), host(log), prompts(log), scoped(prompts), ops(link, buffers, exchange, host, capability, fakeClock),
+          exchange(link), host(log), scoped(prompts), ops(link, buffers, exchange, host, capability, fakeClock),
           uploads(link, buffers, exchange, host, capability)
     {
+        LogPrompts(prompts, log);
         std::string error;
         EXPECT_TRUE(sim.Start(error)) << error;
         sim.SetPacing(0);
@@ -118,7 +119,7 @@ public:
     }
     void Forget()
     {
-        prompts.Clear();
+        prompts.ForgetShown();
         log.events.clear();
         progress.begun.clear();
         sim.ClearRequestLog();
@@ -140,8 +141,8 @@ public:
     // The one prompt shown, or a failure.
     Prompt Only() const
     {
-        EXPECT_EQ(prompts.shown.size(), 1u) << ::testing::PrintToString(prompts.Texts());
-        return prompts.shown.empty() ? Prompt{} : prompts.shown.front();
+        EXPECT_EQ(prompts.Shown().size(), 1u) << ::testing::PrintToString(prompts.Texts());
+        return prompts.Shown().empty() ? Prompt{} : prompts.Shown().front();
     }
     std::vector<sim::UploadRecord> Uploads()
     {
@@ -188,7 +189,7 @@ public:
     ostrel::CapabilityModel capability;
     EventLog log;
     RecordingHost host;
-    LoggingPrompts prompts;
+    platform::ScriptedPromptService prompts;
     platform::ScopedPrompts scoped;
     RecordingProgress progress;
     ostrel::CDeviceLinkOperations ops;

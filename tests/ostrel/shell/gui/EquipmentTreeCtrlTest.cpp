@@ -17,6 +17,7 @@
 
 #include "GuiTestSupport.h"
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 
