@@ -10,42 +10,18 @@
 #include "core/PromptService.h"
 #include "testing/ScriptedPromptService.h"
 #include "ostrel/link/core/DeviceLink.h"
+#include "support/RecordingProgress.h"
 
 using namespace ostrel;
 using namespace linktest;
 using platform::FakeClock;
 using platform::FakeSerialPort;
 using platform::Millis;
+using testsupport::RecordingProgress;
 
 namespace {
 
 // Records what a transfer shows; can press Cancel once a position is reached.
-class RecordingProgress final : public LinkProgress {
-public:
-    void Begin(int low, int high, const std::string& message, const std::string& caption) override
-    {
-        events.push_back("Begin " + std::to_string(low) + ".." + std::to_string(high) + " " + message + " | " + caption);
-        cancelled = false;
-    }
-    void SetPos(int position) override
-    {
-        positions.push_back(position);
-        if (cancelAt >= 0 && position >= cancelAt) {
-            cancelled = true;
-            if (onCancel)
-                onCancel();
-        }
-    }
-    bool IsCancelled() const override { return cancelled; }
-    void SetMessage(const std::string& text) override { events.push_back("Message " + text); }
-    void End() override { events.push_back("End"); }
-
-    std::vector<std::string> events;
-    std::vector<int> positions;
-    int cancelAt = -1;
-    bool cancelled = false;
-    std::function<void()> onCancel;
-};
 
 struct Rig {
     Rig()

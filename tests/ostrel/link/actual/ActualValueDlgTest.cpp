@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <fstream>
 
+#include "support/TempFolder.h"
 #include "ControlSim.h"
 #include "FakeActualValueLink.h"
 #include "core/PromptService.h"
@@ -86,19 +87,7 @@ struct SimRig {
     CDeviceActualValueLink actual{link};
 };
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/avdlgXXXXXX";
-        m_path = mkdtemp(pattern);
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using testsupport::TempFolder;
 
 template <typename T>
 T* Child(QWidget& parent, const char* name)

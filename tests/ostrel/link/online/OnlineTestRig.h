@@ -13,6 +13,7 @@
 #include "core/PromptService.h"
 #include "testing/ScriptedPromptService.h"
 #include "core/TermiosSerialPort.h"
+#include "support/RecordingProgress.h"
 #include "ostrel/link/online/DeviceLinkOperations.h"
 #include "ostrel/link/online/OnlineTexts.h"
 
@@ -144,28 +145,6 @@ private:
     EventLog& m_log;
 };
 
-// Cancels the transfer whose progress message is `cancelMessage`, at its first position.
-class CancellingProgress final : public ostrel::LinkProgress {
-public:
-    void Begin(int, int, const std::string& message, const std::string&) override
-    {
-        current = message;
-        begun.push_back(message);
-        cancelled = false;
-    }
-    void SetPos(int) override
-    {
-        if (!cancelMessage.empty() && current == cancelMessage)
-            cancelled = true;
-    }
-    bool IsCancelled() const override { return cancelled; }
-    void SetMessage(const std::string&) override {}
-    void End() override {}
-    std::string cancelMessage;
-    std::string current;
-    std::vector<std::string> begun; // every transfer's progress message, in order
-    bool cancelled = false;
-};
 
 // The simulated control on a pseudo-terminal, unpaced, and everything the sequences need.
 // The sequences' own clock is a fake one unless a test asks for real time (the 250 ms pause).
@@ -254,7 +233,7 @@ public:
     platform::ScriptedPromptService prompts;
     platform::ScopedPrompts scoped;
     platform::FakeClock fakeClock;
-    CancellingProgress progress;
+    testsupport::RecordingProgress progress;
     ostrel::CDeviceLinkOperations ops;
 };
 

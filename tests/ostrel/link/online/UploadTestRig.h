@@ -5,69 +5,12 @@
 #include <optional>
 
 #include "OnlineTestRig.h"
+#include "support/BreakablePort.h"
 #include "ostrel/link/online/SettingUpload.h"
 
 namespace uploadtest {
 
 using namespace onlinetest;
-
-// The pseudo-terminal port, with every write from a given one on failing (a line that stopped).
-class BreakablePort final : public platform::SerialPort {
-public:
-    platform::PortError Open(const std::string& device, int baudRate) override { return m_port.Open(device, baudRate); }
-    void Close() override { m_port.Close(); }
-    bool IsOpen() const override { return m_port.IsOpen(); }
-    int BaudRate() const override { return m_port.BaudRate(); }
-    bool Write(std::span<const std::uint8_t> bytes) override
-    {
-        ++writes;
-        if (failFromWrite > 0 && writes >= failFromWrite)
-            return false;
-        return m_port.Write(bytes);
-    }
-    long Read(std::span<std::uint8_t> buffer, platform::Millis timeout) override { return m_port.Read(buffer, timeout); }
-    void PurgeInput() override { m_port.PurgeInput(); }
-
-    int writes = 0;
-    int failFromWrite = -1; // 1-based write number; -1: never
-
-private:
-    platform::TermiosSerialPort m_port;
-};
-
-// Records one transfer at a time and cancels after `cancelAfter` positions of the transfer
-// whose message is `cancelMessage` (any transfer when empty).
-class RecordingProgress final : public ostrel::LinkProgress {
-public:
-    void Begin(int low, int high, const std::string& message, const std::string& caption) override
-    {
-        range = {low, high};
-        begun.push_back(message);
-        this->caption = caption;
-        positions.clear();
-        cancelled = false;
-    }
-    void SetPos(int position) override
-    {
-        positions.push_back(position);
-        if (cancelAfter > 0 && static_cast<int>(positions.size()) >= cancelAfter
-            && (cancelMessage.empty() || begun.back() == cancelMessage))
-            cancelled = true;
-    }
-    bool IsCancelled() const override { return cancelled; }
-    void SetMessage(const std::string& text) override { finalText = text; }
-    void End() override { ++ended; }
-
-    std::pair<int, int> range{};
-    std::vector<std::string> begun;
-    std::string caption;
-    std::vector<int> positions;
-    std::string finalText;
-    int ended = 0;
-    int cancelAfter = 0;
-    std::string cancelMessage;
-    bool cancelled = false;
-};
 
 class UploadRig {
 public:
@@ -181,7 +124,7 @@ public:
     }
 
     sim::ControlSim sim;
-    BreakablePort port;
+    testsupport::BreakablePort port;
     platform::FakeClock fakeClock;
     ostrel::CDeviceLink link;
     ostrel::DirectLinkExchange exchange;
@@ -191,7 +134,7 @@ public:
     RecordingHost host;
     platform::ScriptedPromptService prompts;
     platform::ScopedPrompts scoped;
-    RecordingProgress progress;
+    testsupport::RecordingProgress progress;
     ostrel::CDeviceLinkOperations ops;
     ostrel::CDeviceLinkUploads uploads;
 };

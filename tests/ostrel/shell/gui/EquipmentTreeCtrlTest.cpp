@@ -20,6 +20,7 @@
 #include "testing/ScriptedPromptService.h"
 #include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
+#include "support/ModalDriver.h"
 
 using namespace ostrel;
 using namespace guitest;
@@ -307,9 +308,7 @@ private slots:
         WriteRegistry(m_folder, {Registration("AREA1"), Registration("AREA2")}, {File("A.RDB").toStdString()});
         auto manager = MakeManager();
         CEquipmentTreeCtrl* tree = manager->TreeCtrl();
-        QTimer::singleShot(0, this, [] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
+        testsupport::WhenModalOf<QDialog>([](QDialog* dialog) {
             auto* list = dialog->findChild<QComboBox*>("c1885");
             QCOMPARE(list->currentText(), QString("AREA1"));
             list->setCurrentIndex(list->findText("AREA2"));
