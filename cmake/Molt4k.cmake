@@ -22,3 +22,32 @@ function(molt4k_qtest name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
+
+# molt4k_fuzz_target(NAME SOURCES src... LIBS lib... [CORPUS dir] [RUNS n])
+# A fuzz entry point (LLVMFuzzerTestOneInput, and optionally FuzzSeeds() building inputs in code).
+# Always builds NAME_replay (tests/support/FuzzReplayMain.cpp), which replays the files and
+# folders it is given and, with --random N, N inputs mutated from them; CTest runs it as
+# NAME_smoke over the corpus folder with RUNS random inputs (default 2000). Under clang it also
+# builds NAME, the libFuzzer target with AddressSanitizer, run by hand: build/tests/NAME <corpus>.
+function(molt4k_fuzz_target name)
+  cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 2000)
+  endif()
+  set(corpus)
+  if(ARG_CORPUS)
+    set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
+  endif()
+  add_executable(${name}_replay ${ARG_SOURCES} $<TARGET_OBJECTS:test_support_fuzz_replay>)
+  target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS})
+  set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name}_smoke COMMAND ${name}_replay --random ${ARG_RUNS} ${corpus})
+  set_tests_properties(${name}_smoke PROPERTIES TIMEOUT 120)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  endif()
+endfunction()
