@@ -1,11 +1,12 @@
 # Helpers shared by every folder.
 
 # molt4k_gtest(NAME SOURCES src... LIBS lib...)
-# A GoogleTest executable whose tests are each registered with CTest.
+# A GoogleTest executable whose tests are each registered with CTest. Every test program links
+# test_support (tests/support: the shared doubles and helpers, with platform_testing).
 function(molt4k_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
@@ -17,7 +18,36 @@ function(molt4k_qtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support_widgets Qt6::Test)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
+
+# molt4k_fuzz_target(NAME SOURCES src... LIBS lib... [CORPUS dir] [RUNS n])
+# A fuzz entry point (LLVMFuzzerTestOneInput, and optionally FuzzSeeds() building inputs in code).
+# Always builds NAME_replay (tests/support/FuzzReplayMain.cpp), which replays the files and
+# folders it is given and, with --random N, N inputs mutated from them; CTest runs it as
+# NAME_smoke over the corpus folder with RUNS random inputs (default 2000). Under clang it also
+# builds NAME, the libFuzzer target with AddressSanitizer, run by hand: build/tests/NAME <corpus>.
+function(molt4k_fuzz_target name)
+  cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 2000)
+  endif()
+  set(corpus)
+  if(ARG_CORPUS)
+    set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
+  endif()
+  add_executable(${name}_replay ${ARG_SOURCES} $<TARGET_OBJECTS:test_support_fuzz_replay>)
+  target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS})
+  set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name}_smoke COMMAND ${name}_replay --random ${ARG_RUNS} ${corpus})
+  set_tests_properties(${name}_smoke PROPERTIES TIMEOUT 120)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  endif()
 endfunction()

@@ -4,17 +4,17 @@
 
 namespace platform {
 
-bool FakeSerialPort::Open(const std::string& device, int baudRate, std::string& error)
+PortError FakeSerialPort::Open(const std::string& device, int baudRate)
 {
-    if (!m_openError.empty()) {
-        error = m_openError;
-        m_openError.clear();
-        return false;
+    if (m_openError) {
+        PortError error = std::move(m_openError);
+        m_openError = {};
+        return error;
     }
     m_open = true;
     m_device = device;
     m_baudRate = baudRate;
-    return true;
+    return {};
 }
 
 void FakeSerialPort::Close() { m_open = false; }

@@ -18,7 +18,8 @@ public:
 
     explicit FakeSerialPort(FakeClock* clock = nullptr) : m_clock(clock) {}
 
-    bool Open(const std::string& device, int baudRate, std::string& error) override;
+    using SerialPort::Open;
+    PortError Open(const std::string& device, int baudRate) override;
     void Close() override;
     bool IsOpen() const override { return m_open; }
     int BaudRate() const override { return m_baudRate; }
@@ -28,8 +29,8 @@ public:
 
     void Feed(std::span<const std::uint8_t> bytes);
     void SetResponder(Responder responder) { m_responder = std::move(responder); }
-    // The next Open fails with this text (empty: it succeeds).
-    void FailNextOpen(std::string error) { m_openError = std::move(error); }
+    // The next Open fails with this error.
+    void FailNextOpen(PortError error) { m_openError = std::move(error); }
     // Writes fail from now on (a line that stopped taking bytes).
     void FailWrites(bool fail) { m_failWrites = fail; }
 
@@ -45,7 +46,7 @@ private:
     std::deque<std::uint8_t> m_input;
     std::vector<std::uint8_t> m_written;
     Responder m_responder;
-    std::string m_openError;
+    PortError m_openError;
     std::string m_device;
     bool m_open = false;
     bool m_failWrites = false;

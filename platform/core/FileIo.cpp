@@ -194,28 +194,23 @@ FileError ReadFile(const std::string& path, std::size_t maxBytes, std::vector<st
     return {};
 }
 
-FileError ReadFileHead(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes, bool* whole)
+FileError ReadFileHead(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                       std::uint64_t* fileSize)
 {
     FileError error;
     const int fd = OpenForReading(path, error);
     if (fd < 0)
         return error;
+    struct stat info {};
+    ::fstat(fd, &info);
     std::vector<std::uint8_t> data;
-    long got = ReadUpTo(fd, data, maxBytes, path, error);
-    bool atEnd = true;
-    if (got >= 0 && static_cast<std::size_t>(got) == maxBytes) {
-        std::vector<std::uint8_t> probe;
-        const long more = ReadUpTo(fd, probe, 1, path, error);
-        if (more < 0)
-            got = -1;
-        atEnd = more == 0;
-    }
+    const long got = ReadUpTo(fd, data, maxBytes, path, error);
     ::close(fd);
     if (got < 0)
         return error;
     bytes = std::move(data);
-    if (whole)
-        *whole = atEnd;
+    if (fileSize)
+        *fileSize = static_cast<std::uint64_t>(info.st_size);
     return {};
 }
 

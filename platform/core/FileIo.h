@@ -46,9 +46,9 @@ struct FileError {
 FileError ReadFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes);
 
 // Reads at most maxBytes from the start of a regular file (a header, or the sound part of a file
-// that is too long). `whole`, when given, tells whether that was all of the file.
+// that is too long); `fileSize`, when given, receives the file's length when it was opened.
 FileError ReadFileHead(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
-                       bool* whole = nullptr);
+                       std::uint64_t* fileSize = nullptr);
 
 // Writes `bytes` to `path` whole or not at all: into a uniquely named temporary file beside it,
 // synced, then renamed over `path`, and the folder synced. A replaced file keeps its permission

@@ -1,27 +1,55 @@
 #include "core/PromptService.h"
 
 #include <atomic>
+#include <cstdio>
 
 namespace platform {
 namespace {
 
-ScriptedPromptService& FallbackService()
+// The answer that changes nothing.
+PromptAnswer CautiousAnswer(PromptButtons buttons)
 {
-    static ScriptedPromptService service;
+    switch (buttons) {
+    case PromptButtons::Ok: return PromptAnswer::Ok;
+    case PromptButtons::YesNo: return PromptAnswer::No;
+    case PromptButtons::OkCancel:
+    case PromptButtons::YesNoCancel:
+    case PromptButtons::RetryCancel: return PromptAnswer::Cancel;
+    }
+    return PromptAnswer::Cancel;
+}
+
+const char* AnswerName(PromptAnswer answer)
+{
+    switch (answer) {
+    case PromptAnswer::Ok: return "OK";
+    case PromptAnswer::Cancel: return "Cancel";
+    case PromptAnswer::Yes: return "Yes";
+    case PromptAnswer::No: return "No";
+    case PromptAnswer::Retry: return "Retry";
+    }
+    return "?";
+}
+
+// Used only when a program forgot to install a service: it keeps nothing and agrees to nothing.
+class FallbackPromptService final : public PromptService {
+public:
+    PromptAnswer Ask(const Prompt& prompt) override
+    {
+        const PromptAnswer answer = CautiousAnswer(prompt.buttons);
+        std::fprintf(stderr, "No prompt service installed; answered %s to: %s\n", AnswerName(answer),
+                     prompt.text.c_str());
+        return answer;
+    }
+};
+
+FallbackPromptService& FallbackService()
+{
+    static FallbackPromptService service;
     return service;
 }
 
 std::atomic<PromptService*> g_current{nullptr};
-
-PromptAnswer FirstButton(PromptButtons buttons)
-{
-    switch (buttons) {
-    case PromptButtons::YesNo:
-    case PromptButtons::YesNoCancel: return PromptAnswer::Yes;
-    case PromptButtons::RetryCancel: return PromptAnswer::Retry;
-    default: return PromptAnswer::Ok;
-    }
-}
 
 } // namespace
 
@@ -37,41 +65,5 @@ PromptService& Prompts()
 }
 
 PromptService* SetPrompts(PromptService* service) { return g_current.exchange(service); }
-
-PromptAnswer ScriptedPromptService::Ask(const Prompt& prompt)
-{
-    std::lock_guard lock(m_mutex);
-    m_shown.push_back(prompt);
-    if (m_answers.empty())
-        return FirstButton(prompt.buttons);
-    const PromptAnswer answer = m_answers.front();
-    m_answers.pop_front();
-    return answer;
-}
-
-void ScriptedPromptService::QueueAnswer(PromptAnswer answer)
-{
-    std::lock_guard lock(m_mutex);
-    m_answers.push_back(answer);
-}
-
-std::vector<Prompt> ScriptedPromptService::Shown() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_shown;
-}
-
-std::string ScriptedPromptService::LastText() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_shown.empty() ? std::string() : m_shown.back().text;
-}
-
-void ScriptedPromptService::Clear()
-{
-    std::lock_guard lock(m_mutex);
-    m_shown.clear();
-    m_answers.clear();
-}
 
 } // namespace platform

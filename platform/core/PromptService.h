@@ -1,8 +1,5 @@
 #pragma once
-#include <deque>
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -27,28 +24,12 @@ public:
                       PromptButtons buttons = PromptButtons::Ok, std::string caption = {});
 };
 
-// The service the program uses now (a ScriptedPromptService until one is set).
+// The service the program uses now. Until one is set, a fallback that shows nothing: it writes the
+// text to the standard error and answers Ok, No or Cancel, never Yes or Retry, so nothing is
+// overwritten or sent on a question nobody saw.
 PromptService& Prompts();
 // Sets the current service; the caller keeps it alive. Returns the previous one.
 PromptService* SetPrompts(PromptService* service);
-
-// Records every prompt and answers from a script; with the script empty it gives
-// the first button (Ok, Yes or Retry).
-class ScriptedPromptService final : public PromptService {
-public:
-    PromptAnswer Ask(const Prompt& prompt) override;
-
-    void QueueAnswer(PromptAnswer answer);
-    std::vector<Prompt> Shown() const;
-    // The last prompt's text, or empty.
-    std::string LastText() const;
-    void Clear();
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<Prompt> m_shown;
-    std::deque<PromptAnswer> m_answers;
-};
 
 // Sets a service for one scope and puts the previous one back.
 class ScopedPrompts {

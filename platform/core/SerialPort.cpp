@@ -2,6 +2,13 @@
 
 namespace platform {
 
+bool SerialPort::Open(const std::string& device, int baudRate, std::string& reason)
+{
+    const PortError error = Open(device, baudRate);
+    reason = error.reason;
+    return !error;
+}
+
 std::chrono::microseconds ByteTime(int baudRate)
 {
     if (baudRate <= 0)

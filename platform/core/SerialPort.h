@@ -8,14 +8,40 @@
 
 namespace platform {
 
+// Why a port did not open.
+enum class PortErrorKind {
+    None,
+    NoDevice,     // no such device
+    NoPermission, // the user may not open it (on Linux usually: not in the dialout group)
+    Busy,         // the device is in use
+    NotATerminal, // it opened but is not a serial line
+    BadRate,      // a rate the line does not know
+    SetupFailed,  // the line settings were refused
+    Other,
+};
+
+struct PortError {
+    PortErrorKind kind = PortErrorKind::None;
+    std::string reason; // for the user: the device and the system's reason
+
+    explicit operator bool() const { return kind != PortErrorKind::None; }
+    // The device was there but the line could not be set up (rate, not a line, settings).
+    bool IsSetupError() const
+    {
+        return kind == PortErrorKind::NotATerminal || kind == PortErrorKind::BadRate ||
+               kind == PortErrorKind::SetupFailed;
+    }
+};
+
 // A byte line, 8 data bits, no parity, one stop bit.
 class SerialPort {
 public:
     virtual ~SerialPort() = default;
 
-    // Opens the device at the given rate. On failure returns false and a reason
-    // a user can act on.
-    virtual bool Open(const std::string& device, int baudRate, std::string& error) = 0;
+    // Opens the device at the given rate; on failure the kind and a reason a user can act on.
+    virtual PortError Open(const std::string& device, int baudRate) = 0;
+    // The same for callers that only show the reason: false with the reason on failure.
+    bool Open(const std::string& device, int baudRate, std::string& reason);
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     virtual int BaudRate() const = 0;

@@ -39,27 +39,35 @@ TermiosSerialPort::~TermiosSerialPort() { Close(); }
 
 bool TermiosSerialPort::IsSupportedRate(int baudRate) { return SpeedOf(baudRate) != 0; }
 
-bool TermiosSerialPort::Open(const std::string& device, int baudRate, std::string& error)
+PortError TermiosSerialPort::Open(const std::string& device, int baudRate)
 {
     Close();
     const speed_t speed = SpeedOf(baudRate);
-    if (speed == 0) {
-        error = "Unsupported baud rate " + std::to_string(baudRate) + ".";
-        return false;
-    }
+    if (speed == 0)
+        return {PortErrorKind::BadRate, "Unsupported baud rate " + std::to_string(baudRate) + "."};
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
-        error = device + ": " + std::strerror(err);
-        if (err == EACCES || err == EPERM)
-            error += " (the user is probably not in the 'dialout' group)";
-        return false;
+        PortError error{PortErrorKind::Other, device + ": " + std::strerror(err)};
+        switch (err) {
+        case ENOENT:
+        case ENODEV:
+        case ENXIO: error.kind = PortErrorKind::NoDevice; break;
+        case EACCES:
+        case EPERM:
+            error.kind = PortErrorKind::NoPermission;
+            error.reason += " (the user is probably not in the 'dialout' group)";
+            break;
+        case EBUSY: error.kind = PortErrorKind::Busy; break;
+        default: break;
+        }
+        return error;
     }
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
-        error = device + ": not a serial line (" + std::strerror(errno) + ")";
+        PortError error{PortErrorKind::NotATerminal, device + ": not a serial line (" + std::strerror(errno) + ")"};
         ::close(fd);
-        return false;
+        return error;
     }
     ::cfmakeraw(&tio);
     tio.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB | CSIZE | CRTSCTS);
@@ -70,14 +78,14 @@ bool TermiosSerialPort::Open(const std::string& device, int baudRate, std::strin
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-        error = device + ": cannot set the line (" + std::strerror(errno) + ")";
+        PortError error{PortErrorKind::SetupFailed, device + ": cannot set the line (" + std::strerror(errno) + ")"};
         ::close(fd);
-        return false;
+        return error;
     }
     ::tcflush(fd, TCIOFLUSH);
     m_fd = fd;
     m_baudRate = baudRate;
-    return true;
+    return {};
 }
 
 void TermiosSerialPort::Close()

@@ -11,7 +11,8 @@ public:
     TermiosSerialPort(const TermiosSerialPort&) = delete;
     TermiosSerialPort& operator=(const TermiosSerialPort&) = delete;
 
-    bool Open(const std::string& device, int baudRate, std::string& error) override;
+    using SerialPort::Open;
+    PortError Open(const std::string& device, int baudRate) override;
     void Close() override;
     bool IsOpen() const override { return m_fd >= 0; }
     int BaudRate() const override { return m_baudRate; }

@@ -9,8 +9,10 @@
 #include <climits>
 #include <fstream>
 
+#include "support/TempFolder.h"
 #include "ControlSim.h"
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "core/TermiosSerialPort.h"
 #include "meridot/CMeridotDlg.h"
 #include "ostrel/link/actual/widgets/CActualValueDlg.h"
@@ -26,20 +28,7 @@ using metering::ActualValueLogRecord;
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/meridotXXXXXX";
-        m_path = mkdtemp(pattern);
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    const fs::path& Path() const { return m_path; }
-    QString File(const std::string& name) const { return QString::fromStdString((m_path / name).string()); }
-
-private:
-    fs::path m_path;
-};
+using testsupport::TempFolder;
 
 ActualValueBlock Block(int i)
 {
@@ -130,7 +119,7 @@ void MeridotDlgTest::startsWithNoDataAndTheCaption()
 void MeridotDlgTest::stepsThroughATwelveRecordFile()
 {
     TempFolder folder;
-    const QString path = folder.File("00001.bin");
+    const QString path = QString::fromStdString(folder.File("00001.bin"));
     WriteRecords(path, 12);
     CMeridotDlg dlg;
     Open(dlg, path);
@@ -170,7 +159,7 @@ void MeridotDlgTest::stepsThroughATwelveRecordFile()
 void MeridotDlgTest::fileShorterThanARecordHasNoRecords()
 {
     TempFolder folder;
-    const QString path = folder.File("short.BIN");
+    const QString path = QString::fromStdString(folder.File("short.BIN"));
     WriteRecords(path, 0, 100);
     CMeridotDlg dlg;
     Open(dlg, path);
@@ -181,7 +170,7 @@ void MeridotDlgTest::fileShorterThanARecordHasNoRecords()
     QCOMPARE(Status(dlg, 1804), QString("-"));
 
     // A tail shorter than a record is ignored.
-    const QString tailed = folder.File("tail.bin");
+    const QString tailed = QString::fromStdString(folder.File("tail.bin"));
     WriteRecords(tailed, 3, 100);
     Open(dlg, tailed);
     QCOMPARE(Text(dlg, "c1002"), QString("Data:00001 / 00003"));
@@ -190,9 +179,9 @@ void MeridotDlgTest::fileShorterThanARecordHasNoRecords()
 void MeridotDlgTest::refusalsAndCancelKeepTheFileShown()
 {
     TempFolder folder;
-    const QString good = folder.File("00001.bin");
+    const QString good = QString::fromStdString(folder.File("00001.bin"));
     WriteRecords(good, 12);
-    std::ofstream(folder.File("notes.txt").toStdString()) << "x";
+    folder.Write("notes.txt", "x");
     CMeridotDlg dlg;
     Open(dlg, good);
     Button(dlg, "c1005")->click();
@@ -204,8 +193,8 @@ void MeridotDlgTest::refusalsAndCancelKeepTheFileShown()
         platform::PromptIcon icon;
     };
     const Case cases[] = {
-        {folder.File("notes.txt"), "Wrong expansion(.BIN).", platform::PromptIcon::Warning},
-        {folder.File("missing.bin"), "Error to read a document.", platform::PromptIcon::Error},
+        {QString::fromStdString(folder.File("notes.txt")), "Wrong expansion(.BIN).", platform::PromptIcon::Warning},
+        {QString::fromStdString(folder.File("missing.bin")), "Error to read a document.", platform::PromptIcon::Error},
         {QString("/tmp/") + QString(NAME_MAX + 1, 'a') + ".bin", "Wrong filename.", platform::PromptIcon::Warning},
         {QString(), nullptr, platform::PromptIcon::None}, // Cancel
     };
@@ -232,7 +221,7 @@ void MeridotDlgTest::refusalsAndCancelKeepTheFileShown()
 void MeridotDlgTest::recordZeroWithoutDataLabelShowsDashes()
 {
     TempFolder folder;
-    const QString path = folder.File("odd.bin");
+    const QString path = QString::fromStdString(folder.File("odd.bin"));
     WriteRecords(path, 2, 0, false);
     CMeridotDlg dlg;
     Open(dlg, path);
@@ -271,7 +260,7 @@ void MeridotDlgTest::longPathsUpToTheSystemLimit()
 void MeridotDlgTest::largeFileShowsTheFirst512()
 {
     TempFolder folder;
-    const QString path = folder.File("big.bin");
+    const QString path = QString::fromStdString(folder.File("big.bin"));
     WriteRecords(path, 600);
     platform::ScriptedPromptService prompts;
     platform::ScopedPrompts scoped(prompts);

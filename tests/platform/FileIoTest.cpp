@@ -100,16 +100,12 @@ TEST(FileIoRead, ReadsAWholeFileAndTheHeadOfALongOne)
     ASSERT_FALSE(ReadFile(path, 10, bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123456789");
 
-    bool whole = true;
-    ASSERT_FALSE(ReadFileHead(path, 4, bytes, &whole));
+    std::uint64_t size = 0;
+    ASSERT_FALSE(ReadFileHead(path, 4, bytes, &size));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123");
-    EXPECT_FALSE(whole);
-    ASSERT_FALSE(ReadFileHead(path, 10, bytes, &whole));
+    EXPECT_EQ(size, 10u);
+    ASSERT_FALSE(ReadFileHead(path, 200, bytes));
     EXPECT_EQ(bytes.size(), 10u);
-    EXPECT_TRUE(whole);
-    ASSERT_FALSE(ReadFileHead(path, 200, bytes, &whole));
-    EXPECT_EQ(bytes.size(), 10u);
-    EXPECT_TRUE(whole);
 
     const std::string fifo = folder.File("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -10,6 +10,7 @@
 
 #include "qt/QtPromptService.h"
 #include "qt/ReportPrinter.h"
+#include "support/ModalDriver.h"
 
 using namespace platform;
 
@@ -54,9 +55,7 @@ private slots:
         QtPromptService prompts;
         QString seenText, seenCaption;
         QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
+        testsupport::WhenModalOf<QMessageBox>([&](QMessageBox* box) {
             seenText = box->text();
             seenCaption = box->windowTitle();
             seenIcon = box->icon();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 
 using namespace platform;
 
@@ -21,6 +22,24 @@ TEST(ScriptedPromptService, RecordsTextIconAndButtonsAndAnswersFromItsScript)
     EXPECT_EQ(shown[1].icon, PromptIcon::Warning);
     EXPECT_EQ(shown[2].buttons, PromptButtons::Ok);
     EXPECT_EQ(prompts.LastText(), "Done.");
+    EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Really quit?", "Again?", "Done."}));
+}
+
+TEST(ScriptedPromptService, ForgettingWhatWasShownKeepsTheQueuedAnswers)
+{
+    ScriptedPromptService prompts;
+    std::vector<std::string> seen;
+    prompts.SetObserver([&](const Prompt& p) { seen.push_back(p.text); });
+    prompts.QueueAnswer(PromptAnswer::Cancel);
+    prompts.Show("one");
+    prompts.QueueAnswer(PromptAnswer::No);
+    prompts.ForgetShown();
+    EXPECT_TRUE(prompts.Shown().empty());
+    EXPECT_EQ(prompts.Show("two", PromptIcon::None, PromptButtons::YesNo), PromptAnswer::No);
+    EXPECT_EQ(seen, (std::vector<std::string>{"one", "two"}));
+    prompts.QueueAnswer(PromptAnswer::No);
+    prompts.Clear();
+    EXPECT_EQ(prompts.Show("three", PromptIcon::None, PromptButtons::YesNo), PromptAnswer::Yes);
 }
 
 TEST(ScriptedPromptService, ScopeRestoresThePreviousService)
@@ -34,4 +53,23 @@ TEST(ScriptedPromptService, ScopeRestoresThePreviousService)
     Prompts().Show("outer");
     EXPECT_EQ(inner.LastText(), "inner");
     EXPECT_EQ(outer.LastText(), "outer");
+}
+
+// A program that forgot to install a service must not agree to anything nobody saw.
+TEST(PromptFallback, NeverAnswersYesOrRetry)
+{
+    ASSERT_EQ(SetPrompts(nullptr), nullptr) << "a test left a service installed";
+    struct Case {
+        PromptButtons buttons;
+        PromptAnswer expected;
+    };
+    const Case cases[] = {
+        {PromptButtons::Ok, PromptAnswer::Ok},
+        {PromptButtons::OkCancel, PromptAnswer::Cancel},
+        {PromptButtons::YesNo, PromptAnswer::No},
+        {PromptButtons::YesNoCancel, PromptAnswer::Cancel},
+        {PromptButtons::RetryCancel, PromptAnswer::Cancel},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Prompts().Show("Overwrite the file?", PromptIcon::Question, c.buttons), c.expected);
 }

@@ -179,11 +179,15 @@ TEST(TermiosSerialPort, SetsEightNoneOneAtTheChosenRate)
 TEST(TermiosSerialPort, MissingDeviceGivesAClearError)
 {
     TermiosSerialPort port;
-    std::string error;
-    EXPECT_FALSE(port.Open("/dev/no-such-tty-molt4k", 19200, error));
-    EXPECT_NE(error.find("/dev/no-such-tty-molt4k"), std::string::npos);
-    EXPECT_NE(error.find("No such file"), std::string::npos);
+    const PortError error = port.Open("/dev/no-such-tty-molt4k", 19200);
+    EXPECT_EQ(error.kind, PortErrorKind::NoDevice);
+    EXPECT_FALSE(error.IsSetupError());
+    EXPECT_NE(error.reason.find("/dev/no-such-tty-molt4k"), std::string::npos);
+    EXPECT_NE(error.reason.find("No such file"), std::string::npos);
     EXPECT_FALSE(port.IsOpen());
+    std::string reason;
+    EXPECT_FALSE(port.Open("/dev/no-such-tty-molt4k", 19200, reason));
+    EXPECT_EQ(reason, error.reason);
 }
 
 TEST(TermiosSerialPort, RefusesAFileThatIsNotALine)
@@ -193,18 +197,21 @@ TEST(TermiosSerialPort, RefusesAFileThatIsNotALine)
     ASSERT_GE(fd, 0);
     ::close(fd);
     TermiosSerialPort port;
-    std::string error;
-    EXPECT_FALSE(port.Open(path, 19200, error));
-    EXPECT_NE(error.find("not a serial line"), std::string::npos);
+    const PortError error = port.Open(path, 19200);
+    EXPECT_EQ(error.kind, PortErrorKind::NotATerminal);
+    EXPECT_TRUE(error.IsSetupError());
+    EXPECT_NE(error.reason.find("not a serial line"), std::string::npos);
+    EXPECT_FALSE(port.IsOpen());
     ::unlink(path);
 }
 
 TEST(TermiosSerialPort, RefusesAnUnknownRate)
 {
     PtyRig rig;
-    std::string error;
-    EXPECT_FALSE(rig.Termios().Open(rig.Path(), 12345, error));
-    EXPECT_EQ(error, "Unsupported baud rate 12345.");
+    const PortError error = rig.Termios().Open(rig.Path(), 12345);
+    EXPECT_EQ(error.kind, PortErrorKind::BadRate);
+    EXPECT_TRUE(error.IsSetupError());
+    EXPECT_EQ(error.reason, "Unsupported baud rate 12345.");
 }
 
 TEST(SerialPortTiming, WriteBoundIsOneSecondPlusTwiceTheWireTime)

@@ -36,4 +36,10 @@ std::string TempFolder::Read(std::string_view name) const
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::size_t TempFolder::EntryCount() const
+{
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(m_path), std::filesystem::directory_iterator()));
+}
+
 } // namespace testsupport

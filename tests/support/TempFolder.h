@@ -23,6 +23,8 @@ public:
     std::string Write(std::string_view name, std::string_view bytes) const;
     // The bytes of a file, empty when it cannot be read.
     std::string Read(std::string_view name) const;
+    // How many entries the folder holds (hidden ones too).
+    std::size_t EntryCount() const;
 
 private:
     std::filesystem::path m_path;

@@ -27,10 +27,17 @@ CDeviceLink::~CDeviceLink()
         m_drain.join();
 }
 
-bool CDeviceLink::Open(const std::string& device, int baudRate, std::string& error)
+platform::PortError CDeviceLink::Open(const std::string& device, int baudRate)
 {
     WaitForDrain();
-    return m_port.Open(device, baudRate, error);
+    return m_port.Open(device, baudRate);
+}
+
+bool CDeviceLink::Open(const std::string& device, int baudRate, std::string& reason)
+{
+    const platform::PortError error = Open(device, baudRate);
+    reason = error.reason;
+    return !error;
 }
 
 void CDeviceLink::Close()

@@ -66,7 +66,8 @@ public:
 
     // The port. Close waits for a running drain first.
     platform::SerialPort& Port() { return m_port; }
-    bool Open(const std::string& device, int baudRate, std::string& error);
+    platform::PortError Open(const std::string& device, int baudRate);
+    bool Open(const std::string& device, int baudRate, std::string& reason);
     void Close();
     int BaudRate() const { return m_port.BaudRate(); }
 

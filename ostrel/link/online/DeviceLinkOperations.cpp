@@ -48,14 +48,6 @@ void ReportSingleFailure(LinkResult result, std::string_view errorText)
 
 } // namespace
 
-bool IsPortSetupError(const std::string& reason)
-{
-    // platform::SerialPort::Open opens and sets up in one call; these are TermiosSerialPort's
-    // reasons for the set-up half (the rate, reading and writing the line settings).
-    return reason.rfind("Unsupported baud rate", 0) == 0 || reason.find(": not a serial line") != std::string::npos
-        || reason.find(": cannot set the line") != std::string::npos;
-}
-
 class CDeviceLinkOperations::WaitCursor {
 public:
     explicit WaitCursor(OnlineHost& host) : m_host(host) { m_host.BeginWaitCursor(); }
@@ -246,13 +238,12 @@ void CDeviceLinkOperations::Connect(ConnectHost& dialogs)
         Warn(text::kComPortError); // no port name: nothing is opened
         return;
     }
-    std::string reason;
-    if (!m_link.Open(dialogs.DevicePath(port.portIndex), port.baudRate, reason)) {
+    if (const platform::PortError error = m_link.Open(dialogs.DevicePath(port.portIndex), port.baudRate)) {
         m_link.Close();
-        if (IsPortSetupError(reason))
+        if (error.IsSetupError())
             Warn(text::kComPortSetError);
         else
-            Warn(std::string(text::kComPortError) + (reason.empty() ? "" : "\n" + reason));
+            Warn(std::string(text::kComPortError) + (error.reason.empty() ? "" : "\n" + error.reason));
         return;
     }
 

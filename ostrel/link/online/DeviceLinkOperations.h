@@ -13,10 +13,6 @@
 
 namespace ostrel {
 
-// Whether a reason from platform::SerialPort::Open is a set-up failure ("COMPort Set error")
-// rather than an open failure ("COMPort error").
-bool IsPortSetupError(const std::string& reason);
-
 // The connect sequence, the main frame's connect completion and every
 // download sequence. Widget-free: each request goes through a LinkExchange, every
 // message through platform::Prompts(), dialogs and viewers through the hosts.

@@ -1,4 +1,5 @@
 #pragma once
+#include "support/TempFolder.h"
 #include "ostrel/files/CFileDataImage.h"
 #include "ostrel/files/OnlineDataView.h"
 
@@ -112,28 +113,7 @@ struct OnlineBuffers {
     }
 };
 
-// A folder of its own per test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        static int counter = 0;
-        m_path = std::filesystem::temp_directory_path() /
-                 ("ostrel-files-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder() { std::filesystem::remove_all(m_path); }
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-    std::size_t EntryCount() const
-    {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(m_path),
-                                                      std::filesystem::directory_iterator()));
-    }
-
-private:
-    std::filesystem::path m_path;
-};
+using testsupport::TempFolder;
 
 inline std::vector<std::uint8_t> ReadBytes(const std::string& path)
 {

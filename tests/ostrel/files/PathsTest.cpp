@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "ostrel/files/Paths.h"
+#include "support/TempFolder.h"
 
 using namespace ostrel;
 namespace fs = std::filesystem;
@@ -32,14 +33,9 @@ TEST(DisplayName, UpperCasesAndKeepsWhatFollowsTheWorkFolder)
 
 class FileChecks : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("molt4k-paths-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        std::ofstream(dir / "sample.rdb") << "x";
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    void SetUp() override { temp.Write("sample.rdb", "x"); }
+    testsupport::TempFolder temp;
+    const fs::path& dir = temp.Path();
 };
 
 TEST_F(FileChecks, ExtensionLengthAndExistence)
@@ -74,8 +70,6 @@ class RdbScan : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("molt4k-scan-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "sub" / "deeper");
         fs::create_directories(root / "folder.RDB");
         Write(root / "a.RDB", "AREA1");
@@ -86,8 +80,6 @@ protected:
         Write(root / "folder.RDB" / "e.RDB", "AREA1");
         fs::create_directory_symlink(root, root / "sub" / "loop");
     }
-    void TearDown() override { fs::remove_all(root); }
-
     static void Write(const fs::path& path, const std::string& area)
     {
         std::string header(200, '\0');
@@ -95,7 +87,8 @@ protected:
         std::ofstream(path, std::ios::binary) << header;
     }
     std::string P(const fs::path& rel) const { return (root / rel).string(); }
-    fs::path root;
+    testsupport::TempFolder temp;
+    const fs::path& root = temp.Path();
 };
 
 TEST_F(RdbScan, FlatScanTakesOnlyRdbFilesOfTheFolder)

@@ -8,43 +8,20 @@
 #include "LinkTestUtil.h"
 #include "core/FakeSerialPort.h"
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "ostrel/link/core/DeviceLink.h"
+#include "support/RecordingProgress.h"
 
 using namespace ostrel;
 using namespace linktest;
 using platform::FakeClock;
 using platform::FakeSerialPort;
 using platform::Millis;
+using testsupport::RecordingProgress;
 
 namespace {
 
 // Records what a transfer shows; can press Cancel once a position is reached.
-class RecordingProgress final : public LinkProgress {
-public:
-    void Begin(int low, int high, const std::string& message, const std::string& caption) override
-    {
-        events.push_back("Begin " + std::to_string(low) + ".." + std::to_string(high) + " " + message + " | " + caption);
-        cancelled = false;
-    }
-    void SetPos(int position) override
-    {
-        positions.push_back(position);
-        if (cancelAt >= 0 && position >= cancelAt) {
-            cancelled = true;
-            if (onCancel)
-                onCancel();
-        }
-    }
-    bool IsCancelled() const override { return cancelled; }
-    void SetMessage(const std::string& text) override { events.push_back("Message " + text); }
-    void End() override { events.push_back("End"); }
-
-    std::vector<std::string> events;
-    std::vector<int> positions;
-    int cancelAt = -1;
-    bool cancelled = false;
-    std::function<void()> onCancel;
-};
 
 struct Rig {
     Rig()
@@ -249,7 +226,7 @@ TEST(DeviceLink, UploadSendsTwoHeadersThenTheStream)
 class GatedPort final : public platform::SerialPort {
 public:
     explicit GatedPort(FakeSerialPort& inner) : m_inner(inner) {}
-    bool Open(const std::string& d, int b, std::string& e) override { return m_inner.Open(d, b, e); }
+    platform::PortError Open(const std::string& d, int b) override { return m_inner.Open(d, b); }
     void Close() override { m_inner.Close(); }
     bool IsOpen() const override { return m_inner.IsOpen(); }
     int BaudRate() const override { return m_inner.BaudRate(); }
@@ -283,8 +260,7 @@ TEST(DeviceLink, CancelDrainsTheLineAndRefusesEveryExchangeMeanwhile)
     FakeClock clock;
     FakeSerialPort fake(&clock);
     GatedPort port(fake);
-    std::string error;
-    port.Open("fake", 19200, error);
+    port.Open("fake", 19200);
     fake.SetResponder([](std::span<const std::uint8_t> written, FakeSerialPort& p) {
         if (written[4] == 6)
             p.Feed(Wire(Concat({Header(30752)}, DataBlocks(1922))));

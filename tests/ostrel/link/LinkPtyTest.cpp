@@ -5,31 +5,16 @@
 
 #include "ControlSim.h"
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "core/TermiosSerialPort.h"
 #include "ostrel/link/core/DeviceLink.h"
+#include "support/RecordingProgress.h"
 
 using namespace ostrel;
 using namespace std::chrono_literals;
 
 namespace {
 
-class CancellingProgress final : public LinkProgress {
-public:
-    void Begin(int, int, const std::string&, const std::string&) override { cancelled = false; }
-    void SetPos(int position) override
-    {
-        last = position;
-        if (cancelAt >= 0 && position >= cancelAt)
-            cancelled = true;
-    }
-    bool IsCancelled() const override { return cancelled; }
-    void SetMessage(const std::string& text) override { message = text; }
-    void End() override {}
-    int cancelAt = -1;
-    int last = 0;
-    bool cancelled = false;
-    std::string message;
-};
 
 class PtyLink {
 public:
@@ -63,7 +48,7 @@ public:
     sim::ControlSim sim;
     platform::TermiosSerialPort port;
     CDeviceLink link;
-    CancellingProgress progress;
+    testsupport::RecordingProgress progress;
 };
 
 class EveryType : public testing::TestWithParam<std::string> {};
@@ -113,7 +98,7 @@ TEST(LinkOverPty, CancelDuringAPacedLoadProfileDrainsTheLine)
     platform::ScopedPrompts scoped(prompts);
 
     EXPECT_EQ(rig.link.Request(LinkRequestType::LoadProfile), LinkResult::Cancelled);
-    EXPECT_EQ(rig.progress.message, "Calcel Data receive.");
+    EXPECT_EQ(rig.progress.finalText, "Calcel Data receive.");
     EXPECT_LT(rig.progress.last, 3200 + 16 + 1);
     EXPECT_TRUE(rig.link.IsBusy());
     EXPECT_TRUE(rig.sim.IsSending());

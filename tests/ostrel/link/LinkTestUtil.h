@@ -5,32 +5,13 @@
 #include <vector>
 
 #include "ostrel/link/core/LinkBlock.h"
+#include "support/Hex.h"
 
 namespace linktest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// "05 64 0C 00" -> bytes; blanks are ignored.
-inline Bytes FromHex(std::string_view hex)
-{
-    Bytes out;
-    int high = -1;
-    for (const char c : hex) {
-        int v = -1;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        if (v < 0)
-            continue;
-        if (high < 0) {
-            high = v;
-        } else {
-            out.push_back(static_cast<std::uint8_t>(high * 16 + v));
-            high = -1;
-        }
-    }
-    return out;
-}
+using testsupport::FromHex;
 
 // A block from up to 16 hex bytes (zero-filled), its CRC repaired.
 inline ostrel::LinkBlock Block(std::string_view hex)

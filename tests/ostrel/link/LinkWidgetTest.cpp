@@ -8,6 +8,7 @@
 
 #include "ControlSim.h"
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "core/TermiosSerialPort.h"
 #include "ostrel/link/widgets/LinkDriver.h"
 #include "ostrel/link/widgets/TransferProgressDlg.h"

@@ -9,8 +9,10 @@
 #include <functional>
 
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "ostrel/link/widgets/PortDialogs.h"
 #include "qt/Profile.h"
+#include "support/ModalDriver.h"
 
 class PortDialogsTest : public QObject {
     Q_OBJECT
@@ -20,15 +22,6 @@ private:
     platform::ScriptedPromptService m_prompts;
     std::unique_ptr<platform::ScopedPrompts> m_scope;
 
-    static void WhenModal(std::function<void(QDialog*)> step)
-    {
-        QTimer::singleShot(0, [step] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return WhenModal(step);
-            step(dialog);
-        });
-    }
 
 private slots:
     void initTestCase() { m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts); }
@@ -68,11 +61,11 @@ private slots:
         platform::Profile profile(ini);
         COnlineSettingDlg dialog(profile, 0, nullptr);
         QCOMPARE(dialog.StatusText(), QString("Port = COM1, Baudrate = 19200"));
-        WhenModal([](QDialog* port) { port->findChild<QPushButton*>("c1")->click(); });
+        testsupport::WhenModalOf<QDialog>([](QDialog* port) { port->findChild<QPushButton*>("c1")->click(); });
         dialog.OnPortSetting();
         QVERIFY(!profile.Contains("Communication", "Port"));
 
-        WhenModal([](QDialog* port) {
+        testsupport::WhenModalOf<QDialog>([](QDialog* port) {
             port->findChild<QComboBox*>("c60")->setCurrentIndex(2);
             port->findChild<QComboBox*>("c65")->setCurrentIndex(0);
             port->findChild<QPushButton*>("c1")->click();

@@ -2,6 +2,7 @@
 #include "ostrel/settings/widgets/CSettingControls.h"
 
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 
 #include <QComboBox>
 #include <QDir>

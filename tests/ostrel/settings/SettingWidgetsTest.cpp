@@ -2,6 +2,7 @@
 #include "ostrel/settings/widgets/CSettingPageEx.h"
 
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 
 #include <QHelpEvent>
 #include <QAbstractButton>

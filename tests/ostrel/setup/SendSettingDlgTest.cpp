@@ -10,6 +10,7 @@
 #include "ostrel/setup/widgets/CSendSettingDlg.h"
 #include "ostrel/setup/widgets/CSettingSourceDlg.h"
 #include "ostrel/setup/widgets/UploadSetting.h"
+#include "support/ModalDriver.h"
 
 using namespace setuptest;
 using platform::PromptIcon;
@@ -20,21 +21,6 @@ namespace {
 std::vector<std::uint16_t> Slice(std::span<const std::uint16_t> words, std::size_t from, std::size_t count)
 {
     return {words.begin() + static_cast<std::ptrdiff_t>(from), words.begin() + static_cast<std::ptrdiff_t>(from + count)};
-}
-
-// Runs `step` on the next modal dialog once it is shown.
-void OnNextModal(std::function<void(QWidget*)> step)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            step(modal);
-        }
-    });
-    timer->start();
 }
 
 struct Buffers {
@@ -243,11 +229,11 @@ private slots:
                                          up2,
                                          {1, 1, 1, 1}};
         QString sendTitle;
-        OnNextModal([&](QWidget* modal) {
+        testsupport::WhenModal([&](QWidget* modal) {
             auto* choose = qobject_cast<CSettingSourceDlg*>(modal);
             QVERIFY(choose);
             choose->List()->setCurrentIndex(1); // ONLINE
-            OnNextModal([&](QWidget* send) {
+            testsupport::WhenModal([&](QWidget* send) {
                 sendTitle = send->windowTitle();
                 send->findChild<QPushButton*>("c1")->click();
                 send->findChild<QPushButton*>("c2")->click();

@@ -8,7 +8,10 @@
 
 #include "ControlSim.h"
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "core/TermiosSerialPort.h"
+#include "support/BreakablePort.h"
+#include "support/RecordingProgress.h"
 #include "ostrel/link/online/DeviceLinkOperations.h"
 #include "ostrel/link/online/SettingUpload.h"
 
@@ -45,39 +48,6 @@ public:
     std::array<std::uint16_t, 2304> pairs{};
     ostrel::BankNumbers banks;
     int waitDepth = 0;
-};
-
-// Cancels after `cancelAfter` block positions when set.
-class Progress final : public ostrel::LinkProgress {
-public:
-    void Begin(int, int, const std::string&, const std::string&) override { positions = 0; }
-    void SetPos(int) override { ++positions; }
-    bool IsCancelled() const override { return cancelAfter > 0 && positions >= cancelAfter; }
-    void SetMessage(const std::string&) override {}
-    void End() override {}
-    int positions = 0;
-    int cancelAfter = 0;
-};
-
-// The pseudo-terminal port; writes from number `failFromWrite` on fail.
-class BreakablePort final : public platform::SerialPort {
-public:
-    bool Open(const std::string& d, int b, std::string& e) override { return m_port.Open(d, b, e); }
-    void Close() override { m_port.Close(); }
-    bool IsOpen() const override { return m_port.IsOpen(); }
-    int BaudRate() const override { return m_port.BaudRate(); }
-    bool Write(std::span<const std::uint8_t> bytes) override
-    {
-        ++writes;
-        return (failFromWrite > 0 && writes >= failFromWrite) ? false : m_port.Write(bytes);
-    }
-    long Read(std::span<std::uint8_t> b, platform::Millis t) override { return m_port.Read(b, t); }
-    void PurgeInput() override { m_port.PurgeInput(); }
-    int writes = 0;
-    int failFromWrite = -1;
-
-private:
-    platform::TermiosSerialPort m_port;
 };
 
 class Rig {
@@ -142,14 +112,14 @@ public:
     }
 
     sim::ControlSim sim;
-    BreakablePort port;
+    testsupport::BreakablePort port;
     platform::FakeClock clock;
     ostrel::CDeviceLink link;
     ostrel::DirectLinkExchange exchange;
     ostrel::ReceiveBuffers buffers;
     ostrel::CapabilityModel capability;
     Host host;
-    Progress progress;
+    testsupport::RecordingProgress progress;
     platform::ScriptedPromptService prompts;
     platform::ScopedPrompts scoped;
     ostrel::CDeviceLinkOperations ops;

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
 #include "ostrel/shell/widgets/CSplashScreen.h"
@@ -25,6 +26,7 @@
 #include "ostrel/files/RdbFile.h"
 #include "qt/Profile.h"
 #include "tests/ostrel/files/FileTestSupport.h"
+#include "support/ModalDriver.h"
 
 using namespace ostrel;
 
@@ -270,9 +272,7 @@ private slots:
         QVERIFY(frame->Action(cmd::kProtectionSetup)->isEnabled());
 
         QString title;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<CProtectionSetupDlg*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
+        testsupport::WhenModalOf<CProtectionSetupDlg>([&](CProtectionSetupDlg* dialog) {
             title = dialog->windowTitle();
             QVERIFY(QTest::qWaitForWindowActive(dialog));
             auto* edit = qobject_cast<QLineEdit*>(dialog->Page(1).Control(1300));

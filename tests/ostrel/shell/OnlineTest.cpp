@@ -18,6 +18,7 @@
 
 #include "ControlSim.h"
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "ostrel/link/actual/widgets/CActualValueDlg.h"
 #include "ostrel/records/widgets/RecordViewers.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
@@ -27,25 +28,13 @@
 #include "ostrel/files/CFileDataImage.h"
 #include "ostrel/shell/core/CommandStates.h"
 #include "qt/Profile.h"
+#include "support/ModalDriver.h"
 
 using namespace ostrel;
+using testsupport::WhenModal;
 using platform::PromptIcon;
 
 namespace {
-
-// Runs `step` on the modal dialog named `name` as soon as it is up.
-void WhenModal(const QString& name, std::function<void(QWidget*)> step, int triesLeft = 2000)
-{
-    QTimer::singleShot(5, [=] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == name) {
-            step(modal);
-            return;
-        }
-        if (triesLeft > 0)
-            WhenModal(name, step, triesLeft - 1);
-    });
-}
 
 void ClickOk(QWidget* dialog) { dialog->findChild<QPushButton*>("c1")->click(); }
 

@@ -10,10 +10,13 @@
 #include <functional>
 
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "ostrel/shell/widgets/CDatePickerStatic.h"
 #include "ostrel/shell/widgets/CRegistrationDlgs.h"
+#include "support/ModalDriver.h"
 
 using namespace ostrel;
+using testsupport::WhenModalOf;
 
 class RegistrationDlgsTest : public QObject {
     Q_OBJECT
@@ -25,18 +28,6 @@ private:
     std::unique_ptr<platform::ScopedPrompts> m_scope;
     std::unique_ptr<EquipmentTreeModel> m_tree;
 
-    // Runs `step` on the next modal dialog once it is up.
-    static void WhenModal(std::function<void(QDialog*)> step)
-    {
-        QTimer::singleShot(0, [step] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                WhenModal(step);
-                return;
-            }
-            step(dialog);
-        });
-    }
 
     static void Fill(CNewControllerDlg& dialog, const QString& serial, const QString& area, const QString& spec = {})
     {
@@ -155,12 +146,12 @@ private slots:
         QVERIFY(!dialog.AreaList()->isEnabled());
         QVERIFY(!dialog.ChangeButton()->isEnabled());
         bool sawNew = false;
-        WhenModal([&](QDialog* shown) {
+        WhenModalOf<QDialog>([&](QDialog* shown) {
             // First the area dialog itself, then New Controller opened from it.
-            WhenModal([&](QDialog* inner) {
+            WhenModalOf<QDialog>([&](QDialog* inner) {
                 sawNew = inner->objectName() == "c427";
                 inner->reject();
-                WhenModal([](QDialog* area) { area->reject(); });
+                WhenModalOf<QDialog>([](QDialog* area) { area->reject(); });
             });
             Q_UNUSED(shown);
         });

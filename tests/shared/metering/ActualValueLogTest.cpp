@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fstream>
 
+#include "support/TempFolder.h"
 #include "shared/metering/core/ActualValueLog.h"
 
 using namespace metering;
@@ -13,20 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/meterlogXXXXXX";
-        m_path = mkdtemp(pattern);
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    const fs::path& Path() const { return m_path; }
-    void Touch(const std::string& name) const { std::ofstream(m_path / name) << "x"; }
-
-private:
-    fs::path m_path;
-};
+using testsupport::TempFolder;
 
 ActualValueBlock Sample(int seed)
 {
@@ -73,12 +61,12 @@ TEST(LogFileNumbering, NextNumberFollowsTheHighestBinName)
     EXPECT_EQ(NextLogFileNumber(folder.Path()), 1);
     EXPECT_EQ(NextLogFileNumber(folder.Path() / "missing"), 1);
     for (int n = 1; n <= 7; ++n)
-        folder.Touch(LogFileName(n));
+        folder.Write(LogFileName(n), "x");
     EXPECT_EQ(NextLogFileNumber(folder.Path()), 8);
-    folder.Touch("00012.BIN");    // upper-case extension counts
-    folder.Touch("00050.txt");    // other extensions do not
-    folder.Touch("notes.bin");    // no leading number: 0
-    folder.Touch("00020abc.bin"); // the first five characters
+    folder.Write("00012.BIN", "x");    // upper-case extension counts
+    folder.Write("00050.txt", "x");    // other extensions do not
+    folder.Write("notes.bin", "x");    // no leading number: 0
+    folder.Write("00020abc.bin", "x"); // the first five characters
     EXPECT_EQ(NextLogFileNumber(folder.Path()), 21);
     EXPECT_EQ(LogFileName(21), "00021.bin");
 }
@@ -86,7 +74,7 @@ TEST(LogFileNumbering, NextNumberFollowsTheHighestBinName)
 TEST(ActualValueLogWriter, AppendsWholeRecordsToTheNextFreeFile)
 {
     TempFolder folder;
-    folder.Touch("00004.bin");
+    folder.Write("00004.bin", "x");
     ActualValueLogWriter writer(folder.Path() / "WORK");
     // The folder is made when missing.
     ASSERT_EQ(writer.Create(), ActualValueLogWriter::Status::Ok);
@@ -129,7 +117,7 @@ TEST(ActualValueLogWriter, RollsOverToTheNextFileAfterTheLastNumber)
 TEST(ActualValueLogWriter, CreationFailureIsReported)
 {
     TempFolder folder;
-    folder.Touch("plain");
+    folder.Write("plain", "x");
     ActualValueLogWriter writer(folder.Path() / "plain");
     EXPECT_EQ(writer.Create(), ActualValueLogWriter::Status::NotCreated);
     EXPECT_EQ(writer.Append(Sample(1), kTime), ActualValueLogWriter::Status::NotWritten);

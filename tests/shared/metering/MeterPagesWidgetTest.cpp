@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "shared/metering/widgets/CLedWidgets.h"
 #include "shared/metering/widgets/CMeterPages.h"
 

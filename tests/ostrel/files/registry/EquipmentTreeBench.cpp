@@ -23,9 +23,9 @@ struct LargeRegistry {
             files.Add(path, area);
             paths.push_back(path);
         }
-        test::WriteFile(folder.path / "entry.dat", SerializeEntryFile(unknownAreas ? std::vector<RegistrationFields>{}
+        test::WriteFile(folder.Path() / "entry.dat", SerializeEntryFile(unknownAreas ? std::vector<RegistrationFields>{}
                                                                                     : entries));
-        test::WriteFile(folder.path / "path.dat", SerializePathFile(paths).bytes);
+        test::WriteFile(folder.Path() / "path.dat", SerializePathFile(paths).bytes);
         profile.WriteInt("Settings", "OnlyReg", unknownAreas ? 0 : 1);
     }
     test::TempFolder folder;
@@ -37,7 +37,7 @@ void BM_LoadRegistered(benchmark::State& state)
 {
     LargeRegistry registry(static_cast<int>(state.range(0)), false);
     for (auto _ : state) {
-        EquipmentTreeModel tree(registry.folder.path, registry.profile, registry.files);
+        EquipmentTreeModel tree(registry.folder.Path(), registry.profile, registry.files);
         tree.LoadRegistry(true);
         benchmark::DoNotOptimize(tree.NodeCount());
     }
@@ -48,7 +48,7 @@ void BM_LoadUnknownAreas(benchmark::State& state)
 {
     LargeRegistry registry(1, true);
     for (auto _ : state) {
-        EquipmentTreeModel tree(registry.folder.path, registry.profile, registry.files);
+        EquipmentTreeModel tree(registry.folder.Path(), registry.profile, registry.files);
         tree.LoadRegistry(true);
         benchmark::DoNotOptimize(tree.NodeCount());
     }
@@ -58,7 +58,7 @@ BENCHMARK(BM_LoadUnknownAreas)->Unit(benchmark::kMillisecond);
 void BM_RebuildAndSave(benchmark::State& state)
 {
     LargeRegistry registry(100, false);
-    EquipmentTreeModel tree(registry.folder.path, registry.profile, registry.files);
+    EquipmentTreeModel tree(registry.folder.Path(), registry.profile, registry.files);
     tree.LoadRegistry(true);
     for (auto _ : state) {
         tree.Rebuild();
@@ -74,17 +74,17 @@ void BM_LoadFromDisk(benchmark::State& state)
     MemoryProfile profile;
     std::vector<std::string> paths;
     for (int i = 0; i < kFiles; ++i) {
-        const auto path = folder.path / ("F" + std::to_string(i) + ".RDB");
+        const auto path = folder.Path() / ("F" + std::to_string(i) + ".RDB");
         test::WriteFile(path, test::MakeRdbHeader({.area = "AREA-" + std::to_string(i % 100), .word1 = 460}));
         paths.push_back(path.string());
     }
     std::vector<RegistrationFields> entries;
     for (int i = 0; i < 100; ++i)
         entries.push_back({"SN", "", "", "AREA-" + std::to_string(i), ""});
-    test::WriteFile(folder.path / "entry.dat", SerializeEntryFile(entries));
-    test::WriteFile(folder.path / "path.dat", SerializePathFile(paths).bytes);
+    test::WriteFile(folder.Path() / "entry.dat", SerializeEntryFile(entries));
+    test::WriteFile(folder.Path() / "path.dat", SerializePathFile(paths).bytes);
     for (auto _ : state) {
-        EquipmentTreeModel tree(folder.path, profile);
+        EquipmentTreeModel tree(folder.Path(), profile);
         tree.LoadRegistry(true);
         benchmark::DoNotOptimize(tree.NodeCount());
     }

@@ -18,13 +18,13 @@ class RegistryTree : public testing::Test {
 protected:
     void WriteRegistry(const std::vector<RegistrationFields>& entries, const std::vector<std::string>& paths)
     {
-        test::WriteFile(folder.path / "entry.dat", SerializeEntryFile(entries));
-        test::WriteFile(folder.path / "path.dat", SerializePathFile(paths).bytes);
+        test::WriteFile(folder.Path() / "entry.dat", SerializeEntryFile(entries));
+        test::WriteFile(folder.Path() / "path.dat", SerializePathFile(paths).bytes);
     }
 
     EquipmentTreeModel& Load()
     {
-        model = std::make_unique<EquipmentTreeModel>(folder.path, profile, files);
+        model = std::make_unique<EquipmentTreeModel>(folder.Path(), profile, files);
         model->LoadRegistry(true);
         return *model;
     }
@@ -120,9 +120,9 @@ TEST_F(RegistryPlacement, ToggleShowsUnknownAreasUnderNotRegisteredNodes)
     EXPECT_EQ(tree.TooltipText(tree.Root()), "Recloser Registration");
 
     // both files rewritten: every path, hidden or shown, and only the registered item
-    EXPECT_EQ(ParseEntryFile(test::ReadFile(folder.path / "entry.dat")).entries,
+    EXPECT_EQ(ParseEntryFile(test::ReadFile(folder.Path() / "entry.dat")).entries,
               std::vector<RegistrationFields>{Registration("SEOUL")});
-    EXPECT_EQ(ParsePathFile(test::ReadFile(folder.path / "path.dat")).paths.size(), 5u);
+    EXPECT_EQ(ParsePathFile(test::ReadFile(folder.Path() / "path.dat")).paths.size(), 5u);
 
     tree.ToggleOnlyReg();
     EXPECT_EQ(ChildTexts(tree.Root()), std::vector<std::string>{"SEOUL"});
@@ -172,7 +172,7 @@ TEST_F(RegistryTree, SamePathIsHeldOnce)
     tree.PlaceAndSelect("/w/a.RDB", true);
     tree.Rebuild();
     ASSERT_EQ(tree.SaveRegistry().path, SaveOutcome::Written);
-    EXPECT_EQ(ParsePathFile(test::ReadFile(folder.path / "path.dat")).paths,
+    EXPECT_EQ(ParsePathFile(test::ReadFile(folder.Path() / "path.dat")).paths,
               (std::vector<std::string>{"/w/A.RDB", "/w/a.RDB"}));
 }
 
@@ -187,7 +187,7 @@ TEST_F(RegistryTree, ProfileRegistrationsAreLoadedAndSavedToEntryFile)
     EXPECT_EQ(ChildTexts(tree.Root()), (std::vector<std::string>{"", "NORTH"}));
 
     ASSERT_EQ(tree.SaveRegistry().entry, SaveOutcome::Written);
-    EXPECT_EQ(ParseEntryFile(test::ReadFile(folder.path / "entry.dat")).entries,
+    EXPECT_EQ(ParseEntryFile(test::ReadFile(folder.Path() / "entry.dat")).entries,
               (std::vector<RegistrationFields>{{"S-1", "", "", "NORTH", ""}, {}}));
 }
 
@@ -198,8 +198,8 @@ TEST_F(RegistryTree, DamagedFilesLoadTheirSoundPartAndStayUntilTheRegistryChange
     entries.resize(entries.size() - 3); // the second entry runs short
     ByteVector paths = SerializePathFile({"/w/a.RDB"}).bytes;
     paths[0] = 9; // the count claims nine paths
-    test::WriteFile(folder.path / "entry.dat", entries);
-    test::WriteFile(folder.path / "path.dat", paths);
+    test::WriteFile(folder.Path() / "entry.dat", entries);
+    test::WriteFile(folder.Path() / "path.dat", paths);
 
     EquipmentTreeModel& tree = Load();
     EXPECT_TRUE(tree.LastLoad().Damaged());
@@ -213,14 +213,14 @@ TEST_F(RegistryTree, DamagedFilesLoadTheirSoundPartAndStayUntilTheRegistryChange
     EXPECT_EQ(saved.entry, SaveOutcome::KeptDamaged);
     EXPECT_EQ(saved.path, SaveOutcome::KeptDamaged);
     tree.ToggleOnlyReg();
-    EXPECT_EQ(test::ReadFile(folder.path / "entry.dat"), entries);
-    EXPECT_EQ(test::ReadFile(folder.path / "path.dat"), paths);
+    EXPECT_EQ(test::ReadFile(folder.Path() / "entry.dat"), entries);
+    EXPECT_EQ(test::ReadFile(folder.Path() / "path.dat"), paths);
 
     tree.AddRegisteredItem(Registration("DAEGU"));
     saved = tree.SaveRegistry();
     EXPECT_EQ(saved.entry, SaveOutcome::Written);
     EXPECT_EQ(saved.path, SaveOutcome::KeptDamaged);
-    EXPECT_EQ(ParseEntryFile(test::ReadFile(folder.path / "entry.dat")).entries,
+    EXPECT_EQ(ParseEntryFile(test::ReadFile(folder.Path() / "entry.dat")).entries,
               (std::vector<RegistrationFields>{Registration("SEOUL"), Registration("DAEGU")}));
 }
 
@@ -230,7 +230,7 @@ TEST_F(RegistryTree, FailedSaveIsReportedAndTheRegistryStaysInMemory)
     EquipmentTreeModel& tree = Load();
     tree.AddRegisteredItem(Registration("SEOUL"));
     tree.PlaceRdbFile("/w/a.RDB");
-    std::filesystem::remove_all(folder.path);
+    std::filesystem::remove_all(folder.Path());
 
     const RegistrySaveReport saved = tree.Reload();
     EXPECT_TRUE(saved.Failed());
@@ -336,8 +336,8 @@ TEST_F(RegistryTree, DeleteAllKeepsHiddenFiles)
     EXPECT_EQ(tree.SelectedNode(), tree.Root());
     EXPECT_TRUE(tree.Registrations().empty());
     tree.SaveRegistry();
-    EXPECT_EQ(ParsePathFile(test::ReadFile(folder.path / "path.dat")).paths, std::vector<std::string>{"/w/x.RDB"});
-    EXPECT_EQ(ParseEntryFile(test::ReadFile(folder.path / "entry.dat")).entries.size(), 0u);
+    EXPECT_EQ(ParsePathFile(test::ReadFile(folder.Path() / "path.dat")).paths, std::vector<std::string>{"/w/x.RDB"});
+    EXPECT_EQ(ParseEntryFile(test::ReadFile(folder.Path() / "entry.dat")).entries.size(), 0u);
 }
 
 // A view that keeps its own copy of the tree from the notifications alone.
@@ -372,7 +372,7 @@ TEST_F(RegistryTree, NotificationsLetAViewFollowTheTree)
         files.Add(path, path[3] % 2 == 1 ? "ODD" : "EVEN");
     profile.WriteInt("Settings", "OnlyReg", 0);
     WriteRegistry({Registration("ODD")}, {"/w/1.RDB", "/w/2.RDB", "/w/3.RDB", "/w/4.RDB"});
-    model = std::make_unique<EquipmentTreeModel>(folder.path, profile, files);
+    model = std::make_unique<EquipmentTreeModel>(folder.Path(), profile, files);
     MirrorView view(*model);
     model->SetObserver(&view);
     model->LoadRegistry(true);

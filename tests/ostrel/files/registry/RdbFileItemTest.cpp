@@ -124,7 +124,7 @@ TEST(RegistryRdbHeader, ShortFileReadsAsZeroBeyondItsEnd)
 TEST(RegistryRdbFileItem, LoadAndSetAreaOnDisk)
 {
     test::TempFolder folder;
-    const std::string path = (folder.path / "F.RDB").string();
+    const std::string path = (folder.Path() / "F.RDB").string();
     ByteVector file = MakeRdbHeader({.area = "OLD AREA", .word1 = 460});
     file.resize(1000, 0x5A);
     test::WriteFile(path, file);

@@ -226,13 +226,13 @@ TEST(RegistryProfileFallback, UsedOnlyWhenEntryFileCannotBeOpened)
     PutProfileRegistration(profile, 1, kKorean);
     // the third has no keys: every field empty, as the defaults give
 
-    const LoadedEntries fromProfile = LoadEntryFile(folder.path, profile);
+    const LoadedEntries fromProfile = LoadEntryFile(folder.Path(), profile);
     EXPECT_TRUE(fromProfile.fromProfile);
     EXPECT_EQ(fromProfile.status, RegistryFileStatus::Missing);
     EXPECT_EQ(fromProfile.entries, (std::vector<RegistrationFields>{kSeoul, kKorean, {}}));
 
-    test::WriteFile(folder.path / "entry.dat", SerializeEntryFile({kKorean}));
-    const LoadedEntries fromFile = LoadEntryFile(folder.path, profile);
+    test::WriteFile(folder.Path() / "entry.dat", SerializeEntryFile({kKorean}));
+    const LoadedEntries fromFile = LoadEntryFile(folder.Path(), profile);
     EXPECT_FALSE(fromFile.fromProfile);
     EXPECT_EQ(fromFile.status, RegistryFileStatus::Loaded);
     EXPECT_EQ(fromFile.entries, std::vector<RegistrationFields>{kKorean});
@@ -256,38 +256,38 @@ TEST(RegistryLoadFiles, DamagedFileOnDiskReportsItsFault)
 {
     test::TempFolder folder;
     MemoryProfile profile;
-    test::WriteFile(folder.path / "entry.dat", EntryFile(7, {kSeoul}));
-    const LoadedEntries loaded = LoadEntryFile(folder.path, profile);
+    test::WriteFile(folder.Path() / "entry.dat", EntryFile(7, {kSeoul}));
+    const LoadedEntries loaded = LoadEntryFile(folder.Path(), profile);
     EXPECT_EQ(loaded.status, RegistryFileStatus::Damaged);
     EXPECT_EQ(loaded.fault, RegistryFileFault::CountBeyondFile);
     EXPECT_EQ(loaded.entries, std::vector<RegistrationFields>{kSeoul});
 
-    EXPECT_EQ(LoadPathFile(folder.path).status, RegistryFileStatus::Missing);
-    test::WriteFile(folder.path / "path.dat", {1, 0});
-    EXPECT_EQ(LoadPathFile(folder.path).status, RegistryFileStatus::Damaged);
+    EXPECT_EQ(LoadPathFile(folder.Path()).status, RegistryFileStatus::Missing);
+    test::WriteFile(folder.Path() / "path.dat", {1, 0});
+    EXPECT_EQ(LoadPathFile(folder.Path()).status, RegistryFileStatus::Damaged);
 }
 
 TEST(RegistryAtomicWrite, ReplacesTheFileAndLeavesNoTemporary)
 {
     test::TempFolder folder;
-    const auto target = folder.path / "entry.dat";
+    const auto target = folder.Path() / "entry.dat";
     test::WriteFile(target, {9, 9, 9, 9, 9, 9});
     ASSERT_FALSE(WriteFileAtomically(target, ByteVector{1, 2, 3}));
     EXPECT_EQ(test::ReadFile(target), (ByteVector{1, 2, 3}));
-    EXPECT_FALSE(std::filesystem::exists(folder.path / "entry.dat.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "entry.dat.tmp"));
 }
 
 TEST(RegistryAtomicWrite, FailureIsReportedAndKeepsThePreviousFile)
 {
     test::TempFolder folder;
-    const auto target = folder.path / "entry.dat";
+    const auto target = folder.Path() / "entry.dat";
     test::WriteFile(target, {9, 9});
     // a folder where the temporary file must go makes the write fail, whoever runs the test
-    std::filesystem::create_directory(folder.path / "entry.dat.tmp");
+    std::filesystem::create_directory(folder.Path() / "entry.dat.tmp");
     EXPECT_TRUE(WriteFileAtomically(target, ByteVector{1, 2, 3}));
     EXPECT_EQ(test::ReadFile(target), (ByteVector{9, 9}));
 
-    EXPECT_TRUE(WriteFileAtomically(folder.path / "no-such-folder" / "path.dat", ByteVector{1}));
+    EXPECT_TRUE(WriteFileAtomically(folder.Path() / "no-such-folder" / "path.dat", ByteVector{1}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Fixture helpers: registry and RDB bytes written from the documented layouts, files kept in memory.
 #include "ostrel/files/registry/RdbFileItem.h"
 #include "ostrel/files/registry/RegistryFiles.h"
+#include "support/TempFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -112,21 +113,7 @@ public:
     }
 };
 
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-registry-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
+using testsupport::TempFolder;
 
 inline void WriteFile(const std::filesystem::path& file, const ByteVector& bytes)
 {

@@ -11,9 +11,11 @@
 #include <QtTest>
 #include <fstream>
 
+#include "support/TempFolder.h"
 #include "ControlSim.h"
 #include "FakeActualValueLink.h"
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "core/TermiosSerialPort.h"
 #include "ostrel/link/actual/widgets/CActualValueDlg.h"
 #include "ostrel/link/actual/core/DeviceActualValueLink.h"
@@ -28,13 +30,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // Records prompts and whether any came from a thread other than the GUI thread.
-class GuiThreadPrompts final : public platform::PromptService {
-public:
-    platform::PromptAnswer Ask(const platform::Prompt& prompt) override
+struct GuiThreadPrompts {
+    GuiThreadPrompts()
     {
-        if (QThread::currentThread() != qApp->thread())
-            offGuiThread = true;
-        return inner.Ask(prompt);
+        inner.SetObserver([this](const platform::Prompt&) {
+            if (QThread::currentThread() != qApp->thread())
+                offGuiThread = true;
+        });
     }
     platform::ScriptedPromptService inner;
     std::atomic<bool> offGuiThread{false};
@@ -85,19 +87,7 @@ struct SimRig {
     CDeviceActualValueLink actual{link};
 };
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/avdlgXXXXXX";
-        m_path = mkdtemp(pattern);
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using testsupport::TempFolder;
 
 template <typename T>
 T* Child(QWidget& parent, const char* name)
@@ -272,7 +262,7 @@ void ActualValueDlgTest::autoReloadWithFileLogWritesNumberedFiles()
 void ActualValueDlgTest::pollErrorEndsWithTheMessageOnTheGuiThread()
 {
     GuiThreadPrompts prompts;
-    platform::ScopedPrompts scoped(prompts);
+    platform::ScopedPrompts scoped(prompts.inner);
     for (const auto& [result, text] : {std::pair{LinkResult::Timeout, "Error to reload Actual Value and Control."},
                                        std::pair{LinkResult::NothingToReceive, "Nothing to receive."}}) {
         FakeActualValueLink link;

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "support/TempFolder.h"
 #include "ControlSim.h"
 #include "core/TermiosSerialPort.h"
 #include "ostrel/link/actual/core/AutoReloadWorker.h"
@@ -64,8 +65,8 @@ TEST(AutoReloadStress, ReloadsAndCommandsTakeTurnsOnTheLink)
     CDeviceActualValueLink actual(link, clock);
     ExclusiveLink exclusive(actual);
 
-    char pattern[] = "/tmp/stressXXXXXX";
-    const fs::path folder = mkdtemp(pattern);
+    const testsupport::TempFolder temp;
+    const fs::path& folder = temp.Path();
     std::mt19937 random(7);
     std::mutex mutex;
     std::vector<metering::ActualValueBlock> handed;
@@ -105,5 +106,4 @@ TEST(AutoReloadStress, ReloadsAndCommandsTakeTurnsOnTheLink)
     EXPECT_EQ(commands.size(), 40u);
     link.Close();
     sim.Stop();
-    fs::remove_all(folder);
 }

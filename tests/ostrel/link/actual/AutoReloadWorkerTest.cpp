@@ -6,6 +6,7 @@
 #include <fstream>
 #include <regex>
 
+#include "support/TempFolder.h"
 #include "ControlSim.h"
 #include "FakeActualValueLink.h"
 #include "core/TermiosSerialPort.h"
@@ -19,19 +20,7 @@ using testing_support::FakeActualValueLink;
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/reloadXXXXXX";
-        m_path = mkdtemp(pattern);
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using testsupport::TempFolder;
 
 // Collects what the worker hands out and lets the test wait for it.
 struct Collector {

@@ -12,9 +12,11 @@
 #include <QtTest>
 
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "ostrel/link/classes/widgets/CClassChangeDlg.h"
 #include "ostrel/link/classes/widgets/CClassDefineDlg.h"
 #include "qt/ReportPrinter.h"
+#include "support/ModalDriver.h"
 
 using namespace ostrel;
 using platform::PromptIcon;
@@ -46,20 +48,6 @@ public:
     std::vector<std::uint16_t> next = std::vector<std::uint16_t>(800, 0);
     std::vector<std::int32_t> sent;
 };
-
-void OnNextModal(std::function<void(QWidget*)> step)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            step(modal);
-        }
-    });
-    timer->start();
-}
 
 QString Cell(const CClassDefineDlg& d, int row, int column) { return d.List()->item(row, column)->text(); }
 
@@ -209,7 +197,7 @@ private slots:
         dialog.List()->selectRow(2);
         QString ordinal, description;
         bool startedAtTwo = false;
-        OnNextModal([&](QWidget* modal) {
+        testsupport::WhenModal([&](QWidget* modal) {
             ordinal = modal->findChild<QLabel*>("c1691")->text();
             description = modal->findChild<QLabel*>("c1692")->text();
             startedAtTwo = modal->findChild<QRadioButton*>("c1695")->isChecked();
@@ -225,7 +213,7 @@ private slots:
         // an unreadable class opens as Class 0
         dialog.List()->item(5, 2)->setText("x");
         dialog.List()->selectRow(5);
-        OnNextModal([&](QWidget* modal) {
+        testsupport::WhenModal([&](QWidget* modal) {
             startedAtTwo = modal->findChild<QRadioButton*>("c1693")->isChecked();
             modal->findChild<QPushButton*>("c1")->click();
         });

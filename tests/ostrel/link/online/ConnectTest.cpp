@@ -28,7 +28,7 @@ TEST_P(ConnectSequence, RequestsPerFirmwareWithThePauseBeforeTheSoftwareSpec)
     const sim::SimProfile profile = *sim::FindProfile(c.profile);
     rig.ops.ConnectCommand(rig.host);
 
-    EXPECT_TRUE(rig.prompts.shown.empty()) << testing::PrintToString(rig.prompts.Texts());
+    EXPECT_TRUE(rig.prompts.Shown().empty()) << testing::PrintToString(rig.prompts.Texts());
     ASSERT_TRUE(rig.link.IsConnected());
     EXPECT_TRUE(rig.port.IsOpen());
     EXPECT_EQ(rig.Requests(), c.requests);
@@ -151,7 +151,8 @@ TEST(Connect, NoRightsToThePortSaysSoAfterThePartsMessage)
 {
     EventLog log;
     RecordingHost host(log);
-    LoggingPrompts prompts(log);
+    platform::ScriptedPromptService prompts;
+    LogPrompts(prompts, log);
     platform::ScopedPrompts scoped(prompts);
     platform::FakeSerialPort port;
     CDeviceLink link(port);
@@ -161,20 +162,34 @@ TEST(Connect, NoRightsToThePortSaysSoAfterThePartsMessage)
     platform::FakeClock clock;
     CDeviceLinkOperations ops(link, buffers, exchange, host, capability, clock);
 
-    port.FailNextOpen("/dev/ttyS0: Permission denied (the user is probably not in the 'dialout' group)");
+    port.FailNextOpen({platform::PortErrorKind::NoPermission,
+                       "/dev/ttyS0: Permission denied (the user is probably not in the 'dialout' group)"});
     ops.Connect(host);
-    ASSERT_EQ(prompts.shown.size(), 1u);
-    ExpectPrompt(prompts.shown[0],
+    ASSERT_EQ(prompts.Shown().size(), 1u);
+    ExpectPrompt(prompts.Shown()[0],
                  "COMPort error\n/dev/ttyS0: Permission denied (the user is probably not in the 'dialout' group)",
                  PromptIcon::Warning);
     EXPECT_EQ(port.Device(), "");
 
-    prompts.Clear();
-    port.FailNextOpen("/dev/ttyS0: cannot set the line (Invalid argument)");
-    ops.Connect(host);
-    ASSERT_EQ(prompts.shown.size(), 1u);
-    ExpectPrompt(prompts.shown[0], "COMPort Set error", PromptIcon::Warning);
-    EXPECT_FALSE(port.IsOpen());
+    prompts.ForgetShown();
+    // every set-up kind gives the set-up text, whatever its reason says
+    for (const auto kind : {platform::PortErrorKind::BadRate, platform::PortErrorKind::NotATerminal,
+                            platform::PortErrorKind::SetupFailed}) {
+        prompts.ForgetShown();
+        port.FailNextOpen({kind, "reason"});
+        ops.Connect(host);
+        ASSERT_EQ(prompts.Shown().size(), 1u);
+        ExpectPrompt(prompts.Shown()[0], "COMPort Set error", PromptIcon::Warning);
+        EXPECT_FALSE(port.IsOpen());
+    }
+    for (const auto kind : {platform::PortErrorKind::NoDevice, platform::PortErrorKind::Busy,
+                            platform::PortErrorKind::Other}) {
+        prompts.ForgetShown();
+        port.FailNextOpen({kind, "/dev/ttyS0: cannot set the line"});
+        ops.Connect(host);
+        ASSERT_EQ(prompts.Shown().size(), 1u);
+        ExpectPrompt(prompts.Shown()[0], "COMPort error\n/dev/ttyS0: cannot set the line", PromptIcon::Warning);
+    }
     EXPECT_EQ(host.waitDepth, 0);
 }
 
@@ -183,7 +198,7 @@ TEST(Connect, CancelInTheOnlineSettingDialogOpensNothing)
     Rig rig("4.60");
     rig.host.onlineSettingOk = false;
     rig.ops.ConnectCommand(rig.host);
-    EXPECT_TRUE(rig.prompts.shown.empty());
+    EXPECT_TRUE(rig.prompts.Shown().empty());
     EXPECT_EQ(rig.log.Count("devicePath:0"), 0);
     EXPECT_EQ(rig.log.Count("wait+"), 0);
     EXPECT_FALSE(rig.port.IsOpen());
@@ -195,7 +210,7 @@ TEST(Connect, CancelInTheAreaDialogClosesThePortAndSaysOffline)
     Rig rig("4.60");
     rig.host.areaOk = false;
     rig.ops.ConnectCommand(rig.host);
-    EXPECT_TRUE(rig.prompts.shown.empty());
+    EXPECT_TRUE(rig.prompts.Shown().empty());
     EXPECT_EQ(rig.host.statusText, "OFFLINE");
     EXPECT_FALSE(rig.port.IsOpen());
     EXPECT_FALSE(rig.link.IsConnected());
@@ -211,7 +226,7 @@ TEST(Connect, ASilentControlIsAConnectionErrorAndTheNextTryOpensThePortAgain)
     rig.SetFaults([](sim::SimFaults& f) { f.silent = true; });
     rig.ops.ConnectCommand(rig.host);
     ExpectPrompt(rig.Only(), text::kConnectionError, PromptIcon::Warning);
-    EXPECT_EQ(rig.prompts.shown[0].text,
+    EXPECT_EQ(rig.prompts.Shown()[0].text,
               "Connection Error. Please check cable connection, RTU Address, and COMM setting value.");
     EXPECT_FALSE(rig.port.IsOpen());
     EXPECT_FALSE(rig.link.IsConnected());
@@ -221,7 +236,7 @@ TEST(Connect, ASilentControlIsAConnectionErrorAndTheNextTryOpensThePortAgain)
     rig.Forget();
     rig.SetFaults([](sim::SimFaults& f) { f.silent = false; });
     rig.ops.ConnectCommand(rig.host);
-    EXPECT_TRUE(rig.prompts.shown.empty()) << testing::PrintToString(rig.prompts.Texts());
+    EXPECT_TRUE(rig.prompts.Shown().empty()) << testing::PrintToString(rig.prompts.Texts());
     EXPECT_TRUE(rig.link.IsConnected());
     EXPECT_TRUE(rig.port.IsOpen());
 }
@@ -241,7 +256,7 @@ TEST(Connect, AWrongRtuAddressIsRefusedAndZeroSkipsTheTest)
         rig.Forget();
         rig.host.typedRtu = typed;
         rig.ops.ConnectCommand(rig.host);
-        EXPECT_TRUE(rig.prompts.shown.empty());
+        EXPECT_TRUE(rig.prompts.Shown().empty());
         EXPECT_TRUE(rig.link.IsConnected());
         EXPECT_EQ(rig.host.rtuAddress, 0x0203);
         rig.ops.ConnectCommand(rig.host); // disconnects
@@ -254,7 +269,7 @@ TEST(Connect, ConnectWhileConnectedDisconnects)
     Rig rig("4.60");
     rig.Connect();
     rig.ops.ConnectCommand(rig.host);
-    EXPECT_TRUE(rig.prompts.shown.empty());
+    EXPECT_TRUE(rig.prompts.Shown().empty());
     EXPECT_FALSE(rig.link.IsConnected());
     EXPECT_FALSE(rig.port.IsOpen());
     EXPECT_EQ(rig.host.statusText, "OFFLINE");
@@ -345,7 +360,7 @@ TEST(BankNumbers, OnlyBanksTheControlCanHaveReachTheBankNumbers)
             f.alternateBankByte = 4;
         });
         rig.ops.RefreshActualValues();
-        EXPECT_TRUE(rig.prompts.shown.empty());
+        EXPECT_TRUE(rig.prompts.Shown().empty());
         EXPECT_EQ(rig.host.banks.m_nOnlinePrimaryBank, 6);
         EXPECT_EQ(rig.host.banks.m_nOnlineAlternateBank, 5);
     }

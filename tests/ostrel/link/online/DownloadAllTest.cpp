@@ -27,10 +27,10 @@ std::vector<std::string> Texts(const Rig& rig) { return rig.prompts.Texts(); }
 
 void ExpectEnd(const Rig& rig, std::string_view last, PromptIcon icon)
 {
-    ASSERT_GE(rig.prompts.shown.size(), 2u);
-    ExpectPrompt(rig.prompts.shown.front(), "Download all data? It takes long time.", PromptIcon::None,
+    ASSERT_GE(rig.prompts.Shown().size(), 2u);
+    ExpectPrompt(rig.prompts.Shown().front(), "Download all data? It takes long time.", PromptIcon::None,
                  PromptButtons::OkCancel);
-    ExpectPrompt(rig.prompts.shown.back(), last, icon);
+    ExpectPrompt(rig.prompts.Shown().back(), last, icon);
     EXPECT_EQ(rig.host.waitDepth, 0);
 }
 
@@ -56,7 +56,7 @@ TEST_P(DownloadAllOrder, RequestsEverythingInOrderAndReportsCompletion)
     const bool sixBanks = rig.capability.IsOnlineVersionAtLeast(400);
     rig.ops.DownloadAll();
     EXPECT_EQ(rig.Requests(), c.requests);
-    ASSERT_EQ(rig.prompts.shown.size(), 2u) << testing::PrintToString(Texts(rig));
+    ASSERT_EQ(rig.prompts.Shown().size(), 2u) << testing::PrintToString(Texts(rig));
     ExpectEnd(rig, "Complete to download all data.", PromptIcon::Information);
     EXPECT_LT(rig.log.IndexOf("wait-"), rig.log.IndexOf("prompt:Complete to download all data."));
 
@@ -136,7 +136,7 @@ TEST(DownloadAll, WithoutLoadProfileGoesOnWithTheDiagnosticEvents)
     rig.SetFaults([](sim::SimFaults& f) { f.emptyTypes = {6}; });
     rig.ops.DownloadAll();
     EXPECT_EQ(rig.Requests(), Concat({kSixBanks, kBlocks, kEvents}));
-    ASSERT_EQ(rig.prompts.shown.size(), 2u) << testing::PrintToString(Texts(rig));
+    ASSERT_EQ(rig.prompts.Shown().size(), 2u) << testing::PrintToString(Texts(rig));
     ExpectEnd(rig, "Complete to download all data.", PromptIcon::Information);
     EXPECT_FALSE(rig.buffers.Received().loadProfile);
     EXPECT_EQ(rig.buffers.LoadProfile().back(), 0);
@@ -150,7 +150,7 @@ TEST(DownloadAll, WithoutFaultCycleSummaryEndsWithNothingToReceive)
     rig.SetFaults([](sim::SimFaults& f) { f.emptyTypes = {7}; });
     rig.ops.DownloadAll();
     EXPECT_EQ(rig.Requests(), Concat({kSixBanks, kBlocks}));
-    ASSERT_EQ(rig.prompts.shown.size(), 2u) << testing::PrintToString(Texts(rig));
+    ASSERT_EQ(rig.prompts.Shown().size(), 2u) << testing::PrintToString(Texts(rig));
     ExpectEnd(rig, "Nothing to receive Fault Cycle Event.", PromptIcon::Warning);
     const ReceivedFlags& f = rig.buffers.Received();
     EXPECT_TRUE(f.settings && f.systemStatus && f.loadProfile && f.diagnostic);
@@ -206,7 +206,7 @@ TEST(DownloadAll, ASkippedBankStoresNoSettingsAndSaysSo)
         rig.ops.DownloadAll();
         const bool sixBanks = profile != "3.25";
         EXPECT_EQ(rig.Requests(), Concat({sixBanks ? kSixBanks : kTwoBanks, kBlocks, kEvents}));
-        ASSERT_EQ(rig.prompts.shown.size(), 2u) << testing::PrintToString(Texts(rig));
+        ASSERT_EQ(rig.prompts.Shown().size(), 2u) << testing::PrintToString(Texts(rig));
         ExpectEnd(rig, text::kDownloadAllWithoutSettings, PromptIcon::Warning);
         EXPECT_EQ(rig.log.Count("prompt:Complete to download all data."), 0);
         EXPECT_FALSE(rig.buffers.Received().settings);
@@ -260,7 +260,7 @@ TEST(DownloadAll, AShortReplyIsNotMarkedReceived)
         });
         rig.ops.DownloadAll();
         EXPECT_EQ(rig.Requests(), Concat({kSixBanks, kBlocks}));
-        ASSERT_EQ(rig.prompts.shown.size(), 1u) << testing::PrintToString(Texts(rig)); // ends without a message
+        ASSERT_EQ(rig.prompts.Shown().size(), 1u) << testing::PrintToString(Texts(rig)); // ends without a message
         EXPECT_FALSE(rig.buffers.Received().faultCycleSummary);
         EXPECT_EQ(rig.buffers.FaultCycleSummary().back(), 0);
         EXPECT_TRUE(rig.host.eventsSaved);
@@ -275,7 +275,7 @@ TEST(DownloadAll, TheFirstBankEndsTheSequence)
     rig.SetFaults([](sim::SimFaults& f) { f.emptyTypes = {40}; });
     rig.ops.DownloadAll();
     EXPECT_EQ(rig.Requests(), (std::vector<int>{40}));
-    ASSERT_EQ(rig.prompts.shown.size(), 2u);
+    ASSERT_EQ(rig.prompts.Shown().size(), 2u);
     ExpectEnd(rig, "Error to receive Setting Value.", PromptIcon::Warning);
     EXPECT_TRUE(rig.host.eventsSaved);
     EXPECT_TRUE(rig.host.settingsSaved);
@@ -290,7 +290,7 @@ TEST(DownloadAll, CancelEndsWithCanceledAndKeepsWhatArrived)
         rig.ops.DownloadAll();
         rig.link.WaitForDrain();
         EXPECT_EQ(rig.Requests(), (std::vector<int>{40, 41, 42}));
-        ASSERT_EQ(rig.prompts.shown.size(), 2u);
+        ASSERT_EQ(rig.prompts.Shown().size(), 2u);
         ExpectEnd(rig, "Download canceled.", PromptIcon::Warning);
         EXPECT_FALSE(rig.buffers.Received().settings);
     }
@@ -301,7 +301,7 @@ TEST(DownloadAll, CancelEndsWithCanceledAndKeepsWhatArrived)
         rig.ops.DownloadAll();
         rig.link.WaitForDrain();
         EXPECT_EQ(rig.Requests(), Concat({kSixBanks, kBlocks, {16, 17}}));
-        ASSERT_EQ(rig.prompts.shown.size(), 2u);
+        ASSERT_EQ(rig.prompts.Shown().size(), 2u);
         ExpectEnd(rig, "Download canceled.", PromptIcon::Warning);
         EXPECT_TRUE(rig.buffers.Received().settings);
         EXPECT_TRUE(rig.buffers.Received().faultCycleSummary);
@@ -348,10 +348,10 @@ TEST(DownloadAll, CancelInTheQuestionDoesNothing)
 {
     Rig rig("4.60");
     rig.Connect();
-    rig.prompts.answers = {PromptAnswer::Cancel};
+    rig.prompts.QueueAnswer(PromptAnswer::Cancel);
     rig.ops.DownloadAll();
     EXPECT_TRUE(rig.Requests().empty());
-    EXPECT_EQ(rig.prompts.shown.size(), 1u);
+    EXPECT_EQ(rig.prompts.Shown().size(), 1u);
     EXPECT_EQ(rig.log.Count("wait+"), 0);
 }
 
@@ -361,8 +361,8 @@ TEST(DownloadAll, WrongBankNumbersAreReportedOnceAndNotUsed)
     rig.Connect();
     rig.SetFaults([](sim::SimFaults& f) { f.alternateBankByte = 200; });
     rig.ops.DownloadAll();
-    ASSERT_EQ(rig.prompts.shown.size(), 3u) << testing::PrintToString(Texts(rig));
-    ExpectPrompt(rig.prompts.shown[1], text::WrongBankNumbersText(1, 201), PromptIcon::Warning);
+    ASSERT_EQ(rig.prompts.Shown().size(), 3u) << testing::PrintToString(Texts(rig));
+    ExpectPrompt(rig.prompts.Shown()[1], text::WrongBankNumbersText(1, 201), PromptIcon::Warning);
     ExpectEnd(rig, "Complete to download all data.", PromptIcon::Information);
     EXPECT_EQ(rig.host.banks.m_nOnlinePrimaryBank, 1);
     EXPECT_EQ(rig.host.banks.m_nOnlineAlternateBank, 2);

@@ -12,9 +12,9 @@ namespace {
 // The question, then one message; the wait cursor ended before a completion message.
 void ExpectQuestionThen(Rig& rig, std::string_view question, std::string_view message, PromptIcon icon)
 {
-    ASSERT_EQ(rig.prompts.shown.size(), 2u) << testing::PrintToString(rig.prompts.Texts());
-    ExpectPrompt(rig.prompts.shown[0], question, PromptIcon::None, PromptButtons::OkCancel);
-    ExpectPrompt(rig.prompts.shown[1], message, icon);
+    ASSERT_EQ(rig.prompts.Shown().size(), 2u) << testing::PrintToString(rig.prompts.Texts());
+    ExpectPrompt(rig.prompts.Shown()[0], question, PromptIcon::None, PromptButtons::OkCancel);
+    ExpectPrompt(rig.prompts.Shown()[1], message, icon);
     EXPECT_EQ(rig.host.waitDepth, 0);
     EXPECT_LT(rig.log.IndexOf("prompt:" + std::string(question)), rig.log.IndexOf("wait+"));
     if (icon == PromptIcon::Information) {
@@ -146,11 +146,11 @@ TEST(ReceiveSettings, CancelInTheQuestionRequestsNothing)
 {
     Rig rig("4.60");
     rig.Connect();
-    rig.prompts.answers = {PromptAnswer::Cancel};
+    rig.prompts.QueueAnswer(PromptAnswer::Cancel);
     rig.ops.ReceiveSettings();
     EXPECT_TRUE(rig.Requests().empty());
     EXPECT_EQ(rig.log.Count("wait+"), 0);
-    EXPECT_EQ(rig.prompts.shown.size(), 1u);
+    EXPECT_EQ(rig.prompts.Shown().size(), 1u);
 }
 
 // ---- single event and profile downloads ----
@@ -323,7 +323,7 @@ TEST(ActualValues, ReceiveAndRefresh)
     rig.Forget();
     std::fill(values.begin(), values.end(), std::uint8_t{0});
     rig.ops.RefreshActualValues();
-    EXPECT_TRUE(rig.prompts.shown.empty());
+    EXPECT_TRUE(rig.prompts.Shown().empty());
     EXPECT_EQ(values[369], 0xFF);
     EXPECT_EQ(rig.log.Count("show:ActualValue"), 0);
     EXPECT_EQ(rig.host.waitDepth, 0);
@@ -356,8 +356,8 @@ TEST(FaultCycleEvents, ViewAsksWithTheRowOrdinalThenShowsTheWave)
     rig.host.waveRecordNo = 3;
     rig.ops.ViewFaultCycleEvent();
     EXPECT_EQ(rig.Requests(), (std::vector<int>{16 + 3}));
-    ASSERT_EQ(rig.prompts.shown.size(), 1u);
-    ExpectPrompt(rig.prompts.shown[0], "Receive 2 nd Cycle event?", PromptIcon::None, PromptButtons::OkCancel);
+    ASSERT_EQ(rig.prompts.Shown().size(), 1u);
+    ExpectPrompt(rig.prompts.Shown()[0], "Receive 2 nd Cycle event?", PromptIcon::None, PromptButtons::OkCancel);
     const auto wave = rig.buffers.FaultCycleEvent(3);
     const auto payload = rig.SimPayload(19);
     for (std::size_t k = 0; k + 1 < wave.size(); ++k)
@@ -371,7 +371,7 @@ TEST(FaultCycleEvents, ViewAsksWithTheRowOrdinalThenShowsTheWave)
     // Already received: shown at once.
     rig.Forget();
     rig.ops.ViewFaultCycleEvent();
-    EXPECT_TRUE(rig.prompts.shown.empty());
+    EXPECT_TRUE(rig.prompts.Shown().empty());
     EXPECT_TRUE(rig.Requests().empty());
     EXPECT_EQ(rig.log.events, (std::vector<std::string>{"wave:3"}));
 }
@@ -386,7 +386,7 @@ TEST(FaultCycleEvents, QuestionsForEveryOrdinalCancelAndOutOfRange)
         rig.Forget();
         rig.host.waveRecord = row;
         rig.host.waveRecordNo = 0;
-        rig.prompts.answers = {PromptAnswer::Cancel};
+        rig.prompts.QueueAnswer(PromptAnswer::Cancel);
         rig.ops.ViewFaultCycleEvent();
         ExpectPrompt(rig.Only(), question, PromptIcon::None, PromptButtons::OkCancel);
         EXPECT_TRUE(rig.Requests().empty());
@@ -405,7 +405,7 @@ TEST(FaultCycleEvents, DisconnectedShowsTheFileRecordAtOnce)
     rig.host.waveRecordNo = 7;
     rig.ops.ViewFaultCycleEvent();
     EXPECT_EQ(rig.log.events, (std::vector<std::string>{"wave:7"}));
-    EXPECT_TRUE(rig.prompts.shown.empty());
+    EXPECT_TRUE(rig.prompts.Shown().empty());
 }
 
 TEST(FaultCycleEvents, ViewFailures)
@@ -415,8 +415,8 @@ TEST(FaultCycleEvents, ViewFailures)
     rig.host.waveRecordNo = 2;
     rig.SetFaults([](sim::SimFaults& f) { f.emptyTypes = {18}; });
     rig.ops.ViewFaultCycleEvent();
-    ASSERT_EQ(rig.prompts.shown.size(), 2u);
-    ExpectPrompt(rig.prompts.shown[1], "Nothing to receive.", PromptIcon::Warning);
+    ASSERT_EQ(rig.prompts.Shown().size(), 2u);
+    ExpectPrompt(rig.prompts.Shown()[1], "Nothing to receive.", PromptIcon::Warning);
     rig.Forget();
     rig.SetFaults([](sim::SimFaults& f) {
         f.emptyTypes.clear();
@@ -424,8 +424,8 @@ TEST(FaultCycleEvents, ViewFailures)
         f.shortPayload = 992;
     });
     rig.ops.ViewFaultCycleEvent();
-    ASSERT_EQ(rig.prompts.shown.size(), 2u);
-    ExpectPrompt(rig.prompts.shown[1], "Error to receive Fault Cycle event.", PromptIcon::Warning);
+    ASSERT_EQ(rig.prompts.Shown().size(), 2u);
+    ExpectPrompt(rig.prompts.Shown()[1], "Error to receive Fault Cycle event.", PromptIcon::Warning);
     EXPECT_FALSE(rig.buffers.HasFaultCycleEvent(2));
     EXPECT_EQ(rig.log.Count("wave:2"), 0);
     EXPECT_TRUE(rig.host.eventsSaved);
@@ -438,7 +438,7 @@ TEST(FaultCycleEvents, ReceiveWithoutQuestionReturnsTheResult)
     rig.host.waveRecord = 4;
     rig.host.waveRecordNo = 5;
     EXPECT_EQ(rig.ops.ReceiveFaultCycleEvent(), LinkResult::Complete);
-    EXPECT_TRUE(rig.prompts.shown.empty());
+    EXPECT_TRUE(rig.prompts.Shown().empty());
     EXPECT_TRUE(rig.buffers.HasFaultCycleEvent(5));
     EXPECT_FALSE(rig.host.eventsSaved);
     EXPECT_EQ(rig.log.Count("wave:5"), 0);

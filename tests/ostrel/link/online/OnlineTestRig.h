@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,7 +11,9 @@
 
 #include "ControlSim.h"
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "core/TermiosSerialPort.h"
+#include "support/RecordingProgress.h"
 #include "ostrel/link/online/DeviceLinkOperations.h"
 #include "ostrel/link/online/OnlineTexts.h"
 
@@ -37,36 +38,11 @@ struct EventLog {
     int Count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
 };
 
-class LoggingPrompts final : public platform::PromptService {
-public:
-    explicit LoggingPrompts(EventLog& log) : m_log(log) {}
-    PromptAnswer Ask(const Prompt& prompt) override
-    {
-        shown.push_back(prompt);
-        m_log.Add("prompt:" + prompt.text);
-        if (!answers.empty()) {
-            const PromptAnswer a = answers.front();
-            answers.pop_front();
-            return a;
-        }
-        return prompt.buttons == PromptButtons::YesNo || prompt.buttons == PromptButtons::YesNoCancel ? PromptAnswer::Yes
-                                                                                                       : PromptAnswer::Ok;
-    }
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> t;
-        for (const auto& p : shown)
-            t.push_back(p.text);
-        return t;
-    }
-    void Clear() { shown.clear(); }
-
-    std::vector<Prompt> shown;
-    std::deque<PromptAnswer> answers;
-
-private:
-    EventLog& m_log;
-};
+// The scripted prompts, each also written into the log.
+inline void LogPrompts(platform::ScriptedPromptService& prompts, EventLog& log)
+{
+    prompts.SetObserver([&log](const Prompt& prompt) { log.Add("prompt:" + prompt.text); });
+}
 
 class RecordingHost final : public ostrel::OnlineHost, public ostrel::ConnectHost {
 public:
@@ -169,38 +145,17 @@ private:
     EventLog& m_log;
 };
 
-// Cancels the transfer whose progress message is `cancelMessage`, at its first position.
-class CancellingProgress final : public ostrel::LinkProgress {
-public:
-    void Begin(int, int, const std::string& message, const std::string&) override
-    {
-        current = message;
-        begun.push_back(message);
-        cancelled = false;
-    }
-    void SetPos(int) override
-    {
-        if (!cancelMessage.empty() && current == cancelMessage)
-            cancelled = true;
-    }
-    bool IsCancelled() const override { return cancelled; }
-    void SetMessage(const std::string&) override {}
-    void End() override {}
-    std::string cancelMessage;
-    std::string current;
-    std::vector<std::string> begun; // every transfer's progress message, in order
-    bool cancelled = false;
-};
 
 // The simulated control on a pseudo-terminal, unpaced, and everything the sequences need.
 // The sequences' own clock is a fake one unless a test asks for real time (the 250 ms pause).
 class Rig {
 public:
     explicit Rig(const std::string& profile, bool realTime = false)
-        : sim(*sim::FindProfile(profile)), link(port), exchange(link), host(log), prompts(log), scoped(prompts),
+        : sim(*sim::FindProfile(profile)), link(port), exchange(link), host(log), scoped(prompts),
           ops(link, buffers, exchange, host, capability,
               realTime ? static_cast<platform::Clock&>(platform::SystemClock::Instance()) : fakeClock)
     {
+        LogPrompts(prompts, log);
         std::string error;
         EXPECT_TRUE(sim.Start(error)) << error;
         sim.SetPacing(0);
@@ -224,12 +179,12 @@ public:
     {
         ops.ConnectCommand(host);
         ASSERT_TRUE(link.IsConnected()) << ::testing::PrintToString(prompts.Texts());
-        ASSERT_TRUE(prompts.shown.empty()) << ::testing::PrintToString(prompts.Texts());
+        ASSERT_TRUE(prompts.Shown().empty()) << ::testing::PrintToString(prompts.Texts());
         Forget();
     }
     void Forget()
     {
-        prompts.Clear();
+        prompts.ForgetShown();
         log.events.clear();
         progress.begun.clear();
         sim.ClearRequestLog();
@@ -263,8 +218,8 @@ public:
     // The one prompt shown, or a failure.
     Prompt Only() const
     {
-        EXPECT_EQ(prompts.shown.size(), 1u) << ::testing::PrintToString(prompts.Texts());
-        return prompts.shown.empty() ? Prompt{} : prompts.shown.front();
+        EXPECT_EQ(prompts.Shown().size(), 1u) << ::testing::PrintToString(prompts.Texts());
+        return prompts.Shown().empty() ? Prompt{} : prompts.Shown().front();
     }
 
     sim::ControlSim sim;
@@ -275,10 +230,10 @@ public:
     ostrel::CapabilityModel capability;
     EventLog log;
     RecordingHost host;
-    LoggingPrompts prompts;
+    platform::ScriptedPromptService prompts;
     platform::ScopedPrompts scoped;
     platform::FakeClock fakeClock;
-    CancellingProgress progress;
+    testsupport::RecordingProgress progress;
     ostrel::CDeviceLinkOperations ops;
 };
 

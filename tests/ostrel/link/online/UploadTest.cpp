@@ -75,7 +75,7 @@ TEST(SettingUpload, Firmware460Bank3Sends55BlocksWithTheSourcesExtension)
     extension[50] = 0xFFFF;
 
     EXPECT_EQ(rig.uploads.SendBankSetting(3, rig.Image(), extension), LinkResult::Complete);
-    EXPECT_TRUE(rig.prompts.shown.empty()) << testing::PrintToString(rig.prompts.Texts());
+    EXPECT_TRUE(rig.prompts.Shown().empty()) << testing::PrintToString(rig.prompts.Texts());
     const auto upload = rig.WaitForUpload(55);
     const auto commands = rig.sim.CommandLog();
     ASSERT_EQ(commands.size(), 2u);
@@ -224,7 +224,7 @@ TEST(SettingUpload, Firmware460RefusesASourceWithoutExtension)
              [&] { return rig.uploads.SendBankSetting(3, rig.Image(), zeros); },
              [&] { return rig.uploads.SendActivePrimaryBank(rig.Image(), {}); },
              [&] { return rig.uploads.SendActiveAlternateBank(rig.Image(), rig.buffers.Bank1Extension()); }}) {
-        rig.prompts.Clear();
+        rig.prompts.ForgetShown();
         EXPECT_EQ(send(), LinkResult::StatusF1);
         ExpectPrompt(rig.Only(), text::kNoExtension, PromptIcon::Warning);
     }
@@ -239,7 +239,7 @@ TEST(SettingUpload, RefusesBanksTheControlCannotHave)
     const std::span<const std::uint16_t, kSettingImageWords> all(image.data(), image.size());
     EXPECT_EQ(rig.uploads.SendActivePrimaryBank(all, {}), LinkResult::StatusF1);
     ExpectPrompt(rig.Only(), text::kNoBanksOnControl, PromptIcon::Warning);
-    rig.prompts.Clear();
+    rig.prompts.ForgetShown();
     EXPECT_EQ(rig.uploads.SendBankSetting(7, all, {}), LinkResult::StatusF1);
     ExpectPrompt(rig.Only(), text::NoSuchBank(7), PromptIcon::Warning);
     EXPECT_TRUE(rig.sim.CommandLog().empty());
@@ -359,28 +359,28 @@ TEST(ClassInfoReceive, FailuresLeaveTheBlockAndSayWhy)
     auto flags = rig.buffers.ClassFlags();
     std::fill(flags.begin(), flags.end(), std::uint16_t{0x1234});
 
-    rig.prompts.answers = {PromptAnswer::Cancel};
+    rig.prompts.QueueAnswer(PromptAnswer::Cancel);
     EXPECT_EQ(rig.uploads.ReceiveClassInfo(), 0);
     EXPECT_TRUE(rig.Requests().empty());
 
     rig.SetFaults([](sim::SimFaults& f) { f.emptyTypes = {8}; });
     rig.Forget();
     EXPECT_EQ(rig.uploads.ReceiveClassInfo(), 0);
-    ASSERT_EQ(rig.prompts.shown.size(), 2u);
-    ExpectPrompt(rig.prompts.shown[1], "Nothing to receive.", PromptIcon::Warning);
+    ASSERT_EQ(rig.prompts.Shown().size(), 2u);
+    ExpectPrompt(rig.prompts.Shown()[1], "Nothing to receive.", PromptIcon::Warning);
 
     rig.SetFaults([](sim::SimFaults& f) { f.emptyTypes.clear(); f.status = 0xF1; });
     rig.Forget();
     EXPECT_EQ(rig.uploads.ReceiveClassInfo(), 0);
-    ASSERT_EQ(rig.prompts.shown.size(), 2u);
-    ExpectPrompt(rig.prompts.shown[1], "Error to receive the Class-Defined Information.", PromptIcon::Warning);
+    ASSERT_EQ(rig.prompts.Shown().size(), 2u);
+    ExpectPrompt(rig.prompts.Shown()[1], "Error to receive the Class-Defined Information.", PromptIcon::Warning);
 
     rig.SetFaults([](sim::SimFaults& f) { f.status = -1; });
     rig.Forget();
     rig.progress.cancelAfter = 1;
     EXPECT_EQ(rig.uploads.ReceiveClassInfo(), 0);
-    ASSERT_EQ(rig.prompts.shown.size(), 2u);
-    ExpectPrompt(rig.prompts.shown[1], "Download canceled.", PromptIcon::Warning);
+    ASSERT_EQ(rig.prompts.Shown().size(), 2u);
+    ExpectPrompt(rig.prompts.Shown()[1], "Download canceled.", PromptIcon::Warning);
     rig.link.WaitForDrain();
 
     EXPECT_TRUE(std::all_of(flags.begin(), flags.end(), [](std::uint16_t w) { return w == 0x1234; }));

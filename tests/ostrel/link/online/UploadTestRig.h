@@ -5,78 +5,22 @@
 #include <optional>
 
 #include "OnlineTestRig.h"
+#include "support/BreakablePort.h"
 #include "ostrel/link/online/SettingUpload.h"
 
 namespace uploadtest {
 
 using namespace onlinetest;
 
-// The pseudo-terminal port, with every write from a given one on failing (a line that stopped).
-class BreakablePort final : public platform::SerialPort {
-public:
-    bool Open(const std::string& device, int baudRate, std::string& error) override { return m_port.Open(device, baudRate, error); }
-    void Close() override { m_port.Close(); }
-    bool IsOpen() const override { return m_port.IsOpen(); }
-    int BaudRate() const override { return m_port.BaudRate(); }
-    bool Write(std::span<const std::uint8_t> bytes) override
-    {
-        ++writes;
-        if (failFromWrite > 0 && writes >= failFromWrite)
-            return false;
-        return m_port.Write(bytes);
-    }
-    long Read(std::span<std::uint8_t> buffer, platform::Millis timeout) override { return m_port.Read(buffer, timeout); }
-    void PurgeInput() override { m_port.PurgeInput(); }
-
-    int writes = 0;
-    int failFromWrite = -1; // 1-based write number; -1: never
-
-private:
-    platform::TermiosSerialPort m_port;
-};
-
-// Records one transfer at a time and cancels after `cancelAfter` positions of the transfer
-// whose message is `cancelMessage` (any transfer when empty).
-class RecordingProgress final : public ostrel::LinkProgress {
-public:
-    void Begin(int low, int high, const std::string& message, const std::string& caption) override
-    {
-        range = {low, high};
-        begun.push_back(message);
-        this->caption = caption;
-        positions.clear();
-        cancelled = false;
-    }
-    void SetPos(int position) override
-    {
-        positions.push_back(position);
-        if (cancelAfter > 0 && static_cast<int>(positions.size()) >= cancelAfter
-            && (cancelMessage.empty() || begun.back() == cancelMessage))
-            cancelled = true;
-    }
-    bool IsCancelled() const override { return cancelled; }
-    void SetMessage(const std::string& text) override { finalText = text; }
-    void End() override { ++ended; }
-
-    std::pair<int, int> range{};
-    std::vector<std::string> begun;
-    std::string caption;
-    std::vector<int> positions;
-    std::string finalText;
-    int ended = 0;
-    int cancelAfter = 0;
-    std::string cancelMessage;
-    bool cancelled = false;
-};
-
 class UploadRig {
 public:
     explicit UploadRig(const std::string& profile, bool realClock = false)
         : sim(*sim::FindProfile(profile)),
           link(port, realClock ? static_cast<platform::Clock&>(platform::SystemClock::Instance()) : fakeClock),
-          exchange(link), host(log), prompts(log), scoped(prompts), ops(link, buffers, exchange, host, capability, fakeClock),
+          exchange(link), host(log), scoped(prompts), ops(link, buffers, exchange, host, capability, fakeClock),
           uploads(link, buffers, exchange, host, capability)
     {
+        LogPrompts(prompts, log);
         std::string error;
         EXPECT_TRUE(sim.Start(error)) << error;
         sim.SetPacing(0);
@@ -118,7 +62,7 @@ public:
     }
     void Forget()
     {
-        prompts.Clear();
+        prompts.ForgetShown();
         log.events.clear();
         progress.begun.clear();
         sim.ClearRequestLog();
@@ -140,8 +84,8 @@ public:
     // The one prompt shown, or a failure.
     Prompt Only() const
     {
-        EXPECT_EQ(prompts.shown.size(), 1u) << ::testing::PrintToString(prompts.Texts());
-        return prompts.shown.empty() ? Prompt{} : prompts.shown.front();
+        EXPECT_EQ(prompts.Shown().size(), 1u) << ::testing::PrintToString(prompts.Texts());
+        return prompts.Shown().empty() ? Prompt{} : prompts.Shown().front();
     }
     std::vector<sim::UploadRecord> Uploads()
     {
@@ -180,7 +124,7 @@ public:
     }
 
     sim::ControlSim sim;
-    BreakablePort port;
+    testsupport::BreakablePort port;
     platform::FakeClock fakeClock;
     ostrel::CDeviceLink link;
     ostrel::DirectLinkExchange exchange;
@@ -188,9 +132,9 @@ public:
     ostrel::CapabilityModel capability;
     EventLog log;
     RecordingHost host;
-    LoggingPrompts prompts;
+    platform::ScriptedPromptService prompts;
     platform::ScopedPrompts scoped;
-    RecordingProgress progress;
+    testsupport::RecordingProgress progress;
     ostrel::CDeviceLinkOperations ops;
     ostrel::CDeviceLinkUploads uploads;
 };

@@ -17,8 +17,10 @@
 
 #include "GuiTestSupport.h"
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
+#include "support/ModalDriver.h"
 
 using namespace ostrel;
 using namespace guitest;
@@ -306,9 +308,7 @@ private slots:
         WriteRegistry(m_folder, {Registration("AREA1"), Registration("AREA2")}, {File("A.RDB").toStdString()});
         auto manager = MakeManager();
         CEquipmentTreeCtrl* tree = manager->TreeCtrl();
-        QTimer::singleShot(0, this, [] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
+        testsupport::WhenModalOf<QDialog>([](QDialog* dialog) {
             auto* list = dialog->findChild<QComboBox*>("c1885");
             QCOMPARE(list->currentText(), QString("AREA1"));
             list->setCurrentIndex(list->findText("AREA2"));
@@ -414,14 +414,15 @@ private slots:
         QApplication::processEvents();
         const qint64 loaded = timer.elapsed();
         QCOMPARE(Child(Root(*manager), "AREA1")->childCount(), 10000);
-        QVERIFY2(loaded < 2000, qPrintable(QStringLiteral("%1 ms").arg(loaded)));
 
         // a rebuild from a dialog goes node by node through the model
         timer.restart();
         manager->Tree().Rebuild();
         QApplication::processEvents();
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        const qint64 rebuilt = timer.elapsed();
         QCOMPARE(Child(Root(*manager), "AREA1")->childCount(), 10000);
+        // figures, not limits: a loaded machine must not fail the suite (ostrel_registry_bench measures)
+        qInfo("10,000 files: loaded in %lld ms, rebuilt in %lld ms", loaded, rebuilt);
     }
 };
 

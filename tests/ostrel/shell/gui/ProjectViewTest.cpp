@@ -13,6 +13,7 @@
 
 #include "GuiTestSupport.h"
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "ostrel/shell/widgets/CColorLabel.h"
 #include "ostrel/shell/widgets/CDatePickerStatic.h"
 #include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"

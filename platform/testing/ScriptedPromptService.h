@@ -1,0 +1,38 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/PromptService.h"
+
+namespace platform {
+
+// Records every prompt and answers from a script; with the script empty it gives the first
+// button (Ok, Yes or Retry). Safe to ask from any thread. An observer, when set, sees every
+// prompt on the asking thread before it is answered.
+class ScriptedPromptService final : public PromptService {
+public:
+    PromptAnswer Ask(const Prompt& prompt) override;
+
+    void QueueAnswer(PromptAnswer answer);
+    void SetObserver(std::function<void(const Prompt&)> observer);
+
+    std::vector<Prompt> Shown() const;
+    std::vector<std::string> Texts() const;
+    // The last prompt's text, or empty.
+    std::string LastText() const;
+    // Forgets what was shown and the answers not given yet.
+    void Clear();
+    // Forgets what was shown; queued answers stay for the prompts to come.
+    void ForgetShown();
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Prompt> m_shown;
+    std::deque<PromptAnswer> m_answers;
+    std::function<void(const Prompt&)> m_observer;
+};
+
+} // namespace platform
