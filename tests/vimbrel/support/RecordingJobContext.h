@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "vimbrel/shell/core/BoardJob.h"
 #include "vimbrel/shell/core/ProgressMeter.h"
 

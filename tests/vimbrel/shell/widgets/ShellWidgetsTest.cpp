@@ -21,6 +21,7 @@
 
 #include "SimBoard.h"
 #include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CMainToolBar.h"
