@@ -31,7 +31,7 @@ tar -xJf "$src_tar" -C "$work"
 cd "$work/$version"
 # Debian's own patches are for its host toolchain; the pristine sources build the cross tools.
 mkdir build && cd build
-../configure --target=tic4x-coff --prefix="$prefix" --program-prefix=tic4x-coff- \
+../configure -C --target=tic4x-coff --prefix="$prefix" --program-prefix=tic4x-coff- \
   --disable-nls --disable-werror --disable-gdb --disable-gdbserver --disable-sim \
   --disable-gprof --disable-gprofng --disable-ld --disable-gold --disable-libctf \
   --disable-readline --disable-libdecnumber --without-zstd --without-debuginfod \
