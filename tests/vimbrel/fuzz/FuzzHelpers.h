@@ -36,4 +36,11 @@ void CheckLoad(std::span<const std::uint8_t> file, Load&& load) {
     }
 }
 
+// Body of a loader's fuzz target.
+template <typename Load>
+int FuzzLoader(const std::uint8_t* data, std::size_t size, Load&& load) {
+    CheckLoad(std::span<const std::uint8_t>(data, size), load);
+    return 0;
+}
+
 }  // namespace vimbrel::fuzz

@@ -3,10 +3,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vimbrel;
-    vimbrel::fuzz::CheckLoad(std::span<const std::uint8_t>(data, size),
-                             [](std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer,
-                                const buffer::LoadSettings& settings) {
-                                 return buffer::LoadProgramFile(file, buffer, settings);
-                             });
-    return 0;
+    return fuzz::FuzzLoader(data, size, [](auto file, auto image, const auto& settings) {
+        return buffer::LoadProgramFile(file, image, settings);
+    });
 }
