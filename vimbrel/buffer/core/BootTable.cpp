@@ -1,5 +1,8 @@
 #include "vimbrel/buffer/core/BootTable.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "vimbrel/buffer/core/ByteOrder.h"
 
 namespace vimbrel::buffer {
@@ -18,7 +21,8 @@ std::uint32_t StrobeWord(std::uint32_t loadAddress, const BusControl& bus) {
 std::optional<std::vector<CoffSection>> ParseBootImage(std::span<const std::uint8_t> buffer, CpuType cpu,
                                                        int layout) {
     if (layout == 0 || buffer.size() < 4 || ReadLe32(buffer, 0) != kBootWidthWord) return std::nullopt;
-    const std::uint64_t size = buffer.size();
+    // offsets are ints: a larger buffer is parsed over its first 2 GiB
+    const std::uint64_t size = std::min<std::uint64_t>(buffer.size(), std::numeric_limits<int>::max());
     const std::uint64_t lead = cpu == CpuType::C31C33 ? 8 : 12;  // count, address (, strobe)
     std::uint64_t p = cpu == CpuType::C31C33 ? 8 : 16;
     std::vector<CoffSection> sections;

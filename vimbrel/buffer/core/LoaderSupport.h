@@ -1,11 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "vimbrel/buffer/core/LoaderTexts.h"
 #include "vimbrel/buffer/core/ProgramLoader.h"
 
 namespace vimbrel::buffer::detail {
@@ -33,6 +35,9 @@ inline LoadResult Failure(LoadFormat format, LoadError error, const char* text) 
 // Loads through fn(scratch) and writes the buffer back only on success.
 template <typename Loader>
 LoadResult LoadIntoScratch(std::span<std::uint8_t> buffer, Loader&& fn) {
+    // image sizes and buffer offsets are ints, as the callers keep them
+    if (buffer.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return Failure(LoadFormat::None, LoadError::TooLarge, texts::kTooLarge);
     ScratchImage scratch(buffer);
     LoadResult result = fn(scratch.Bytes());
     if (result.Succeeded()) scratch.CommitTo(buffer);
