@@ -13,7 +13,9 @@ fi
 seconds=${MOLT4K_FUZZ_SECONDS:-10}
 build=${MOLT4K_BUILD_DIR:-build}/fuzz
 cmake -S tests/vimbrel/fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= >/dev/null
-cmake --build "$build" --parallel "$(nproc)" >/dev/null
+targets=$(basename -a tests/vimbrel/fuzz/corpus/*/)
+# shellcheck disable=SC2086 # one target name per word
+cmake --build "$build" --parallel "$(nproc)" --target $targets >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vimbrel-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -39,13 +39,13 @@ public:
         std::mt19937 random(20);
         image_.resize(kImage);
         for (auto& b : image_) b = static_cast<std::uint8_t>(random());
-        vimbrel::test::WriteBytes(folder_ / "image.bin", image_);
-        const std::string in = "srec_cat '" + (folder_ / "image.bin").string() + "' -binary -o '";
+        vimbrel::test::WriteBytes(folder_.Path() / "image.bin", image_);
+        const std::string in = "srec_cat '" + (folder_.Path() / "image.bin").string() + "' -binary -o '";
         ok_ = vimbrel::test::RunCommand(in + Path("image.hex") + "' -Intel -address-length=3") == 0 &&
               vimbrel::test::RunCommand(in + Path("image.s3") + "' -Motorola -address-length=4 -disable=data-count") == 0;
     }
     bool Ok() const { return ok_; }
-    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+    std::string Path(const std::string& name) const { return (folder_.Path() / name).string(); }
     const std::vector<std::uint8_t>& Image() const { return image_; }
 
 private:

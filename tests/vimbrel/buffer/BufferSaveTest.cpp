@@ -111,16 +111,16 @@ TEST(BufferSave, C2xxListingKeepsATwoWordInstructionWhole) {
                            "000001     7A891234       CALL   1234h, *, AR1\r\n");
     // start equal to end after the end is pulled back: no file, no message
     TempFolder folder;
-    const SaveResult nothing = SaveListing((folder / "none.asm").string(), buffer, 0xF0, 0xFF, CpuType::C240);
+    const SaveResult nothing = SaveListing((folder.Path() / "none.asm").string(), buffer, 0xF0, 0xFF, CpuType::C240);
     EXPECT_EQ(nothing.status, WriteStatus::NothingToWrite);
     EXPECT_TRUE(nothing.messages.empty());
-    EXPECT_FALSE(std::filesystem::exists(folder / "none.asm"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "none.asm"));
 }
 
 TEST(BufferSave, FilesAreWrittenWholeOrNotAtAll) {
     TempFolder folder;
     const std::vector<std::uint8_t> buffer = Counting(0x40000);
-    const std::string path = (folder / "dump.txt").string();
+    const std::string path = (folder.Path() / "dump.txt").string();
     vimbrel::test::WriteText(path, "older");
 
     int calls = 0;
@@ -139,9 +139,9 @@ TEST(BufferSave, FilesAreWrittenWholeOrNotAtAll) {
     ASSERT_TRUE(saved.Ok());
     EXPECT_EQ(ReadBytes(path), std::vector<std::uint8_t>(buffer.begin() + 0x10, buffer.begin() + 0x30));
 
-    const SaveResult noFolder = SaveBinaryRange((folder / "missing" / "x.bin").string(), buffer, 0, 4);
+    const SaveResult noFolder = SaveBinaryRange((folder.Path() / "missing" / "x.bin").string(), buffer, 0, 4);
     EXPECT_EQ(noFolder.status, WriteStatus::CannotCreate);
-    EXPECT_EQ(noFolder.messages.front(), "Can't Create " + (folder / "missing" / "x.bin").string() + "!!!");
+    EXPECT_EQ(noFolder.messages.front(), "Can't Create " + (folder.Path() / "missing" / "x.bin").string() + "!!!");
     EXPECT_EQ(noFolder.messages.back(), "Failed Buffer To Files");
 
     const SaveResult invalid = SaveDump(path, buffer, 0x20, 0x10, ViewMode::Bits8);

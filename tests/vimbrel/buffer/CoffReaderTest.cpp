@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CoffBuilder.h"
-#include "vimbrel/buffer/core/ByteOrder.h"
+#include "core/ByteOrder.h"
 #include "vimbrel/buffer/core/LoaderTexts.h"
 #include "vimbrel/buffer/core/ProgramLoader.h"
 
@@ -12,6 +12,7 @@ namespace {
 
 using namespace vimbrel::buffer;
 using vimbrel::CpuType;
+using platform::ReadLe32;
 using vimbrel::test::CoffBuilder;
 
 std::vector<std::uint8_t> Ramp(std::size_t words, std::uint32_t first) {

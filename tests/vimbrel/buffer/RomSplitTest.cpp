@@ -59,29 +59,29 @@ TEST(RomSplit, BytesPastTheImageOrTheBufferAreErased) {
 
 TEST(RomSplit, WritersNameTheFilesAfterTheBase) {
     TempFolder folder;
-    std::filesystem::create_directory(folder / "v1.2");
-    const std::string base = RomBaseName((folder / "v1.2" / "rom.bin").string());
+    std::filesystem::create_directory(folder.Path() / "v1.2");
+    const std::string base = RomBaseName((folder.Path() / "v1.2" / "rom.bin").string());
     const Bytes image = CoffBuilder::Words({8, 0x878, 0, 0});
     const RomWriteResult result = WriteRom8x4(image, base, 12);
     ASSERT_TRUE(result.Ok());
     for (int chip = 1; chip <= 4; ++chip) {
-        const auto file = folder / "v1.2" / ("rom" + std::to_string(chip) + ".bin");
+        const auto file = folder.Path() / "v1.2" / ("rom" + std::to_string(chip) + ".bin");
         ASSERT_TRUE(std::filesystem::exists(file)) << file;
         EXPECT_EQ(ReadBytes(file).size(), 3u);
     }
-    EXPECT_EQ(ReadBytes(folder / "v1.2" / "rom1.bin"), (Bytes{0x08, 0x78, 0x00}));
-    EXPECT_EQ(ReadBytes(folder / "v1.2" / "rom2.bin"), (Bytes{0x00, 0x08, 0x00}));
+    EXPECT_EQ(ReadBytes(folder.Path() / "v1.2" / "rom1.bin"), (Bytes{0x08, 0x78, 0x00}));
+    EXPECT_EQ(ReadBytes(folder.Path() / "v1.2" / "rom2.bin"), (Bytes{0x00, 0x08, 0x00}));
 }
 
 TEST(RomSplit, FailuresAndCancelWriteNoFile) {
     TempFolder folder;
     const Bytes image(0x40000, 0x11);
-    const std::string base = (folder / "rom").string();
+    const std::string base = (folder.Path() / "rom").string();
     EXPECT_EQ(WriteRom16x2(image, base, 0).messages, (std::vector<std::string>{"Invalid Address"}));
     const RomWriteResult cancelled =
         WriteRom16x2(image, base, 0x40000, [](std::uint64_t done, std::uint64_t) { return done == 0; });
     EXPECT_EQ(cancelled.status, RomWriteResult::Status::Cancelled);
-    const RomWriteResult missing = WriteRom8x2(image, (folder / "none" / "rom").string(), 16);
+    const RomWriteResult missing = WriteRom8x2(image, (folder.Path() / "none" / "rom").string(), 16);
     EXPECT_EQ(missing.messages, (std::vector<std::string>{"Can't Open Files"}));
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }

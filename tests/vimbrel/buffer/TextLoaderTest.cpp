@@ -42,25 +42,25 @@ TEST_P(AgainstSrecCat, FillsTheBufferAsSrecCatDoes) {
         const std::size_t length = 1000 + random() % 20000 + (round % 2);  // odd and even lengths
         std::vector<std::uint8_t> image(length);
         for (auto& b : image) b = static_cast<std::uint8_t>(random());
-        WriteBytes(folder / "image.bin", image);
+        WriteBytes(folder.Path() / "image.bin", image);
         const std::uint32_t holeStart = c.base + 100 + random() % 500;
         const std::uint32_t holeEnd = holeStart + 1 + random() % 300;
-        const std::string input = "'" + (folder / "image.bin").string() + "' -binary -offset " +
+        const std::string input = "'" + (folder.Path() / "image.bin").string() + "' -binary -offset " +
                                   std::to_string(c.base) + " -exclude " + std::to_string(holeStart) + " " +
                                   std::to_string(holeEnd);
-        ASSERT_EQ(RunCommand("srec_cat " + input + " -o '" + (folder / "image.txt").string() + "' " + c.output), 0);
+        ASSERT_EQ(RunCommand("srec_cat " + input + " -o '" + (folder.Path() / "image.txt").string() + "' " + c.output), 0);
         const std::uint32_t end = c.base + static_cast<std::uint32_t>(length);
-        ASSERT_EQ(RunCommand("srec_cat '" + (folder / "image.txt").string() + "' " +
+        ASSERT_EQ(RunCommand("srec_cat '" + (folder.Path() / "image.txt").string() + "' " +
                       (std::string(c.output).find("Intel") != std::string::npos ? "-Intel" : "-Motorola") +
-                      " -fill 0xFF 0 " + std::to_string(end) + " -o '" + (folder / "expected.bin").string() +
+                      " -fill 0xFF 0 " + std::to_string(end) + " -o '" + (folder.Path() / "expected.bin").string() +
                       "' -binary"),
                   0);
-        const std::vector<std::uint8_t> file = ReadBytes(folder / "image.txt");
+        const std::vector<std::uint8_t> file = ReadBytes(folder.Path() / "image.txt");
         std::vector<std::uint8_t> buffer = Erased();
         const LoadResult result = LoadProgramFile(file, buffer, {});
         ASSERT_TRUE(result.messages.empty()) << result.messages.front().text;
         EXPECT_EQ(result.size, static_cast<int>(end));  // highest index + 1
-        std::vector<std::uint8_t> expected = ReadBytes(folder / "expected.bin");
+        std::vector<std::uint8_t> expected = ReadBytes(folder.Path() / "expected.bin");
         expected.resize(kBufferSize, 0xFF);
         EXPECT_TRUE(buffer == expected) << c.name << " round " << round;
         EXPECT_FALSE(result.bootImage);
@@ -80,14 +80,14 @@ TEST(TextLoaders, DefaultSrecCatOutputIsRefusedAndTheBufferStaysUntouched) {
     if (!vimbrel::test::HaveProgram("srec_cat")) GTEST_SKIP() << "srec_cat is not installed (Debian srecord)";
     TempFolder folder;
     std::vector<std::uint8_t> image(3000, 0x5A);
-    WriteBytes(folder / "image.bin", image);
+    WriteBytes(folder.Path() / "image.bin", image);
     // S-records end with an S5 data count; Intel files above 64 KiB start with a type 04 record
     for (const std::string output : {"-Motorola", "-Intel"}) {
-        ASSERT_EQ(RunCommand("srec_cat '" + (folder / "image.bin").string() + "' -binary -offset 0x20000 -o '" +
-                      (folder / "out.txt").string() + "' " + output),
+        ASSERT_EQ(RunCommand("srec_cat '" + (folder.Path() / "image.bin").string() + "' -binary -offset 0x20000 -o '" +
+                      (folder.Path() / "out.txt").string() + "' " + output),
                   0);
         std::vector<std::uint8_t> buffer = Erased();
-        const LoadResult result = LoadProgramFile(ReadBytes(folder / "out.txt"), buffer, {});
+        const LoadResult result = LoadProgramFile(ReadBytes(folder.Path() / "out.txt"), buffer, {});
         EXPECT_EQ(result.size, 0) << output;
         ASSERT_EQ(result.messages.size(), 1u);
         EXPECT_EQ(result.messages[0].text, texts::kUnknownRecord);

@@ -81,8 +81,8 @@ protected:
 TEST_P(Tic4xTools, LoadsWhatObjdumpLists) {
     TempFolder folder;
     const std::string source = std::string(VIMBREL_FIXTURES) + "/program.s";
-    const std::string object = (folder / "program.o").string();
-    const std::string out = (folder / "program.out").string();
+    const std::string object = (folder.Path() / "program.o").string();
+    const std::string out = (folder.Path() / "program.out").string();
     ASSERT_EQ(RunCommand(Tool("as") + "'" + source + "' -o '" + object + "'"), 0);
     ASSERT_EQ(RunCommand(Tool("objcopy") + "-O " + GetParam() +
                          " --change-section-address .text=0x1000 --change-section-address .data=0x809800 '" + object +
@@ -112,7 +112,7 @@ TEST_P(Tic4xTools, LoadsWhatObjdumpLists) {
             EXPECT_EQ(loaded.size, listed.size) << listed.name;
             EXPECT_EQ(loaded.loadAddress, listed.loadAddress) << listed.name;
             EXPECT_EQ(loaded.virtualAddress, listed.virtualAddress) << listed.name;
-            const std::string contents = (folder / "section.bin").string();
+            const std::string contents = (folder.Path() / "section.bin").string();
             ASSERT_EQ(RunCommand(Tool("objcopy") + "-O binary --only-section=" + listed.name + " '" + out + "' '" +
                                  contents + "'"),
                       0);

@@ -201,10 +201,10 @@ TEST(C3xDisassemblerAgainstObjdump, SweepOverEveryGroup) {
     for (std::uint32_t w : words)
         for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
     vimbrel::test::TempFolder folder;
-    vimbrel::test::WriteBytes(folder / "sweep.bin", bytes);
+    vimbrel::test::WriteBytes(folder.Path() / "sweep.bin", bytes);
     std::string listing;
     ASSERT_EQ(vimbrel::test::RunCommand("'" + tools + "/tic4x-coff-objdump' -D -b binary -m tic3x '" +
-                                            (folder / "sweep.bin").string() + "'",
+                                            (folder.Path() / "sweep.bin").string() + "'",
                                         &listing),
               0);
     // "   1a7:\t1a7691b0 \ttstb 37296,ie"

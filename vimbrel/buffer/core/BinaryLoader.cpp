@@ -1,10 +1,13 @@
 #include <array>
 
-#include "vimbrel/buffer/core/ByteOrder.h"
+#include "core/ByteOrder.h"
 #include "vimbrel/buffer/core/LoaderSupport.h"
 #include "vimbrel/buffer/core/LoaderTexts.h"
 
 namespace vimbrel::buffer {
+
+using platform::ReadLe32;
+using platform::WriteLe32;
 
 namespace {
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "vimbrel/buffer/core/ByteOrder.h"
+#include "core/ByteOrder.h"
 
 namespace vimbrel::buffer {
+
+using platform::ReadLe32;
 
 std::uint32_t StrobeWord(std::uint32_t loadAddress, const BusControl& bus) {
     const auto shifted = [](std::uint32_t setting) { return (setting & 0xFFFFFF) << 8; };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/FileIo.h"
 #include "vimbrel/views/core/Disassembler.h"
 
 namespace vimbrel::buffer {
@@ -44,16 +45,20 @@ SaveResult WithStatus(WriteStatus status, std::vector<std::string> messages = {}
     return SaveResult{status, std::move(messages)};
 }
 
-// Runs a writer into an atomic file and maps its outcome to the form's messages.
+// Runs a writer into memory and saves the file whole, or leaves it as it was,
+// mapping the outcome to the form's messages.
 template <typename Writer>
 SaveResult SaveThrough(const std::string& path, const std::string& cannotCreate, Writer&& write) {
-    AtomicFileSink sink(path);
-    if (!sink.IsOpen()) return WithStatus(WriteStatus::CannotCreate, {cannotCreate});
+    StringSink sink;
     const WriteStatus status = write(sink);
     switch (status) {
-        case WriteStatus::Written:
-            if (!sink.Commit()) return WithStatus(WriteStatus::WriteFailed, {cannotCreate});
+        case WriteStatus::Written: {
+            const std::string& text = sink.Data();
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+            if (platform::WriteFileAtomically(path, std::span(bytes, text.size())))
+                return WithStatus(WriteStatus::CannotCreate, {cannotCreate});
             return WithStatus(status);
+        }
         case WriteStatus::InvalidRange:
             return WithStatus(status, {"Invalid Address"});
         case WriteStatus::WriteFailed:

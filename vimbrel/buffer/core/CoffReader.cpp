@@ -2,11 +2,16 @@
 #include <cstdio>
 #include <string_view>
 
-#include "vimbrel/buffer/core/ByteOrder.h"
+#include "core/ByteOrder.h"
 #include "vimbrel/buffer/core/LoaderSupport.h"
 #include "vimbrel/buffer/core/LoaderTexts.h"
 
 namespace vimbrel::buffer {
+
+using platform::ReadLe16;
+using platform::ReadLe32;
+using platform::WriteLe16;
+using platform::WriteLe32;
 
 namespace {
 

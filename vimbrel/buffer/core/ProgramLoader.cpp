@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-#include "vimbrel/buffer/core/ByteOrder.h"
+#include "core/ByteOrder.h"
 #include "vimbrel/buffer/core/LoaderSupport.h"
 
 namespace vimbrel::buffer {
+
+using platform::ReadLe16;
 
 namespace {
 

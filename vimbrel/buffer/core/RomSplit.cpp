@@ -1,6 +1,9 @@
 #include "vimbrel/buffer/core/RomSplit.h"
 
-#include <memory>
+#include <algorithm>
+#include <cstdio>
+
+#include "core/FileIo.h"
 
 namespace vimbrel::buffer {
 
@@ -47,15 +50,22 @@ std::string WithExtension(const std::string& path, const std::string& extension)
     return RomBaseName(path) + extension;
 }
 
-std::vector<std::string> SplitRomImage(std::span<const std::uint8_t> buffer, std::int64_t n, RomChoice choice) {
+namespace {
+
+// Splits the image, asking progress every 64 KiB of it; false when it cancelled.
+bool SplitWithProgress(std::span<const std::uint8_t> buffer, std::int64_t n, RomChoice choice,
+                       const ProgressFn& progress, std::vector<std::string>& chips) {
     const Arrangement a = ArrangementOf(choice);
-    std::vector<std::string> chips(static_cast<std::size_t>(a.chips));
-    if (n <= 0) return chips;
-    const std::uint64_t image = static_cast<std::uint64_t>(n);
+    chips.assign(static_cast<std::size_t>(a.chips), std::string());
+    if (n <= 0) return true;
+    const auto image = static_cast<std::uint64_t>(n);
+    const auto unit = static_cast<std::uint64_t>(a.unitBytes);
     const std::uint64_t readable = std::min<std::uint64_t>(image, buffer.size());
-    const std::uint64_t steps = (image + static_cast<std::uint64_t>(a.unitBytes) - 1) / static_cast<std::uint64_t>(a.unitBytes);
+    const std::uint64_t steps = (image + unit - 1) / unit;
     for (auto& chip : chips) chip.reserve(steps * static_cast<std::uint64_t>(a.bytesPerChip));
-    for (std::uint64_t i = 0; i < image; i += static_cast<std::uint64_t>(a.unitBytes)) {
+    constexpr std::uint64_t kProgressBytes = 64 * 1024;
+    for (std::uint64_t i = 0; i < image; i += unit) {
+        if (progress && i % kProgressBytes == 0 && !progress(i, image)) return false;
         for (int c = 0; c < a.chips; ++c) {
             for (int k = 0; k < a.bytesPerChip; ++k) {
                 const std::uint64_t at = i + static_cast<std::uint64_t>(c * a.bytesPerChip + k);
@@ -63,6 +73,14 @@ std::vector<std::string> SplitRomImage(std::span<const std::uint8_t> buffer, std
             }
         }
     }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitRomImage(std::span<const std::uint8_t> buffer, std::int64_t n, RomChoice choice) {
+    std::vector<std::string> chips;
+    SplitWithProgress(buffer, n, choice, {}, chips);
     return chips;
 }
 
@@ -76,42 +94,38 @@ RomWriteResult WriteRom(std::span<const std::uint8_t> buffer, const std::string&
         result.messages.push_back("Invalid Address");
         return result;
     }
-    std::vector<std::unique_ptr<AtomicFileSink>> sinks;
-    for (const std::string& file : result.files) {
-        sinks.push_back(std::make_unique<AtomicFileSink>(file));
-        if (!sinks.back()->IsOpen()) {
+    std::vector<std::string> chips;
+    if (!SplitWithProgress(buffer, n, choice, progress, chips)) {
+        result.status = RomWriteResult::Status::Cancelled;
+        return result;
+    }
+    // every chip's file is written beside its target first; the targets are replaced
+    // only when all of them were written
+    std::vector<std::string> temporaries;
+    const auto discard = [&temporaries] {
+        for (const std::string& t : temporaries) std::remove(t.c_str());
+    };
+    for (std::size_t c = 0; c < chips.size(); ++c) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(chips[c].data());
+        std::string temporary;
+        if (platform::WriteTemporaryFile(result.files[c], std::span(bytes, chips[c].size()), temporary)) {
+            discard();
+            result.status = RomWriteResult::Status::CannotOpen;
+            result.messages.push_back("Can't Open Files");
+            return result;
+        }
+        temporaries.push_back(temporary);
+    }
+    for (std::size_t c = 0; c < chips.size(); ++c) {
+        if (platform::ReplaceWithTemporary(temporaries[c], result.files[c])) {
+            temporaries.erase(temporaries.begin(), temporaries.begin() + static_cast<std::ptrdiff_t>(c));
+            discard();
             result.status = RomWriteResult::Status::CannotOpen;
             result.messages.push_back("Can't Open Files");
             return result;
         }
     }
-    const std::vector<std::string> chips = SplitRomImage(buffer, n, choice);
-    // write the chips in slices so that a long write can be cancelled; nothing is
-    // committed before the last slice
-    constexpr std::size_t kSlice = 64 * 1024;
-    const std::size_t length = chips.front().size();
-    const auto total = static_cast<std::uint64_t>(n);
-    for (std::size_t at = 0; at < length; at += kSlice) {
-        if (progress && !progress(static_cast<std::uint64_t>(at) * total / length, total)) {
-            result.status = RomWriteResult::Status::Cancelled;
-            return result;
-        }
-        for (std::size_t c = 0; c < chips.size(); ++c) {
-            if (!sinks[c]->Write(std::string_view(chips[c]).substr(at, kSlice))) {
-                result.status = RomWriteResult::Status::CannotOpen;
-                result.messages.push_back("Can't Open Files");
-                return result;
-            }
-        }
-    }
-    for (auto& sink : sinks) {
-        if (!sink->Commit()) {
-            result.status = RomWriteResult::Status::CannotOpen;
-            result.messages.push_back("Can't Open Files");
-            return result;
-        }
-    }
-    if (progress) progress(total, total);
+    if (progress) progress(static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(n));
     return result;
 }
 
