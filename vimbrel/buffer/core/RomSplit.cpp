@@ -102,28 +102,22 @@ RomWriteResult WriteRom(std::span<const std::uint8_t> buffer, const std::string&
     // every chip's file is written beside its target first; the targets are replaced
     // only when all of them were written
     std::vector<std::string> temporaries;
-    const auto discard = [&temporaries] {
-        for (const std::string& t : temporaries) std::remove(t.c_str());
+    // removes the temporary files from the first one not yet renamed on
+    const auto cannotOpen = [&](std::size_t renamed) {
+        for (std::size_t i = renamed; i < temporaries.size(); ++i) std::remove(temporaries[i].c_str());
+        result.status = RomWriteResult::Status::CannotOpen;
+        result.messages.push_back("Can't Open Files");
+        return result;
     };
     for (std::size_t c = 0; c < chips.size(); ++c) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(chips[c].data());
         std::string temporary;
-        if (platform::WriteTemporaryFile(result.files[c], std::span(bytes, chips[c].size()), temporary)) {
-            discard();
-            result.status = RomWriteResult::Status::CannotOpen;
-            result.messages.push_back("Can't Open Files");
-            return result;
-        }
+        if (platform::WriteTemporaryFile(result.files[c], std::span(bytes, chips[c].size()), temporary))
+            return cannotOpen(0);
         temporaries.push_back(temporary);
     }
     for (std::size_t c = 0; c < chips.size(); ++c) {
-        if (platform::ReplaceWithTemporary(temporaries[c], result.files[c])) {
-            temporaries.erase(temporaries.begin(), temporaries.begin() + static_cast<std::ptrdiff_t>(c));
-            discard();
-            result.status = RomWriteResult::Status::CannotOpen;
-            result.messages.push_back("Can't Open Files");
-            return result;
-        }
+        if (platform::ReplaceWithTemporary(temporaries[c], result.files[c])) return cannotOpen(c);
     }
     if (progress) progress(static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(n));
     return result;

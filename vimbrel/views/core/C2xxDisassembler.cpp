@@ -170,25 +170,17 @@ int MemoryInstruction(const MemoryRow& row, const Words& w, std::string& out) {
     }
     switch (row.tail) {
         case Tail::ShiftNibble:
-            out += ", ";
-            AppendHex(out, w.high & 0xF);
-            out += 'h';
-            break;
         case Tail::ShiftLow3:
             out += ", ";
-            AppendHex(out, w.high & 7);
+            AppendHex(out, w.high & (row.tail == Tail::ShiftNibble ? 0xF : 7));
             out += 'h';
             break;
         case Tail::Sixteen:
             out += ", 16";
             break;
         case Tail::Long:
-            out += ", ";
-            AppendLong(out, w);
-            out += 'h';
-            break;
         case Tail::ImmediateLong:
-            out += ", #";
+            out += row.tail == Tail::Long ? ", " : ", #";
             AppendLong(out, w);
             out += 'h';
             break;
