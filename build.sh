@@ -8,7 +8,8 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-charts-dev qt6-serialport-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-nanum fonts-liberation2 poppler-utils srecord)
+  fonts-nanum fonts-liberation2 poppler-utils
+  srecord flex bison binutils-source xz-utils clang libclang-rt-14-dev)
 
 ensure_packages() {
   local missing=()
@@ -49,9 +50,25 @@ case "$cmd" in
     exec "$BUILD_DIR/bin/$program" "$@"
     ;;
   test)
+    ensure_packages
+    # The tic4x-coff tools (test oracles) build once per machine into a cache,
+    # beside the project build; the tests that need them skip when they are absent.
+    tools_log=$(mktemp)
+    tests/tools/build-tic4x-binutils.sh >"$tools_log" 2>&1 &
+    tools_pid=$!
     build
+    if wait "$tools_pid"; then
+      MOLT4K_TIC4X_BIN=$(tail -n 1 "$tools_log")
+      export MOLT4K_TIC4X_BIN
+      grep -h '^build-tic4x-binutils' "$tools_log" || true
+    else
+      echo "NOTICE: the tic4x-coff tools could not be built; the tests that compare with them skip:" >&2
+      tail -n 20 "$tools_log" >&2
+    fi
+    rm -f "$tools_log"
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 600
+    tests/tools/run-fuzzers.sh
     ;;
   *)
     echo "usage: $0 run [ostrel|meridot|plonder|wistrel|vimbrel] [args...] | $0 test" >&2

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "ToolRunner.h"
+#include "vimbrel/buffer/core/BufferSave.h"
+
+namespace {
+
+using namespace vimbrel::buffer;
+using vimbrel::CpuType;
+using vimbrel::test::ReadBytes;
+using vimbrel::test::TempFolder;
+
+std::vector<std::uint8_t> Counting(std::size_t size) {
+    std::vector<std::uint8_t> buffer(size);
+    std::iota(buffer.begin(), buffer.end(), std::uint8_t{0});
+    return buffer;
+}
+
+TEST(BufferSave, DumpLinesInTheThreeViewModes) {
+    std::vector<std::uint8_t> buffer = Counting(64);
+    buffer[0] = 0x41;
+    buffer[1] = 0x42;
+    buffer[2] = 0x7F;
+    buffer[3] = 0x80;
+    buffer[16] = 0x1F;
+    EXPECT_EQ(FormatDumpLine(buffer, 0, ViewMode::Bits8),
+              "000000  41 42 7F 80 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F AB\x7F.............\r\n");
+    EXPECT_EQ(FormatDumpLine(buffer, 0, ViewMode::Bits16),
+              "000000  4241 807F 0504 0706 0908 0B0A 0D0C 0F0E BA.\x7F............\r\n");
+    EXPECT_EQ(FormatDumpLine(buffer, 0, ViewMode::Bits32),
+              "000000  807F4241 07060504 0B0A0908 0F0E0D0C .\x7F" "BA............\r\n");
+    EXPECT_EQ(FormatDumpLine(buffer, 32, ViewMode::Bits8),
+              "000020  20 21 22 23 24 25 26 27 28 29 2A 2B 2C 2D 2E 2F  !\"#$%&'()*+,-./\r\n");
+}
+
+TEST(BufferSave, DumpRangeIsWholeLinesInsideTheBuffer) {
+    const std::vector<std::uint8_t> buffer = Counting(0x100);
+    StringSink sink;
+    ASSERT_EQ(WriteDump(buffer, 0, 0x20, ViewMode::Bits8, sink), WriteStatus::Written);
+    EXPECT_EQ(std::count(sink.Data().begin(), sink.Data().end(), '\n'), 3);
+    EXPECT_EQ(sink.Data().substr(0, 8), "000000  ");
+
+    // an end near the buffer's end is pulled back; no line reads past the buffer
+    StringSink tail;
+    ASSERT_EQ(WriteDump(buffer, 0xE1, 0xFF, ViewMode::Bits32, tail), WriteStatus::Written);
+    EXPECT_EQ(tail.Data().substr(0, 8), "0000E1  ");
+    EXPECT_EQ(std::count(tail.Data().begin(), tail.Data().end(), '\n'), 1);
+
+    StringSink empty;
+    EXPECT_EQ(WriteDump(buffer, 0x40, 0x40, ViewMode::Bits8, empty), WriteStatus::InvalidRange);
+}
+
+TEST(BufferSave, DefaultRangeEndsAtTheImagesLastByte) {
+    const SaveRangeTexts c31 = DefaultSaveRange(0x1234, CpuType::C31C33);
+    EXPECT_EQ(c31.start, "0X000000");
+    EXPECT_EQ(c31.end, "0X001233");
+    const SaveRangeTexts c240 = DefaultSaveRange(0, CpuType::C240);
+    EXPECT_EQ(c240.start, "0x0000");
+    EXPECT_EQ(c240.end, "0X0FFF");
+
+    // the binary save of the default range writes exactly the image
+    const std::vector<std::uint8_t> buffer = Counting(0x2000);
+    StringSink sink;
+    const auto start = ParseHexAddress(c31.start);
+    const auto end = ParseHexAddress(c31.end);
+    ASSERT_EQ(WriteBinaryRange(buffer, start, end - start + 1, sink), WriteStatus::Written);
+    EXPECT_EQ(sink.Data().size(), 0x1234u);
+}
+
+TEST(BufferSave, HexAddressTexts) {
+    const std::pair<const char*, std::uint32_t> cases[] = {
+        {"0X001234", 0x1234}, {"1234H", 0x1234}, {"0x00ff", 0xFF}, {"1234", 0x1234}, {"", 0}, {"0XG1", 0}};
+    for (const auto& [text, value] : cases) EXPECT_EQ(ParseHexAddress(text), value) << text;
+}
+
+TEST(BufferSave, BinaryRangeStaysInsideTheBuffer) {
+    const std::vector<std::uint8_t> buffer = Counting(0x100);
+    StringSink sink;
+    EXPECT_EQ(WriteBinaryRange(buffer, 0xF0, 0x20, sink), WriteStatus::InvalidRange);
+    EXPECT_EQ(WriteBinaryRange(buffer, 0, 0, sink), WriteStatus::InvalidRange);
+    EXPECT_TRUE(sink.Data().empty());
+    ASSERT_EQ(WriteBinaryRange(buffer, 0xF0, 0x10, sink), WriteStatus::Written);
+    EXPECT_EQ(static_cast<std::uint8_t>(sink.Data().back()), 0xFF);
+}
+
+TEST(BufferSave, C3xListingEndsWithTheFirstWordAtOrPastTheEnd) {
+    std::vector<std::uint8_t> buffer(0x1000, 0);
+    buffer[0x13] = 0x06;  // IDLE at word 4
+    StringSink sink;
+    ASSERT_EQ(WriteListing(buffer, 0, 0x10, CpuType::C31C33, sink), WriteStatus::Written);
+    EXPECT_EQ(sink.Data(), " 000000  00000000              ABSF  R0,R0\r\n"
+                           " 000001  00000000              ABSF  R0,R0\r\n"
+                           " 000002  00000000              ABSF  R0,R0\r\n"
+                           " 000003  00000000              ABSF  R0,R0\r\n"
+                           " 000004  06000000              IDLE  \r\n");
+}
+
+TEST(BufferSave, C2xxListingKeepsATwoWordInstructionWhole) {
+    std::vector<std::uint8_t> buffer(0x100, 0xFF);
+    // NOP at word 0, then CALL with its address word at words 1-2
+    const std::uint8_t program[] = {0x00, 0x8B, 0x89, 0x7A, 0x34, 0x12};
+    std::copy(std::begin(program), std::end(program), buffer.begin());
+    StringSink sink;
+    ASSERT_EQ(WriteListing(buffer, 0, 2, CpuType::C240, sink), WriteStatus::Written);
+    EXPECT_EQ(sink.Data(), "000000     8B00           NOP\r\n"
+                           "000001     7A891234       CALL   1234h, *, AR1\r\n");
+    // start equal to end after the end is pulled back: no file, no message
+    TempFolder folder;
+    const SaveResult nothing = SaveListing((folder.Path() / "none.asm").string(), buffer, 0xF0, 0xFF, CpuType::C240);
+    EXPECT_EQ(nothing.status, WriteStatus::NothingToWrite);
+    EXPECT_TRUE(nothing.messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "none.asm"));
+}
+
+TEST(BufferSave, FilesAreWrittenWholeOrNotAtAll) {
+    TempFolder folder;
+    const std::vector<std::uint8_t> buffer = Counting(0x40000);
+    const std::string path = (folder.Path() / "dump.txt").string();
+    vimbrel::test::WriteText(path, "older");
+
+    int calls = 0;
+    const SaveResult cancelled = SaveDump(path, buffer, 0, 0x3FFFF, ViewMode::Bits8, [&](std::uint64_t, std::uint64_t) {
+        return ++calls < 2;
+    });
+    EXPECT_EQ(cancelled.status, WriteStatus::Cancelled);
+    EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd', 'e', 'r'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);  // no temporary left
+
+    const SaveResult binaryCancelled =
+        SaveBinaryRange(path, buffer, 0, 0x40000, [](std::uint64_t done, std::uint64_t) { return done == 0; });
+    EXPECT_EQ(binaryCancelled.messages, (std::vector<std::string>{"Failed Buffer To Files"}));
+
+    const SaveResult saved = SaveBinaryRange(path, buffer, 0x10, 0x20);
+    ASSERT_TRUE(saved.Ok());
+    EXPECT_EQ(ReadBytes(path), std::vector<std::uint8_t>(buffer.begin() + 0x10, buffer.begin() + 0x30));
+
+    const SaveResult noFolder = SaveBinaryRange((folder.Path() / "missing" / "x.bin").string(), buffer, 0, 4);
+    EXPECT_EQ(noFolder.status, WriteStatus::CannotCreate);
+    EXPECT_EQ(noFolder.messages.front(), "Can't Create " + (folder.Path() / "missing" / "x.bin").string() + "!!!");
+    EXPECT_EQ(noFolder.messages.back(), "Failed Buffer To Files");
+
+    const SaveResult invalid = SaveDump(path, buffer, 0x20, 0x10, ViewMode::Bits8);
+    EXPECT_EQ(invalid.messages, (std::vector<std::string>{"Invalid Address"}));
+}
+
+}  // namespace
