@@ -28,6 +28,7 @@ public:
         m_meter = vimbrel::ProgressMeter();
         m_steps = 0;
     }
+    void SetProgressCaption(const std::string& caption) override { events.push_back("caption:" + caption); }
     void SetProgressRange(int lower, int upper) override { m_meter.SetRange(lower, upper); }
     void SetProgressPos(int count) override
     {
