@@ -21,6 +21,7 @@
 #include "vimbrel/shell/core/BoardCommands.h"
 #include "vimbrel/shell/core/RecentFiles.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
+#include "vimbrel/shell/widgets/C240CommandRunner.h"
 #include "vimbrel/shell/widgets/CConfigurationDlg.h"
 #include "vimbrel/shell/widgets/CMainToolBar.h"
 #include "vimbrel/shell/widgets/CSplashWnd.h"
@@ -75,6 +76,7 @@ CMainFrame::CMainFrame(CVimbrelApp& app, const vimbrel::Settings& settings)
     setWindowTitle(QStringLiteral("Vimbrel - Orvex K&M DSP Board Tool"));
     connect(m_board.get(), &BoardJobRunner::jobStarted, this, &CMainFrame::UpdateCommandStates);
     connect(m_board.get(), &BoardJobRunner::jobFinished, this, &CMainFrame::UpdateCommandStates);
+    m_c240 = new C240CommandRunner(*this, app);
 }
 
 CMainFrame::~CMainFrame()
@@ -173,6 +175,10 @@ void CMainFrame::BuildMenus()
     c240->addSeparator();
     c240->addAction(MakeAction(32957, QStringLiteral("JTAG RESET")));
     c240->addAction(MakeAction(32958, QStringLiteral("H/W RESET")));
+    connect(Action(32957), &QAction::triggered, m_c240, &C240CommandRunner::OnJtagReset);
+    connect(Action(32958), &QAction::triggered, m_c240, &C240CommandRunner::OnHwReset);
+    MakeAction(32842, QStringLiteral("롬 읽기"));
+    connect(Action(32842), &QAction::triggered, m_c240, &C240CommandRunner::OnMemoryRead);
     m_fileMenu->addSeparator();
     connect(m_fileMenu, &QMenu::aboutToShow, this, &CMainFrame::RebuildRecentFileItems);
     MakeAction(32820, QStringLiteral("Flash Write"), &CMainFrame::OnFlashWriteVerify);
@@ -244,8 +250,8 @@ void CMainFrame::BuildMenus()
     QAction* hw = MakeAction(32927, QStringLiteral("H/W   RESET"));
     jtag->setCheckable(true);
     hw->setCheckable(true);
-    connect(jtag, &QAction::triggered, this, [this](bool on) { m_state.GetSettings().jtagReset = on ? 1 : 0; });
-    connect(hw, &QAction::triggered, this, [this](bool on) { m_state.GetSettings().spiReset = on ? 1 : 0; });
+    connect(jtag, &QAction::triggered, m_c240, &C240CommandRunner::OnToggleJtagReset);
+    connect(hw, &QAction::triggered, m_c240, &C240CommandRunner::OnToggleHwReset);
     m_resetMenu->addAction(jtag);
     m_resetMenu->addAction(hw);
 }
@@ -458,10 +464,10 @@ void CMainFrame::UpdateCommandStates()
     enable(32802, c3x);
     enable(32808, c3x);
     enable(32933, c3x);
-    for (const int id : {32932, 32949, 32957, 32958})
+    for (const int id : {32932, 32949, 32957, 32958, 32842})
         enable(id, !c3x && !busy);
     // Carried out by later parts of the program; nothing here handles them.
-    for (const int id : {32842, 57602, 57603, 57604, 57607, 57609, 57605, 57606, 57616, 57649, 32879, 32904})
+    for (const int id : {57602, 57603, 57604, 57607, 57609, 57605, 57606, 57616, 57649, 32879, 32904})
         enable(id, false);
     for (int id = 32880; id <= 32884; ++id)
         enable(id, false);
@@ -525,6 +531,10 @@ void CMainFrame::RunFlashCommand(bool verify)
 {
     if (IsBoardBusy())
         return;
+    if (m_state.GetSettings().cpuType == CpuType::C240) {
+        m_c240->OnFlashWrite(verify);
+        return;
+    }
     const auto command = verify ? vimbrel::FlashCommand::WriteAndVerify : vimbrel::FlashCommand::Write;
     vimbrel::CommandEnvironment env{platform::Prompts(), m_app.Ports(), m_app.BoardProgramsFolder(),
                                     [this] { OnRecentFileReload(); }};
@@ -544,6 +554,10 @@ void CMainFrame::RunFlashCommand(bool verify)
 
 void CMainFrame::OnBoardReset()
 {
+    if (m_state.GetSettings().cpuType == CpuType::C240) {
+        m_c240->OnBoardReset();
+        return;
+    }
     if (IsBoardBusy() || !vimbrel::PrepareReset(m_state, platform::Prompts()))
         return;
     const vimbrel::ResetJobSetup setup = vimbrel::MakeResetSetup(m_state.GetSettings());

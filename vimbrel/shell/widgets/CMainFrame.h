@@ -8,6 +8,7 @@
 #include "vimbrel/shell/core/MainFrameState.h"
 
 class BoardJobRunner;
+class C240CommandRunner;
 class CMainToolBar;
 class CVimbrelApp;
 class QAction;
@@ -30,6 +31,7 @@ public:
     vimbrel::MainFrameState& State() { return m_state; }
     QMdiArea* MdiArea() const { return m_mdi; }
     BoardJobRunner& Board() { return *m_board; }
+    C240CommandRunner& C240() { return *m_c240; }
 
     // The accessors the rest of the program uses.
     std::uint8_t* GetBuffer() { return m_state.GetBuffer(); }
@@ -94,6 +96,7 @@ private:
     CVimbrelApp& m_app;
     vimbrel::MainFrameState m_state;
     std::unique_ptr<BoardJobRunner> m_board;
+    C240CommandRunner* m_c240 = nullptr;
     QMdiArea* m_mdi = nullptr;
     CMainToolBar* m_toolBar = nullptr;
     QToolBar* m_userToolBar = nullptr;
