@@ -101,6 +101,7 @@ bool CMainFrame::OnCreate()
 
     SetTrayState(0);
     const vimbrel::Settings& settings = m_state.GetSettings();
+    RefreshUserTools();
     m_userToolBar->setVisible(settings.isCustomToolBar);
     m_toolBar->setVisible(settings.isToolBar);
     statusBar()->setVisible(settings.isStatusBar);
@@ -207,10 +208,7 @@ void CMainFrame::BuildMenus()
     view->addAction(userTools);
 
     auto* tools = new QMenu(QStringLiteral("사용자 도구(&U)"), this);
-    tools->addAction(MakeAction(32879, QStringLiteral("사용자 명령 등록...")));
-    tools->addSeparator();
-    for (int id = 32880; id <= 32884; ++id)
-        tools->addAction(MakeAction(id, QStringLiteral("..")));
+    BuildUserToolActions(tools);
 
     auto* window = new QMenu(QStringLiteral("창(&W)"), this);
     window->addAction(MakeAction(57648, QStringLiteral("다음 창(&N)")));
@@ -305,8 +303,13 @@ void CMainFrame::BuildToolBars()
 
     m_userToolBar = new QToolBar(QStringLiteral("User Tools"), this);
     m_userToolBar->setObjectName(QStringLiteral("userTools"));
-    for (int id = 32880; id <= 32884; ++id)
-        m_userToolBar->addAction(Action(id));
+    for (int i = 0; i < 5; ++i) {
+        auto* button = new QAction(Glyph(QString::number(i + 1), QColor(70, 110, 70)), QStringLiteral(".."), this);
+        button->setObjectName(QStringLiteral("t%1").arg(32880 + i));
+        connect(button, &QAction::triggered, this, [this, i] { RunUserTool(i); });
+        m_userToolBar->addAction(button);
+        m_userToolButtons.insert(i, button);
+    }
     addToolBar(Qt::RightToolBarArea, m_userToolBar);
 }
 
@@ -467,9 +470,7 @@ void CMainFrame::UpdateCommandStates()
     for (const int id : {32932, 32949, 32957, 32958, 32842})
         enable(id, !c3x && !busy);
     // Carried out by later parts of the program; nothing here handles them.
-    for (const int id : {57602, 57603, 57604, 57607, 57609, 57605, 57606, 57616, 57649, 32879, 32904})
-        enable(id, false);
-    for (int id = 32880; id <= 32884; ++id)
+    for (const int id : {57602, 57603, 57604, 57607, 57609, 57605, 57606, 57616, 57649, 32904})
         enable(id, false);
     enable(32926, !c3x);
     enable(32927, !c3x);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QMainWindow>
+#include <array>
 #include <QPointer>
 #include <memory>
 
@@ -74,6 +75,16 @@ public:
     void OnBoardReset();
     void OnRecentFileReload();
 
+    // User tools.
+    void OnUserToolsRegister();
+    void RebuildToolsMenu();
+    void RefreshUserTools();
+    // 1 when a start was asked for, 0 when the tool has no command.
+    int RunUserTool(int index);
+    QString GetUserToolTip(int command) const;
+    QToolBar* UserToolBar() const { return m_userToolBar; }
+    QMenu* ToolsMenu() const { return m_toolsMenu; }
+
 signals:
     // The port settings changed while the data monitor was open.
     void portSettingsChanged(std::uint8_t port, std::uint8_t speed);
@@ -87,6 +98,7 @@ protected:
 private:
     QAction* MakeAction(int id, const QString& text, void (CMainFrame::*handler)() = nullptr);
     void BuildMenus();
+    void BuildUserToolActions(QMenu* tools);
     void BuildToolBars();
     void BuildStatusBar();
     void SwitchMenus();
@@ -100,6 +112,9 @@ private:
     QMdiArea* m_mdi = nullptr;
     CMainToolBar* m_toolBar = nullptr;
     QToolBar* m_userToolBar = nullptr;
+    QMenu* m_toolsMenu = nullptr;
+    QHash<int, QAction*> m_userToolButtons;  // the user-tools toolbar's five buttons
+    std::array<QString, 10> m_userToolNames;
     QHash<int, QAction*> m_actions;  // menu 120 and the main toolbar
     QHash<int, QAction*> m_toolButtons;  // the main toolbar's own buttons
     QList<QAction*> m_childMenuActions;  // menu 121
