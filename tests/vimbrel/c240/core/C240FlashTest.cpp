@@ -161,6 +161,7 @@ TEST(C240Flash, EachFaultGivesItsCodeAndText)
         {"external", [](SimC240Board& b) { b.Faults().externalEraseFails = true; }, true, kC240ExternalCheck,
          {"Erase Error!!!"}},
         {"never halts", [](SimC240Board& b) { b.Faults().neverHalts = true; }, false, kC240NoHalt, {"Erase Error!!!"}},
+        {"dead line", [](SimC240Board& b) { b.Faults().deadLine = true; }, false, kC240NoHalt, {"Erase Error!!!"}},
         {"verify", [](SimC240Board& b) { b.Faults().verifyMismatch = true; }, false, kC240Ok,
          {"wordCnt : 8, verifyResult : 1", "Verify Error!!!"}},
     };
@@ -179,7 +180,6 @@ TEST(C240Flash, EachFaultGivesItsCodeAndText)
             EXPECT_EQ(jtag.EraseFlash(), c.eraseCode) << c.name;
         }
         rig.context.events.clear();
-        rig.board.Faults().neverHalts = rig.board.Faults().neverHalts;
         rig.Load(Table({{0x0000, Pattern(8, 5)}}));
         ASSERT_TRUE(rig.Run(FlashCommand::WriteAndVerify)) << c.name;
         EXPECT_EQ(rig.context.Prompts(), c.texts) << c.name;
