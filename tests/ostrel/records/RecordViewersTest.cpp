@@ -243,6 +243,37 @@ private slots:
         QCOMPARE(viewer.Records()[1]->EventRecordIndex(), std::uint16_t(6));
     }
 
+    void doubleClickAndEnterViewTheRow()
+    {
+        struct Host final : FaultCycleWaveHost {
+            void SetEventRow(int row) override { log.push_back(row); }
+            void SetWaveRecord(int) override {}
+            void SetWaveRecordNo(int buffer) override { log.push_back(100 + buffer); }
+            void ViewFaultCycleEvent() override {}
+            bool ReceiveFaultCycleEvent() override { return true; }
+            void RedrawList() override {}
+            std::vector<int> log;
+        } host;
+        std::vector<std::uint8_t> summary(680, 0);
+        SetWord(summary, 42, 1, 0x07);
+        SetWord(summary, 42, 20, 9);
+        CFaultCycleEventDlg viewer;
+        CFaultCycleEventDlg::Hooks hooks;
+        hooks.waveHost = &host;
+        viewer.SetHooks(hooks);
+        viewer.SetRecords(summary);
+        viewer.OnInitDialog();
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        const QRect cell = viewer.List()->visualRect(viewer.Model()->index(1, 2));
+        QTest::mouseClick(viewer.List()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(viewer.List()->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(host.log, (std::vector<int>{-1, 1, 109, -1}));
+        viewer.accept();
+        QCOMPARE(host.log.size(), std::size_t(7));
+        QVERIFY(viewer.isVisible());
+    }
+
     void printsPagesToPdf()
     {
         QTemporaryDir dir;
