@@ -264,7 +264,11 @@ void CMainFrame::ShowSystemStatus()
     const std::size_t marker = (sixBanks ? kStatusBytes : kOldStatusBytes) - 1;
     const CFileDataImage& image = m_app.FileImage();
     if (ShowRecordViewer(RecordView::SystemStatus, {m_buffers.SystemStatus(), image.m_abyStatus, marker}, online,
-                         BaseRecordState(*this, m_app), *m_systemStatusDlg, {}))
+                         BaseRecordState(*this, m_app), *m_systemStatusDlg,
+                         [this, sixBanks] {
+                             // the layout goes with the records, whatever is connected later
+                             m_systemStatusDlg->SetForm(sixBanks ? StatusRecordForm::Words9 : StatusRecordForm::Words8);
+                         }))
         ShowModeless(this, *m_systemStatusDlg);
 }
 
