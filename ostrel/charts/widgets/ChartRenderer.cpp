@@ -43,11 +43,47 @@ QString Number(double v)
     return QString::number(v, 'f', 1);
 }
 
-// Draws one run of points that are not null, as the axis' plotting method wants it.
-void DrawRun(QPainter& painter, const QPolygonF& run, int method, double scale)
+// More points than pixel columns: each column keeps its first, lowest, highest and last point,
+// which draws the same picture with a fraction of the segments.
+QPolygonF Decimate(const QPolygonF& run)
 {
-    if (run.isEmpty())
+    if (run.size() < 2 || std::fabs(run.back().x() - run.front().x()) * 2 >= run.size())
+        return run;
+    QPolygonF out;
+    out.reserve(static_cast<int>(std::fabs(run.back().x() - run.front().x())) * 4 + 8);
+    int i = 0;
+    while (i < run.size()) {
+        const int column = static_cast<int>(std::floor(run[i].x()));
+        QPointF first = run[i];
+        QPointF low = first;
+        QPointF high = first;
+        QPointF last = first;
+        int j = i + 1;
+        for (; j < run.size() && static_cast<int>(std::floor(run[j].x())) == column; ++j) {
+            last = run[j];
+            if (last.y() < low.y())
+                low = last;
+            if (last.y() > high.y())
+                high = last;
+        }
+        out << first;
+        if (j - i > 2) {
+            out << QPointF(first.x(), low.y()) << QPointF(first.x(), high.y());
+        }
+        if (j - i > 1)
+            out << last;
+        i = j;
+    }
+    return out;
+}
+
+// Draws one run of points that are not null, as the axis' plotting method wants it.
+void DrawRun(QPainter& painter, const QPolygonF& points, int method, double scale)
+{
+    if (points.isEmpty())
         return;
+    const bool dotsWanted = method == kPlotLineDot || method == kPlotCurveDot;
+    const QPolygonF run = dotsWanted ? points : Decimate(points);
     const bool curve = method == kPlotCurve || method == kPlotCurveDot;
     const bool dots = method == kPlotLineDot || method == kPlotCurveDot;
     if (run.size() == 1) {
@@ -194,9 +230,11 @@ void RenderChart(QPainter& painter, const QRectF& area, const ChartModel& chart,
             if (chart.AxisOfSubset(s) != a)
                 continue;
             const ChartSubset& subset = chart.Subset(s);
+            // Whole-pixel pens without antialiasing keep a redraw of thousands of segments fast.
             QPen pen(ToColor(subset.colour));
-            pen.setWidthF(scale * 1.2);
+            pen.setWidth(static_cast<int>(std::round(scale)));
             painter.setPen(pen);
+            painter.setRenderHint(QPainter::Antialiasing, false);
             painter.setBrush(Qt::NoBrush);
             QPolygonF run;
             for (std::size_t p = 0; p < subset.y.size(); ++p) {
@@ -210,6 +248,7 @@ void RenderChart(QPainter& painter, const QRectF& area, const ChartModel& chart,
             }
             DrawRun(painter, run, axis.plotMethod, scale);
         }
+        painter.setRenderHint(QPainter::Antialiasing, true);
         // Reference bands of this axis with their texts.
         for (const ChartBand& b : chart.Bands()) {
             if (b.axis != a)
