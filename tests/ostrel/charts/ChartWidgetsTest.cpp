@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
@@ -306,6 +308,32 @@ private slots:
         QVERIFY(!profile.findChild<QWidget*>("c1218")->isEnabled());
         QVERIFY(!profile.List(ConfigList::DigitalPoints)->isEnabled());
         QCOMPARE(profile.List(ConfigList::Analog)->topLevelItemCount(), 12);
+    }
+
+    void dropOnAListMovesTheDraggedItems()
+    {
+        CGraphConfigDlg config(ChannelMode::LoadProfile, GraphChannelSet{});
+        config.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&config));
+        config.SelectItem(ConfigList::Analog, "Ig");
+        auto* mime = new QMimeData; // what a drag from the Analog list carries
+        mime->setData("application/x-ostrel-config-list", QByteArray::number(int(ConfigList::Analog)));
+        QWidget* target = config.List(ConfigList::Axis2)->viewport();
+        const QPoint at(10, 10);
+        QDragEnterEvent enter(at, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        QCOMPARE(config.List(ConfigList::Axis2)->topLevelItemCount(), 1);
+        QCOMPARE(config.List(ConfigList::Axis2)->topLevelItem(0)->text(0), QStringLiteral("Ig"));
+        QCOMPARE(config.List(ConfigList::Analog)->topLevelItemCount(), 11);
+        // a drop back on the list the drag came from is refused
+        QDragEnterEvent same(at, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(config.List(ConfigList::Analog)->viewport(), &same);
+        QVERIFY(!same.isAccepted());
+        delete mime;
+        config.reject();
     }
 
     void printGoesToOnePdfPage()
