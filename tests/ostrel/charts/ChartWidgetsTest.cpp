@@ -160,6 +160,45 @@ private slots:
         again->accept();
     }
 
+    void anchorFlagsMoveAndStretch()
+    {
+        struct Case {
+            unsigned flags;
+            QRect after; // for a growth of (30, 20) from (10, 10, 40, 20)
+        };
+        const Case cases[] = {
+            {0, QRect(10, 10, 40, 20)},  {3, QRect(40, 30, 40, 20)},  {12, QRect(10, 10, 70, 40)},
+            {5, QRect(10, 10, 70, 20)},  {10, QRect(10, 10, 40, 40)}, {15, QRect(10, 10, 70, 40)},
+        };
+        CAnchorDlg dialog(999, QSize(300, 200), m_profile.get());
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            auto* child = new QWidget(&dialog);
+            child->setObjectName(CAnchorDlg::ControlName(static_cast<unsigned>(100 + i)));
+            child->setGeometry(10, 10, 40, 20);
+            dialog.AddAnchor(static_cast<unsigned>(100 + i), cases[i].flags);
+        }
+        dialog.AddAnchor(555, 3); // no such child: skipped
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.resize(330, 220);
+        QTRY_COMPARE(dialog.size(), QSize(330, 220));
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            QCOMPARE(dialog.findChild<QWidget*>(CAnchorDlg::ControlName(static_cast<unsigned>(100 + i)))->geometry(),
+                     cases[i].after);
+        QCOMPARE(dialog.GetProfileSection(), QStringLiteral("3e7"));
+        dialog.reject();
+        QCOMPARE(m_profile->GetInt("3e7", "CX", 0), 330);
+
+        // one of the two saved as 0: the template size stays
+        m_profile->WriteInt("3e7", "CY", 0);
+        CAnchorDlg next(999, QSize(300, 200), m_profile.get());
+        next.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        QCOMPARE(next.size(), QSize(300, 200));
+        next.reject();
+        QCOMPARE(m_profile->GetInt("3e7", "CY", 0), 0); // not resized: nothing written
+    }
+
     void rangeGridAndWaveformControlsActOnTheChart()
     {
         auto dialog = OpenFaultWave();
