@@ -405,7 +405,8 @@ void CMainFrame::PrintDiagram(QPainter& painter, QPrinter& printer)
     mapping.scaleY = k * ux;
     mapping.originX = (w - (kRight - kLeft) * ux) / 2 - kLeft * ux;
     mapping.originY = (h - (kBottom - kTop) * mapping.scaleY) / 2 - kTop * mapping.scaleY;
-    mapping.fontPixels = printer.resolution() * 10.0 / 72.0;
+    // text sized to the printed layout, so the legend rows (72 units apart) and boxes hold it
+    mapping.fontPixels = 45 * mapping.scaleY;
     DiagramScene scene;
     scene.lists = &m_lists;
     scene.points = &m_view->Curve().Points();

@@ -444,6 +444,8 @@ private slots:
                 QPainter painter(&printer);
                 F().PrintDiagram(painter, printer);
             }
+            if (const QString keep = qEnvironmentVariable("PLONDER_PDF_DIR"); !keep.isEmpty())
+                QFile::copy(pdf, keep + (orientation == QPageLayout::Portrait ? "/portrait.pdf" : "/landscape.pdf"));
             QProcess text;
             text.start("pdftotext", {"-bbox", pdf, "-"});
             QVERIFY(text.waitForFinished());
