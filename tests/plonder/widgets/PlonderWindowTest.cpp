@@ -403,6 +403,11 @@ private slots:
             }
         QVERIFY2(blue > 200, qPrintable(QString::number(blue)));
         QVERIFY2(cyan > 200, qPrintable(QString::number(cyan)));
+        // painting again maps the kept points; the curves are not computed again
+        const int computed = F().View()->Renderer().Computations();
+        F().View()->viewport()->repaint();
+        F().grab();
+        QCOMPARE(F().View()->Renderer().Computations(), computed);
         const QString out = qEnvironmentVariable("PLONDER_SCREENSHOT");
         if (!out.isEmpty())
             shot.save(out);
