@@ -54,8 +54,10 @@ void CZoomView::ZoomToRect(QRect rect)
         return;
     }
     const QSize client = viewport()->size();
-    const float sx = rect.width() > 0 ? float(client.width() + 1) / float(rect.width()) : kMaxZoomScale;
-    const float sy = rect.height() > 0 ? float(client.height() + 1) / float(rect.height()) : kMaxZoomScale;
+    // sides as right - left, like the dragged corners give them
+    const int w = rect.right() - rect.left(), h = rect.bottom() - rect.top();
+    const float sx = w > 0 ? float(client.width() + 1) / float(w) : kMaxZoomScale;
+    const float sy = h > 0 ? float(client.height() + 1) / float(h) : kMaxZoomScale;
     SetScale(std::min(sx, sy));
     CentreOn(centre);
     OnZoomChanged();

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QtTest>
 #include <clocale>
 
@@ -279,6 +280,74 @@ private slots:
         QCOMPARE(F().View()->ZoomTool(), 2);
         ClickAt(QPoint(10, 10));
         QCOMPARE(F().View()->ZoomScale(), CZoomView::kMaxZoomScale / 1.25f);
+    }
+
+    void zoomToADraggedRectangle()
+    {
+        F().View()->ZoomInAction()->trigger();
+        const QPoint from = At(2, 10), to = At(5, 1);
+        const QRect logical(F().View()->DeviceToLogical(from).toPoint(), F().View()->DeviceToLogical(to).toPoint());
+        SendMouse(Viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(Viewport(), QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        SendMouse(Viewport(), QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        const QSize client = Viewport()->size();
+        const QRect r = logical.normalized();
+        const float expected = std::min(float(client.width() + 1) / float(r.right() - r.left()),
+                                        float(client.height() + 1) / float(r.bottom() - r.top()));
+        QVERIFY(std::fabs(F().View()->ZoomScale() - expected) < 0.05f * expected);
+        QVERIFY(F().View()->ZoomScale() > 2.0f);
+        // a right click while zooming ends the tool, zooming stays
+        SendMouse(Viewport(), QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
+        QCOMPARE(F().View()->ZoomTool(), 0);
+        QVERIFY(F().View()->Zooming());
+    }
+
+    void contextMenuFollowsTheModes()
+    {
+        auto state = [this](const char* name) {
+            for (QAction* a : F().View()->ContextMenu()->actions())
+                if (a->text() == QLatin1String(name))
+                    return std::make_pair(a->isEnabled(), a->isChecked());
+            return std::make_pair(false, false);
+        };
+        F().View()->DrawAction()->trigger();
+        QCOMPARE(state("Draw"), std::make_pair(true, true));
+        QCOMPARE(state("Move"), std::make_pair(false, false));
+        QCOMPARE(state("Zoom Out"), std::make_pair(false, false));
+        F().View()->EditAction()->trigger();
+        F().View()->InsertAction()->trigger();
+        QCOMPARE(state("Draw"), std::make_pair(false, false));
+        QCOMPARE(state("Edit"), std::make_pair(true, true));
+        QCOMPARE(state("Insert"), std::make_pair(true, true));
+        QCOMPARE(state("Move"), std::make_pair(true, false));
+        // a right click outside zooming leaves Draw mode only
+        F().OnFileNew();
+        F().View()->DrawAction()->trigger();
+        SendMouse(Viewport(), QEvent::MouseButtonPress, At(3, 3), Qt::RightButton, Qt::RightButton);
+        QVERIFY(!F().View()->InDrawMode());
+    }
+
+    void viewToolbarHidesTheFirstToolbarOnly()
+    {
+        QAction* toolbar = F().findChild<QAction*>(QStringLiteral("c59392"));
+        QVERIFY(toolbar);
+        toolbar->trigger();
+        QVERIFY(!F().ParameterToolbar(1)->isVisible());
+        QVERIFY(F().ParameterToolbar(2)->isVisible());
+        toolbar->trigger();
+        QVERIFY(F().ParameterToolbar(1)->isVisible());
+    }
+
+    void longPathsAreAccepted()
+    {
+        const std::string deep = std::string(60, 'd') + "/" + std::string(60, 'e') + "/curve.TCD";
+        m_folder->Write(deep, "x"); // makes the folders
+        m_chosen = QString::fromStdString(m_folder->File(deep));
+        QVERIFY(m_chosen.size() > 100);
+        Click(1002);
+        F().OnFileSave();
+        QVERIFY(m_prompts.Texts().empty());
+        QVERIFY(m_folder->Read(deep).rfind("Orvex VO Zivid Data File", 0) == 0);
     }
 
     void sizeRuleFollowsTheView()
