@@ -25,6 +25,7 @@ protected:
 class BookmarkData : public QTextBlockUserData {
 public:
     bool bookmark = false;
+    int number = -1;  // numbered bookmark 0-9 on this line, -1 for none
 };
 
 // The source document: one text shared by every pane of its frame, its file and

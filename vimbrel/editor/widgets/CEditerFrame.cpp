@@ -111,6 +111,14 @@ CEditerFrame::CEditerFrame(CEditerDoc* doc, QWidget* parent) : QWidget(parent), 
     connect(previousMark, &QAction::triggered, this, [view] { view()->PreviousBookmark(); });
     QAction* clear = Command(this, 37226, QStringLiteral("Clear All Bookmarks"), QKeySequence(QStringLiteral("Ctrl+Shift+F2")), style->standardIcon(QStyle::SP_DialogNoButton));
     connect(clear, &QAction::triggered, this, [view] { view()->ClearAllBookmarks(); });
+    for (int number = 0; number < 10; ++number) {
+        connect(Command(this, 37200 + number, QStringLiteral("Bookmark %1").arg(number),
+                        QKeySequence(QStringLiteral("Ctrl+%1").arg(number))),
+                &QAction::triggered, this, [view, number] { view()->ToggleNumberedBookmark(number); });
+        connect(Command(this, 37210 + number, QStringLiteral("Go to bookmark %1").arg(number),
+                        QKeySequence(QStringLiteral("Alt+%1").arg(number))),
+                &QAction::triggered, this, [view, number] { view()->GoNumberedBookmark(number); });
+    }
     for (QAction* action : {cut, copy, paste})
         m_toolBar->addAction(action);
     m_toolBar->addSeparator();

@@ -44,6 +44,38 @@ void CEditerView::ToggleBookmark()
     emit m_doc.bookmarksChanged();
 }
 
+int CEditerView::NumberedBookmarkLine(int number) const
+{
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        if (const BookmarkData* data = Bookmark(block); data && data->number == number)
+            return block.blockNumber();
+    return -1;
+}
+
+void CEditerView::ToggleNumberedBookmark(int number)
+{
+    QTextBlock here = textCursor().block();
+    auto* data = Bookmark(here);
+    const bool wasHere = data && data->number == number;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        if (auto* other = Bookmark(block); other && other->number == number)
+            other->number = -1;
+    if (wasHere)
+        return;
+    if (!data) {
+        data = new BookmarkData;
+        here.setUserData(data);
+    }
+    data->number = number;
+}
+
+void CEditerView::GoNumberedBookmark(int number)
+{
+    const int line = NumberedBookmarkLine(number);
+    if (line >= 0)
+        setTextCursor(QTextCursor(document()->findBlockByNumber(line)));
+}
+
 void CEditerView::ClearAllBookmarks()
 {
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())

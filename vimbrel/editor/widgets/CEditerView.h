@@ -26,6 +26,10 @@ public:
     void PreviousBookmark();
     void ClearAllBookmarks();
     bool IsBookmarked(int line) const;
+    // Numbered bookmarks 0-9: one line each, toggled at the caret line.
+    void ToggleNumberedBookmark(int number);
+    void GoNumberedBookmark(int number);
+    int NumberedBookmarkLine(int number) const;
 
     // Finds from the caret; false when the text is not there (the caret stays).
     bool Find(const EditorSearch& search, bool backward);

@@ -114,6 +114,15 @@ TEST(C240Flash, ASixHundredWordBlockGoesInThreeChunksAndTheFlashHoldsIt)
     EXPECT_FALSE(rig.context.percents.empty());
 }
 
+TEST(C240Flash, ProgressCountsTwiceTheWordsDone)
+{
+    FlashRig rig;
+    rig.Load(Table({{0x0000, Pattern(600, 3)}}));
+    ASSERT_TRUE(rig.Run(FlashCommand::Write));
+    EXPECT_EQ(rig.context.lastPosition, 1200);
+    EXPECT_EQ(rig.context.percents.back(), 99);  // 1200 of the 1205-byte range from 1
+}
+
 TEST(C240Flash, ProgramOnlyDoesNotVerify)
 {
     FlashRig rig;

@@ -194,9 +194,11 @@ TEST(C240Jtag, EveryCompositeOperationKeepsToTheAllowedSteps)
     rig.jtag.ReadBlock(words, 1, 0x0300);
     EXPECT_EQ(rig.jtag.JtagReset(), kC240Ok);
     EXPECT_TRUE(rig.board.IllegalSteps().empty()) << rig.board.IllegalSteps().front();
-    for (const auto& scan : rig.board.Scans())
-        if (scan.ir)
+    for (const auto& scan : rig.board.Scans()) {
+        if (scan.ir) {
             EXPECT_EQ(scan.length, 24U);
+        }
+    }
     EXPECT_EQ(rig.board.AlgorithmsRun().back(), 6);
 }
 

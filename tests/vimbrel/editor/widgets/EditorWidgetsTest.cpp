@@ -183,6 +183,18 @@ private slots:
         QCOMPARE(view->textCursor().blockNumber(), 3);
         view->ClearAllBookmarks();
         QVERIFY(!view->IsBookmarked(1));
+        // Numbered bookmarks: one line each, reached from any pane.
+        view->setTextCursor(QTextCursor(frame->Doc().Document()->findBlockByNumber(2)));
+        frame->findChild<QAction*>("a37203")->trigger();
+        view->setTextCursor(QTextCursor(frame->Doc().Document()->findBlockByNumber(0)));
+        QCOMPARE(frame->View(1)->NumberedBookmarkLine(3), 2);
+        frame->findChild<QAction*>("a37213")->trigger();
+        QCOMPARE(view->textCursor().blockNumber(), 2);
+        view->setTextCursor(QTextCursor(frame->Doc().Document()->findBlockByNumber(1)));
+        view->ToggleNumberedBookmark(3);
+        QCOMPARE(view->NumberedBookmarkLine(3), 1);
+        view->ToggleNumberedBookmark(3);
+        QCOMPARE(view->NumberedBookmarkLine(3), -1);
 
         view->setTextCursor(QTextCursor(frame->Doc().Document()));
         EditorSearch search;
