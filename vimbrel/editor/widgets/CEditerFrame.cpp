@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "core/PromptService.h"
+#include "qt/Profile.h"
 #include "qt/ReportPrinter.h"
 #include "vimbrel/editor/widgets/CEditerDoc.h"
 
@@ -43,7 +44,7 @@ QAction* Command(QWidget* owner, int id, const QString& text, const QKeySequence
 
 } // namespace
 
-CEditerFrame* CEditerFrame::Create(const QString& path, QWidget* parent)
+CEditerFrame* CEditerFrame::Create(const QString& path, QWidget* parent, platform::Profile* profile)
 {
     auto* doc = new CEditerDoc;
     if (!path.isEmpty()) {
@@ -54,7 +55,33 @@ CEditerFrame* CEditerFrame::Create(const QString& path, QWidget* parent)
             return nullptr;
         }
     }
-    return new CEditerFrame(doc, parent);
+    auto* frame = new CEditerFrame(doc, parent);
+    frame->m_profile = profile;
+    return frame;
+}
+
+void CEditerFrame::LoadSearch(bool replace)
+{
+    if (!m_profile)
+        return;
+    const QString section = replace ? QStringLiteral("CrystalEdit\\Replace") : QStringLiteral("CrystalEdit\\Find");
+    m_search.matchCase = m_profile->GetInt(section, QStringLiteral("MatchCase"), m_search.matchCase) != 0;
+    m_search.wholeWord = m_profile->GetInt(section, QStringLiteral("WholeWord"), m_search.wholeWord) != 0;
+    m_search.findWhat = m_profile->GetString(section, QStringLiteral("FindWhat"), m_search.findWhat);
+    if (replace)
+        m_search.replaceWith = m_profile->GetString(section, QStringLiteral("ReplaceWith"), m_search.replaceWith);
+}
+
+void CEditerFrame::StoreSearch(bool replace)
+{
+    if (!m_profile)
+        return;
+    const QString section = replace ? QStringLiteral("CrystalEdit\\Replace") : QStringLiteral("CrystalEdit\\Find");
+    m_profile->WriteInt(section, QStringLiteral("MatchCase"), m_search.matchCase ? 1 : 0);
+    m_profile->WriteInt(section, QStringLiteral("WholeWord"), m_search.wholeWord ? 1 : 0);
+    m_profile->WriteString(section, QStringLiteral("FindWhat"), m_search.findWhat);
+    if (replace)
+        m_profile->WriteString(section, QStringLiteral("ReplaceWith"), m_search.replaceWith);
 }
 
 CEditerFrame::CEditerFrame(CEditerDoc* doc, QWidget* parent) : QWidget(parent), m_doc(doc)
@@ -228,6 +255,7 @@ bool CEditerFrame::OnFilePrint()
 
 bool CEditerFrame::SearchDialog(bool replace)
 {
+    LoadSearch(replace);
     QDialog dialog(this);
     dialog.setObjectName(replace ? QStringLiteral("replaceDlg") : QStringLiteral("findDlg"));
     dialog.setWindowTitle(replace ? QStringLiteral("바꾸기") : QStringLiteral("찾기"));
@@ -260,6 +288,7 @@ bool CEditerFrame::SearchDialog(bool replace)
         m_search.replaceWith = replaceWith->text();
         m_search.matchCase = matchCase->isChecked();
         m_search.wholeWord = wholeWord->isChecked();
+        StoreSearch(replace);
     };
     const auto button = [&](const QString& name, const QString& text, auto action) {
         auto* push = new QPushButton(text, &dialog);

@@ -6,6 +6,9 @@
 #include "vimbrel/editor/widgets/CEditerView.h"
 
 class CEditerDoc;
+namespace platform {
+class Profile;
+}
 class QSplitter;
 class QToolBar;
 
@@ -16,7 +19,8 @@ class CEditerFrame : public QWidget {
 public:
     // An empty document (CR LF line ends) or the file at path; null after telling
     // the user why the file could not be opened.
-    static CEditerFrame* Create(const QString& path, QWidget* parent = nullptr);
+    // The profile keeps the last find and replace ("CrystalEdit\\Find", "CrystalEdit\\Replace").
+    static CEditerFrame* Create(const QString& path, QWidget* parent = nullptr, platform::Profile* profile = nullptr);
 
     CEditerDoc& Doc() const { return *m_doc; }
     CEditerView* View(int pane) const { return m_views[static_cast<std::size_t>(pane)]; }
@@ -49,6 +53,8 @@ private:
     explicit CEditerFrame(CEditerDoc* doc, QWidget* parent);
     void Connect(CEditerView* view);
     bool SearchDialog(bool replace);
+    void LoadSearch(bool replace);
+    void StoreSearch(bool replace);
 
     CEditerDoc* m_doc;
     QToolBar* m_toolBar;
@@ -56,4 +62,5 @@ private:
     std::array<CEditerView*, 4> m_views{};
     CEditerView* m_lastActive = nullptr;
     EditorSearch m_search;
+    platform::Profile* m_profile = nullptr;
 };

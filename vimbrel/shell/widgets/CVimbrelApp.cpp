@@ -46,7 +46,9 @@ CVimbrelApp::CVimbrelApp(vimbrel::PortProvider& ports, platform::Clock& clock)
 {
     g_app = this;
     setObjectName(QStringLiteral("CVimbrelApp"));
-    SetViewFactory(SourceEditor, [](CVimbrelApp&, const QString& path) -> QWidget* { return CEditerFrame::Create(path); });
+    SetViewFactory(SourceEditor, [](CVimbrelApp& app, const QString& path) -> QWidget* {
+        return CEditerFrame::Create(path, nullptr, &app.Profile());
+    });
 }
 
 CVimbrelApp::~CVimbrelApp()

@@ -19,6 +19,7 @@
 #include <cerrno>
 
 #include "core/FileIo.h"
+#include "qt/Profile.h"
 #include "qt/ReportPrinter.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
@@ -218,6 +219,28 @@ private slots:
         frame->OnReplace();
         QCOMPARE(frame->Doc().Document()->toPlainText(), QStringLiteral("gamma\ndelta\ngamma delta\nAlpha\n"));
         QCOMPARE(frame->Search().findWhat, QStringLiteral("beta"));
+    }
+
+    void theLastSearchIsKeptInTheProfile()
+    {
+        platform::Profile profile(m_dir.path() + "/editor.ini");
+        std::unique_ptr<CEditerFrame> first(CEditerFrame::Create(Write("one.c", "x\n"), nullptr, &profile));
+        testsupport::WhenModal(QStringLiteral("findDlg"), [](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>("findWhat")->setText("needle");
+            dialog->findChild<QCheckBox*>("matchCase")->setChecked(true);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("close"), Qt::LeftButton);
+        });
+        first->OnFind();
+        QCOMPARE(profile.GetString("CrystalEdit\\Find", "FindWhat"), QStringLiteral("needle"));
+        QCOMPARE(profile.GetInt("CrystalEdit\\Find", "MatchCase", 0), 1);
+        std::unique_ptr<CEditerFrame> second(CEditerFrame::Create(Write("two.c", "y\n"), nullptr, &profile));
+        QString shown;
+        testsupport::WhenModal(QStringLiteral("findDlg"), [&shown](QWidget* dialog) {
+            shown = dialog->findChild<QLineEdit*>("findWhat")->text();
+            QTest::mouseClick(dialog->findChild<QPushButton*>("close"), Qt::LeftButton);
+        });
+        second->OnFind();
+        QCOMPARE(shown, QStringLiteral("needle"));
     }
 
     void thePopupHoldsTheEditingCommands()

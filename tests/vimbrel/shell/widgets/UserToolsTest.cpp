@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -15,6 +17,7 @@
 #include "SimBoard.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
+#include "vimbrel/editor/widgets/CEditerFrame.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CUserToolsDlg.h"
@@ -132,6 +135,28 @@ private slots:
         const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines, (QStringList{"cwd=" + QDir(work.path()).canonicalPath(), "arg=a b", "arg=x;y", "arg=$HOME",
                                      "arg=`id`", "arg='q'", "arg=plain"}));
+    }
+
+    void fileNewAndOpenMakeSourceEditorWindows()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        const int before = frame->MdiArea()->subWindowList().size();
+        m_app->OnFileNew();
+        QMdiSubWindow* fresh = frame->MdiArea()->subWindowList().last();
+        QVERIFY(qobject_cast<CEditerFrame*>(fresh->widget()));
+        QVERIFY(fresh->windowTitle().startsWith("DSP"));
+        QFile source(m_dir.path() + "/main.c");
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write("int main(void)\n{\n}\n");
+        source.close();
+        QVERIFY(m_app->OpenSourceFile(source.fileName()));
+        QCOMPARE(frame->MdiArea()->subWindowList().size(), before + 2);
+        QCOMPARE(frame->MdiArea()->subWindowList().last()->windowTitle(), QStringLiteral("main.c"));
+        m_prompts.Clear();
+        QVERIFY(!m_app->OpenSourceFile(m_dir.path() + "/missing.c"));
+        QCOMPARE(frame->MdiArea()->subWindowList().size(), before + 2);
+        QCOMPARE(m_prompts.Shown().size(), size_t(1));
     }
 
     void theDialogEditsTheProfileAndKeepsTenLines()
