@@ -1,10 +1,12 @@
 #include "ostrel/settings/widgets/CProtectionSetupDlg.h"
 
 #include "core/PromptService.h"
+#include "ostrel/settings/widgets/CSettingControls.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -84,7 +86,22 @@ CProtectionSheet::CProtectionSheet(const SettingContext& context, bool readOnly,
         m_pages[static_cast<std::size_t>(page - 1)] = created;
         m_pTabs->addTab(created, created->Caption());
     }
-    connect(m_pTabs, &QTabWidget::currentChanged, this, [this] { ActivateCurrent(); });
+    connect(m_pTabs, &QTabWidget::currentChanged, this, [this, readOnly](int index) {
+        // the page left behind is checked as its focused edit would be when left
+        if (!readOnly && m_nShown >= 0 && m_nShown != index && index >= 0) {
+            QWidget* left = m_pTabs->widget(m_nShown);
+            if (!CommitTypedSettings(left)) {
+                const QSignalBlocker block(m_pTabs);
+                m_pTabs->setCurrentIndex(m_nShown);
+                if (QWidget* edit = left->focusWidget())
+                    edit->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+        m_nShown = index;
+        ActivateCurrent();
+    });
+    m_nShown = m_pTabs->currentIndex();
 }
 
 CProtectionPage& CProtectionSheet::Page(int page) const
@@ -142,14 +159,20 @@ bool CProtectionSetupDlg::IsModified() const
 
 void CProtectionSetupDlg::OnApply()
 {
+    // a half-typed value is checked whole first; once refused, nothing is applied
+    const bool accepted = CommitTypedSettings(this);
     // changes the controls reported and that still wait in the queue belong to this Apply
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    m_banks.Apply(m_target);
+    if (accepted)
+        m_banks.Apply(m_target);
 }
 
 void CProtectionSetupDlg::OnClose()
 {
+    const bool accepted = CommitTypedSettings(this);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    if (!accepted)
+        return;
     if (IsModified() &&
         platform::Prompts().Show("Setting isn't applied. Apply it?", platform::PromptIcon::None,
                                  platform::PromptButtons::YesNo,
