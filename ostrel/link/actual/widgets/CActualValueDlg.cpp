@@ -150,6 +150,11 @@ CActualValueDlg::CActualValueDlg(ActualValueLink& link, ExchangeRunner runner, Q
     connect(m_update, &QPushButton::clicked, this, &CActualValueDlg::OnUpdate);
     connect(m_autoReload, &QCheckBox::clicked, this, &CActualValueDlg::OnAutoReload);
     connect(m_close, &QPushButton::clicked, this, &CActualValueDlg::OnOK);
+    // Buttons here send commands to a live control: none is a default button, so Enter sends nothing.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 }
 
 CActualValueDlg::~CActualValueDlg() { ForgetWorker(); }

@@ -135,6 +135,8 @@ private slots:
     void lockedRecordRefusesCommandsWhateverTheSwitchShows();
     void batteryCheckReloadsTwiceFiveSecondsApart();
     void closingStopsAutoReload();
+    void enterAnywhereSendsNothing();
+    void commandQuestionsDefaultToCancel();
 };
 
 void ActualValueDlgTest::opensIdleOnTheControlPanel()
@@ -429,6 +431,61 @@ void ActualValueDlgTest::closingStopsAutoReload()
         QTest::qWait(20);
         QCOMPARE(link.Refreshes(), refreshes);
     }
+}
+
+void ActualValueDlgTest::enterAnywhereSendsNothing()
+{
+    platform::ScriptedPromptService prompts; // a question would be answered OK
+    platform::ScopedPrompts scoped(prompts);
+    FakeActualValueLink link;
+    CActualValueDlg dlg(link, RunDirectly);
+    dlg.show();
+    Child<QPushButton>(dlg, "c1715")->click();
+    const int refreshes = link.Refreshes();
+    for (QPushButton* button : dlg.findChildren<QPushButton*>())
+        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->text()));
+    QList<QWidget*> targets{&dlg};
+    for (QWidget* w : dlg.findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus)
+            targets << w;
+    for (QWidget* target : targets) {
+        if (!dlg.isVisible())
+            dlg.show();
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Enter);
+        QVERIFY2(prompts.Shown().empty(), qPrintable(target->objectName() + " " + target->metaObject()->className() + ": " +
+                                                    QString::fromStdString(prompts.LastText())));
+    }
+    QVERIFY(link.Commands().empty());
+    QCOMPARE(link.Refreshes(), refreshes);
+}
+
+void ActualValueDlgTest::commandQuestionsDefaultToCancel()
+{
+    platform::ScriptedPromptService prompts;
+    platform::ScopedPrompts scoped(prompts);
+    FakeActualValueLink link;
+    CActualValueDlg dlg(link, RunDirectly);
+    dlg.show();
+    Child<QPushButton>(dlg, "c1715")->click();
+    prompts.QueueAnswer(platform::PromptAnswer::Cancel);
+    QTest::mouseClick(dlg.ControlPanel().Switch(1799), Qt::LeftButton);
+    prompts.QueueAnswer(platform::PromptAnswer::Cancel);
+    QPushButton* fiReset = nullptr;
+    for (QPushButton* button : dlg.ControlPanel().findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("FI RESET"))
+            fiReset = button;
+    QVERIFY(fiReset);
+    fiReset->click();
+    const auto shown = prompts.Shown();
+    QCOMPARE(shown.size(), std::size_t(2));
+    QCOMPARE(shown[1].text, std::string("Send a command for FI RESET?"));
+    for (const platform::Prompt& p : shown) {
+        QCOMPARE(p.buttons, platform::PromptButtons::OkCancel);
+        QVERIFY2(p.negativeDefault, p.text.c_str());
+    }
+    QVERIFY(link.Commands().empty());
 }
 
 QTEST_MAIN(ActualValueDlgTest)

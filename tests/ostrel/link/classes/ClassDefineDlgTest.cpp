@@ -170,6 +170,10 @@ private slots:
         dialog.List()->item(1, 2)->setText("A");
         dialog.List()->item(2, 2)->setText("");
         dialog.List()->item(3, 2)->setText("2");
+        // Upload sends to the control: Enter does not
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QVERIFY(link.sent.empty());
         dialog.findChild<QPushButton*>("c1")->click();
         QCOMPARE(link.sent.size(), std::size_t(200));
         QCOMPARE(link.sent[0], 8);
