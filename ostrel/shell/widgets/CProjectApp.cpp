@@ -12,6 +12,7 @@
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "ostrel/shell/widgets/CSplashScreen.h"
+#include "ostrel/link/widgets/PortDialogs.h"
 #include "ostrel/model/ExitQuestion.h"
 #include "ostrel/files/Paths.h"
 
@@ -70,6 +71,8 @@ bool CProjectApp::InitInstance(const QStringList& arguments)
     m_profile = std::make_unique<platform::Profile>(QString::fromLatin1(kOrganisation),
                                                     QString::fromLatin1(kApplication));
     LoadRecentFiles();
+    // Written at once, so a user finds the serial devices to edit before the first exit.
+    WriteCommunicationDefaults(*m_profile);
 
     m_strWorkDir = QString::fromStdString(MakeWorkDir(QDir::currentPath().left(256).toStdString()));
 

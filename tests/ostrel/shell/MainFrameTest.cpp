@@ -123,6 +123,18 @@ private slots:
         QCOMPARE(IniInt("Main Window/OnlineNumber"), 0);
     }
 
+    void firstStartWritesTheSerialDevicesToTheProfile()
+    {
+        QVERIFY(!QFile::exists(IniPath()));
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Communication/Device1").toString(), QString("/dev/ttyS0"));
+        QCOMPARE(ini.value("Communication/Device9").toString(), QString("/dev/ttyS8"));
+        QCOMPARE(ini.value("Communication/Port").toInt(), 0);
+        QCOMPARE(ini.value("Communication/BaudRate").toInt(), 19200);
+    }
+
     void placementComesBackAfterARestart()
     {
         CMainFrame* frame = Start();
