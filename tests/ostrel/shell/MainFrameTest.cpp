@@ -175,6 +175,39 @@ private slots:
         QCOMPARE(frame->width(), 790);
     }
 
+    // A damaged profile: a size far beyond the screen and a position at the end of the int range.
+    void damagedPlacementIsClampedToTheScreen_data()
+    {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("size");
+        QTest::newRow("huge size") << 10 << 10 << 100000;
+        QTest::newRow("left near INT_MAX") << 2147483000 << 2147483000 << 2147483000;
+        QTest::newRow("left near INT_MIN") << -2147483000 << -2147483000 << -5;
+    }
+
+    void damagedPlacementIsClampedToTheScreen()
+    {
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QFETCH(int, size);
+        {
+            platform::Profile profile(IniPath());
+            profile.WriteInt("Settings", "Left", left);
+            profile.WriteInt("Settings", "Top", top);
+            profile.WriteInt("Settings", "Width", size);
+            profile.WriteInt("Settings", "Height", size);
+        }
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        const QRect screen = frame->screen()->availableGeometry();
+        const QRect placed = frame->geometry();
+        QVERIFY2(placed.width() <= std::max(790, screen.width()) && placed.height() <= std::max(580, screen.height()),
+                 qPrintable(QString("%1x%2").arg(placed.width()).arg(placed.height())));
+        QVERIFY(placed.width() >= 790 && placed.height() >= 580);
+        QVERIFY(screen.intersects(placed));
+    }
+
     void hiddenWorkspaceStaysHiddenNextTime()
     {
         CMainFrame* frame = Start();
