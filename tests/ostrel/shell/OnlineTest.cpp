@@ -259,6 +259,16 @@ private slots:
         QCOMPARE(m_prompts.Shown().back().icon, PromptIcon::Information);
         QVERIFY(!view->SaveRdbTo(QDir::current().filePath("WORK/a.txt")));
         QCOMPARE(m_prompts.LastText(), std::string("Wrong File expansion."));
+        QVERIFY(!view->SaveSysTo(QDir::current().filePath("WORK/a.txt")));
+        QCOMPARE(m_prompts.LastText(), std::string("Wrong File expansion."));
+        // a bare name takes the dialog's default extension
+        m_prompts.Clear();
+        QVERIFY(view->SaveRdbTo(QDir::current().filePath("WORK/T460")));
+        QVERIFY(QFileInfo::exists(QDir::current().filePath("WORK/T460.RDB")));
+        QVERIFY(!QFileInfo::exists(QDir::current().filePath("WORK/T460")));
+        QVERIFY2(m_prompts.Shown().empty(), m_prompts.LastText().c_str());
+        view->SaveSysTo(QDir::current().filePath("WORK/T460")); // nothing received to save, but the name passes
+        QVERIFY(m_prompts.LastText() != "Wrong File expansion.");
         const QString longPath = "/" + QString(196, 'a') + ".SYS"; // 201 characters
         QVERIFY(!view->SaveSysTo(longPath));
         QCOMPARE(m_prompts.LastText(), std::string("Wrong File name."));
