@@ -68,7 +68,9 @@ CMainFrame::CMainFrame(CProjectApp& app) : m_app(app)
     m_link.SetVersionGate([this](unsigned version) { return m_capability.IsOnlineVersionAtLeast(version); });
     m_capability.SetConnectedProbe([this] { return IsOnline(); });
     m_capability.SetWindowTitleHandler(
-        [this](const std::string& spec) { SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(spec))); });
+        [this](const std::string& spec) {
+            SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(SpecShownText(spec))));
+        });
     m_capability.SetFaultTripItemsHandler([this](bool hide) { ShowFaultTripItems(hide); });
     m_descriptors.BuildSettingDescriptors();
     m_settingsTarget = std::make_unique<SourceSettingsTarget>(
@@ -381,7 +383,7 @@ bool CMainFrame::OpenSysFile(const QString& path)
         platform::Prompts().Show(status.reason, platform::PromptIcon::Warning);
         return false;
     }
-    SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(m_capability.Source(kSourceSys).m_strSpec)));
+    SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(SpecShownText(m_capability.Source(kSourceSys).m_strSpec))));
     m_abFamilySaved.fill(1);
     PatchSettingDescriptors(kSourceSys);
     SetSysFileName(path);

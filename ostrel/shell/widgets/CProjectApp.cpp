@@ -164,7 +164,7 @@ int CProjectApp::OpenRdbFile(const QString& path)
     frame.SetRdbFileName(path);
     frame.m_strRdbSavedTime = QString::fromStdString(result.strSavedTime);
     frame.SetWindowTitle(CMainFrame::TitleText() +
-                         QStringLiteral("( %1 )").arg(QString::fromStdString(frame.Capability().Source(kSourceRdb).m_strSpec)));
+                         QStringLiteral("( %1 )").arg(QString::fromStdString(SpecShownText(frame.Capability().Source(kSourceRdb).m_strSpec))));
     AddRecentFile(path);
     if (frame.RdbManager())
         frame.RdbManager()->RefreshFileStates();

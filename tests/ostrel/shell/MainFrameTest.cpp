@@ -135,6 +135,22 @@ private slots:
         QCOMPARE(ini.value("Communication/BaudRate").toInt(), 19200);
     }
 
+    // The control pads its specification text with NULs; the title shows it up to the first one.
+    void nulPaddedSpecificationEndsTheTitleProperly()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        std::vector<std::uint16_t> words(60, 0);
+        const std::string text = "MOLT4K R38 800A";
+        for (std::size_t i = 0; i < text.size(); ++i)
+            words[i + 1] = static_cast<std::uint8_t>(text[i]);
+        frame->Capability().UpdateOnlineIdentity(words);
+        QVERIFY2(frame->windowTitle().endsWith("( MOLT4K R38 800A )"), qPrintable(frame->windowTitle()));
+        QVERIFY(!frame->windowTitle().contains(QChar(0)));
+        // the stored text keeps the bytes as received
+        QCOMPARE(frame->Capability().Source(kSourceOnline).m_strSpec.size(), std::size_t(55));
+    }
+
     void placementComesBackAfterARestart()
     {
         CMainFrame* frame = Start();
