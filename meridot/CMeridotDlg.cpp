@@ -169,6 +169,7 @@ bool CMeridotDlg::LoadFile(const QString& path)
         return false;
     }
 
+    const bool truncated = content.Truncated(); // read before the records move out
     m_records = std::move(content.records);
     m_blocks.clear();
     for (const metering::ActualValueLogRecord& record : m_records)
@@ -177,7 +178,7 @@ bool CMeridotDlg::LoadFile(const QString& path)
     m_loaded = true;
     setWindowTitle(QString::fromUtf8(kCaption) + QStringLiteral("( ") + info.fileName() + QStringLiteral(")"));
     ShowRecord(0);
-    if (content.Truncated()) {
+    if (truncated) {
         char text[160];
         std::snprintf(text, sizeof text, "The file holds %zu records; only the first %zu are shown.",
                       content.recordsInFile, kMaxRecords);
