@@ -22,6 +22,13 @@
 namespace ostrel {
 namespace {
 
+// A static text shows "&&" as one "&", as the menus do.
+QString StaticText(const std::string& text)
+{
+    return QString::fromStdString(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+
 QString Id(int controlId) { return QStringLiteral("c%1").arg(controlId); }
 
 QLabel* ValueLabel(int controlId, QWidget* parent)
@@ -176,8 +183,8 @@ void CActualValueDlg::OnInitDialog()
 {
     m_controlVersion->setText(QString::fromStdString(FirmwareVersionText(m_info.firmwareVersion)));
     m_commVersion->setText(QString::fromStdString(CommBoardVersionText(m_info.firmwareVersion, m_info.commBoardVersion)));
-    m_controlProtocol->setText(QString::fromStdString(ProtocolListText(m_info.featureByte)));
-    m_commProtocol->setText(QString::fromStdString(CommBoardProtocolText(m_info.firmwareVersion, m_info.commBoardType)));
+    m_controlProtocol->setText(StaticText(ProtocolListText(m_info.featureByte)));
+    m_commProtocol->setText(StaticText(CommBoardProtocolText(m_info.firmwareVersion, m_info.commBoardType)));
     m_sheet->setCurrentWidget(m_panel);
     ShowSystemStatus(m_record);
     ForgetWorker();

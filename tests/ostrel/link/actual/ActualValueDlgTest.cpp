@@ -160,8 +160,8 @@ void ActualValueDlgTest::opensIdleOnTheControlPanel()
     auto* info = Child<QGroupBox>(dlg, "systemInformation");
     QCOMPARE(Child<QLabel>(*info, "c1746")->text(), QString("4.60"));
     QCOMPARE(Child<QLabel>(*info, "c1840")->text(), QString("0.30"));
-    QCOMPARE(Child<QLabel>(*info, "c1839")->text(), QString("DNP 3.0 && IEC60870-104"));
-    QCOMPARE(Child<QLabel>(*info, "c1747")->text(), QString("DNP 3.0 && MODBUS"));
+    QCOMPARE(Child<QLabel>(*info, "c1839")->text(), QString("DNP 3.0 & IEC60870-104"));
+    QCOMPARE(Child<QLabel>(*info, "c1747")->text(), QString("DNP 3.0 & MODBUS")); // a static shows "&&" as one "&"
     QCOMPARE(Child<QLabel>(dlg, "c1837")->text(), QString("RECLOSER CONTROL MOLT4K ( MOLT4K R38 )"));
 
     // A second opening starts from the same state.
@@ -186,7 +186,7 @@ void ActualValueDlgTest::systemInformationBelowFirmware435()
     auto* info = Child<QGroupBox>(dlg, "systemInformation");
     QCOMPARE(Child<QLabel>(*info, "c1840")->text(), QString("3.02"));
     QCOMPARE(Child<QLabel>(*info, "c1839")->text(), QString("FAIL"));
-    QCOMPARE(Child<QLabel>(*info, "c1747")->text(), QString("(DNP 3.0 && MODBUS)"));
+    QCOMPARE(Child<QLabel>(*info, "c1747")->text(), QString("(DNP 3.0 & MODBUS)"));
     dlg.SetControlInfo({430, 302, 7, 0x02, ""});
     dlg.hide();
     dlg.show();
