@@ -53,6 +53,12 @@ CProjectApp::~CProjectApp()
 
 CProjectApp* CProjectApp::Instance() { return g_app; }
 
+void CProjectApp::NameApplication()
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisation));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplication));
+}
+
 bool CProjectApp::InitInstance(const QStringList& arguments)
 {
     QString fileArgument;

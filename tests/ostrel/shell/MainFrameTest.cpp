@@ -151,6 +151,18 @@ private slots:
         QCOMPARE(frame->Capability().Source(kSourceOnline).m_strSpec.size(), std::size_t(55));
     }
 
+    // Qt appends a set display name to every window title: none is set, so titles stay exact.
+    void windowTitlesCarryNoProgramName()
+    {
+        const QString before = QCoreApplication::applicationName();
+        CProjectApp::NameApplication();
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QString("Ostrel"));
+        QCoreApplication::setApplicationName("probe");
+        const bool followsTheName = QGuiApplication::applicationDisplayName() == QString("probe");
+        QCoreApplication::setApplicationName(before);
+        QVERIFY(followsTheName);
+    }
+
     void placementComesBackAfterARestart()
     {
         CMainFrame* frame = Start();
