@@ -96,6 +96,7 @@ private slots:
     void longPathsUpToTheSystemLimit();
     void largeFileShowsTheFirst512();
     void onlyAFileOver512RecordsIsCalledCut();
+    void fitsAnEightHundredBySixHundredScreen();
     void readsWhatOstrelsFileLogWrote();
 };
 
@@ -256,6 +257,18 @@ void MeridotDlgTest::longPathsUpToTheSystemLimit()
     QVERIFY(IsAcceptablePath(longest));
     QVERIFY(!IsAcceptablePath(longest + "q"));
     QVERIFY(!IsAcceptablePath(QStringLiteral("/tmp/") + QString(NAME_MAX + 1, 'n')));
+}
+
+void MeridotDlgTest::fitsAnEightHundredBySixHundredScreen()
+{
+    CMeridotDlg dlg;
+    dlg.show();
+    const QSize hint = dlg.sizeHint();
+    const QSize minimum = dlg.minimumSizeHint();
+    QVERIFY2(hint.width() <= 800 && hint.height() <= 600,
+             qPrintable(QString("size hint %1x%2").arg(hint.width()).arg(hint.height())));
+    QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
+             qPrintable(QString("minimum %1x%2").arg(minimum.width()).arg(minimum.height())));
 }
 
 void MeridotDlgTest::onlyAFileOver512RecordsIsCalledCut()

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -323,6 +324,34 @@ private slots:
         QVERIFY(m_sys == Images{});
     }
 
+    // On an 800x600 screen the dialogs fit whole and every tab caption reads in full.
+    void dialogsFitAnEightHundredBySixHundredScreen()
+    {
+        SetSource(460);
+        const auto source = SourceBanks();
+        CProtectionSetupDlg setup(m_context, m_target);
+        setup.LoadBanks(source, m_numbers);
+        CProtectionSetupViewDlg view(m_context);
+        view.LoadBanks(source, m_numbers);
+        for (QDialog* dialog : {static_cast<QDialog*>(&setup), static_cast<QDialog*>(&view)}) {
+            dialog->show();
+            for (int page = 1; page <= kProtectionPageCount; ++page)
+                ShowPage(dialog->findChild<QTabWidget*>(), page);
+            const QSize hint = dialog->sizeHint();
+            const QSize minimum = dialog->minimumSizeHint();
+            QVERIFY2(hint.width() <= 800 && hint.height() <= 600,
+                     qPrintable(QString("%1 size hint %2x%3").arg(dialog->objectName()).arg(hint.width()).arg(hint.height())));
+            QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
+                     qPrintable(QString("%1 minimum %2x%3").arg(dialog->objectName()).arg(minimum.width()).arg(minimum.height())));
+            auto* tabs = dialog->findChild<QTabWidget*>();
+            QTabBar* bar = tabs->tabBar();
+            const int captions = bar->sizeHint().width(); // every tab at its full caption
+            QVERIFY2(captions <= tabs->width(),
+                     qPrintable(QString("tabs need %1, have %2").arg(captions).arg(tabs->width())));
+            QCOMPARE(bar->elideMode(), Qt::ElideNone);
+        }
+    }
+
     void applyOfflineWritesTheSysImageAndMarksPairs_data()
     {
         QTest::addColumn<int>("version");
@@ -502,7 +531,9 @@ private slots:
             auto* tabs = d->findChild<QTabWidget*>();
             for (int page = 1; page <= kProtectionPageCount; ++page) {
                 ShowPage(tabs, page);
-                QWidget* current = tabs->currentWidget();
+                // the page itself: its scroll area may show less of it on a small screen
+                QWidget* current = d == &dialog ? static_cast<QWidget*>(&dialog.Page(page))
+                                                : static_cast<QWidget*>(&view.Page(page));
                 const QString name = QStringLiteral("%1/%2-page%3.png")
                                          .arg(folder, d == &dialog ? "setup" : "view")
                                          .arg(page);

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -151,7 +152,15 @@ CActualValueDlg::CActualValueDlg(ActualValueLink& link, ExchangeRunner runner, Q
     side->addWidget(m_update);
     side->addWidget(m_close);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_sheet, 1);
+    // The pages scroll where the screen is small (800x600); the side column always shows.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("sheetScroller"));
+    scroller->setWidget(m_sheet);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setMinimumWidth(std::min(m_sheet->sizeHint().width(), 480));
+    scroller->setMaximumSize(m_sheet->sizeHint() + QSize(2, 2));
+    layout->addWidget(scroller, 1);
     layout->addLayout(side);
 
     connect(m_update, &QPushButton::clicked, this, &CActualValueDlg::OnUpdate);

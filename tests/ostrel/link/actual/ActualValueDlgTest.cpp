@@ -137,6 +137,7 @@ private slots:
     void closingStopsAutoReload();
     void enterAnywhereSendsNothing();
     void commandQuestionsDefaultToCancel();
+    void fitsAnEightHundredBySixHundredScreen();
 };
 
 void ActualValueDlgTest::opensIdleOnTheControlPanel()
@@ -486,6 +487,20 @@ void ActualValueDlgTest::commandQuestionsDefaultToCancel()
         QVERIFY2(p.negativeDefault, p.text.c_str());
     }
     QVERIFY(link.Commands().empty());
+}
+
+void ActualValueDlgTest::fitsAnEightHundredBySixHundredScreen()
+{
+    FakeActualValueLink link;
+    CActualValueDlg dlg(link, RunDirectly);
+    dlg.show();
+    const QSize hint = dlg.sizeHint();
+    const QSize minimum = dlg.minimumSizeHint();
+    QVERIFY2(hint.width() <= 800 && hint.height() <= 600,
+             qPrintable(QString("size hint %1x%2").arg(hint.width()).arg(hint.height())));
+    QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
+             qPrintable(QString("minimum %1x%2").arg(minimum.width()).arg(minimum.height())));
+    QVERIFY(dlg.width() <= 800 && dlg.height() <= 600);
 }
 
 QTEST_MAIN(ActualValueDlgTest)
