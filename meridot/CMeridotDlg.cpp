@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStringDecoder>
+#include <QScrollArea>
+#include <algorithm>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <climits>
@@ -122,7 +124,15 @@ CMeridotDlg::CMeridotDlg(QWidget* parent)
     side->addStretch();
     side->addWidget(close);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_sheet, 1);
+    // The pages scroll where the screen is small (800x600); the side column always shows.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("sheetScroller"));
+    scroller->setWidget(m_sheet);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setMinimumWidth(std::min(m_sheet->sizeHint().width(), 480));
+    scroller->setMaximumSize(m_sheet->sizeHint() + QSize(2, 2));
+    layout->addWidget(scroller, 1);
     layout->addLayout(side);
 
     connect(m_open, &QPushButton::clicked, this, &CMeridotDlg::OnOpen);
