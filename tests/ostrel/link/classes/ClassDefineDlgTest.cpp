@@ -162,6 +162,17 @@ private slots:
         QCOMPARE(Cell(dialog, 123, 2), QString("0"));
     }
 
+    void fitsAnEightHundredBySixHundredScreen()
+    {
+        ScriptedLink link;
+        CClassDefineDlg dialog(link, m_dir.path());
+        const QSize hint = dialog.sizeHint();
+        const QSize minimum = dialog.minimumSizeHint();
+        QVERIFY2(hint.width() <= 800 && hint.height() <= 600, qPrintable(QString("%1x%2").arg(hint.width()).arg(hint.height())));
+        QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
+                 qPrintable(QString("%1x%2").arg(minimum.width()).arg(minimum.height())));
+    }
+
     void uploadSendsTwoHundredFlagWords()
     {
         ScriptedLink link;
