@@ -174,8 +174,18 @@ private slots:
         QCOMPARE(clicks, 0);
     }
 
+    void escapeTypedIntoTheDialogWindowCancels_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier);
+    }
+
     void escapeTypedIntoTheDialogWindowCancels()
     {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         sim::SimFaults slow;
         slow.blockDelayMs = 40;
         Rig rig(slow, 19200);
@@ -189,7 +199,7 @@ private slots:
             if (typed || !dlg.isVisible() || dlg.Position() < 40 || !dlg.windowHandle())
                 return;
             typed = true;
-            QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape);
+            QTest::keyClick(dlg.windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         });
         watcher.start();
         const LinkResult result = rig.driver->Request(LinkRequestType::FaultCycleSummary);
