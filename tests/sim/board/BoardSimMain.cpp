@@ -6,6 +6,7 @@
 
 #include "SimBoard.h"
 #include "vimbrel/buffer/widgets/BufferWindows.h"
+#include "vimbrel/monitor/widgets/MonitorWindows.h"
 #include "vimbrel/shell/widgets/VimbrelMain.h"
 
 namespace {
@@ -93,5 +94,8 @@ int main(int argc, char** argv)
     boardsim::SimPortProvider ports(board);
     int count = static_cast<int>(passOn.size());
     passOn.push_back(nullptr);
-    return RunVimbrel(count, passOn.data(), ports, [](CVimbrelApp& app) { InstallBufferWindows(app); });
+    return RunVimbrel(count, passOn.data(), ports, [](CVimbrelApp& app) {
+        InstallBufferWindows(app);
+        InstallMonitorWindows(app);
+    });
 }

@@ -1,0 +1,174 @@
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "SimBoard.h"
+#include "core/PromptService.h"
+#include "support/ModalDriver.h"
+#include "testing/ScriptedPromptService.h"
+#include "vimbrel/monitor/widgets/CDisassemView.h"
+#include "vimbrel/monitor/widgets/MonitorWindows.h"
+#include "vimbrel/shell/widgets/BoardJobRunner.h"
+#include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/CVimbrelApp.h"
+
+class MonitorWidgetsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    platform::ScriptedPromptService m_prompts;
+    std::unique_ptr<platform::ScopedPrompts> m_scope;
+    std::unique_ptr<platform::FakeClock> m_clock;
+    std::unique_ptr<boardsim::SimBoard> m_board;
+    std::unique_ptr<boardsim::SimPortProvider> m_ports;
+    std::unique_ptr<CVimbrelApp> m_app;
+
+    QString IniPath() const { return m_dir.path() + "/Tarnel/Vimbrel.ini"; }
+
+    CDisassemView* Start(int cpuType)
+    {
+        {
+            QSettings ini(IniPath(), QSettings::IniFormat);
+            ini.setValue("Configuration/BoardPrograms", VIMBREL_BOARD_PROGRAMS_DIR);
+            ini.setValue("Configuration/CPUType", cpuType);
+        }
+        m_clock = std::make_unique<platform::FakeClock>();
+        m_board = std::make_unique<boardsim::SimBoard>(boardsim::BoardConfig{}, *m_clock);
+        m_ports = std::make_unique<boardsim::SimPortProvider>(*m_board);
+        m_app = std::make_unique<CVimbrelApp>(*m_ports, *m_clock);
+        InstallMonitorWindows(*m_app);
+        if (!m_app->InitInstance({"vimbrel", "--no-splash"}))
+            return nullptr;
+        m_app->OnViewDisassembly();
+        if (!m_app->DisassemblyFrame)
+            return nullptr;
+        m_app->DisassemblyFrame->resize(600, 400);
+        QCoreApplication::processEvents();
+        return qobject_cast<CDisassemView*>(m_app->DisassemblyFrame->widget());
+    }
+
+    static QString FirstLine(CDisassemView* view) { return view->Listing()->toPlainText().section('\n', 0, 0); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
+        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
+    }
+
+    void init()
+    {
+        QFile::remove(IniPath());
+        m_prompts.Clear();
+    }
+
+    void cleanup()
+    {
+        if (m_app && m_app->MainFrame()) {
+            m_app->MainFrame()->Board().WaitIdle();
+            m_app->MainFrame()->close();
+        }
+        m_app.reset();
+        m_ports.reset();
+        m_board.reset();
+    }
+
+    void scrollingStopsAtTheLastFullPage()
+    {
+        CDisassemView* view = Start(0);
+        QVERIFY(view);
+        const auto size = static_cast<std::int64_t>(m_app->MainFrame()->GetBufferSize());
+        const int lines = view->Pager().LineCount();
+        QVERIFY(lines > 0);
+        QCOMPARE(view->Listing()->toPlainText().count('\n') + 1, lines);
+        QVERIFY(FirstLine(view).startsWith(" 000000  FFFFFFFF"));
+
+        view->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QVERIFY(FirstLine(view).startsWith(" 000001"));
+        view->ScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(view->Pager().FirstOffset(), size - 4 * lines);
+        view->ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(view->Pager().FirstOffset(), size - 4 * lines);
+
+        view->ScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        QCOMPARE(view->Pager().FirstOffset(), 0);
+        view->ScrollBar()->setSliderPosition(32766);
+        QCOMPARE(view->Pager().FirstOffset(), size - 4 * lines);
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(view->Pager().FirstOffset(), 0);
+        QTest::keyClick(view, Qt::Key_PageDown);
+        QCOMPARE(view->Pager().FirstOffset(), 4 * lines);
+    }
+
+    void jumpShowsTheEnteredWordFirst_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("decimal") << "100" << " 000064";
+        QTest::newRow("0x") << "0x100" << " 000100";
+        QTest::newRow("h") << "100h" << " 000100";
+        QTest::newRow("H") << "100H" << " 000100";
+    }
+
+    void jumpShowsTheEnteredWordFirst()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, address);
+        CDisassemView* view = Start(0);
+        QVERIFY(view);
+        testsupport::WhenModal("d131", [&](QWidget* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1000"), text);
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1"))->click();
+        });
+        qobject_cast<QAbstractButton*>(view->findChild<QWidget*>("c1019"))->click();
+        QVERIFY2(FirstLine(view).startsWith(address), qPrintable(FirstLine(view)));
+    }
+
+    void aShortWindowListsNothingAndAGrownOneReadsNothingPastTheBuffer()
+    {
+        CDisassemView* view = Start(2);
+        QVERIFY(view);
+        view->resize(400, 49);
+        QCOMPARE(view->Pager().LineCount(), 0);
+        QCOMPARE(view->Listing()->toPlainText(), QString());
+
+        view->resize(400, 300);
+        view->ScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        const auto size = static_cast<std::int64_t>(m_app->MainFrame()->GetBufferSize());
+        const int before = view->Pager().LineCount();
+        view->resize(400, 700);
+        QVERIFY(view->Pager().LineCount() > before);
+        QCOMPARE(static_cast<int>(view->Pager().Lines().size()), view->Pager().LineCount());
+        QCOMPARE(view->Pager().FirstOffset() + view->Pager().PageSize(), size);
+        QVERIFY(view->Pager().HighestOffsetRead() <= size);
+    }
+
+    void aChangedBufferOrCpuTypeRebuildsTheListing()
+    {
+        CDisassemView* view = Start(0);
+        QVERIFY(view);
+        CMainFrame* frame = m_app->MainFrame();
+        std::uint8_t* buffer = frame->GetBuffer();
+        buffer[0] = 0x00;
+        buffer[1] = 0x00;
+        buffer[2] = 0x00;
+        buffer[3] = 0x06;  // IDLE
+        QTRY_VERIFY(FirstLine(view).contains("IDLE"));
+        frame->State().GetSettings().cpuType = vimbrel::CpuType::C240;
+        QTRY_VERIFY(!FirstLine(view).contains("IDLE"));
+    }
+};
+
+QTEST_MAIN(MonitorWidgetsTest)
+#include "MonitorWidgetsTest.moc"
