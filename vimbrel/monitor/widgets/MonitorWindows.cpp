@@ -1,12 +1,71 @@
 #include "vimbrel/monitor/widgets/MonitorWindows.h"
 
+#include <QAction>
+#include <QMenu>
+#include <memory>
+
+#include "core/PromptService.h"
 #include "vimbrel/monitor/widgets/CDisassemView.h"
+#include "vimbrel/monitor/widgets/CMemDataSaveDlg.h"
+#include "vimbrel/shell/core/C3xLink.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
+
+namespace {
+
+void AddCommands(CVimbrelApp& app, CMainFrame& frame)
+{
+    auto* save = new QAction(QStringLiteral("Dsp Memory Data Save "), &frame);
+    save->setObjectName(QStringLiteral("a32933"));
+    QObject::connect(save, &QAction::triggered, &frame, [&app] { OnMemoryDataSave3x(app); });
+    QMenu* menu = frame.FileMenu();
+    QAction* before = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->isSeparator()) {
+            before = action;
+            break;
+        }
+    menu->insertAction(before, save);
+    if (auto* button = frame.findChild<QAction*>(QStringLiteral("t32933")))
+        QObject::connect(button, &QAction::triggered, save, &QAction::trigger);
+    // Only the C3x boards have this save.
+    QObject::connect(menu, &QMenu::aboutToShow, save,
+                     [save, &frame] { save->setEnabled(vimbrel::IsC3x(frame.State().GetSettings().cpuType)); });
+}
+
+} // namespace
 
 void InstallMonitorWindows(CVimbrelApp& app)
 {
     app.SetViewFactory(CVimbrelApp::Disassembly, [](CVimbrelApp& owner, const QString&) -> QWidget* {
         return new CDisassemView(owner.MainFrame()->State(), owner.Profile());
     });
+    app.AddFrameHook([&app](CMainFrame& frame) { AddCommands(app, frame); });
+}
+
+void OnMemoryDataSave3x(CVimbrelApp& app)
+{
+    CMainFrame* frame = app.MainFrame();
+    const vimbrel::Settings& settings = frame->State().GetSettings();
+    if (!vimbrel::IsC3x(settings.cpuType) || frame->IsBoardBusy())
+        return;
+    std::string error;
+    vimbrel::ParallelPort* port = app.Ports().Port(settings.port, error);
+    if (!port) {
+        platform::Prompts().Show(error, platform::PromptIcon::Error);
+        return;
+    }
+    // The link takes the port settings in force when the dialog opens.
+    const std::uint8_t index = settings.port;
+    const std::uint8_t speed = settings.portSpeed;
+    const vimbrel::CpuType cpu = settings.cpuType;
+    const vimbrel::C3xLinkTiming timing{settings.commUnitDelay, settings.resetDelay};
+    CMemDataSave3xDlg dialog(
+        *frame, app.Profile(),
+        [port, index, speed, cpu, timing](vimbrel::BoardJobContext& context) -> vimbrel::monitor::WordReader {
+            auto link = std::make_shared<vimbrel::CC3xLink>(*port, index, speed, cpu, context.Clock(), timing);
+            return [link](int, std::uint32_t address) -> std::int64_t { return link->ReadWord(address); };
+        },
+        [&app](const QString& path) { app.OpenDocumentFile(path); }, frame);
+    dialog.exec();
 }

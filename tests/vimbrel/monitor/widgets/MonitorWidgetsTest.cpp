@@ -1,4 +1,6 @@
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -16,6 +18,9 @@
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
 #include "vimbrel/monitor/widgets/CDisassemView.h"
+#include "vimbrel/monitor/widgets/CMemDataSaveDlg.h"
+#include "vimbrel/shell/core/C3xLink.h"
+#include "vimbrel/views/core/C3xFloat.h"
 #include "vimbrel/monitor/widgets/MonitorWindows.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
@@ -57,7 +62,31 @@ private:
         return qobject_cast<CDisassemView*>(m_app->DisassemblyFrame->widget());
     }
 
+    QStringList PromptTexts() const
+    {
+        QStringList texts;
+        for (const auto& prompt : m_prompts.Shown())
+            texts << QString::fromStdString(prompt.text);
+        return texts;
+    }
+
     static QString FirstLine(CDisassemView* view) { return view->Listing()->toPlainText().section('\n', 0, 0); }
+
+    // The board's program running, as after a serial boot of an empty program.
+    void BootBoard()
+    {
+        vimbrel::CC3xLink link(*m_board, 0, 1, vimbrel::CpuType::C32, *m_clock, {300, 500});
+        link.Reset();
+        for (int i = 0; i < 4; ++i)
+            link.SendWord(0);
+        QCOMPARE(m_board->CurrentMode(), boardsim::SimBoard::Mode::Program);
+    }
+
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
 private slots:
     void initTestCase()
@@ -167,6 +196,76 @@ private slots:
         QTRY_VERIFY(FirstLine(view).contains("IDLE"));
         frame->State().GetSettings().cpuType = vimbrel::CpuType::C240;
         QTRY_VERIFY(!FirstLine(view).contains("IDLE"));
+    }
+
+    void memorySaveWritesTheBlocksSideBySide()
+    {
+        QVERIFY(Start(1));
+        BootBoard();
+        m_board->SetRam(0x809800, vimbrel::views::CC3xFloat::FloatToC3x(1.5f));
+        m_board->SetRam(0x809801, vimbrel::views::CC3xFloat::FloatToC3x(-1.0f));
+        m_board->SetRam(0x809C00, static_cast<std::uint32_t>(-42));
+        m_board->SetRam(0x809C01, 7);
+        const QString target = m_dir.path() + "/memory";
+        testsupport::WhenModal("d181", [&](QWidget* dialog) {
+            const auto edit = [dialog](const char* name) { return dialog->findChild<QLineEdit*>(name); };
+            QCOMPARE(edit("c1108")->text(), QStringLiteral("0"));
+            QCOMPARE(edit("c1109")->text(), QStringLiteral("500"));
+            edit("c1108")->setText("0X809800");
+            edit("c1123")->setText("809C00H");
+            dialog->findChild<QCheckBox*>("c1121")->setChecked(true);
+            dialog->findChild<QComboBox*>("c1122")->setCurrentIndex(1);
+            edit("c1196")->setText(target);
+            // More words than the address space holds: refused before any read.
+            edit("c1109")->setText("0X2000000");
+            const std::uint64_t accesses = m_board->AccessCount();
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1192"))->click();
+            QCOMPARE(m_board->AccessCount(), accesses);
+            QVERIFY(PromptTexts().contains("Invalid Address"));
+            QVERIFY(!QFile::exists(target + ".txt"));
+            m_prompts.Clear();
+
+            edit("c1109")->setText("2");
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1192"))->click();
+            QCOMPARE(PromptTexts(), QStringList());
+            QCOMPARE(edit("c1196")->text(), target + ".txt");
+
+            edit("c1109")->setText("0");
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1192"))->click();
+            QCOMPARE(PromptTexts(), QStringList{"Invalid Address"});
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c2"))->click();
+        });
+        m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
+        QCOMPARE(Read(target + ".txt"), QByteArray());
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Graph/Address3_3X").toInt(), 0x809C00);
+        QCOMPARE(ini.value("Graph/3X_File_Name").toString(), target + ".txt");
+    }
+
+    void memorySaveGoldenTable()
+    {
+        QVERIFY(Start(1));
+        BootBoard();
+        m_board->SetRam(0x809800, vimbrel::views::CC3xFloat::FloatToC3x(1.5f));
+        m_board->SetRam(0x809801, vimbrel::views::CC3xFloat::FloatToC3x(-1.0f));
+        m_board->SetRam(0x809C00, static_cast<std::uint32_t>(-42));
+        m_board->SetRam(0x809C01, 7);
+        const QString target = m_dir.path() + "/golden.txt";
+        testsupport::WhenModal("d181", [&](QWidget* dialog) {
+            const auto edit = [dialog](const char* name) { return dialog->findChild<QLineEdit*>(name); };
+            edit("c1108")->setText("0X809800");
+            edit("c1123")->setText("0X809C00");
+            dialog->findChild<QCheckBox*>("c1121")->setChecked(true);
+            dialog->findChild<QComboBox*>("c1122")->setCurrentIndex(1);
+            edit("c1196")->setText(target);
+            edit("c1109")->setText("2");
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1192"))->click();
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c2"))->click();
+        });
+        m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
+        QCOMPARE(PromptTexts(), QStringList());
+        QCOMPARE(Read(target), QByteArray("0x809800           1.5\t0x809C00           -42\r\n"
+                                          "0x809801            -1\t0x809C01             7\r\n"));
     }
 };
 
