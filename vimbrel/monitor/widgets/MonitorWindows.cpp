@@ -7,6 +7,8 @@
 #include "core/PromptService.h"
 #include "vimbrel/monitor/widgets/CDisassemView.h"
 #include "vimbrel/monitor/widgets/CMemDataSaveDlg.h"
+#include "vimbrel/monitor/widgets/CRegisterView.h"
+#include "vimbrel/shell/core/BoardPrograms.h"
 #include "vimbrel/shell/core/C3xLink.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
@@ -33,12 +35,47 @@ void AddCommands(CVimbrelApp& app, CMainFrame& frame)
                      [save, &frame] { save->setEnabled(vimbrel::IsC3x(frame.State().GetSettings().cpuType)); });
 }
 
+// The register window's board access: a C3x link with the port settings in force
+// when the window opens. The C240 link plugs in here once it exists.
+RegisterPortFactory RegisterPorts(CVimbrelApp& app)
+{
+    const vimbrel::Settings& settings = app.MainFrame()->State().GetSettings();
+    if (!vimbrel::IsC3x(settings.cpuType))
+        return {};
+    std::string error;
+    vimbrel::ParallelPort* port = app.Ports().Port(settings.port, error);
+    if (!port)
+        return {};
+    const vimbrel::BoardProgramResult test = vimbrel::LoadBoardProgram(
+        app.BoardProgramsFolder(), vimbrel::BoardProgramId::C3xLinkTest, app.Ports().IsSimulated());
+    const bool haveTest = test.program && !test.program->words.empty();
+    const std::uint32_t testWord = haveTest ? test.program->words.front() : 0;
+    const std::uint8_t index = settings.port;
+    const std::uint8_t speed = settings.portSpeed;
+    const vimbrel::CpuType cpu = settings.cpuType;
+    const vimbrel::C3xLinkTiming timing{settings.commUnitDelay, settings.resetDelay};
+    return [=](platform::Clock& clock) {
+        auto link = std::make_shared<vimbrel::CC3xLink>(*port, index, speed, cpu, clock, timing, testWord);
+        RegisterPort io;
+        io.read = [link](std::uint32_t address) -> std::int64_t { return link->ReadWord(address); };
+        io.write = [link](std::uint32_t address, std::uint32_t value) {
+            link->WriteWord(address, value);
+            return true;
+        };
+        io.test = [link, haveTest] { return haveTest && link->TestLink(); };
+        return io;
+    };
+}
+
 } // namespace
 
 void InstallMonitorWindows(CVimbrelApp& app)
 {
     app.SetViewFactory(CVimbrelApp::Disassembly, [](CVimbrelApp& owner, const QString&) -> QWidget* {
         return new CDisassemView(owner.MainFrame()->State(), owner.Profile());
+    });
+    app.SetViewFactory(CVimbrelApp::Registers, [](CVimbrelApp& owner, const QString&) -> QWidget* {
+        return new CRegisterView(*owner.MainFrame(), owner.Profile(), owner.BoardClock(), RegisterPorts(owner));
     });
     app.AddFrameHook([&app](CMainFrame& frame) { AddCommands(app, frame); });
 }

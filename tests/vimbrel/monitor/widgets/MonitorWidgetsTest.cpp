@@ -1,5 +1,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QTimer>
 #include <QComboBox>
 #include <QAction>
 #include <QApplication>
@@ -19,6 +22,7 @@
 #include "testing/ScriptedPromptService.h"
 #include "vimbrel/monitor/widgets/CDisassemView.h"
 #include "vimbrel/monitor/widgets/CMemDataSaveDlg.h"
+#include "vimbrel/monitor/widgets/CRegisterView.h"
 #include "vimbrel/shell/core/C3xLink.h"
 #include "vimbrel/views/core/C3xFloat.h"
 #include "vimbrel/monitor/widgets/MonitorWindows.h"
@@ -240,6 +244,73 @@ private slots:
         QSettings ini(IniPath(), QSettings::IniFormat);
         QCOMPARE(ini.value("Graph/Address3_3X").toInt(), 0x809C00);
         QCOMPARE(ini.value("Graph/3X_File_Name").toString(), target + ".txt");
+    }
+
+    void registerWindowPollsTheVisibleRowsAndWritesThroughDataInput()
+    {
+        QVERIFY(Start(1));
+        BootBoard();
+        m_board->SetRam(0x808000, 0xFFFFFFFE);
+        m_board->SetRam(0x808004, 0x00000878);
+        m_app->OnViewRegister();
+        QVERIFY(m_app->RegisterFrame);
+        m_app->RegisterFrame->resize(500, 220);
+        auto* view = qobject_cast<CRegisterView*>(m_app->RegisterFrame->widget());
+        QVERIFY(view);
+        QTableWidget* list = view->List();
+        QCOMPARE(list->rowCount(), 25);
+        QCOMPARE(list->item(24, 0)->text(), QStringLiteral("0x808068"));
+        QCOMPARE(list->item(15, 1)->text(), QStringLiteral("FSX/DX/CLXX serial port control"));
+        QCOMPARE(list->item(3, 3)->text(), QStringLiteral("hex"));
+        QTRY_VERIFY(view->GetData()->isChecked());
+
+        view->Poll();
+        QTRY_COMPARE(list->item(0, 2)->text(), QStringLiteral("0xFFFFFFFE"));
+        QCOMPARE(list->item(1, 2)->text(), QStringLiteral("0x00000878"));
+        QVERIFY(!view->LastPolledRows().empty());
+        QVERIFY(view->LastPolledRows().back() < 24);
+        QCOMPARE(list->item(24, 2)->text(), QString());
+
+        list->selectRow(0);
+        view->SetDisplayType(vimbrel::monitor::RegisterDisplay::Int);
+        QCOMPARE(list->item(0, 3)->text(), QStringLiteral("int"));
+        QCOMPARE(list->item(1, 3)->text(), QStringLiteral("hex"));
+        QTRY_COMPARE(list->item(0, 2)->text(), QStringLiteral("-2"));
+        list->clearSelection();
+        view->SetDisplayType(vimbrel::monitor::RegisterDisplay::UInt);
+        QCOMPARE(list->item(24, 3)->text(), QStringLiteral("u_int"));
+
+        // Periods stay within 10 and 10000 ms.
+        auto* period = view->findChild<QLineEdit*>("c1076");
+        period->setText("0");
+        view->ApplyPeriodText();
+        QCOMPARE(view->Period(), 10);
+        QCOMPARE(view->PollTimer()->interval(), 10);
+        period->setText("505");
+        view->StepPeriod(true);
+        QCOMPARE(view->Period(), 510);
+        view->GetData()->click();
+        QVERIFY(!view->PollTimer()->isActive());
+        m_app->MainFrame()->Board().WaitIdle();
+        QCoreApplication::processEvents();
+
+        list->selectRow(1);
+        testsupport::WhenModal("d191", [&](QWidget* dialog) {
+            auto* ok = qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1168"));
+            ok->click();  // nothing typed: nothing written, the dialog stays
+            QVERIFY(dialog->isVisible());
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1167"), "1f");
+            ok->click();  // letters without 0X or H: the hint, nothing written
+            QCOMPARE(PromptTexts().last(), QStringLiteral(" Attach front of  Hex Type 0X , Attach behind of Hex Type H."));
+            QTest::keyClick(dialog->findChild<QLineEdit*>("c1167"), 'H');
+            ok->click();
+        });
+        view->OnChangeData();
+        QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
+        QCOMPARE(m_board->Ram(0x808004), 0x1FU);
+
+        list->clearSelection();
+        view->OnChangeData();  // no row: nothing happens
     }
 
     void memorySaveGoldenTable()
