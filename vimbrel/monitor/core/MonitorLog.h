@@ -25,6 +25,7 @@ public:
     bool Running() const { return running_; }
     const std::string& Header() const { return header_; }
     std::size_t Columns() const { return names_.size(); }
+    const std::vector<std::string>& Names() const { return names_; }
 
     // One tick: the row to write, or nothing when the limit is reached (logging stops).
     std::optional<std::string> Row(const LocalTime& time, std::chrono::steady_clock::time_point now,

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/PromptService.h"
+#include "vimbrel/monitor/widgets/CCoffFrame.h"
 #include "vimbrel/monitor/widgets/CDisassemView.h"
 #include "vimbrel/monitor/widgets/CMemDataSaveDlg.h"
 #include "vimbrel/monitor/widgets/CRegisterView.h"
@@ -76,6 +77,9 @@ void InstallMonitorWindows(CVimbrelApp& app)
     });
     app.SetViewFactory(CVimbrelApp::Registers, [](CVimbrelApp& owner, const QString&) -> QWidget* {
         return new CRegisterView(*owner.MainFrame(), owner.Profile(), owner.BoardClock(), RegisterPorts(owner));
+    });
+    app.SetViewFactory(CVimbrelApp::DataMonitor, [](CVimbrelApp& owner, const QString&) -> QWidget* {
+        return new CCoffFrame(*owner.MainFrame(), owner.Profile(), owner.BoardClock(), RegisterPorts(owner));
     });
     app.AddFrameHook([&app](CMainFrame& frame) { AddCommands(app, frame); });
 }

@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTimer>
@@ -21,7 +22,9 @@
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
 #include "vimbrel/monitor/widgets/CDisassemView.h"
+#include "vimbrel/monitor/widgets/CCoffFrame.h"
 #include "vimbrel/monitor/widgets/CMemDataSaveDlg.h"
+#include "CoffBuilder.h"
 #include "vimbrel/monitor/widgets/CRegisterView.h"
 #include "vimbrel/shell/core/C3xLink.h"
 #include "vimbrel/views/core/C3xFloat.h"
@@ -311,6 +314,100 @@ private slots:
 
         list->clearSelection();
         view->OnChangeData();  // no row: nothing happens
+    }
+
+    void dataMonitorWatchesTheLoadedProgramsVariables()
+    {
+        QVERIFY(Start(1));
+        BootBoard();
+        using vimbrel::test::CoffBuilder;
+        const auto program = [&](std::uint32_t shift) {
+            CoffBuilder coff;
+            std::vector<std::uint8_t> text;
+            for (std::uint32_t i = 0; i < 4; ++i)
+                CoffBuilder::Put32(text, 0x0C800000 + i);
+            coff.sections = {{".text", 0x1000, 0x1000, text, 0}};
+            coff.symbols = {{"_counter", 0x809800 + shift, 1, 0x04, 2, {}},
+                            {"_wave", 0x809801 + shift, 1, 0x06, 2, {}},
+                            {"_buf", 0x809810 + shift, 1, 0x36, 2, {3}}};
+            const QString path = m_dir.path() + QStringLiteral("/prog%1.out").arg(shift);
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            const std::vector<std::uint8_t> bytes = coff.Build();
+            file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+            return path;
+        };
+        m_app->LoadImage(program(0));
+        m_board->SetRam(0x809800, 0xFFFFFFFE);
+        m_board->SetRam(0x809801, 0xFF800000);
+        m_board->SetRam(0x809811, vimbrel::views::CC3xFloat::FloatToC3x(2.5f));
+        m_app->OnViewDataMonitor();
+        QVERIFY(m_app->DataMonitorFrame);
+        m_app->DataMonitorFrame->resize(900, 500);
+        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
+        QVERIFY(monitor);
+        QTableWidget* symbols = monitor->Symbols();
+        QCOMPARE(symbols->rowCount(), 3);
+        QCOMPARE(symbols->item(0, 0)->text(), QStringLiteral("counter"));
+        QCOMPARE(symbols->item(0, 1)->text(), QStringLiteral("0x809800"));
+        QCOMPARE(symbols->item(2, 0)->text(), QStringLiteral("buf[0]"));
+        QCOMPARE(symbols->item(2, 4)->text(), QStringLiteral("3"));
+
+        for (const int row : {0, 0, 1, 2})
+            monitor->AddSymbol(row);
+        QCOMPARE(monitor->Watch()->rowCount(), 3);
+        monitor->ToggleOrChange(2);  // buf[0] expands
+        QCOMPARE(monitor->Watch()->rowCount(), 5);
+        QCOMPARE(monitor->Watch()->item(3, 0)->text(), QStringLiteral("buf[1]"));
+        QCOMPARE(monitor->Watch()->item(3, 3)->text(), QStringLiteral("0x809811"));
+
+        QTRY_VERIFY(monitor->GetData()->isChecked());
+        monitor->Poll();
+        QTRY_COMPARE(monitor->Watch()->item(0, 1)->text(), QStringLiteral("-2"));
+        QCOMPARE(monitor->Watch()->item(1, 1)->text(), QStringLiteral("-1"));
+        QCOMPARE(monitor->Watch()->item(3, 1)->text(), QStringLiteral("2.5"));
+        monitor->Poll();
+        QCOMPARE(monitor->Watch()->rowCount(), 5);  // expanded rows survive the refreshes
+
+        // Value entry on a watch row: a real on a C3x board is written as a C3x float.
+        testsupport::WhenModal("d139", [&](QWidget* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1032"), "1.5");
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1016"))->click();
+        });
+        monitor->ToggleOrChange(0);
+        QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
+        QCOMPARE(m_board->Ram(0x809800), 0x00400000U);
+
+        // Logging three rows of the selected watch rows.
+        monitor->findChild<QLineEdit*>("c1034")->setText("10000");
+        monitor->ApplyPeriodText();
+        monitor->findChild<QLineEdit*>("c1201")->setText("3");
+        const QString log = m_dir.path() + "/monitor.txt";
+        monitor->findChild<QLineEdit*>("c1200")->setText(log);
+        monitor->Watch()->clearSelection();
+        monitor->SaveStart()->click();
+        QCOMPARE(PromptTexts().last(), QStringLiteral("Select Save Item."));
+        monitor->Watch()->selectRow(1);
+        monitor->SaveStart()->click();
+        QCOMPARE(monitor->SaveStart()->text(), QStringLiteral("ON"));
+        for (int i = 0; i < 4; ++i) {
+            monitor->LogTick();
+            m_clock->Advance(std::chrono::milliseconds(100));
+        }
+        QCOMPARE(monitor->SaveStart()->text(), QStringLiteral("OFF"));
+        const QList<QByteArray> lines = Read(log).split('\n');
+        QCOMPARE(lines.size(), 5);  // header, three rows, the empty rest
+        QCOMPARE(lines.at(0), QByteArray("Line   Time                  TimeInterval    wave                \r"));
+        QVERIFY(lines.at(2).startsWith("2    "));
+        QCOMPARE(lines.at(2).mid(29, 16), QByteArray("100             "));
+        QCOMPARE(lines.at(3).mid(45, 2), QByteArray("-1"));
+
+        // A second file moves the watched variables; the expanded elements follow their array.
+        m_app->LoadImage(program(0x100));
+        monitor->Poll();
+        QCOMPARE(monitor->Watch()->rowCount(), 5);
+        QCOMPARE(monitor->Watch()->item(0, 3)->text(), QStringLiteral("0x809900"));
+        QCOMPARE(monitor->Watch()->item(3, 3)->text(), QStringLiteral("0x809911"));
     }
 
     void memorySaveGoldenTable()
