@@ -1,6 +1,9 @@
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -106,8 +109,9 @@ void CInputDataDlg::OnOk()
 }
 
 CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::Clock& clock, RegisterPortFactory ports,
-                       QWidget* parent)
+                       std::function<void(const QString&)> openDocument, QWidget* parent)
     : QWidget(parent), m_frame(frame), m_profile(profile), m_clock(clock), m_ports(std::move(ports)),
+      m_openDocument(std::move(openDocument)),
       m_cpu(frame.State().GetSettings().cpuType), m_list(m_cpu)
 {
     setObjectName(QStringLiteral("CCoffFrame"));
@@ -117,6 +121,7 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
                         m_profile.GetInt(kSection, QStringLiteral("CoffCY"), 350));
 
     auto* bar = new QWidget(this);
+    m_bar = bar;
     bar->setObjectName(QStringLiteral("b107"));
     m_getData = new QCheckBox(QStringLiteral("GetData"), bar);
     m_getData->setObjectName(QStringLiteral("c1029"));
@@ -133,6 +138,21 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
     open->setAutoDefault(false);
     m_fileName = new QLineEdit(bar);
     m_fileName->setObjectName(QStringLiteral("c1200"));
+    auto* browse = new QPushButton(QStringLiteral("..."), bar);
+    browse->setObjectName(QStringLiteral("c1009"));
+    browse->setAutoDefault(false);
+    connect(browse, &QPushButton::clicked, this, [this] {
+        QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.TXT (*.txt *.TXT);;*.* (*)"));
+        if (path.isEmpty())
+            return;
+        if (!path.contains(QLatin1Char('.')))
+            path += QStringLiteral(".txt");
+        m_fileName->setText(path);
+    });
+    connect(open, &QPushButton::clicked, this, [this] {
+        if (m_openDocument)
+            m_openDocument(m_fileName->text());
+    });
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(4, 2, 4, 2);
     barLayout->addWidget(m_getData);
@@ -145,6 +165,7 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
     barLayout->addWidget(m_saveStart);
     barLayout->addWidget(open);
     barLayout->addWidget(m_fileName, 1);
+    barLayout->addWidget(browse);
     connect(m_getData, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
             m_refresh->start(m_period);
@@ -168,6 +189,9 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
                     {100, 100, 80, 80, 120}, this);
     connect(m_symbols, &QTableWidget::cellDoubleClicked, this, [this](int row) { AddSymbol(row); });
     connect(m_watch, &QTableWidget::cellDoubleClicked, this, [this](int row) { ToggleOrChange(row); });
+    m_watch->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_watch, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { WatchMenu(at); });
+    m_watch->installEventFilter(this);
     connect(m_watch->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         m_list.Sort(column);
         ShowWatchRows();
@@ -500,4 +524,82 @@ void CCoffFrame::hideEvent(QHideEvent* event)
 {
     StorePlacement();
     QWidget::hideEvent(event);
+}
+
+bool CCoffFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watch && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        DeleteSelected();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CCoffFrame::DeleteSelected()
+{
+    m_list.Delete(SelectedWatchRows());
+    m_watch->clearSelection();
+    ShowWatchRows();
+}
+
+void CCoffFrame::DeleteAll()
+{
+    m_list.Clear();
+    ShowWatchRows();
+}
+
+void CCoffFrame::WatchMenu(const QPoint& at)
+{
+    const bool c3x = m_cpu != vimbrel::CpuType::C240;
+    QMenu menu(this);
+    menu.setObjectName(c3x ? QStringLiteral("Variables Value") : QStringLiteral("Variables Value240"));
+    const auto add = [&menu](int id, const QString& text) {
+        QAction* action = menu.addAction(text);
+        action->setObjectName(QStringLiteral("a%1").arg(id));
+        return action;
+    };
+    QObject::connect(add(32788, QStringLiteral("Delete")), &QAction::triggered, this, &CCoffFrame::DeleteSelected);
+    QObject::connect(add(32789, QStringLiteral("Delete All")), &QAction::triggered, this, &CCoffFrame::DeleteAll);
+    QObject::connect(add(32790, QStringLiteral("Change Data")), &QAction::triggered, this, [this] {
+        const std::vector<std::size_t> rows = SelectedWatchRows();
+        if (!rows.empty())
+            ToggleOrChange(static_cast<int>(rows.front()));
+    });
+    menu.addSeparator();
+    struct Type {
+        int id;
+        const char* text;
+        WatchDisplay display;
+        const char* typeText;
+    };
+    static const Type kC3x[] = {{32812, "Float        Point", WatchDisplay::Float, "float"},
+                                {32809, "Signed     Integer", WatchDisplay::Int32, "int"},
+                                {32810, "Unsigned Integer", WatchDisplay::UInt32, "u_int"},
+                                {32811, "Hex         Decimal", WatchDisplay::Hex32, "hex"}};
+    static const Type kC240[] = {{32945, "Float        Point   (32bit)", WatchDisplay::Float, "float"},
+                                 {32946, "Signed     Integer (32bit)", WatchDisplay::Int32, "l_int"},
+                                 {32942, "Signed     Integer (16bit)", WatchDisplay::Int16, "int"},
+                                 {32947, "Unsigned Integer (32bit)", WatchDisplay::UInt32, "u_l_int"},
+                                 {32943, "Unsigned Integer (16bit)", WatchDisplay::UInt16, "u_int"},
+                                 {32948, "Hex         Decimal(32bit)", WatchDisplay::Hex32, "l_hex"},
+                                 {32944, "Hex         Decimal(16bit)", WatchDisplay::Hex16, "hex"}};
+    const auto addTypes = [&](const auto& types) {
+        for (const Type& type : types)
+            QObject::connect(add(type.id, QString::fromLatin1(type.text)), &QAction::triggered, this,
+                             [this, type] { SetDisplay(type.display, QString::fromLatin1(type.typeText)); });
+    };
+    if (c3x)
+        addTypes(kC3x);
+    else
+        addTypes(kC240);
+    menu.addSeparator();
+    QAction* bar = add(32849, QStringLiteral("도구 모음(&T)"));
+    bar->setCheckable(true);
+    bar->setChecked(m_bar->isVisible());
+    QObject::connect(bar, &QAction::triggered, this, [this] { m_bar->setVisible(!m_bar->isVisible()); });
+    if (memorySave)
+        QObject::connect(add(c3x ? 32933 : 32932, QStringLiteral("Dsp Memory Data Save ")), &QAction::triggered, this,
+                         [this] { memorySave(); });
+    menu.exec(m_watch->viewport()->mapToGlobal(at));
 }

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QRect>
 #include <QWidget>
+#include <functional>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -46,7 +47,7 @@ class CCoffFrame : public QWidget {
 public:
     // ports: the board access of a pass (shared with the register window's kind).
     CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::Clock& clock, RegisterPortFactory ports,
-               QWidget* parent = nullptr);
+               std::function<void(const QString&)> openDocument = {}, QWidget* parent = nullptr);
     ~CCoffFrame() override;
 
     QTableWidget* Symbols() const { return m_symbols; }
@@ -65,12 +66,18 @@ public:
     void OnSaveStart(bool pressed);
     void ApplyPeriodText();
     void SetDisplay(vimbrel::monitor::WatchDisplay display, const QString& typeText);
+    void DeleteSelected();
+    void DeleteAll();
+    // Runs the memory data save of the board (the watch list's popup command).
+    std::function<void()> memorySave;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void WatchMenu(const QPoint& at);
     void ShowWatchRows();
     std::vector<std::size_t> SelectedWatchRows() const;
     void StopLog();
@@ -80,6 +87,8 @@ private:
     platform::Profile& m_profile;
     platform::Clock& m_clock;
     RegisterPortFactory m_ports;
+    std::function<void(const QString&)> m_openDocument;
+    QWidget* m_bar = nullptr;
     vimbrel::CpuType m_cpu;
     vimbrel::monitor::WatchList m_list;
     std::vector<vimbrel::monitor::SymbolRow> m_symbolRows;

@@ -79,7 +79,11 @@ void InstallMonitorWindows(CVimbrelApp& app)
         return new CRegisterView(*owner.MainFrame(), owner.Profile(), owner.BoardClock(), RegisterPorts(owner));
     });
     app.SetViewFactory(CVimbrelApp::DataMonitor, [](CVimbrelApp& owner, const QString&) -> QWidget* {
-        return new CCoffFrame(*owner.MainFrame(), owner.Profile(), owner.BoardClock(), RegisterPorts(owner));
+        auto* monitor = new CCoffFrame(*owner.MainFrame(), owner.Profile(), owner.BoardClock(), RegisterPorts(owner),
+                                       [&owner](const QString& path) { owner.OpenDocumentFile(path); });
+        if (vimbrel::IsC3x(owner.MainFrame()->State().GetSettings().cpuType))
+            monitor->memorySave = [&owner] { OnMemoryDataSave3x(owner); };
+        return monitor;
     });
     app.AddFrameHook([&app](CMainFrame& frame) { AddCommands(app, frame); });
 }

@@ -368,6 +368,14 @@ private slots:
         QCOMPARE(monitor->Watch()->item(3, 1)->text(), QStringLiteral("2.5"));
         monitor->Poll();
         QCOMPARE(monitor->Watch()->rowCount(), 5);  // expanded rows survive the refreshes
+        monitor->Watch()->selectRow(1);
+        monitor->SetDisplay(vimbrel::monitor::WatchDisplay::Hex32, "hex");
+        monitor->Poll();
+        QTRY_COMPARE(monitor->Watch()->item(1, 1)->text(), QStringLiteral("0xFF800000"));
+        monitor->SetDisplay(vimbrel::monitor::WatchDisplay::Float, "float");
+        monitor->Watch()->clearSelection();
+        monitor->Poll();
+        QTRY_COMPARE(monitor->Watch()->item(1, 1)->text(), QStringLiteral("-1"));
 
         // Value entry on a watch row: a real on a C3x board is written as a C3x float.
         testsupport::WhenModal("d139", [&](QWidget* dialog) {
@@ -408,6 +416,13 @@ private slots:
         QCOMPARE(monitor->Watch()->rowCount(), 5);
         QCOMPARE(monitor->Watch()->item(0, 3)->text(), QStringLiteral("0x809900"));
         QCOMPARE(monitor->Watch()->item(3, 3)->text(), QStringLiteral("0x809911"));
+
+        monitor->Watch()->selectRow(3);
+        QTest::keyClick(monitor->Watch(), Qt::Key_Delete);
+        QCOMPARE(monitor->Watch()->rowCount(), 4);
+        QCOMPARE(monitor->Watch()->item(3, 0)->text(), QStringLiteral("buf[2]"));
+        monitor->DeleteAll();
+        QCOMPARE(monitor->Watch()->rowCount(), 0);
     }
 
     void memorySaveGoldenTable()
