@@ -6,6 +6,8 @@
 
 #include "SimBoard.h"
 #include "SimC240Board.h"
+#include "vimbrel/buffer/widgets/BufferWindows.h"
+#include "vimbrel/monitor/widgets/MonitorWindows.h"
 #include "vimbrel/shell/widgets/VimbrelMain.h"
 
 namespace {
@@ -105,12 +107,16 @@ int main(int argc, char** argv)
     }
     int count = static_cast<int>(passOn.size());
     passOn.push_back(nullptr);
+    const auto install = [](CVimbrelApp& app) {
+        InstallBufferWindows(app);
+        InstallMonitorWindows(app);
+    };
     if (c240) {
         boardsim::SimC240Board board(config.pod, config.powered);
         board.Faults() = c240Faults;
         board.ChargeInRealTime(std::chrono::microseconds(chargeUs));
         boardsim::SimC240PortProvider ports(board);
-        return RunVimbrel(count, passOn.data(), ports);
+        return RunVimbrel(count, passOn.data(), ports, install);
     }
     boardsim::SimBoard board(config);
     board.Faults() = faults;
@@ -118,5 +124,5 @@ int main(int argc, char** argv)
     board.Flash().SetEraseDuration(platform::Millis(eraseMs));
     board.ChargeInRealTime(std::chrono::microseconds(chargeUs));
     boardsim::SimPortProvider ports(board);
-    return RunVimbrel(count, passOn.data(), ports);
+    return RunVimbrel(count, passOn.data(), ports, install);
 }
