@@ -58,13 +58,38 @@ private:
         manager->show();
         if (!QTest::qWaitForWindowExposed(manager.get()))
             qWarning("the registry window was not exposed");
+        // the files' headers arrive from the background reader
+        QElapsedTimer waited;
+        waited.start();
+        while (manager->TreeCtrl()->IsLoading() && waited.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (manager->TreeCtrl()->IsLoading())
+            qWarning("the registry did not finish loading");
         return manager;
     }
 
     QString File(const QString& name) const { return m_files + "/" + name; }
 
+    // A node's children get items when it is first opened; the helpers look as a user who opens it.
+    static void MakeChildren(QTreeWidgetItem* parent)
+    {
+        auto* tree = qobject_cast<CEquipmentTreeCtrl*>(parent->treeWidget());
+        const std::vector<NodeId>& children = tree->Model().Children(tree->NodeOf(parent));
+        if (!children.empty())
+            tree->EnsureItem(children.front());
+    }
+
+    static int ChildCount(QTreeWidgetItem* parent)
+    {
+        MakeChildren(parent);
+        return parent->childCount();
+    }
+
     static QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text)
     {
+        if (!parent)
+            return nullptr;
+        MakeChildren(parent);
         for (int i = 0; i < parent->childCount(); ++i) {
             if (parent->child(i)->text(0) == text)
                 return parent->child(i);
@@ -93,6 +118,7 @@ private:
     static QStringList Texts(QTreeWidgetItem* parent)
     {
         QStringList texts;
+        MakeChildren(parent);
         for (int i = 0; i < parent->childCount(); ++i)
             texts << parent->child(i)->text(0);
         return texts;
@@ -292,7 +318,7 @@ private slots:
         WriteRdb(File("SAVED.RDB"), "AREA2");
         manager->PlaceSavedFile(File("SAVED.RDB"));
         QCOMPARE(manager->TreeCtrl()->currentItem()->parent()->text(0), QString("AREA2"));
-        QCOMPARE(Child(Root(*manager), "AREA1")->childCount(), 0);
+        QCOMPARE(ChildCount(Child(Root(*manager), "AREA1")), 0);
 
         manager.reset();
         manager = MakeManager();
@@ -316,7 +342,7 @@ private slots:
         });
         Run(tree, Child(Child(Root(*manager), "AREA1"), "A.RDB"), CEquipmentTreeCtrl::kCmdChangeArea);
         QCOMPARE(ReadAll(File("A.RDB")).mid(60, 20), QByteArray("AREA2").append(QByteArray(15, '\0')));
-        QCOMPARE(Child(Root(*manager), "AREA1")->childCount(), 0);
+        QCOMPARE(ChildCount(Child(Root(*manager), "AREA1")), 0);
         QCOMPARE(tree->currentItem()->text(0), QString("A.RDB"));
         QCOMPARE(tree->currentItem()->parent()->text(0), QString("AREA2"));
     }
@@ -413,14 +439,14 @@ private slots:
         Child(Root(*manager), "AREA1")->setExpanded(true);
         QApplication::processEvents();
         const qint64 loaded = timer.elapsed();
-        QCOMPARE(Child(Root(*manager), "AREA1")->childCount(), 10000);
+        QCOMPARE(ChildCount(Child(Root(*manager), "AREA1")), 10000);
 
         // a rebuild from a dialog goes node by node through the model
         timer.restart();
         manager->Tree().Rebuild();
         QApplication::processEvents();
         const qint64 rebuilt = timer.elapsed();
-        QCOMPARE(Child(Root(*manager), "AREA1")->childCount(), 10000);
+        QCOMPARE(ChildCount(Child(Root(*manager), "AREA1")), 10000);
         // figures, not limits: a loaded machine must not fail the suite (ostrel_registry_bench measures)
         qInfo("10,000 files: loaded in %lld ms, rebuilt in %lld ms", loaded, rebuilt);
     }
