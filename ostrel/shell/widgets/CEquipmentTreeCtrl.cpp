@@ -230,12 +230,9 @@ void CEquipmentTreeCtrl::ResyncAll()
     for (const NodeId top : m_model.Children(kNoNode))
         tops.append(MakeItem(top));
     addTopLevelItems(tops);
-    for (const NodeId top : m_model.Children(kNoNode)) {
-        if (m_model.IsExpanded(top) && !m_model.Children(top).empty()) {
-            Populate(top);
-            ItemOf(top)->setExpanded(true);
-        }
-    }
+    // expansion needs the items in the view
+    for (const NodeId top : m_model.Children(kNoNode))
+        RestoreExpansion(top);
     setCurrentItem(EnsureItem(m_model.SelectedNode()));
     m_syncing = false;
     RefreshFileStates();
@@ -247,9 +244,9 @@ QTreeWidgetItem* CEquipmentTreeCtrl::MakeItem(NodeId node)
     item->setData(0, kNodeRole, QVariant::fromValue<quint32>(node));
     ApplyLook(item, node);
     m_items[node] = item;
-    // a node without children mirrors the model already; what comes later is inserted as it comes
-    if (m_model.Children(node).empty())
-        m_populated.insert(node);
+    // the root's registrations are few and always made; files wait until their registration is opened
+    if (m_model.Parent(node) == kNoNode)
+        Populate(node);
     UpdateIndicator(item, node);
     return item;
 }
@@ -285,6 +282,17 @@ void CEquipmentTreeCtrl::Populate(NodeId node)
         }
     }
     m_syncing = wasSyncing;
+}
+
+void CEquipmentTreeCtrl::RestoreExpansion(NodeId node)
+{
+    QTreeWidgetItem* item = ItemOf(node);
+    if (!item || !m_model.IsExpanded(node) || m_model.Children(node).empty())
+        return;
+    Populate(node);
+    item->setExpanded(true);
+    for (const NodeId child : m_model.Children(node))
+        RestoreExpansion(child);
 }
 
 QTreeWidgetItem* CEquipmentTreeCtrl::EnsureItem(NodeId node)

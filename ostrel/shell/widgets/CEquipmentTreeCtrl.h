@@ -116,6 +116,7 @@ private:
     void ResyncAll();
     QTreeWidgetItem* MakeItem(ostrel::NodeId node);
     void Populate(ostrel::NodeId node);
+    void RestoreExpansion(ostrel::NodeId node);
     void UpdateIndicator(QTreeWidgetItem* item, ostrel::NodeId node, int removing = 0);
     void StartReader();
     void PlaceBatch(std::uint64_t generation, std::size_t first, const ostrel::RdbHeaderReader::Batch& headers);
