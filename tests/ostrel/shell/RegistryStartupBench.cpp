@@ -1,6 +1,6 @@
 // Ostrel with a large equipment registry: start-up to the main window, and the tree work of an RDB open
 // and of an RDB save. Run by hand (offscreen), not by ctest; prints figures, asserts nothing.
-//   ostrel_registry_startup_bench [files ...]      (default 10000 50000)
+//   ostrel_registry_startup_bench [files ...]      (default 10000 50000, after a warm-up of 100)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -156,6 +156,9 @@ int main(int argc, char** argv)
         counts.push_back(std::atoi(argv[i]));
     if (counts.empty())
         counts = {10000, 50000};
+    // the first start in a process also pays Qt's one-time set-up (fonts, style): a small registry takes it
+    std::printf("warm-up: ");
+    Run(100);
     for (const int files : counts)
         Run(files);
     return 0;
