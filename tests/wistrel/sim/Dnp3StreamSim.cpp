@@ -86,7 +86,7 @@ bool Dnp3StreamSim::WaitEnvelopes(std::uint64_t count, std::chrono::milliseconds
 bool Dnp3StreamSim::WaitIdle(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, timeout, [&] { return !m_streaming.load(); });
+    return m_changed.wait_for(lock, timeout, [&] { return !m_streaming.load() && !m_midEnvelope.load(); });
 }
 
 void Dnp3StreamSim::TakeInput(const std::uint8_t* data, std::size_t size)
@@ -127,6 +127,7 @@ void Dnp3StreamSim::NextEnvelope()
     const Bytes envelope = Envelope(m_sequence++, frame);
     m_out.insert(m_out.end(), envelope.begin(), envelope.end());
     m_outAt = 0;
+    m_midEnvelope = true;
     std::lock_guard lock(m_mutex);
     if (m_framesSent.size() < kFramesKept)
         m_framesSent.push_back(frame);
@@ -197,6 +198,7 @@ void Dnp3StreamSim::Serve()
             ++m_sentThisRun;
             std::lock_guard lock(m_mutex);
             ++m_envelopesSent;
+            m_midEnvelope = false;
             m_changed.notify_all();
         }
         if (byteTime.count() == 0)

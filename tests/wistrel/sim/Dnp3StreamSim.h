@@ -50,6 +50,7 @@ public:
 
     bool WaitCommands(std::size_t count, std::chrono::milliseconds timeout);
     bool WaitEnvelopes(std::uint64_t count, std::chrono::milliseconds timeout);
+    // Stopped, and the envelope that was under way is out.
     bool WaitIdle(std::chrono::milliseconds timeout);
 
 private:
@@ -70,6 +71,7 @@ private:
     std::vector<Bytes> m_framesSent;
     std::vector<std::uint8_t> m_window;
     std::atomic<bool> m_streaming{false};
+    std::atomic<bool> m_midEnvelope{false};
     std::atomic<std::uint64_t> m_envelopesSent{0};
     std::atomic<std::uint64_t> m_bytesSent{0};
     std::atomic<std::uint64_t> m_strayBytes{0};
