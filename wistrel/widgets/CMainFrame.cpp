@@ -172,6 +172,12 @@ void CMainFrame::OnPortBytes(std::span<const std::uint8_t> bytes, int)
         QMetaObject::invokeMethod(this, &CMainFrame::TakeReceived, Qt::QueuedConnection);
 }
 
+std::size_t CMainFrame::PendingBytes()
+{
+    std::lock_guard lock(m_receivedMutex);
+    return m_received.size();
+}
+
 void CMainFrame::TakeReceived()
 {
     // A message box shown while a frame is taken runs the event loop; bytes wait for this pass.

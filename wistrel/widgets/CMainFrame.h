@@ -38,6 +38,8 @@ public:
     CSelectedFrameDlg* SelectedFrameDialog() const { return m_selectedFrame.data(); }
     const QString& SettingText() const { return m_settingText; }
     bool IsPortOpen() const { return m_portOpen; }
+    // Bytes the reader thread handed over that the GUI thread has not taken yet.
+    std::size_t PendingBytes();
 
     // Commands (menu, keys and toolbar).
     void OnCommSetup();

@@ -1,6 +1,8 @@
 #include "wistrel/widgets/CMonitorBar.h"
 
 #include <QHeaderView>
+#include <algorithm>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "wistrel/core/CFrameCapture.h"
@@ -27,6 +29,10 @@ CMonitorBar::CMonitorBar(QWidget* parent) : QDockWidget(QStringLiteral("Wistrel"
     m_list->header()->setStretchLastSection(false);
     setWidget(m_list);
     setAllowedAreas(Qt::AllDockWidgetAreas);
+    m_flushTimer = new QTimer(this);
+    m_flushTimer->setSingleShot(true);
+    m_flushTimer->setInterval(50);
+    connect(m_flushTimer, &QTimer::timeout, this, &CMonitorBar::Flush);
 
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item)
@@ -40,8 +46,11 @@ CMonitorBar::CMonitorBar(QWidget* parent) : QDockWidget(QStringLiteral("Wistrel"
     });
 }
 
+CMonitorBar::~CMonitorBar() { qDeleteAll(m_unshown); }
+
 void CMonitorBar::RecallRow(int row)
 {
+    Flush();
     if (row >= 0) {
         m_selectedRow = row;
         m_list->setCurrentItem(m_list->topLevelItem(row));
@@ -53,18 +62,40 @@ void CMonitorBar::RecallRow(int row)
 
 void CMonitorBar::AddRow(const FrameColumns& columns)
 {
-    if (m_list->topLevelItemCount() >= kMaxRows)
-        delete m_list->takeTopLevelItem(m_list->topLevelItemCount() - 1);
     QStringList texts;
     for (const std::string& column : columns)
         texts << QString::fromStdString(column);
-    m_list->insertTopLevelItem(0, new QTreeWidgetItem(texts));
+    m_unshown.prepend(new QTreeWidgetItem(texts));
+    if (m_unshown.size() > kMaxRows)
+        delete m_unshown.takeLast();
+    if (!m_flushTimer->isActive())
+        m_flushTimer->start();
 }
 
-int CMonitorBar::RowCount() const { return m_list->topLevelItemCount(); }
+void CMonitorBar::Flush()
+{
+    m_flushTimer->stop();
+    if (m_unshown.isEmpty())
+        return;
+    // the oldest rows go first, so the list never holds more than 1000
+    const int keep = std::max(0, kMaxRows - static_cast<int>(m_unshown.size()));
+    m_list->setUpdatesEnabled(false);
+    while (m_list->topLevelItemCount() > keep)
+        delete m_list->takeTopLevelItem(m_list->topLevelItemCount() - 1);
+    m_list->insertTopLevelItems(0, m_unshown);
+    m_unshown.clear();
+    m_list->setUpdatesEnabled(true);
+}
+
+int CMonitorBar::RowCount() const
+{
+    return std::min(kMaxRows, m_list->topLevelItemCount() + static_cast<int>(m_unshown.size()));
+}
 
 void CMonitorBar::Clear()
 {
+    qDeleteAll(m_unshown);
+    m_unshown.clear();
     m_list->clear();
     m_selectedRow = 0;
 }

@@ -3,7 +3,9 @@
 
 #include "wistrel/core/DnpFrame.h"
 
+class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace wistrel {
 
@@ -14,8 +16,11 @@ public:
     static constexpr int kMaxRows = 1000;
 
     explicit CMonitorBar(QWidget* parent = nullptr);
+    ~CMonitorBar() override;
 
+    // The list shows added rows at most every 50 ms (or at Flush); RowCount counts them at once.
     void AddRow(const FrameColumns& columns);
+    void Flush();
     int RowCount() const;
     void Clear();
     QTreeWidget* List() const { return m_list; }
@@ -29,6 +34,8 @@ signals:
 private:
     QTreeWidget* m_list;
     int m_selectedRow = 0;
+    QList<QTreeWidgetItem*> m_unshown; // newest first
+    QTimer* m_flushTimer;
 };
 
 } // namespace wistrel

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 
 #include "core/PromptService.h"
 
@@ -35,36 +36,61 @@ COrvexView::COrvexView(const LogSettings& settings, platform::Clock& clock, QWid
     if (!QFontDatabase::families().contains(font.family()))
         font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     setFont(font);
+    m_flushTimer = new QTimer(this);
+    m_flushTimer->setSingleShot(true);
+    m_flushTimer->setInterval(50);
+    connect(m_flushTimer, &QTimer::timeout, this, &COrvexView::Flush);
 }
 
 void COrvexView::AppendText(const std::string& text)
 {
     const AppendOutcome outcome = m_text.Append(text, m_settings, m_clock.WallNow());
-    if (outcome.cleared)
-        QPlainTextEdit::clear();
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(ForWidget(text));
-    QScrollBar* bar = verticalScrollBar();
-    bar->setValue(bar->maximum());
+    if (outcome.cleared) {
+        m_clearPending = true;
+        m_unshown.clear();
+    }
+    m_unshown += ForWidget(text);
+    if (!m_flushTimer->isActive())
+        m_flushTimer->start();
     if (outcome.saveError)
         platform::Prompts().Show(FileErrorText(outcome.saveError), platform::PromptIcon::Error);
+}
+
+void COrvexView::Flush()
+{
+    m_flushTimer->stop();
+    if (m_clearPending)
+        QPlainTextEdit::clear();
+    m_clearPending = false;
+    if (m_unshown.isEmpty())
+        return;
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(m_unshown);
+    m_unshown.clear();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 void COrvexView::ClearText()
 {
     m_text.Clear();
+    m_unshown.clear();
+    m_clearPending = false;
     QPlainTextEdit::clear();
 }
 
 void COrvexView::SetWholeText(const std::string& text)
 {
     m_text.Set(text);
+    m_unshown.clear();
+    m_clearPending = false;
     setPlainText(ForWidget(text));
 }
 
 bool COrvexView::FindText(const QString& what, bool matchCase, bool down)
 {
+    Flush();
     QTextDocument::FindFlags flags;
     if (matchCase)
         flags |= QTextDocument::FindCaseSensitively;

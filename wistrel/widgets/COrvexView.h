@@ -6,6 +6,7 @@
 #include "wistrel/core/LogKeeper.h"
 
 class QPainter;
+class QTimer;
 class QPrinter;
 
 namespace wistrel {
@@ -17,8 +18,10 @@ class COrvexView : public QPlainTextEdit {
 public:
     COrvexView(const LogSettings& settings, platform::Clock& clock, QWidget* parent = nullptr);
 
-    // Adds text at the end; a buffer found longer than its size is saved (auto-save) and cleared first.
+    // Adds text at the end; a buffer found longer than its size is saved (auto-save) and cleared
+    // first. The widget shows appended text at most every 50 ms (or at Flush).
     void AppendText(const std::string& text);
+    void Flush();
     void ClearText();
     // The framework's document commands: replace the whole text.
     void SetWholeText(const std::string& text);
@@ -35,6 +38,9 @@ private:
     const LogSettings& m_settings;
     platform::Clock& m_clock;
     MonitorText m_text;
+    QString m_unshown;
+    bool m_clearPending = false;
+    QTimer* m_flushTimer;
 };
 
 } // namespace wistrel

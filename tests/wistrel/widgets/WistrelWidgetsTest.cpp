@@ -37,7 +37,18 @@ dnp3sim::Bytes Numbered(int sequence)
     return dnp3sim::Envelope(static_cast<std::uint16_t>(sequence), link);
 }
 
-QTreeWidget* List(CMainFrame& frame) { return frame.FrameBar()->List(); }
+// What the widgets show once their pending rows and text are drawn.
+QTreeWidget* List(CMainFrame& frame)
+{
+    frame.FrameBar()->Flush();
+    return frame.FrameBar()->List();
+}
+
+QString ShownText(CMainFrame& frame)
+{
+    frame.View()->Flush();
+    return frame.View()->toPlainText();
+}
 
 } // namespace
 
@@ -71,8 +82,8 @@ private slots:
         QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("1"));
         QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("REQUEST LINK STATUS"));
         QCOMPARE(list->topLevelItem(0)->text(10), QStringLiteral("***"));
-        QVERIFY(frame.View()->toPlainText().contains(QStringLiteral("    05 64 05 C9 03 00 03 00")));
-        QVERIFY(!frame.View()->toPlainText().contains(QLatin1Char('\r')));
+        QVERIFY(ShownText(frame).contains(QStringLiteral("    05 64 05 C9 03 00 03 00")));
+        QVERIFY(!ShownText(frame).contains(QLatin1Char('\r')));
         QVERIFY(frame.View()->Text().find("\r\n") != std::string::npos);
     }
 
@@ -123,7 +134,7 @@ private slots:
             Feed(frame, Numbered(i));
         frame.findChild<QAction*>(QStringLiteral("a32779"))->trigger();
         QCOMPARE(List(frame)->topLevelItemCount(), 0);
-        QVERIFY(frame.View()->toPlainText().isEmpty());
+        QVERIFY(ShownText(frame).isEmpty());
         QVERIFY(frame.Monitor().History(0).empty());
         frame.FrameBar()->RecallRow(-1);
         QVERIFY(!frame.SelectedFrameDialog());
@@ -139,7 +150,7 @@ private slots:
         const std::string saved = frame.View()->Text();
         Feed(frame, dnp3sim::Bytes{0x5A});
         QCOMPARE(frame.View()->Text(), std::string("Sync/Nosie (0x5A)...\r\n"));
-        QCOMPARE(frame.View()->toPlainText(), QStringLiteral("Sync/Nosie (0x5A)...\n"));
+        QCOMPARE(ShownText(frame), QStringLiteral("Sync/Nosie (0x5A)...\n"));
         QCOMPARE(logs.EntryCount(), std::size_t{1});
         const auto entry = *std::filesystem::directory_iterator(logs.Path());
         QVERIFY(wistrel::IsLogFileName(entry.path().filename().string()));
@@ -326,6 +337,7 @@ private slots:
         CMainFrame frame(*m_profile);
         Feed(frame, Numbered(1));
         Feed(frame, dnp3sim::Envelope(2, dnp3sim::LinkFrame(0x44, 3, 1, dnp3sim::Bytes{0xC0, 0xC0, 0x81, 0x80, 0x00})));
+        frame.View()->Flush();
         frame.View()->moveCursor(QTextCursor::Start);
         QVERIFY(frame.View()->FindText(QStringLiteral("device restart"), false, true));
         QCOMPARE(frame.View()->textCursor().selectedText(), QStringLiteral("Device Restart"));
