@@ -9,7 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <pty.h>
+#include <unistd.h>
 
 #include "Dnp3StreamSim.h"
 #include "qt/Profile.h"
@@ -329,6 +333,33 @@ private slots:
         QVERIFY(!frame.IsPortOpen());
         QVERIFY(!frame.Monitor().Port().IsOpen());
         QCOMPARE(frame.SettingText(), QStringLiteral("이전 설정 없음"));
+    }
+
+    // A port that fails under the reader thread is reported on the GUI thread.
+    void readerThreadErrorIsShownOnTheGuiThread()
+    {
+        int master = -1, slave = -1;
+        char name[256] = {};
+        QCOMPARE(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+        m_profile->WriteString(QStringLiteral("Communication"), QStringLiteral("Device3"), QString::fromLatin1(name));
+        CMainFrame frame(*m_profile);
+        frame.ApplyCommSetting(3, {19200, 'N', 8, 1});
+        QVERIFY(frame.IsPortOpen());
+        std::atomic<bool> onGuiThread{true};
+        m_prompts.SetObserver([&](const platform::Prompt&) {
+            if (QThread::currentThread() != qApp->thread())
+                onGuiThread = false;
+        });
+        ::close(slave);
+        ::close(master); // the line is gone: the next read fails
+        QTRY_VERIFY_WITH_TIMEOUT(!m_prompts.Texts().empty(), 5000);
+        m_prompts.SetObserver(nullptr);
+        QVERIFY(onGuiThread.load());
+        const platform::Prompt shown = m_prompts.Shown().front();
+        QVERIFY(shown.text.rfind("WARNING:  ReadFile() Failed with the following error: \n", 0) == 0);
+        QVERIFY(shown.text.find("\nPort: 3\n") != std::string::npos);
+        QCOMPARE(shown.caption, std::string("Application Error"));
+        QCOMPARE(m_prompts.Shown().size(), std::size_t{1});
     }
 
     void findAndPrintWorkOnTheText()
