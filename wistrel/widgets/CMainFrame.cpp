@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,11 +64,31 @@ void CMainFrame::CreateActions()
         action->setObjectName(QString::fromLatin1(id));
         if (!keys.isEmpty())
             action->setShortcut(keys);
-        action->setStatusTip(tip);
+        const auto parts = tip.split(QLatin1Char('\n'));
+        action->setStatusTip(parts.front());
+        if (parts.size() > 1)
+            action->setToolTip(parts.back());
         if (slot)
             connect(action, &QAction::triggered, this, slot);
         return action;
     };
+    QAction* newDocument = make(QStringLiteral("&New"), "a57600", QKeySequence(QStringLiteral("Ctrl+N")),
+                                QStringLiteral("Create a new document"), nullptr);
+    connect(newDocument, &QAction::triggered, this, [this] {
+        m_view->ClearText();
+        m_documentPath.clear();
+    });
+    QAction* open = make(QStringLiteral("&Open..."), "a57601", QKeySequence(QStringLiteral("Ctrl+O")),
+                         QStringLiteral("Open an existing document"), &CMainFrame::OnOpen);
+    QAction* preview = make(QStringLiteral("Print Pre&view"), "a57609", {}, QStringLiteral("Display full pages"), nullptr);
+    connect(preview, &QAction::triggered, this, [this] {
+        QPrintPreviewDialog dialog(this);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+            QPainter painter(printer);
+            m_view->PrintOn(painter, *printer);
+        });
+        dialog.exec();
+    });
     QAction* save = make(QStringLiteral("&Save"), "a57603", QKeySequence(QStringLiteral("Ctrl+S")),
                          QStringLiteral("Save the active document"), &CMainFrame::OnSave);
     QAction* saveAs = make(QStringLiteral("Save &As..."), "a57604", {}, QStringLiteral("Save the active document with a new name"),
@@ -92,22 +114,22 @@ void CMainFrame::CreateActions()
     bar->setShortcut(QKeySequence(QStringLiteral("Alt+F")));
     bar->setStatusTip(QStringLiteral("Show or hide Wistrel Bar"));
     QAction* commSetup = make(QStringLiteral("Comm. Setup"), "a32772", QKeySequence(QStringLiteral("Alt+C")),
-                              QStringLiteral("Communication Setup"), &CMainFrame::OnCommSetup);
+                              QStringLiteral("Communication Setup\nComm. Setup(Alt+C)"), &CMainFrame::OnCommSetup);
     m_startAction = make(QStringLiteral("Start Monitor"), "a32773", QKeySequence(QStringLiteral("Alt+S")),
-                         QStringLiteral("Start DNP Wistrel"), &CMainFrame::OnStartMonitor);
+                         QStringLiteral("Start DNP Wistrel\nStart Monitor(Alt+S)"), &CMainFrame::OnStartMonitor);
     m_stopAction = make(QStringLiteral("Stop Monitor"), "a32774", QKeySequence(QStringLiteral("Alt+T")),
-                        QStringLiteral("Stop DNP Wistrel"), &CMainFrame::OnStopMonitor);
+                        QStringLiteral("Stop DNP Wistrel\nStop Monitor(Alt+T)"), &CMainFrame::OnStopMonitor);
     QAction* bufferSetup = make(QStringLiteral("Buffer Setup"), "a32780", QKeySequence(QStringLiteral("Alt+B")),
-                                QStringLiteral("Log Buffer Setup"), &CMainFrame::OnBufferSetup);
+                                QStringLiteral("Log Buffer Setup\nBuffer Setup(Alt+B)"), &CMainFrame::OnBufferSetup);
     QAction* bufferClear = make(QStringLiteral("Buffer Clear"), "a32779", QKeySequence(QStringLiteral("Alt+D")),
-                                QStringLiteral("Clear all of Screen and Wistrel Bar"), &CMainFrame::OnBufferClear);
+                                QStringLiteral("Clear all of Screen and Wistrel Bar\nBuffer Clear(Alt+D)"), &CMainFrame::OnBufferClear);
     QAction* about = make(QStringLiteral("&About Wistrel..."), "a57664", QKeySequence(QStringLiteral("Alt+A")),
                           QStringLiteral("Display program information, version number and copyright"), &CMainFrame::OnAbout);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addActions({save, saveAs});
+    file->addActions({newDocument, open, save, saveAs});
     file->addSeparator();
-    file->addActions({print, printSetup});
+    file->addActions({print, preview, printSetup});
     file->addSeparator();
     file->addAction(exit);
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -299,6 +321,29 @@ bool CMainFrame::SaveTo(const QString& path)
         platform::Prompts().Show(error.Text(), platform::PromptIcon::Error);
         return false;
     }
+    m_documentPath = path;
+    return true;
+}
+
+void CMainFrame::OnOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), m_documentPath,
+                                                      QStringLiteral("Text Files (*.txt *.TXT);;All Files (*)"));
+    if (!path.isEmpty())
+        OpenFile(path);
+}
+
+bool CMainFrame::OpenFile(const QString& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (platform::FileError error = platform::ReadFile(path.toStdString(), kLongestDocument, bytes)) {
+        platform::Prompts().Show(error.Text(), platform::PromptIcon::Error);
+        return false;
+    }
+    // a log file ends in a zero byte
+    while (!bytes.empty() && bytes.back() == 0)
+        bytes.pop_back();
+    m_view->SetWholeText(std::string(bytes.begin(), bytes.end()));
     m_documentPath = path;
     return true;
 }

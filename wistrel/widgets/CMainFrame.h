@@ -47,6 +47,9 @@ public:
     void OnStopMonitor();
     void OnBufferSetup();
     void OnBufferClear();
+    void OnOpen();
+    // Loads a text file (a saved view or a log) into the view.
+    bool OpenFile(const QString& path);
     void OnSave();
     void OnSaveAs();
     void OnPrint();
@@ -74,6 +77,8 @@ private:
     void CreateActions();
     void UpdateCommandStates();
     bool SaveTo(const QString& path);
+
+    static constexpr std::size_t kLongestDocument = 64u << 20;
 
     platform::Profile& m_profile;
     platform::Clock& m_clock;

@@ -374,6 +374,13 @@ private slots:
         QCOMPARE(frame.View()->textCursor().selectedText(), QStringLiteral("Device Restart"));
         QVERIFY(!frame.View()->FindText(QStringLiteral("device restart"), true, true));
 
+        // Open takes a log back, without its closing zero byte
+        testsupport::TempFolder files("wistrel-open");
+        files.Write("log.txt", std::string("line one\r\nline two\r\n\0", 21));
+        QVERIFY(frame.OpenFile(QString::fromStdString(files.File("log.txt"))));
+        QCOMPARE(frame.View()->Text(), std::string("line one\r\nline two\r\n"));
+        QCOMPARE(ShownText(frame), QStringLiteral("line one\nline two\n"));
+
         const QString pdf = dir.filePath(QStringLiteral("view.pdf"));
         platform::ReportPrinter::SetPdfTarget(pdf);
         frame.OnPrint();
