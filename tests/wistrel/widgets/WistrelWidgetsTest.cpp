@@ -1,6 +1,8 @@
 // Wistrel's windows offscreen: the frame list, the Selected Frame dialog, the settings dialogs,
 // and the monitor end to end against the simulated protocol monitor on a pseudo-terminal.
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -27,6 +29,7 @@
 #include "wistrel/widgets/CMonitorBar.h"
 #include "wistrel/widgets/COrvexView.h"
 #include "wistrel/widgets/CSelectedFrameDlg.h"
+#include "wistrel/widgets/CSplashScreen.h"
 
 using namespace std::chrono_literals;
 using wistrel::CMainFrame;
@@ -297,10 +300,14 @@ private slots:
         QCOMPARE(sim.StrayBytes(), std::uint64_t{0});
 
         // the Selected Frame dialog carries the receive time of its row
-        QTest::mouseClick(List(frame)->viewport(), Qt::RightButton, {},
-                          List(frame)->visualItemRect(List(frame)->topLevelItem(0)).center());
-        frame.FrameBar()->RecallRow(1);
+        QTreeWidget* list = List(frame);
+        list->scrollToItem(list->topLevelItem(1));
+        const QPoint at = list->visualItemRect(list->topLevelItem(1)).center();
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &rightClick);
         QVERIFY(frame.SelectedFrameDialog());
+        QCOMPARE(frame.FrameBar()->SelectedRow(), 1);
+        QCOMPARE(frame.SelectedFrameDialog()->FrameText().toStdString(), frame.Monitor().History(1));
         const QString time = List(frame)->topLevelItem(1)->text(1);
         QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d$")).match(time).hasMatch());
         QCOMPARE(frame.SelectedFrameDialog()->windowTitle(), QStringLiteral("수신시각 : ") + time);
@@ -360,6 +367,22 @@ private slots:
         QVERIFY(shown.text.find("\nPort: 3\n") != std::string::npos);
         QCOMPARE(shown.caption, std::string("Application Error"));
         QCOMPARE(m_prompts.Shown().size(), std::size_t{1});
+    }
+
+    void splashShowsOnceAndAKeyRemovesIt()
+    {
+        CMainFrame frame(*m_profile);
+        frame.show();
+        wistrel::CSplashScreen::EnableSplashScreen(false);
+        wistrel::CSplashScreen::ShowSplashScreen(&frame);
+        QVERIFY(!wistrel::CSplashScreen::IsShown());
+        wistrel::CSplashScreen::EnableSplashScreen(true);
+        wistrel::CSplashScreen::ShowSplashScreen(&frame);
+        QVERIFY(wistrel::CSplashScreen::IsShown());
+        QTest::keyClick(&frame, Qt::Key_A);
+        QVERIFY(!wistrel::CSplashScreen::IsShown());
+        wistrel::CSplashScreen::ShowSplashScreen(&frame);
+        QVERIFY(!wistrel::CSplashScreen::IsShown());
     }
 
     void findAndPrintWorkOnTheText()
