@@ -309,6 +309,7 @@ void CMainFrame::ShowSelectedFrame(int row, const QString& time)
         return;
     }
     m_selectedFrame = new CSelectedFrameDlg(text, title, this);
+    m_selectedFrame->SetTextFont(m_view->font());
     m_selectedFrame->show();
 }
 

@@ -24,8 +24,12 @@ CMonitorBar::CMonitorBar(QWidget* parent) : QDockWidget(QStringLiteral("Wistrel"
         headings << QString::fromUtf8(heading);
     m_list->setHeaderLabels(headings);
     static const int widths[kColumnCount] = {50, 80, 50, 50, 220, 50, 50, 100, 100, 220, 145};
-    for (int i = 0; i < kColumnCount; ++i)
-        m_list->setColumnWidth(i, widths[i]);
+    // at least as wide as the heading and the time text in this font
+    const QFontMetrics metrics(m_list->font());
+    for (int i = 0; i < kColumnCount; ++i) {
+        const int needed = metrics.horizontalAdvance(headings[i]) + 16;
+        m_list->setColumnWidth(i, std::max({widths[i], needed, i == 1 ? metrics.horizontalAdvance(QStringLiteral("00:00:00:000")) + 16 : 0}));
+    }
     m_list->header()->setStretchLastSection(false);
     setWidget(m_list);
     setAllowedAreas(Qt::AllDockWidgetAreas);

@@ -15,8 +15,6 @@ CSelectedFrameDlg::CSelectedFrameDlg(const QString& frameText, const QString& ti
     m_edit->setReadOnly(true);
     m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    if (owner)
-        m_edit->setFont(owner->font());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_edit);
     resize(640, 420);
@@ -37,6 +35,8 @@ void CSelectedFrameDlg::Refresh()
     m_edit->moveCursor(QTextCursor::End);
     setWindowTitle(m_title);
 }
+
+void CSelectedFrameDlg::SetTextFont(const QFont& font) { m_edit->setFont(font); }
 
 void CSelectedFrameDlg::reject()
 {

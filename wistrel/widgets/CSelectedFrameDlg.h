@@ -13,6 +13,8 @@ public:
 
     void SetFrame(const QString& frameText, const QString& title);
     void Refresh();
+    // The monitor view's face, so the columns of the dump line up.
+    void SetTextFont(const QFont& font);
     QString FrameText() const { return m_frameText; }
 
 protected:
