@@ -7,6 +7,7 @@
 #include <QToolBar>
 
 #include "core/PromptService.h"
+#include "ostrel/charts/widgets/CFaultWaveDlg.h"
 #include "ostrel/link/widgets/PortDialogs.h"
 #include "ostrel/link/classes/widgets/CClassDefineDlg.h"
 #include "ostrel/link/actual/widgets/CActualValueDlg.h"
@@ -264,7 +265,11 @@ void CMainFrame::ShowSystemStatus()
     const std::size_t marker = (sixBanks ? kStatusBytes : kOldStatusBytes) - 1;
     const CFileDataImage& image = m_app.FileImage();
     if (ShowRecordViewer(RecordView::SystemStatus, {m_buffers.SystemStatus(), image.m_abyStatus, marker}, online,
-                         BaseRecordState(*this, m_app), *m_systemStatusDlg, {}))
+                         BaseRecordState(*this, m_app), *m_systemStatusDlg,
+                         [this, sixBanks] {
+                             // the layout goes with the records, whatever is connected later
+                             m_systemStatusDlg->SetForm(sixBanks ? StatusRecordForm::Words9 : StatusRecordForm::Words8);
+                         }))
         ShowModeless(this, *m_systemStatusDlg);
 }
 
@@ -305,7 +310,35 @@ void CMainFrame::ShowFaultWave(int n)
             return;
         }
     }
-    // The waveform chart plugs in here.
+    std::span<const std::uint16_t> record;
+    if (IsOnline())
+        record = m_buffers.FaultCycleEvent(static_cast<std::size_t>(n));
+    else
+        record = m_app.FileImage().m_apFaultCycleRecord[static_cast<std::size_t>(n)];
+
+    // The summary row being viewed names the event; its tables hold 24 rows.
+    const int row = m_nWaveRecord;
+    FaultWaveEventInfo info;
+    info.waveRecord = row;
+    info.eventRow = m_nEventRow;
+    if (row >= 0 && row < static_cast<int>(m_anWaveStart.size())) {
+        const auto r = static_cast<std::size_t>(row);
+        info.waveStart = m_anWaveStart[r];
+        info.waveBlock = m_anWaveBlock[r];
+        info.shotCount = m_anShotCount[r];
+        info.time = m_astrEventTime[r];
+        info.locator = m_astrFaultLocator[r];
+    }
+    const bool atLeast220 = IsOnline() ? IsOnlineVersionAtLeast(220) : IsFileVersionAtLeast(kSourceRdb, 220);
+
+    CFaultWaveDlg dialog(&m_app.Profile(), this);
+    dialog.SetFamily(ostrel::charts::FamilyFor(atLeast220));
+    dialog.SetEventInfo(info);
+    dialog.m_strSubtitle = QStringLiteral("No. %1 Shot Count: %2 Time: %3")
+                               .arg(row + 1)
+                               .arg(QString::number(info.shotCount), info.time);
+    dialog.LoadFaultRecord(record);
+    dialog.exec();
 }
 
 void CMainFrame::ShowActualValue()
