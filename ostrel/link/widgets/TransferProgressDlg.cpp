@@ -18,9 +18,10 @@ namespace ostrel {
 
 CTransferAnimation::CTransferAnimation(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
 {
-    m_timer->setInterval(80);
+    // Four frames a second is all the eye needs to see it move; each frame is a repaint.
+    m_timer->setInterval(250);
     connect(m_timer, &QTimer::timeout, this, [this] {
-        m_frame = (m_frame + 1) % 12;
+        m_frame = (m_frame + 1) % kFrames;
         update();
     });
     setMinimumSize(sizeHint());
@@ -29,12 +30,29 @@ CTransferAnimation::CTransferAnimation(QWidget* parent) : QWidget(parent), m_tim
 void CTransferAnimation::Play()
 {
     m_frame = 0;
-    m_timer->start();
+    m_playing = true;
+    if (isVisible())
+        m_timer->start();
 }
 
-void CTransferAnimation::Stop() { m_timer->stop(); }
+void CTransferAnimation::Stop()
+{
+    m_playing = false;
+    m_timer->stop();
+}
 
-bool CTransferAnimation::IsPlaying() const { return m_timer->isActive(); }
+bool CTransferAnimation::IsPlaying() const { return m_playing; }
+
+bool CTransferAnimation::IsTicking() const { return m_timer->isActive(); }
+
+// The frames run only while someone can see them.
+void CTransferAnimation::showEvent(QShowEvent*)
+{
+    if (m_playing)
+        m_timer->start();
+}
+
+void CTransferAnimation::hideEvent(QHideEvent*) { m_timer->stop(); }
 
 void CTransferAnimation::paintEvent(QPaintEvent*)
 {
@@ -48,7 +66,7 @@ void CTransferAnimation::paintEvent(QPaintEvent*)
     p.setBrush(paper);
     p.drawRect(2, h / 2 - 10, 12, 16);
     p.drawRect(width() - 14, h / 2 - 10, 12, 16);
-    const double t = m_frame / 12.0;
+    const double t = m_frame / static_cast<double>(kFrames);
     const int x = 8 + static_cast<int>(t * (width() - 24));
     const int y = h / 2 - 4 - static_cast<int>(12 * std::sin(t * 3.14159));
     p.setBrush(palette().color(QPalette::Highlight));
