@@ -82,17 +82,16 @@ std::string NoActiveBank(bool primary, int bank)
 std::string NoSuchBank(int n) { return "There is no setting bank " + std::to_string(n) + ". Nothing was sent."; }
 } // namespace upload_text
 
-CDeviceLinkUploads::CDeviceLinkUploads(CDeviceLink& link, ReceiveBuffers& buffers, LinkExchange& exchange,
-                                       OnlineHost& host, CapabilityModel& capability)
-    : m_link(link), m_buffers(buffers), m_exchange(exchange), m_host(host), m_capability(capability)
+CDeviceLinkUploads::CDeviceLinkUploads(CDeviceLink& link, DataStore& store, LinkExchange& exchange, OnlineView& view)
+    : m_link(link), m_buffers(store.Received()), m_exchange(exchange), m_view(view), m_capability(store.Capability())
 {
 }
 
 LinkResult CDeviceLinkUploads::Send(UploadStream stream)
 {
-    m_host.BeginWaitCursor();
+    m_view.BeginWaitCursor();
     const LinkResult result = m_exchange.Upload(stream);
-    m_host.EndWaitCursor();
+    m_view.EndWaitCursor();
     return result;
 }
 
@@ -219,10 +218,10 @@ int CDeviceLinkUploads::ReceiveClassInfo()
     if (platform::Prompts().Show(std::string(upload_text::kAskClassInfo), PromptIcon::None, PromptButtons::OkCancel)
         != PromptAnswer::Ok)
         return 0;
-    m_host.BeginWaitCursor();
+    m_view.BeginWaitCursor();
     const LinkResult result = m_exchange.Request(ToByte(LinkRequestType::ClassInfo));
     if (result != LinkResult::Complete) {
-        m_host.EndWaitCursor();
+        m_view.EndWaitCursor();
         switch (result) {
         case LinkResult::NothingToReceive: Warn(upload_text::kNothingToReceive); break;
         case LinkResult::Cancelled: Warn(upload_text::kDownloadCanceled); break;
@@ -237,7 +236,7 @@ int CDeviceLinkUploads::ReceiveClassInfo()
     for (std::size_t i = 0; i < flags.size(); ++i)
         flags[i] = static_cast<std::uint16_t>(received[2 * i] | received[2 * i + 1] << 8);
     m_link.ClearReceiveBuffer(0, kClassInfoBytesToTake);
-    m_host.EndWaitCursor();
+    m_view.EndWaitCursor();
     return 1;
 }
 

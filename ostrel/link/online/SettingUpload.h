@@ -9,7 +9,7 @@
 #include "ostrel/link/online/ClassInfo.h"
 #include "ostrel/link/online/LinkExchange.h"
 #include "ostrel/link/online/OnlineHost.h"
-#include "ostrel/link/online/ReceiveBuffers.h"
+#include "ostrel/store/DataStore.h"
 #include "ostrel/model/Capability.h"
 #include "ostrel/model/DataLayout.h"
 
@@ -88,8 +88,7 @@ inline constexpr std::string_view kClassInfoWriteFailure =
 // through platform::Prompts() on the calling (GUI) thread.
 class CDeviceLinkUploads final : public ClassInfoLink {
 public:
-    CDeviceLinkUploads(CDeviceLink& link, ReceiveBuffers& buffers, LinkExchange& exchange, OnlineHost& host,
-                       CapabilityModel& capability);
+    CDeviceLinkUploads(CDeviceLink& link, DataStore& store, LinkExchange& exchange, OnlineView& view);
 
     bool IsOnline() const override { return m_link.IsConnected(); }
 
@@ -130,7 +129,7 @@ private:
     CDeviceLink& m_link;
     ReceiveBuffers& m_buffers;
     LinkExchange& m_exchange;
-    OnlineHost& m_host;
+    OnlineView& m_view;
     CapabilityModel& m_capability;
 };
 

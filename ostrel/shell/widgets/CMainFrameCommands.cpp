@@ -37,17 +37,6 @@ void ShowOutcomeMessage(const ViewOutcome& outcome)
     platform::Prompts().Show(outcome.text, icon);
 }
 
-std::vector<std::uint8_t> WordsToBytes(std::span<const std::uint16_t> words)
-{
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(words.size() * 2);
-    for (std::uint16_t w : words) {
-        bytes.push_back(static_cast<std::uint8_t>(w & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(w >> 8));
-    }
-    return bytes;
-}
-
 } // namespace
 
 void CMainFrame::OnCommand(int id)
@@ -67,7 +56,7 @@ void CMainFrame::OnCommand(int id)
     case cmd::kDownloadStatus: m_online->ReceiveSystemStatus(); break;
     case cmd::kDownloadLoadProfile: m_online->ReceiveLoadProfile(); break;
     case cmd::kDownloadFaultTrip:
-        if (IsOnlineVersionAtLeast(441) && m_capability.HasFaultTripLog(kSourceOnline))
+        if (IsOnlineVersionAtLeast(441) && Capability().HasFaultTripLog(kSourceOnline))
             m_online->ReceiveFaultTripEvents();
         break;
     case cmd::kDownloadFaultCycle: m_online->ReceiveFaultCycleSummary(); break;
@@ -104,16 +93,7 @@ void CMainFrame::OnConnect()
         m_rdbManagerDlg->RefreshFileStates();
 }
 
-// ---- the online sequences' host ---------------------------------------------------------
-
-std::span<std::uint16_t> CMainFrame::BankPair(int pair)
-{
-    if (pair < 0 || pair >= static_cast<int>(m_apBankPair.size()))
-        return {};
-    return m_apBankPair[static_cast<std::size_t>(pair)];
-}
-
-BankNumbers& CMainFrame::Banks() { return m_app.Banks(); }
+// ---- what the online sequences show -------------------------------------------------------
 
 void CMainFrame::BeginWaitCursor()
 {
@@ -137,22 +117,7 @@ std::vector<FaultCycleSummaryRecord> CMainFrame::FaultCycleRecords() const
     return records;
 }
 
-void CMainFrame::PatchSettingDescriptors(IdentitySource source)
-{
-    std::uint8_t flags = 0;
-    if (source == kSourceOnline) {
-        if (m_capability.OnlineFeature(kFeatureIec104))
-            flags |= kPatchFlagIec104;
-        if (m_capability.IsOnlineKindS())
-            flags |= kPatchFlagKindS;
-    } else {
-        if (m_capability.FileFeature(kFeatureIec104, source))
-            flags |= kPatchFlagIec104;
-        if (m_capability.IsFileKindS(source))
-            flags |= kPatchFlagKindS;
-    }
-    m_descriptors.PatchSettingDescriptors(source, flags, m_capability.Source(source).m_strSpec);
-}
+void CMainFrame::PatchSettingDescriptors(IdentitySource source) { m_store.PatchSettingDescriptors(source); }
 
 // ---- connect dialogs and the profile --------------------------------------------------------
 
@@ -192,25 +157,15 @@ bool CMainFrame::RunAreaDialog(std::string& area)
 
 // ---- views of events, profile and status -----------------------------------------------------
 
-namespace {
-
-struct RecordViewData {
-    std::span<const std::uint8_t> online;
-    std::span<const std::uint8_t> offline;
-    std::size_t markerAt; // byte index of the marker within the block
-};
-
-bool MarkedAt(std::span<const std::uint8_t> block, std::size_t at) { return at < block.size() && block[at] == 0xFF; }
-
-} // namespace
-
-static bool ShowRecordViewer(RecordView view, const RecordViewData& data, bool online,
+static bool ShowRecordViewer(RecordView view, const DataStore& store, bool online,
                              const RecordViewState& baseState, CRecordViewerDlg& viewer,
                              const std::function<void()>& beforeShow)
 {
+    const RecordBlockRef onlineBlock = store.RecordBlock(view, DataSource::Online);
+    const RecordBlockRef offlineBlock = store.RecordBlock(view, DataSource::Offline);
     RecordViewState state = baseState;
-    state.onlineMarker = MarkedAt(data.online, data.markerAt);
-    state.rdbMarker = MarkedAt(data.offline, data.markerAt);
+    state.onlineMarker = onlineBlock.Marked();
+    state.rdbMarker = offlineBlock.Marked();
     const ViewOutcome outcome = DecideRecordView(view, state);
     if (outcome.action == ViewAction::Nothing)
         return false;
@@ -219,7 +174,7 @@ static bool ShowRecordViewer(RecordView view, const RecordViewData& data, bool o
         return false;
     }
     viewer.SetCaption(QString::fromStdString(outcome.text));
-    viewer.SetRecords(online ? data.online : data.offline);
+    viewer.SetRecords(online ? onlineBlock.bytes : offlineBlock.bytes);
     if (beforeShow)
         beforeShow();
     return true;
@@ -247,11 +202,8 @@ static void ShowModeless(QWidget* parent, CRecordViewerDlg& viewer)
 
 void CMainFrame::ShowLoadProfile()
 {
-    const CFileDataImage& image = m_app.FileImage();
-    if (ShowRecordViewer(RecordView::LoadProfile,
-                         {m_buffers.LoadProfile(), image.m_abyLoadProfile, kLoadProfileBytes - 1}, IsOnline(),
-                         BaseRecordState(*this, m_app), *m_loadProfileDlg,
-                         [this] { m_loadProfileDlg->m_nRtuAddress = m_nRtuAddress; }))
+    if (ShowRecordViewer(RecordView::LoadProfile, m_store, IsOnline(), BaseRecordState(*this, m_app),
+                         *m_loadProfileDlg, [this] { m_loadProfileDlg->m_nRtuAddress = m_store.m_nRtuAddress; }))
         ShowModeless(this, *m_loadProfileDlg);
 }
 
@@ -260,37 +212,29 @@ void CMainFrame::ShowSystemStatus()
     const bool online = IsOnline();
     if (online)
         DecodeSpecVersion();
-    const bool sixBanks = online ? IsOnlineVersionAtLeast(400) : IsFileVersionAtLeast(kSourceRdb, 400);
-    const std::size_t marker = (sixBanks ? kStatusBytes : kOldStatusBytes) - 1;
-    const CFileDataImage& image = m_app.FileImage();
-    if (ShowRecordViewer(RecordView::SystemStatus, {m_buffers.SystemStatus(), image.m_abyStatus, marker}, online,
-                         BaseRecordState(*this, m_app), *m_systemStatusDlg, {}))
+    if (ShowRecordViewer(RecordView::SystemStatus, m_store, online, BaseRecordState(*this, m_app),
+                         *m_systemStatusDlg, {}))
         ShowModeless(this, *m_systemStatusDlg);
 }
 
 void CMainFrame::ShowFaultTripEvent()
 {
-    const CFileDataImage& image = m_app.FileImage();
-    if (ShowRecordViewer(RecordView::FaultTrip, {m_buffers.FaultTrip(), image.m_abyFaultTrip, kFaultTripBytes - 1},
-                         IsOnline(), BaseRecordState(*this, m_app), *m_faultTripDlg, {}))
+    if (ShowRecordViewer(RecordView::FaultTrip, m_store, IsOnline(), BaseRecordState(*this, m_app), *m_faultTripDlg,
+                         {}))
         ShowModeless(this, *m_faultTripDlg);
 }
 
 void CMainFrame::ShowDiagnosticEvent()
 {
-    const CFileDataImage& image = m_app.FileImage();
-    if (ShowRecordViewer(RecordView::Diagnostic,
-                         {m_buffers.Diagnostic(), image.m_abyDiagnostic, kDiagnosticBytes - 1}, IsOnline(),
-                         BaseRecordState(*this, m_app), *m_diagnosticDlg, {}))
+    if (ShowRecordViewer(RecordView::Diagnostic, m_store, IsOnline(), BaseRecordState(*this, m_app),
+                         *m_diagnosticDlg, {}))
         ShowModeless(this, *m_diagnosticDlg);
 }
 
 void CMainFrame::ShowFaultCycleEvent()
 {
-    const CFileDataImage& image = m_app.FileImage();
-    if (ShowRecordViewer(RecordView::FaultCycle,
-                         {m_buffers.FaultCycleSummary(), image.m_abyFaultCycleSummary, kFaultCycleSummaryBytes - 1},
-                         IsOnline(), BaseRecordState(*this, m_app), *m_faultCycleDlg, {}))
+    if (ShowRecordViewer(RecordView::FaultCycle, m_store, IsOnline(), BaseRecordState(*this, m_app),
+                         *m_faultCycleDlg, {}))
         m_faultCycleDlg->exec();
 }
 
@@ -299,7 +243,7 @@ void CMainFrame::ShowFaultWave(int n)
     if (n < 0 || n >= static_cast<int>(kFaultCycleRecordCount))
         return;
     if (!IsOnline()) {
-        const auto& record = m_app.FileImage().m_apFaultCycleRecord[static_cast<std::size_t>(n)];
+        const auto& record = m_store.FileImage().m_apFaultCycleRecord[static_cast<std::size_t>(n)];
         if (record[kFaultCycleRecordWords - 1] != kBlockMarkerWord) {
             platform::Prompts().Show("Data Empty.");
             return;
@@ -313,12 +257,12 @@ void CMainFrame::ShowActualValue()
     if (IsOnline()) {
         DecodeSpecVersion();
         const std::size_t marker = IsOnlineVersionAtLeast(301) ? 369 : 269;
-        const auto block = m_buffers.ActualValues();
+        const auto block = m_store.Received().ActualValues();
         if (marker >= block.size() || block[marker] != 0xFF) {
             platform::Prompts().Show("No received Actual Value and Control.", PromptIcon::Information);
             return;
         }
-        const SourceIdentity& online = m_capability.Source(kSourceOnline);
+        const SourceIdentity& online = Capability().Source(kSourceOnline);
         ControlBoardInfo info;
         info.firmwareVersion = online.m_identity.nVersion;
         info.commBoardVersion = online.m_identity.nCommVersion;
@@ -345,20 +289,16 @@ void CMainFrame::OnSettingView(int id)
     else if (id == cmd::kMonitoringSetupView)
         view = SettingView::Monitoring;
 
-    const CFileDataImage& image = m_app.FileImage();
-    std::span<const std::uint16_t> banks;
-    if (online)
-        banks = IsOnlineVersionAtLeast(400) ? m_buffers.SettingImage() : m_buffers.BankPair(0);
-    else
-        banks = IsFileVersionAtLeast(kSourceRdb, 400) ? std::span<const std::uint16_t>(image.m_awRdbImage)
-                                                       : std::span<const std::uint16_t>(image.m_apRdbBankPair[0]);
+    const CFileDataImage& image = m_store.FileImage();
+    const std::span<const std::uint16_t> banks =
+        m_store.SettingsFor(online ? DataSource::Online : DataSource::Offline, SettingsUse::View);
     SettingViewState state;
     state.connected = online;
     state.rdbOpen = !m_app.m_strRdbPath.isEmpty();
-    const auto pair0 = online ? m_buffers.BankPair(0) : std::span<const std::uint16_t>(image.m_apRdbBankPair[0]);
+    const auto pair0 = online ? m_store.Received().BankPair(0) : std::span<const std::uint16_t>(image.m_apRdbBankPair[0]);
     state.pairMarker = pair0.size() > kBankPairMarkerWord && pair0[kBankPairMarkerWord] == kBankPairMarker;
     state.chosenBanksMarker = banks.size() > kBankPairMarkerWord && banks[kBankPairMarkerWord] == kBankPairMarker;
-    state.featureByte = m_capability.Source(online ? kSourceOnline : kSourceRdb).m_byFeature;
+    state.featureByte = Capability().Source(online ? kSourceOnline : kSourceRdb).m_byFeature;
     state.rdbName = m_strRdbName.toStdString();
     const ViewOutcome outcome = DecideSettingView(view, state);
     if (outcome.action == ViewAction::Message) {
@@ -376,9 +316,9 @@ void CMainFrame::OnSettingView(int id)
 
 void CMainFrame::OnSettingEdit(int id)
 {
-    m_nSettingSource = 0;
+    m_store.m_nSettingSource = 0;
     if (id == cmd::kRelaySetup) {
-        const std::uint8_t feature = m_capability.Source(IsOnline() ? kSourceOnline : kSourceSys).m_byFeature;
+        const std::uint8_t feature = Capability().Source(IsOnline() ? kSourceOnline : kSourceSys).m_byFeature;
         if (feature == 0) {
             platform::Prompts().Show("This Controller does not support remote communication.",
                                      PromptIcon::Information);
@@ -392,22 +332,22 @@ void CMainFrame::OnUploadSetting()
 {
     if (!IsOnline())
         return;
-    CFileDataImage& image = m_app.FileImage();
-    UploadSettingInput input{m_capability,
+    CFileDataImage& image = m_store.FileImage();
+    UploadSettingInput input{Capability(),
                              *m_uploads,
                              !m_strSysName.isEmpty(),
                              m_strSysName,
                              image.m_awSysImage,
                              image.m_apSysBankPair[0],
                              image.m_abySysExtension,
-                             m_buffers.Received().settings,
-                             m_awSettings,
-                             std::span<const std::uint16_t>(m_apBankPair[0]).first(kBankPairWords),
-                             m_buffers.Bank1Extension(),
-                             m_nSettingSource,
-                             m_awUploadBanks6,
-                             m_awUploadBanks2,
-                             m_abFamilySaved};
+                             m_store.Received().Received().settings,
+                             m_store.EditedSettings(),
+                             std::span<const std::uint16_t>(m_store.EditedBankPair(0)).first(kBankPairWords),
+                             m_store.Received().Bank1Extension(),
+                             m_store.m_nSettingSource,
+                             m_store.m_awUploadBanks6,
+                             m_store.m_awUploadBanks2,
+                             m_store.m_abFamilySaved};
     RunUploadSetting(input, this);
 }
 
@@ -419,54 +359,24 @@ void CMainFrame::OnClassDefine()
 
 void CMainFrame::OnProtectionSetup()
 {
-    m_nSettingSource = 0;
+    m_store.m_nSettingSource = 0;
     DecodeSpecVersion();
     const bool online = IsOnline();
     CProtectionSetupDlg dialog(m_settingContext, *m_settingsTarget, this);
     dialog.SetTitle(online ? QStringLiteral("Protection Setup - ONLINE")
                            : QStringLiteral("Protection Setup - OFFLINE(%1)").arg(m_strSysName));
-    std::span<const std::uint16_t> banks;
-    if (online)
-        banks = IsOnlineVersionAtLeast(400) ? std::span<const std::uint16_t>(m_awSettings)
-                                            : std::span<const std::uint16_t>(m_apBankPair[0]);
-    else
-        banks = IsFileVersionAtLeast(kSourceSys, 400) ? std::span<const std::uint16_t>(m_app.FileImage().m_awSysImage)
-                                                      : std::span<const std::uint16_t>(m_app.FileImage().m_apSysBankPair[0]);
-    dialog.LoadBanks(banks, m_app.Banks());
+    dialog.LoadBanks(m_store.SettingsFor(online ? DataSource::Online : DataSource::Offline, SettingsUse::Edit),
+                     m_store.Banks());
     dialog.exec();
 }
 
 // ---- files ---------------------------------------------------------------------------------
 
-// The identity and bank numbers of the connected control, for both writers.
-static OnlineDataView ConnectedControlView(CDeviceLink& link, const BankNumbers& banks,
-                                           std::span<const std::uint8_t> extension)
-{
-    OnlineDataView view;
-    view.specReplyBytes = link.SpecBytes();
-    view.nPrimaryBank = banks.m_nOnlinePrimaryBank;
-    view.nAlternateBank = banks.m_nOnlineAlternateBank;
-    view.extension = extension;
-    return view;
-}
-
 bool CMainFrame::WriteRdbFile(const QString& path)
 {
-    const std::vector<std::uint8_t> extension = WordsToBytes(m_buffers.Bank1ExtensionCopy());
-    OnlineDataView view = ConnectedControlView(m_link, m_app.Banks(), extension);
+    std::vector<std::uint8_t> extension;
     const std::string area = m_link.EquipmentArea();
-    view.strArea = area;
-    view.settings = m_buffers.SettingImage();
-    for (std::size_t p = 0; p < kBankPairCount; ++p)
-        view.bankPairs[p] = m_buffers.BankPair(p);
-    view.loadProfile = m_buffers.LoadProfile();
-    view.status = m_buffers.SystemStatus();
-    view.faultTrip = m_buffers.FaultTrip();
-    view.faultCycleSummary = m_buffers.FaultCycleSummary();
-    view.diagnostic = m_buffers.Diagnostic();
-    for (std::size_t n = 0; n < kFaultCycleRecordCount; ++n)
-        view.faultCycleRecords[n] = m_buffers.FaultCycleEvent(n);
-    FillOnlineIdentity(m_capability, view);
+    const OnlineDataView view = m_store.ReceivedDataView(m_link.SpecBytes(), area, extension);
     const FileStatus status = ostrel::WriteRdbFile(path.toStdString(), view, LocalSaveTimeNow());
     if (!status.ok) {
         platform::Prompts().Show(status.reason, PromptIcon::Warning);
@@ -479,15 +389,11 @@ bool CMainFrame::WriteRdbFile(const QString& path)
 
 bool CMainFrame::SaveSysFile(const QString& path)
 {
-    const std::vector<std::uint8_t> extension = WordsToBytes(m_buffers.Bank1ExtensionCopy());
-    OnlineDataView view = ConnectedControlView(m_link, m_app.Banks(), extension);
-    // Edits applied by the setting dialogs live in the main frame's image.
-    view.settings = m_awSettings;
-    for (std::size_t p = 0; p < kBankPairCount; ++p)
-        view.bankPairs[p] = m_apBankPair[p];
-    FillOnlineIdentity(m_capability, view);
+    std::vector<std::uint8_t> extension;
+    // Edits applied by the setting dialogs live in the store's edited copy.
+    const OnlineDataView view = m_store.EditedSettingsView(m_link.SpecBytes(), extension);
     const FileStatus status =
-        m_app.FileImage().WriteSysFile(path.toStdString(), static_cast<SettingSource>(m_nSettingSource), view);
+        m_store.FileImage().WriteSysFile(path.toStdString(), static_cast<SettingSource>(m_store.m_nSettingSource), view);
     if (!status.ok) {
         platform::Prompts().Show(status.reason, PromptIcon::Warning);
         return false;
@@ -503,9 +409,9 @@ InformationContext CMainFrame::CurrentInformationContext()
     if (context.online) {
         DecodeSpecVersion();
         if (IsOnlineVersionAtLeast(301))
-            context.controllerType = QString::fromStdString(m_capability.Source(kSourceOnline).m_strSpec);
+            context.controllerType = QString::fromStdString(Capability().Source(kSourceOnline).m_strSpec);
     } else if (context.rdbOpen && IsFileVersionAtLeast(kSourceRdb, 301)) {
-        context.controllerType = QString::fromStdString(m_capability.Source(kSourceRdb).m_strSpec);
+        context.controllerType = QString::fromStdString(Capability().Source(kSourceRdb).m_strSpec);
     }
     return context;
 }
