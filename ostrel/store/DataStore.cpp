@@ -1,4 +1,5 @@
 #include "ostrel/store/DataStore.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include "ostrel/files/FileLayout.h"
 
@@ -23,8 +24,8 @@ std::span<const std::uint16_t> DataStore::EditedBankPair(int pair) const
 bool DataStore::HasSixBanks(DataSource source, SettingsUse use) const
 {
     if (source == DataSource::Online)
-        return m_capability.IsOnlineVersionAtLeast(kSixBanksGate);
-    return m_capability.IsFileVersionAtLeast(FileSourceFor(use), kSixBanksGate);
+        return m_capability.IsOnlineVersionAtLeast(firmware::kSixBanks);
+    return m_capability.IsFileVersionAtLeast(FileSourceFor(use), firmware::kSixBanks);
 }
 
 std::span<const std::uint16_t> DataStore::SettingsFor(DataSource source, SettingsUse use) const

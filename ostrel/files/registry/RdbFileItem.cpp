@@ -1,5 +1,7 @@
 #include "ostrel/files/registry/RdbFileItem.h"
 
+#include "ostrel/model/FirmwareGates.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -14,7 +16,6 @@ constexpr std::size_t kSpecOffset = 131;
 constexpr std::size_t kSpecEnd = 186; // one past the specification's last byte
 constexpr std::size_t kSavedTimeOffset = 188;
 constexpr std::size_t kSpecWordsOffset = 195;
-constexpr std::int32_t kSpecTextVersion = 435; // from here kind and features come from the specification text
 
 const char* const kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -114,7 +115,7 @@ void RdbFileItem::ApplyHeader(ByteSpan header)
     const std::uint32_t a = (std::uint32_t{bytes[kSpecWordsOffset]} << 8) | bytes[kSpecWordsOffset + 1];
     const std::uint32_t b = (std::uint32_t{bytes[kSpecWordsOffset + 2]} << 8) | bytes[kSpecWordsOffset + 3];
     nVersion = static_cast<std::int32_t>((a % 10000) % 1000);
-    if (nVersion >= kSpecTextVersion) {
+    if (nVersion >= static_cast<std::int32_t>(firmware::kSpecTextIdentity)) {
         nCommVersion = static_cast<std::int32_t>(b & 0xFF);
         nCommType = static_cast<std::int32_t>(b >> 8);
     } else {
@@ -142,7 +143,7 @@ void RdbFileItem::ApplyHeader(ByteSpan header)
     while (first < kSpecEnd && bytes[first] == 0)
         ++first;
     strSpec.assign(bytes.begin() + static_cast<std::ptrdiff_t>(first), bytes.begin() + kSpecEnd);
-    if (nVersion >= kSpecTextVersion) {
+    if (nVersion >= static_cast<std::int32_t>(firmware::kSpecTextIdentity)) {
         chKind = SpecChar(strSpec, 23);
         byFeature = static_cast<std::uint8_t>(((SpecChar(strSpec, 32) * 16) + (SpecChar(strSpec, 33) & 0x0F)) & 0xFF);
     }
@@ -242,7 +243,7 @@ std::string RdbFileItem::GetDescription() const
     if (nVersion != 0) {
         controlVersion = FormatFixed2(nVersion * 0.01);
         controlStatus = FeatureListText(byFeature);
-        if (nVersion >= kSpecTextVersion) {
+        if (nVersion >= static_cast<std::int32_t>(firmware::kSpecTextIdentity)) {
             commVersion = FormatFixed2(nCommVersion * 0.1);
             commStatus = FeatureListText(static_cast<std::uint32_t>(nCommType));
         } else {

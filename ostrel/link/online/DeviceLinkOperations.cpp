@@ -1,4 +1,5 @@
 #include "ostrel/link/online/DeviceLinkOperations.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include <algorithm>
 #include <array>
@@ -16,11 +17,6 @@ using platform::PromptAnswer;
 using platform::PromptButtons;
 using platform::PromptIcon;
 
-constexpr FirmwareVersion kControlTypeFirmware = 300;
-constexpr FirmwareVersion kSixBankFirmware = 400;
-constexpr FirmwareVersion kSoftwareSpecFirmware = 440;
-constexpr FirmwareVersion kFaultTripFirmware = 441;
-constexpr FirmwareVersion kExtensionFirmware = 460;
 
 constexpr int kLastPortIndex = 8; // COM9
 // Reply bytes 744-845 of a 4.60 bank-1 request are the extension; they overlap bank words 372-383.
@@ -119,7 +115,7 @@ LinkResult CDeviceLinkOperations::RequestChecked(std::uint8_t type)
 
 int CDeviceLinkOperations::OnlineBankCount() const
 {
-    return m_capability.IsOnlineVersionAtLeast(kSixBankFirmware) ? 6 : 2;
+    return m_capability.IsOnlineVersionAtLeast(firmware::kSixBanks) ? 6 : 2;
 }
 
 void CDeviceLinkOperations::StoreBankNumbers()
@@ -179,7 +175,7 @@ void CDeviceLinkOperations::TakeFaultCycleEvent(int n)
 
 std::size_t CDeviceLinkOperations::SystemStatusBytes() const
 {
-    return m_capability.IsOnlineVersionAtLeast(kSixBankFirmware) ? kStatusBytes : kOldStatusBytes;
+    return m_capability.IsOnlineVersionAtLeast(firmware::kSixBanks) ? kStatusBytes : kOldStatusBytes;
 }
 
 void CDeviceLinkOperations::StoreSettings(std::span<const std::uint16_t> image, bool sixBanks)
@@ -285,11 +281,11 @@ void CDeviceLinkOperations::CompleteConnect()
         m_capability.DecodeSpecVersion();
         // The identification's bank bytes, judged now that the firmware is known.
         StoreBankNumbers();
-        if (m_capability.IsOnlineVersionAtLeast(kControlTypeFirmware))
+        if (m_capability.IsOnlineVersionAtLeast(firmware::kControlTypeReply))
             ReceiveControlType();
         else
             m_view.SetPlainWindowTitle();
-        if (m_capability.IsOnlineVersionAtLeast(kSoftwareSpecFirmware)) {
+        if (m_capability.IsOnlineVersionAtLeast(firmware::kControlTypeText)) {
             m_clock.SleepFor(kSoftwareSpecDelay);
             ReceiveSoftwareSpec();
         }
@@ -319,7 +315,7 @@ void CDeviceLinkOperations::ReceiveControlType()
 
 void CDeviceLinkOperations::ReceiveSoftwareSpec()
 {
-    if (!m_capability.IsOnlineVersionAtLeast(kSoftwareSpecFirmware))
+    if (!m_capability.IsOnlineVersionAtLeast(firmware::kControlTypeText))
         return;
     SequenceScope scope(*this);
     WaitCursor wait(m_view);
@@ -457,7 +453,7 @@ void CDeviceLinkOperations::ReceiveSettings()
             Warn(text::kSettingsError);
     };
 
-    const bool sixBanks = m_capability.IsOnlineVersionAtLeast(kSixBankFirmware);
+    const bool sixBanks = m_capability.IsOnlineVersionAtLeast(firmware::kSixBanks);
     if (sixBanks) {
         LinkResult result = RequestChecked(ToByte(LinkRequestType::Bank1));
         if (!Succeeded(result)) {
@@ -466,7 +462,7 @@ void CDeviceLinkOperations::ReceiveSettings()
         }
         TakeWords(bank(1));
         std::array<std::uint16_t, kExtensionWords> extension{};
-        const bool withExtension = m_capability.IsOnlineVersionAtLeast(kExtensionFirmware);
+        const bool withExtension = m_capability.IsOnlineVersionAtLeast(firmware::kBankExtension);
         if (withExtension) {
             TakeWords(extension, kExtensionOffset);
             extension.back() = kExtensionMarkerWord;
@@ -522,12 +518,12 @@ void CDeviceLinkOperations::DownloadAll()
     auto failed = [&] { ClearAfterFailure(); };
 
     // Settings: built from zeros, stored only when every bank arrived.
-    const bool sixBanks = m_capability.IsOnlineVersionAtLeast(kSixBankFirmware);
+    const bool sixBanks = m_capability.IsOnlineVersionAtLeast(firmware::kSixBanks);
     std::vector<std::uint16_t> image(kSettingImageWords, 0);
     const std::span<std::uint16_t> all(image);
     auto bank = [&](int k) { return all.subspan(kBankWords * static_cast<std::size_t>(k - 1), kBankWords); };
     std::array<std::uint16_t, kExtensionWords> extension{};
-    const bool withExtension = sixBanks && m_capability.IsOnlineVersionAtLeast(kExtensionFirmware);
+    const bool withExtension = sixBanks && m_capability.IsOnlineVersionAtLeast(firmware::kBankExtension);
 
     LinkResult result = RequestChecked(sixBanks ? ToByte(LinkRequestType::Bank1) : ToByte(LinkRequestType::PrimaryBank));
     if (!Succeeded(result)) {
@@ -644,7 +640,7 @@ void CDeviceLinkOperations::DownloadAll()
         TakeFaultCycleEvent(n);
     }
 
-    if (m_capability.IsOnlineVersionAtLeast(kFaultTripFirmware) && m_capability.HasFaultTripLog(kSourceOnline)) {
+    if (m_capability.IsOnlineVersionAtLeast(firmware::kFaultTripLog) && m_capability.HasFaultTripLog(kSourceOnline)) {
         if (!block(LinkRequestType::FaultTrips, m_buffers.FaultTrip(), kFaultTripBytes, &ReceivedFlags::faultTrip,
                    text::kFaultTripError))
             return;

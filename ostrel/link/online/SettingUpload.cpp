@@ -1,4 +1,5 @@
 #include "ostrel/link/online/SettingUpload.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include <algorithm>
 #include <array>
@@ -146,7 +147,7 @@ LinkResult CDeviceLinkUploads::SendActiveBank(bool primary, std::span<const std:
                                               std::span<const std::uint16_t> extension)
 {
     m_capability.DecodeSpecVersion();
-    if (!m_capability.IsOnlineVersionAtLeast(kBankUploadFirmware)) {
+    if (!m_capability.IsOnlineVersionAtLeast(firmware::kSixBanks)) {
         Warn(upload_text::kNoBanksOnControl);
         return LinkResult::StatusF1;
     }
@@ -157,7 +158,7 @@ LinkResult CDeviceLinkUploads::SendActiveBank(bool primary, std::span<const std:
     }
     const auto words = image.subspan(kBankWords * static_cast<std::size_t>(bank - 1), kBankWords);
     const std::span<const std::uint16_t, kBankWords> chosen(words.data(), kBankWords);
-    if (m_capability.IsOnlineVersionAtLeast(kExtensionUploadFirmware))
+    if (m_capability.IsOnlineVersionAtLeast(firmware::kBankExtension))
         return primary ? SendPrimarySettingExt(chosen, extension) : SendAlternateSettingExt(chosen, extension);
     if (!primary)
         return SendAlternateSettingV4(chosen);
@@ -186,13 +187,13 @@ LinkResult CDeviceLinkUploads::SendBankSetting(int n, std::span<const std::uint1
         return LinkResult::StatusF1;
     }
     m_capability.DecodeSpecVersion();
-    if (!m_capability.IsOnlineVersionAtLeast(kBankUploadFirmware)) {
+    if (!m_capability.IsOnlineVersionAtLeast(firmware::kSixBanks)) {
         Warn(upload_text::kNoBanksOnControl);
         return LinkResult::StatusF1;
     }
     const auto words = image.subspan(kBankWords * static_cast<std::size_t>(n - 1), kBankWords);
     const std::span<const std::uint16_t, kBankWords> bank(words.data(), kBankWords);
-    if (m_capability.IsOnlineVersionAtLeast(kExtensionUploadFirmware)) {
+    if (m_capability.IsOnlineVersionAtLeast(firmware::kBankExtension)) {
         if (!CheckExtension(extension))
             return LinkResult::StatusF1;
         return Send(MakeStream(BankSelectCode(n), BankExecuteCode(n), BankStream55(bank, extension.first<kExtensionWords>()),

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include "ostrel/model/FirmwareGates.h"
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,8 +38,6 @@ constexpr std::size_t kClassInfoBlocks = 25; // 200 class-flag words
 constexpr std::size_t kBankExtStreamWords = 435; // the progress counts 8 words a block up to this
 constexpr std::size_t kBankWordsBeforeExtension = 372;
 
-constexpr FirmwareVersion kBankUploadFirmware = 400;      // banks 1-6 and the active-bank senders
-constexpr FirmwareVersion kExtensionUploadFirmware = 460; // the 55-block form
 
 // The streams, cut into 16-byte blocks by the engine.
 // 384 words, each low byte first.

@@ -1,4 +1,5 @@
 #include "ostrel/setup/widgets/UploadSetting.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include <QDialog>
 #include <algorithm>
@@ -12,9 +13,9 @@ namespace ostrel {
 
 int FirmwareFamily(FirmwareVersion version)
 {
-    if (version < kBankUploadFirmware)
+    if (version < firmware::kSixBanks)
         return 0;
-    return version < kExtensionUploadFirmware ? 1 : 2;
+    return version < firmware::kBankExtension ? 1 : 2;
 }
 
 std::string FirmwareText(FirmwareVersion version)
@@ -42,14 +43,14 @@ UploadPlan PlanUpload(FirmwareVersion control, const UploadSourceData& source, s
         plan.refusal = upload_setting_text::FamilyMismatch(source.version, control, source.fromFile);
         return plan;
     }
-    plan.sixBanks = control >= kBankUploadFirmware;
+    plan.sixBanks = control >= firmware::kSixBanks;
     const std::span<const std::uint16_t> from = plan.sixBanks ? source.image : source.pair;
     const std::size_t words = plan.sixBanks ? kSettingImageWords : kBankPairWords;
     if (from.size() != words) {
         plan.refusal = upload_setting_text::kNothingReceived;
         return plan;
     }
-    if (control >= kExtensionUploadFirmware) {
+    if (control >= firmware::kBankExtension) {
         if (!HasExtension(source.extension)) {
             plan.refusal = std::string(upload_text::kNoExtension);
             return plan;
@@ -90,7 +91,7 @@ void RunUploadSetting(UploadSettingInput& input, QWidget* parent)
         source.image = input.sysImage;
         source.pair = input.sysPair;
         // a SYS file below 4.60 stores no extension: whatever its image holds there is not one
-        if (source.version >= kExtensionUploadFirmware && input.sysExtension.size() == kExtensionBytes) {
+        if (source.version >= firmware::kBankExtension && input.sysExtension.size() == kExtensionBytes) {
             sysExtension.resize(kExtensionWords);
             for (std::size_t i = 0; i < kExtensionWords; ++i)
                 sysExtension[i] = static_cast<std::uint16_t>(input.sysExtension[2 * i] | input.sysExtension[2 * i + 1] << 8);

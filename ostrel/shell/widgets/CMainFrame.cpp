@@ -24,6 +24,7 @@
 #include "ostrel/shell/widgets/CWorkspaceBar.h"
 #include "core/PromptService.h"
 #include "ostrel/files/Paths.h"
+#include "ostrel/model/FirmwareGates.h"
 
 using namespace ostrel;
 
@@ -427,11 +428,11 @@ CommandStateInput CMainFrame::CurrentCommandInput() const
     in.faultSummaryReceived = received.faultCycleSummary;
     in.diagnosticReceived = received.diagnostic;
     const CapabilityModel& capability = Capability();
-    in.onlineVersionAtLeast301 = capability.IsOnlineVersionAtLeast(301);
-    in.onlineVersionAtLeast441 = capability.IsOnlineVersionAtLeast(441);
+    in.onlineVersionAtLeast301 = capability.IsOnlineVersionAtLeast(firmware::kActualValues);
+    in.onlineVersionAtLeast441 = capability.IsOnlineVersionAtLeast(firmware::kFaultTripLog);
     in.onlineFaultTripChar = capability.HasFaultTripLog(kSourceOnline);
     in.rdbFaultTripChar = capability.HasFaultTripLog(kSourceRdb);
-    in.viewVersionAtLeast441 = capability.IsVersionAtLeast(kSourceRdb, 441);
+    in.viewVersionAtLeast441 = HasFaultTrip(capability, kSourceRdb);
     in.rdbOpen = !m_app.m_strRdbPath.isEmpty();
     const CFileDataImage& image = m_store.FileImage();
     in.rdbBanksPresent = image.m_bBanksPresent != 0;
@@ -469,7 +470,7 @@ void CMainFrame::UpdateCommandStates()
 
 ReceivedMarkers CMainFrame::CurrentReceivedMarkers() const
 {
-    return ReadReceivedMarkers(m_store.Received().Blocks(), Capability().IsOnlineVersionAtLeast(400));
+    return ReadReceivedMarkers(m_store.Received().Blocks(), Capability().IsOnlineVersionAtLeast(firmware::kSixBanks));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -20,6 +20,7 @@
 #include "ostrel/shell/widgets/CRegistrationDlgs.h"
 #include "ostrel/shell/core/ViewCommands.h"
 #include "ostrel/files/RdbFile.h"
+#include "ostrel/model/FirmwareGates.h"
 #include "qt/Profile.h"
 
 using namespace ostrel;
@@ -56,7 +57,7 @@ void CMainFrame::OnCommand(int id)
     case cmd::kDownloadStatus: m_online->ReceiveSystemStatus(); break;
     case cmd::kDownloadLoadProfile: m_online->ReceiveLoadProfile(); break;
     case cmd::kDownloadFaultTrip:
-        if (IsOnlineVersionAtLeast(441) && Capability().HasFaultTripLog(kSourceOnline))
+        if (IsOnlineVersionAtLeast(firmware::kFaultTripLog) && Capability().HasFaultTripLog(kSourceOnline))
             m_online->ReceiveFaultTripEvents();
         break;
     case cmd::kDownloadFaultCycle: m_online->ReceiveFaultCycleSummary(); break;
@@ -185,7 +186,7 @@ static RecordViewState BaseRecordState(CMainFrame& frame, const CProjectApp& app
     RecordViewState state;
     state.connected = frame.IsOnline();
     state.rdbOpen = !app.m_strRdbPath.isEmpty();
-    state.versionAtLeast441 = frame.IsVersionAtLeast(kSourceRdb, 441);
+    state.versionAtLeast441 = HasFaultTrip(frame.Capability(), kSourceRdb);
     state.onlineFaultTripChar = frame.Capability().HasFaultTripLog(kSourceOnline);
     state.rdbFaultTripChar = frame.Capability().HasFaultTripLog(kSourceRdb);
     state.rdbName = frame.m_strRdbName.toStdString();
@@ -256,7 +257,7 @@ void CMainFrame::ShowActualValue()
 {
     if (IsOnline()) {
         DecodeSpecVersion();
-        const std::size_t marker = IsOnlineVersionAtLeast(301) ? 369 : 269;
+        const std::size_t marker = IsOnlineVersionAtLeast(firmware::kActualValues) ? 369 : 269;
         const auto block = m_store.Received().ActualValues();
         if (marker >= block.size() || block[marker] != 0xFF) {
             platform::Prompts().Show("No received Actual Value and Control.", PromptIcon::Information);
@@ -408,9 +409,9 @@ InformationContext CMainFrame::CurrentInformationContext()
     context.rdbOpen = !m_app.m_strRdbPath.isEmpty();
     if (context.online) {
         DecodeSpecVersion();
-        if (IsOnlineVersionAtLeast(301))
+        if (IsOnlineVersionAtLeast(firmware::kActualValues))
             context.controllerType = QString::fromStdString(Capability().Source(kSourceOnline).m_strSpec);
-    } else if (context.rdbOpen && IsFileVersionAtLeast(kSourceRdb, 301)) {
+    } else if (context.rdbOpen && IsFileVersionAtLeast(kSourceRdb, firmware::kActualValues)) {
         context.controllerType = QString::fromStdString(Capability().Source(kSourceRdb).m_strSpec);
     }
     return context;
