@@ -12,8 +12,6 @@ namespace {
 
 // Longer RDB files are accepted (older programs saved over longer files without truncating them),
 // but nothing near this size is an RDB file.
-constexpr std::size_t kMaxRdbFileBytes = 16u << 20;
-constexpr std::size_t kMaxSysFileBytes = 64u << 10;
 constexpr int kFileBankCount = 6;
 
 std::string VersionText(FirmwareVersion version)

@@ -271,6 +271,9 @@ std::vector<RdbFileItem*> EquipmentTreeModel::Records() const
 RegistryLoadReport EquipmentTreeModel::LoadRegistry(bool readFiles)
 {
     if (readFiles) {
+        // without the lock (another Ostrel saving for longer than its wait) the files are read anyway
+        RegistryLock lock;
+        (void)lock.Acquire(m_folder);
         ClearAll();
         m_root = InsertNode(kRootNodeText, kNoNode, nullptr);
         m_lastLoad = RegistryLoadReport{};
@@ -321,22 +324,36 @@ RegistrySaveReport EquipmentTreeModel::SaveRegistry()
 {
     RegistrySaveReport report;
     const std::vector<RegistrationFields> entries = RegisteredFields();
-    if (m_damagedEntries && *m_damagedEntries == entries) {
+    std::optional<ByteVector> entryBytes;
+    if (m_damagedEntries && *m_damagedEntries == entries)
         report.entry = SaveOutcome::KeptDamaged;
-    } else {
-        report.entryError = WriteFileAtomically(m_folder / kEntryFileName, SerializeEntryFile(entries));
-        report.entry = report.entryError ? SaveOutcome::Failed : SaveOutcome::Written;
-        if (!report.entryError)
-            m_damagedEntries.reset();
-    }
+    else
+        entryBytes = SerializeEntryFile(entries);
 
     const std::vector<std::string> paths = FilePaths();
+    std::optional<ByteVector> pathBytes;
     if (m_damagedPaths && *m_damagedPaths == paths) {
         report.path = SaveOutcome::KeptDamaged;
     } else {
         PathFileImage image = SerializePathFile(paths);
         report.skippedPaths = std::move(image.skipped);
-        report.pathError = WriteFileAtomically(m_folder / kPathFileName, image.bytes);
+        pathBytes = std::move(image.bytes);
+    }
+
+    RegistryLock lock;
+    std::array<std::error_code, 2> errors;
+    if (const std::error_code locked = lock.Acquire(m_folder))
+        errors = {entryBytes ? locked : std::error_code{}, pathBytes ? locked : std::error_code{}};
+    else
+        errors = WriteRegistryPair(m_folder, entryBytes ? &*entryBytes : nullptr, pathBytes ? &*pathBytes : nullptr);
+    if (entryBytes) {
+        report.entryError = errors[0];
+        report.entry = report.entryError ? SaveOutcome::Failed : SaveOutcome::Written;
+        if (!report.entryError)
+            m_damagedEntries.reset();
+    }
+    if (pathBytes) {
+        report.pathError = errors[1];
         report.path = report.pathError ? SaveOutcome::Failed : SaveOutcome::Written;
         if (!report.pathError)
             m_damagedPaths.reset();

@@ -96,8 +96,9 @@ struct RegistrySaveReport {
 class EquipmentTreeModel {
 public:
     // folder holds entry.dat and path.dat; OnlyReg is read from the profile here.
-    EquipmentTreeModel(std::filesystem::path folder, ProfileStore& profile,
-                       RdbFileAccess& files = DiskRdbFiles::Instance());
+    EquipmentTreeModel(std::filesystem::path folder, ProfileStore& profile, RdbFileAccess& files);
+    // The RDB files the tree reads headers from and writes areas into.
+    RdbFileAccess& Files() { return m_files; }
     ~EquipmentTreeModel();
     EquipmentTreeModel(const EquipmentTreeModel&) = delete;
     EquipmentTreeModel& operator=(const EquipmentTreeModel&) = delete;

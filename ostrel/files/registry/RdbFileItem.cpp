@@ -1,5 +1,7 @@
 #include "ostrel/files/registry/RdbFileItem.h"
 
+#include "core/FileIo.h"
+#include "ostrel/model/DataLayout.h"
 #include "ostrel/model/FirmwareGates.h"
 
 #include <algorithm>
@@ -51,38 +53,31 @@ std::string FormatFixed2(double value)
 
 std::optional<ByteVector> DiskRdbFiles::ReadHeader(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    ByteVector header;
+    if (platform::ReadFileHead(path, kRdbHeaderSize, header))
         return std::nullopt;
-    ByteVector header(kRdbHeaderSize);
-    std::size_t got = 0;
-    while (got < header.size()) {
-        const ssize_t n = ::read(fd, header.data() + got, header.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    header.resize(got);
     return header;
 }
 
 bool DiskRdbFiles::WriteArea(const std::string& path, const RdbAreaField& area)
 {
-    // an existing file only, and never truncated: the area is patched in place
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
+    // an existing file only, its other bytes kept, never truncated
+    ByteVector bytes;
+    if (const platform::FileError error = platform::ReadFile(path, kMaxRdbFileBytes, bytes)) {
+        m_lastError = error.Text();
         return false;
-    const bool written = ::pwrite(fd, area.data(), area.size(), kRdbAreaOffset) == static_cast<ssize_t>(area.size());
-    return ::close(fd) == 0 && written;
-}
-
-DiskRdbFiles& DiskRdbFiles::Instance()
-{
-    static DiskRdbFiles files;
-    return files;
+    }
+    if (bytes.size() < kRdbHeaderSize) {
+        m_lastError = path + " is not an RDB file (shorter than its header).";
+        return false;
+    }
+    std::copy(area.begin(), area.end(), bytes.begin() + kRdbAreaOffset);
+    if (const platform::FileError error = platform::WriteFileAtomically(path, bytes)) {
+        m_lastError = error.Text();
+        return false;
+    }
+    m_lastError.clear();
+    return true;
 }
 
 RdbAreaField MakeAreaField(const std::string& area)
