@@ -14,7 +14,6 @@ constexpr std::size_t kKindChar = 23;
 constexpr std::size_t kLineChar = 24;
 constexpr std::size_t kFeatureChars = 32;
 constexpr std::size_t kFeatureWordChars = 8;
-constexpr std::size_t kFaultTripChar = 8;
 
 bool HexDigit(char c, std::uint8_t& value)
 {
@@ -192,7 +191,9 @@ std::uint16_t CapabilityModel::FeatureWord(IdentitySource source) const
 
 bool CapabilityModel::HasFaultTripLog(IdentitySource source) const
 {
-    return Source(source).m_szControlType[kFaultTripChar] == '1';
+    // the feature bit, as the menu items go by: a control with fault trip and another feature
+    // has a digit other than 1 in that place of its control type
+    return (FeatureWord(source) & kFeatureBitFaultTrip) != 0;
 }
 
 void CapabilityModel::SetOnlineSpecTexts(std::string first, std::string second)

@@ -6,6 +6,8 @@ namespace ostrel {
 // The firmware versions (x 100) at which a control's data, files or link changed: the one table
 // of them. Compare versions only through these names and the predicates below.
 namespace firmware {
+// fault waveforms carry 128 digital points (68 before)
+inline constexpr FirmwareVersion kDigitalPoints128 = 220;
 // the control-type reply (specification text); SYS headers carry the specification words
 inline constexpr FirmwareVersion kControlTypeReply = 300;
 // Actual Value & Control (370-byte record); RDB headers carry the specification words; the

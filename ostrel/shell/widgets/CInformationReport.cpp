@@ -6,6 +6,8 @@
 #include <QPen>
 #include <QPrinter>
 
+#include "ostrel/report/widgets/ReportPage.h"
+
 namespace {
 
 struct ItemLine {
@@ -62,18 +64,14 @@ QStringList CInformationReport::Lines() const
 
 void CInformationReport::Draw(QPainter& painter, QPrinter& printer) const
 {
-    // Arial's metrics (Liberation Sans) keep the positions the same on every machine
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(10);
-    painter.setFont(font);
-    const QFontMetrics metrics(painter.font(), &printer);
-    const int ascent = metrics.ascent();
+    // the frame's bottom line stands on line 47
+    const ostrel::report::PageMetrics page = ostrel::report::SetUpPage(painter, printer, 48);
+    const int ascent = QFontMetrics(painter.font(), &printer).ascent();
     const auto text = [&](int x, int y, const QString& s) { painter.drawText(x, y + ascent, s); };
 
-    const int w = painter.device()->width();
-    const int cx = metrics.horizontalAdvance(QLatin1Char('A'));
-    const int pitch = static_cast<int>(1.3 * metrics.height());
+    const int w = page.right;
+    const int cx = page.w;
+    const int pitch = page.h;
     QPen pen(Qt::black);
     pen.setWidth(std::max(1, printer.resolution() / 300));
     painter.setPen(pen);

@@ -15,6 +15,7 @@
 
 #include "ostrel/settings/widgets/CProtectionSetupDlg.h"
 #include "ostrel/link/actual/widgets/CActualValueDlg.h"
+#include "ostrel/records/core/LinkWaveHost.h"
 #include "ostrel/records/widgets/RecordViewers.h"
 #include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
@@ -283,6 +284,7 @@ bool CMainFrame::OnCreate()
     m_faultCycleDlg = new CFaultCycleEventDlg(this);
     m_diagnosticDlg = new CDiagnosticEventDlg(this);
     m_faultTripDlg = new CFaultTripEventDlg(this);
+    ConnectRecordViewers();
     m_actualValueDlg = new CActualValueDlg(
         m_actualLink, [this](const ExchangeJob& job) { return m_driver->Run([&](CDeviceLink&) { return job(); }); },
         this);

@@ -27,6 +27,9 @@
 struct InformationContext;
 namespace ostrel {
 class CActualValueDlg;
+namespace records {
+class LinkWaveHost;
+}
 }
 class CDiagnosticEventDlg;
 class CFaultCycleEventDlg;
@@ -174,6 +177,8 @@ protected:
 
 private:
     void BuildActions();
+    // The viewers' hooks into the main frame and the link.
+    void ConnectRecordViewers();
     void BuildMenus();
     void BuildToolBar();
     void RestorePlacement();
@@ -207,6 +212,7 @@ private:
     CDiagnosticEventDlg* m_diagnosticDlg = nullptr;
     CFaultTripEventDlg* m_faultTripDlg = nullptr;
     ostrel::CActualValueDlg* m_actualValueDlg = nullptr;
+    std::unique_ptr<ostrel::records::LinkWaveHost> m_waveHost;
     int m_waitCursors = 0;
     bool m_closed = false;
 };

@@ -7,6 +7,7 @@
 #include <QToolBar>
 
 #include "core/PromptService.h"
+#include "ostrel/charts/widgets/CFaultWaveDlg.h"
 #include "ostrel/link/widgets/PortDialogs.h"
 #include "ostrel/link/classes/widgets/CClassDefineDlg.h"
 #include "ostrel/link/actual/widgets/CActualValueDlg.h"
@@ -213,8 +214,13 @@ void CMainFrame::ShowSystemStatus()
     const bool online = IsOnline();
     if (online)
         DecodeSpecVersion();
+    const bool sixBanks = m_store.HasSixBanks(online ? DataSource::Online : DataSource::Offline, SettingsUse::View);
     if (ShowRecordViewer(RecordView::SystemStatus, m_store, online, BaseRecordState(*this, m_app),
-                         *m_systemStatusDlg, {}))
+                         *m_systemStatusDlg,
+                         [this, sixBanks] {
+                             // the layout goes with the records, whatever is connected later
+                             m_systemStatusDlg->SetForm(sixBanks ? StatusRecordForm::Words9 : StatusRecordForm::Words8);
+                         }))
         ShowModeless(this, *m_systemStatusDlg);
 }
 
@@ -250,7 +256,37 @@ void CMainFrame::ShowFaultWave(int n)
             return;
         }
     }
-    // The waveform chart plugs in here.
+    std::span<const std::uint16_t> record;
+    if (IsOnline())
+        record = m_store.Received().FaultCycleEvent(static_cast<std::size_t>(n));
+    else
+        record = m_store.FileImage().m_apFaultCycleRecord[static_cast<std::size_t>(n)];
+
+    // The summary row being viewed names the event; its tables hold 24 rows.
+    const FaultCycleEventIndex& events = m_store.m_events;
+    const int row = events.m_nWaveRecord;
+    FaultWaveEventInfo info;
+    info.waveRecord = row;
+    info.eventRow = events.m_nEventRow;
+    if (row >= 0 && row < static_cast<int>(events.m_anWaveStart.size())) {
+        const auto r = static_cast<std::size_t>(row);
+        info.waveStart = events.m_anWaveStart[r];
+        info.waveBlock = events.m_anWaveBlock[r];
+        info.shotCount = events.m_anShotCount[r];
+        info.time = QString::fromStdString(events.m_astrEventTime[r]);
+        info.locator = QString::fromStdString(events.m_astrFaultLocator[r]);
+    }
+    const bool newWaveFamily = IsOnline() ? IsOnlineVersionAtLeast(firmware::kDigitalPoints128)
+                                          : IsFileVersionAtLeast(kSourceRdb, firmware::kDigitalPoints128);
+
+    CFaultWaveDlg dialog(&m_app.Profile(), this);
+    dialog.SetFamily(ostrel::charts::FamilyFor(newWaveFamily));
+    dialog.SetEventInfo(info);
+    dialog.m_strSubtitle = QStringLiteral("No. %1 Shot Count: %2 Time: %3")
+                               .arg(row + 1)
+                               .arg(QString::number(info.shotCount), info.time);
+    dialog.LoadFaultRecord(record);
+    dialog.exec();
 }
 
 void CMainFrame::ShowActualValue()

@@ -287,15 +287,18 @@ TEST_F(CapabilityTest, FeatureBytesAndMasks)
     EXPECT_EQ(model.FileFeature(0xFF, kSourceOnline), 0x10);
 }
 
-TEST_F(CapabilityTest, FaultTripLogNeedsTheCharacterOne)
+TEST_F(CapabilityTest, FaultTripLogFollowsTheFeatureBit)
 {
     SourceIdentity& rdb = model.Source(kSourceRdb);
     rdb.m_identity.nVersion = 441;
+    // fault trip together with another feature: the menu item and the View agree
     SetControlType(rdb, "RCX-7000" "3000");
     EXPECT_TRUE(model.HasFeatureBit(kFeatureBitFaultTrip, kSourceRdb));
-    EXPECT_FALSE(model.HasFaultTripLog(kSourceRdb));
+    EXPECT_TRUE(model.HasFaultTripLog(kSourceRdb));
     SetControlType(rdb, "RCX-7000" "1000");
     EXPECT_TRUE(model.HasFaultTripLog(kSourceRdb));
+    SetControlType(rdb, "RCX-7000" "2000");
+    EXPECT_FALSE(model.HasFaultTripLog(kSourceRdb));
     EXPECT_FALSE(model.HasFaultTripLog(kSourceOnline));
 }
 

@@ -8,6 +8,7 @@ using namespace ostrel;
 
 TEST(FirmwareGates, EachGateIsTheDocumentedVersion)
 {
+    EXPECT_EQ(firmware::kDigitalPoints128, 220u);
     EXPECT_EQ(firmware::kControlTypeReply, 300u);
     EXPECT_EQ(firmware::kActualValues, 301u);
     EXPECT_EQ(firmware::kSixBanks, 400u);

@@ -19,7 +19,7 @@
 #include "core/PromptService.h"
 #include "ostrel/link/classes/widgets/CClassChangeDlg.h"
 #include "ostrel/files/Paths.h"
-#include "qt/ReportPrinter.h"
+#include "ostrel/report/widgets/ReportPage.h"
 
 using namespace ostrel;
 using platform::PromptIcon;
@@ -257,53 +257,42 @@ QString CClassDefineDlg::PrintedText(const QDateTime& printed)
 {
     const QDate d = printed.date();
     const QTime t = printed.time();
-    const bool am = t.hour() < 12;
-    return QString::asprintf(am ? "Printed %d/%d/%d  AM %d:%d:%02d" : "Printed %d/%d/%d  PM %d:%d:%02d", d.year(),
-                             d.month(), d.day(), am ? t.hour() : t.hour() - 12, t.minute(), t.second());
+    return QString::fromStdString(
+        ostrel::report::PrintedLine({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()}));
 }
 
 void CClassDefineDlg::DrawReport(QPainter& painter, QPrinter& printer, const std::vector<ClassRow>& allRows,
                                  const QDateTime& printed)
 {
-    // Arial's metrics (Liberation Sans) keep the positions the same on every machine
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(10);
-    painter.setFont(font);
-    const QFontMetrics metrics(painter.font(), &printer);
-    const int ascent = metrics.ascent();
-    const auto text = [&](int x, int y, const QString& s) { painter.drawText(x, y + ascent, s); };
+    const ostrel::report::PageMetrics m = ostrel::report::SetUpPage(painter, printer, 6 + kRowsPerPage);
+    ostrel::report::PainterCanvas canvas(painter, printer);
+    DrawReport(canvas, m, allRows, printed);
+}
 
-    const int w = painter.device()->width();
-    const int cw = metrics.horizontalAdvance(QLatin1Char('A'));
-    const int lh = static_cast<int>(1.3 * metrics.height());
-    const int u = w / 20;
-
+void CClassDefineDlg::DrawReport(ostrel::report::ReportCanvas& canvas, const ostrel::report::PageMetrics& m,
+                                 const std::vector<ClassRow>& allRows, const QDateTime& printed)
+{
     std::vector<const ClassRow*> rows;
     for (const ClassRow& row : allRows)
         if (row.description != "-")
             rows.push_back(&row);
     const int n = static_cast<int>(rows.size());
     const int pages = n / kRowsPerPage + (n % kRowsPerPage ? 1 : 0);
-
-    const QString title = QStringLiteral("Class-Defined Information");
+    const std::string date = PrintedText(printed).toStdString();
     for (int page = 0; page < std::max(pages, 1); ++page) {
         if (page > 0)
-            printer.newPage();
-        text(w / 2 - (cw * static_cast<int>(title.size())) / 2, 3 * lh, title);
-        text(2 * cw, 4 * lh, PrintedText(printed));
-        const QString pageText = QString::asprintf("Page %d / Page %d", page + 1, pages);
-        text(w - static_cast<int>(1.5 * cw * pageText.size()), 4 * lh, pageText);
-        text(2 * cw, 6 * lh, QStringLiteral("No."));
+            canvas.NewPage();
+        ostrel::report::DrawPageHeader(canvas, m, "Class-Defined Information", date, page + 1, pages);
+        canvas.TextOut(2 * m.w, m.LineY(6), "No.");
         // later pages head the column as the control's original report did
-        text(2 * cw + 5 * u, 6 * lh, page == 0 ? QStringLiteral("Description") : QStringLiteral("Descripation"));
-        text(2 * cw + 12 * u, 6 * lh, QStringLiteral("Class"));
+        canvas.TextOut(m.Column(5), m.LineY(6), page == 0 ? "Description" : "Descripation");
+        canvas.TextOut(m.Column(12), m.LineY(6), "Class");
         for (int k = 0; k < kRowsPerPage && page * kRowsPerPage + k < n; ++k) {
             const ClassRow& row = *rows[static_cast<std::size_t>(page * kRowsPerPage + k)];
-            const int y = (7 + k) * lh;
-            text(2 * cw, y, QString::fromStdString(row.number));
-            text(2 * cw + 2 * u, y, QString::fromStdString(row.description));
-            text(2 * cw + static_cast<int>(12.5 * u), y, QString::fromStdString(row.classText));
+            const int y = m.LineY(7 + k);
+            canvas.TextOut(2 * m.w, y, row.number);
+            canvas.TextOut(m.Column(2), y, row.description);
+            canvas.TextOut(m.Column(12.5), y, row.classText);
         }
     }
 }
@@ -312,9 +301,8 @@ void CClassDefineDlg::OnPrint()
 {
     const auto rows = Rows();
     const QDateTime printed = QDateTime::currentDateTime();
-    const auto outcome = platform::ReportPrinter::Print(
-        this, QStringLiteral("Class-Define"),
-        [&](QPainter& painter, QPrinter& printer) { DrawReport(painter, printer, rows, printed); });
-    if (outcome == platform::ReportPrinter::Outcome::Failed)
-        platform::Prompts().Show("Fail to Get Print DC.", PromptIcon::Error);
+    ostrel::report::PrintReport(this, QStringLiteral("Class-Define"), 6 + kRowsPerPage,
+                                [&](ostrel::report::ReportCanvas& canvas, const ostrel::report::PageMetrics& m) {
+                                    DrawReport(canvas, m, rows, printed);
+                                });
 }

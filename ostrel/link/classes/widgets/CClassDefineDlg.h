@@ -10,6 +10,10 @@
 #include "ostrel/link/online/ClassInfo.h"
 
 class QPainter;
+namespace ostrel::report {
+class ReportCanvas;
+struct PageMetrics;
+}
 class QPrinter;
 class QPushButton;
 class QTableWidget;
@@ -45,6 +49,8 @@ public:
     // Draws the printed list (every page) on a printer's painter.
     static void DrawReport(QPainter& painter, QPrinter& printer, const std::vector<ostrel::ClassRow>& rows,
                            const QDateTime& printed);
+    static void DrawReport(ostrel::report::ReportCanvas& canvas, const ostrel::report::PageMetrics& metrics,
+                           const std::vector<ostrel::ClassRow>& rows, const QDateTime& printed);
     // "Printed %d/%d/%d  AM %d:%d:%02d" or the PM form with the hour counted from noon.
     static QString PrintedText(const QDateTime& printed);
 

@@ -1,0 +1,285 @@
+#include "ostrel/charts/widgets/ChartRenderer.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+
+#include "ostrel/charts/core/ChartModel.h"
+
+namespace ostrel::charts {
+namespace {
+
+QColor ToColor(std::uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+// Pen widths and gaps grow with the page, so a print is not drawn with hairlines.
+double Scale(const QRectF& area) { return std::max(1.0, area.width() / 1000.0); }
+
+QFont ChartFont(QPainter&, double points, bool bold = false)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QPen GridPen(int gridType, double scale)
+{
+    QPen pen(QColor(170, 170, 170));
+    pen.setWidthF(scale * (gridType == kGridThick ? 2.0 : 1.0));
+    if (gridType == kGridDot)
+        pen.setStyle(Qt::DotLine);
+    else if (gridType == kGridDash)
+        pen.setStyle(Qt::DashLine);
+    return pen;
+}
+
+QString Number(double v)
+{
+    if (std::fabs(v) >= 1000 || std::fabs(v - std::round(v)) < 1e-9)
+        return QString::number(v, 'f', 0);
+    return QString::number(v, 'f', 1);
+}
+
+// More points than pixel columns: each column keeps its first, lowest, highest and last point,
+// which draws the same picture with a fraction of the segments.
+QPolygonF Decimate(const QPolygonF& run)
+{
+    if (run.size() < 2 || std::fabs(run.back().x() - run.front().x()) * 2 >= run.size())
+        return run;
+    QPolygonF out;
+    out.reserve(static_cast<int>(std::fabs(run.back().x() - run.front().x())) * 4 + 8);
+    int i = 0;
+    while (i < run.size()) {
+        const int column = static_cast<int>(std::floor(run[i].x()));
+        QPointF first = run[i];
+        QPointF low = first;
+        QPointF high = first;
+        QPointF last = first;
+        int j = i + 1;
+        for (; j < run.size() && static_cast<int>(std::floor(run[j].x())) == column; ++j) {
+            last = run[j];
+            if (last.y() < low.y())
+                low = last;
+            if (last.y() > high.y())
+                high = last;
+        }
+        out << first;
+        if (j - i > 2) {
+            out << QPointF(first.x(), low.y()) << QPointF(first.x(), high.y());
+        }
+        if (j - i > 1)
+            out << last;
+        i = j;
+    }
+    return out;
+}
+
+// Draws one run of points that are not null, as the axis' plotting method wants it.
+void DrawRun(QPainter& painter, const QPolygonF& points, int method, double scale)
+{
+    if (points.isEmpty())
+        return;
+    const bool dotsWanted = method == kPlotLineDot || method == kPlotCurveDot;
+    const QPolygonF run = dotsWanted ? points : Decimate(points);
+    const bool curve = method == kPlotCurve || method == kPlotCurveDot;
+    const bool dots = method == kPlotLineDot || method == kPlotCurveDot;
+    if (run.size() == 1) {
+        painter.drawPoint(run.front());
+    } else if (curve && run.size() > 2) {
+        // Catmull-Rom through the points.
+        QPainterPath path(run.front());
+        for (int i = 0; i + 1 < run.size(); ++i) {
+            const QPointF p0 = run[std::max(0, i - 1)];
+            const QPointF p1 = run[i];
+            const QPointF p2 = run[i + 1];
+            const QPointF p3 = run[std::min<int>(static_cast<int>(run.size()) - 1, i + 2)];
+            path.cubicTo(p1 + (p2 - p0) / 6.0, p2 - (p3 - p1) / 6.0, p2);
+        }
+        painter.drawPath(path);
+    } else {
+        painter.drawPolyline(run);
+    }
+    if (dots) {
+        const double r = 1.5 * scale;
+        for (const QPointF& p : run)
+            painter.drawEllipse(p, r, r);
+    }
+}
+
+} // namespace
+
+std::pair<double, double> ShownXRange(const ChartModel& chart, const XWindow& zoom)
+{
+    if (zoom && zoom->second > zoom->first)
+        return *zoom;
+    auto [low, high] = chart.XRange();
+    if (!(high > low)) {
+        low = 0.0;
+        high = std::max(1, chart.PointCount()) + 1.0;
+    }
+    return {low, high};
+}
+
+QRectF PlotArea(const QRectF& area, const ChartModel& chart)
+{
+    // Painter-independent margins so the view and its zoom agree on the same rectangle.
+    const double scale = Scale(area);
+    const double top = (chart.Subtitle().empty() ? 48.0 : 66.0) * scale;
+    return QRectF(area.left() + 80.0 * scale, area.top() + top, std::max(10.0, area.width() - 100.0 * scale),
+                  std::max(10.0, area.height() - top - 36.0 * scale));
+}
+
+void RenderChart(QPainter& painter, const QRectF& area, const ChartModel& chart, const XWindow& zoom)
+{
+    const double scale = Scale(area);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.fillRect(area, Qt::white);
+    painter.setClipRect(area);
+
+    // Titles and legend.
+    double y = area.top() + 4 * scale;
+    painter.setPen(Qt::black);
+    painter.setFont(ChartFont(painter, 11, true));
+    QFontMetricsF titleMetrics(painter.font(), painter.device());
+    painter.drawText(QRectF(area.left(), y, area.width(), titleMetrics.height()), Qt::AlignHCenter,
+                     QString::fromStdString(chart.Title()));
+    y += titleMetrics.height() * 1.1;
+    if (!chart.Subtitle().empty()) {
+        painter.setFont(ChartFont(painter, 9));
+        QFontMetricsF metrics(painter.font(), painter.device());
+        painter.drawText(QRectF(area.left(), y, area.width(), metrics.height()), Qt::AlignHCenter,
+                         QString::fromStdString(chart.Subtitle()));
+        y += metrics.height() * 1.1;
+    }
+    painter.setFont(ChartFont(painter, 8));
+    QFontMetricsF small(painter.font(), painter.device());
+    double x = area.left() + 80 * scale;
+    for (const ChartSubset& subset : chart.Subsets()) {
+        if (subset.label.empty())
+            continue;
+        QPen pen(ToColor(subset.colour));
+        pen.setWidthF(2 * scale);
+        painter.setPen(pen);
+        const double mid = y + small.height() / 2;
+        painter.drawLine(QPointF(x, mid), QPointF(x + 14 * scale, mid));
+        painter.setPen(Qt::black);
+        const QString label = QString::fromStdString(subset.label);
+        painter.drawText(QPointF(x + 17 * scale, y + small.ascent()), label);
+        x += 17 * scale + small.horizontalAdvance(label) + 10 * scale;
+    }
+
+    const QRectF plot = PlotArea(area, chart);
+    const auto [xLow, xHigh] = ShownXRange(chart, zoom);
+    const double xSpan = xHigh - xLow;
+    const auto toX = [&](double v) { return plot.left() + (v - xLow) / xSpan * plot.width(); };
+
+    const int axes = chart.AxisCount();
+    const double gap = axes > 1 ? 6.0 * scale : 0.0;
+    const double bandHeight = (plot.height() - gap * (axes - 1)) / axes;
+    const QPen frame(Qt::black, scale);
+    const QPen grid = GridPen(chart.GridType(), scale);
+
+    for (int a = 0; a < axes; ++a) {
+        const QRectF band(plot.left(), plot.top() + a * (bandHeight + gap), plot.width(), bandHeight);
+        const ChartAxis& axis = chart.Axis(std::min(a, kMaxAxes - 1));
+        const auto [yLow, yHigh] = chart.YRange(a);
+        const auto toY = [&, yLow = yLow, yHigh = yHigh](double v) {
+            return band.bottom() - (v - yLow) / (yHigh - yLow) * band.height();
+        };
+
+        // Ticks, labels and grid.
+        painter.setFont(ChartFont(painter, 7));
+        QFontMetricsF tickMetrics(painter.font(), painter.device());
+        constexpr int kTicks = 4;
+        for (int i = 0; i <= kTicks; ++i) {
+            const double value = yLow + (yHigh - yLow) * i / kTicks;
+            const double py = toY(value);
+            if ((axis.gridLines == kGridBoth || axis.gridLines == kGridHorizontal) && i > 0 && i < kTicks) {
+                painter.setPen(grid);
+                painter.drawLine(QPointF(band.left(), py), QPointF(band.right(), py));
+            }
+            painter.setPen(frame);
+            painter.drawLine(QPointF(band.left() - 4 * scale, py), QPointF(band.left(), py));
+            painter.drawText(QRectF(band.left() - 50 * scale, py - tickMetrics.height() / 2, 44 * scale,
+                                    tickMetrics.height()),
+                             Qt::AlignRight | Qt::AlignVCenter, Number(value));
+        }
+        if (axis.gridLines == kGridBoth || axis.gridLines == kGridVertical) {
+            painter.setPen(grid);
+            for (int i = 1; i < 10; ++i) {
+                const double px = band.left() + band.width() * i / 10;
+                painter.drawLine(QPointF(px, band.top()), QPointF(px, band.bottom()));
+            }
+        }
+        painter.save();
+        painter.translate(band.left() - 62 * scale, band.center().y());
+        painter.rotate(-90);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(-band.height() / 2, -tickMetrics.height(), band.height(), tickMetrics.height() * 1.2),
+                         Qt::AlignCenter, QString::fromStdString(axis.label));
+        painter.restore();
+
+        // Subsets of this axis, clipped to its band.
+        painter.save();
+        painter.setClipRect(band.adjusted(-1, -1, 1, 1));
+        for (int s = 0; s < chart.SubsetCount(); ++s) {
+            if (chart.AxisOfSubset(s) != a)
+                continue;
+            const ChartSubset& subset = chart.Subset(s);
+            // Whole-pixel pens without antialiasing keep a redraw of thousands of segments fast.
+            QPen pen(ToColor(subset.colour));
+            pen.setWidth(static_cast<int>(std::round(scale)));
+            painter.setPen(pen);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setBrush(Qt::NoBrush);
+            QPolygonF run;
+            for (std::size_t p = 0; p < subset.y.size(); ++p) {
+                const double value = subset.y[p];
+                if (value == chart.NullValue() || !std::isfinite(value)) {
+                    DrawRun(painter, run, axis.plotMethod, scale);
+                    run.clear();
+                    continue;
+                }
+                run << QPointF(toX(subset.x[p]), toY(value));
+            }
+            DrawRun(painter, run, axis.plotMethod, scale);
+        }
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        // Reference bands of this axis with their texts.
+        for (const ChartBand& b : chart.Bands()) {
+            if (b.axis != a)
+                continue;
+            QPen pen(ToColor(b.colour));
+            pen.setWidthF(scale * 0.8);
+            pen.setStyle(Qt::DotLine);
+            painter.setPen(pen);
+            const double py = toY(b.y);
+            painter.drawLine(QPointF(band.left(), py), QPointF(band.right(), py));
+            painter.drawText(QPointF(band.left() + 4 * scale, py - 2 * scale), QString::fromStdString(b.text));
+        }
+        painter.restore();
+
+        painter.setPen(frame);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(band);
+    }
+
+    // X axis under the lowest band.
+    painter.setFont(ChartFont(painter, 7));
+    QFontMetricsF tickMetrics(painter.font(), painter.device());
+    painter.setPen(frame);
+    for (int i = 0; i <= 10; ++i) {
+        const double value = xLow + xSpan * i / 10;
+        const double px = toX(value);
+        painter.drawLine(QPointF(px, plot.bottom()), QPointF(px, plot.bottom() + 4 * scale));
+        painter.drawText(QRectF(px - 30 * scale, plot.bottom() + 5 * scale, 60 * scale, tickMetrics.height()),
+                         Qt::AlignHCenter | Qt::AlignTop, Number(value));
+    }
+    painter.restore();
+}
+
+} // namespace ostrel::charts

@@ -1,0 +1,95 @@
+#include "ostrel/report/core/Report.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace ostrel::report {
+
+void RecordingCanvas::TextOut(int x, int y, std::string_view text)
+{
+    m_items.push_back({m_page, x, y, std::string(text)});
+}
+
+std::optional<DrawnText> RecordingCanvas::Find(std::string_view text, int page) const
+{
+    for (const DrawnText& item : m_items)
+        if (item.text == text && (page == 0 || item.page == page))
+            return item;
+    return std::nullopt;
+}
+
+std::vector<DrawnText> RecordingCanvas::OnPage(int page) const
+{
+    std::vector<DrawnText> items;
+    for (const DrawnText& item : m_items)
+        if (item.page == page)
+            items.push_back(item);
+    return items;
+}
+
+std::vector<std::string> RecordingCanvas::Lines(int page) const
+{
+    std::vector<std::string> lines;
+    for (const DrawnText& item : OnPage(page))
+        lines.push_back(std::to_string(item.x) + "," + std::to_string(item.y) + " " + item.text);
+    return lines;
+}
+
+int CharCount(std::string_view text)
+{
+    int n = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+LocalTime ToLocalTime(std::chrono::system_clock::time_point when)
+{
+    const std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+std::string PrintedLine(const LocalTime& t)
+{
+    char text[96];
+    if (t.hour < 12)
+        std::snprintf(text, sizeof text, "Printed %d/%d/%d  AM %d:%d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                      t.second);
+    else
+        std::snprintf(text, sizeof text, "Printed %d/%d/%d  PM %d:%d:%02d", t.year, t.month, t.day, t.hour - 12,
+                      t.minute, t.second);
+    return text;
+}
+
+std::string SavedLine(std::string_view savedTime) { return "Saved " + std::string(savedTime); }
+
+std::string PageText(int page, int pageCount)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "Page %d / Page %d", page, pageCount);
+    return text;
+}
+
+int CentredX(const PageMetrics& m, std::string_view text)
+{
+    return (m.right - m.left) / 2 - (m.w * CharCount(text)) / 2;
+}
+
+int RightX(const PageMetrics& m, std::string_view text)
+{
+    return m.right - static_cast<int>(1.5 * m.w * CharCount(text));
+}
+
+void DrawPageHeader(ReportCanvas& canvas, const PageMetrics& m, std::string_view title, std::string_view dateLine,
+                    int page, int pageCount)
+{
+    canvas.TextOut(CentredX(m, title), m.LineY(3), title);
+    canvas.TextOut(2 * m.w, m.LineY(4), dateLine);
+    const std::string pageText = PageText(page, pageCount);
+    canvas.TextOut(RightX(m, pageText), m.LineY(4), pageText);
+}
+
+} // namespace ostrel::report

@@ -1,0 +1,66 @@
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "plonder/core/Curves.h"
+#include "plonder/core/PromptText.h"
+
+namespace plonder {
+
+// The ten parameter fields in toolbar order.
+enum Field : int {
+    kTimeDial, kTimeAdder, kMinimumResponse, kAlpha, kBeta, kGamma, kMulti1, kDelay1, kMulti2, kDelay2,
+    kFieldCount
+};
+using FieldTexts = std::array<std::string, kFieldCount>;
+
+// The texts of the fields at start (and after a file was loaded).
+FieldTexts StartFieldTexts();
+
+// A field's value: its text (at most 40 characters) read like the C library's atof.
+double FieldValue(const std::string& text);
+
+// One listed curve as the dialog's list shows it and as the diagram draws it.
+struct CurveEntry {
+    std::vector<std::string> cells; // the list row: name or constants, then the seven values
+    CurveParameterSet set;
+    // The delays as typed, before ADD raised them to 0.045: a saved file keeps these, so reading
+    // it runs ADD on the same input and lists the same curve again.
+    std::string typedDelay1;
+    std::string typedDelay2;
+};
+
+int Capacity(CurveKind kind);
+const std::vector<std::string>& ColumnTitles(CurveKind kind);
+const std::vector<int>& ColumnWidths(CurveKind kind);
+
+struct AddOutcome {
+    bool added = false;
+    std::vector<PromptText> messages; // in the order they are shown
+};
+
+// The three curve lists of the main frame.
+class CurveLists {
+public:
+    const std::vector<CurveEntry>& List(CurveKind kind) const;
+    int Count(CurveKind kind) const { return static_cast<int>(List(kind).size()); }
+    // The set in a slot, or the empty set for a slot outside the used part.
+    CurveParameterSet Slot(CurveKind kind, int slot) const;
+
+    // ADD with its rule chain; `nameIndex` is the selected curve name (defined curves).
+    AddOutcome Add(CurveKind kind, const FieldTexts& fields, int nameIndex);
+    // DELETE of row `selected` (-1: none selected).
+    AddOutcome Delete(CurveKind kind, int selected);
+    void Clear();
+    bool Empty() const;
+    // Rises with every change, so drawings can keep what they computed.
+    unsigned Revision() const { return m_revision; }
+
+private:
+    std::vector<CurveEntry>& Mutable(CurveKind kind);
+    std::vector<CurveEntry> m_defined, m_iec, m_ansi;
+    unsigned m_revision = 0;
+};
+
+} // namespace plonder

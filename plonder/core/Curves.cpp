@@ -1,0 +1,178 @@
+#include "plonder/core/Curves.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "plonder/core/CurveTable.h"
+
+namespace plonder {
+namespace {
+
+constexpr std::array<Rgb, 39> kDefinedColours{{
+    {0, 0, 255},     {0, 255, 255},   {255, 0, 0},     {255, 0, 255},   {255, 255, 0},   {0, 0, 128},
+    {0, 128, 0},     {128, 0, 0},     {128, 0, 128},   {128, 128, 0},   {0, 0, 192},     {0, 192, 192},
+    {192, 0, 0},     {192, 0, 192},   {192, 192, 0},   {0, 0, 64},      {0, 64, 0},      {64, 0, 0},
+    {64, 0, 64},     {64, 64, 0},     {0, 128, 255},   {128, 255, 255}, {255, 128, 0},   {255, 128, 255},
+    {255, 255, 128}, {0, 192, 128},   {0, 128, 192},   {128, 192, 0},   {128, 192, 128}, {128, 128, 192},
+    {0, 64, 192},    {64, 192, 192},  {192, 64, 0},    {192, 64, 192},  {192, 192, 64},  {0, 255, 64},
+    {255, 64, 0},    {64, 255, 0},    {64, 255, 64},
+}};
+constexpr std::array<Rgb, 10> kIecColours{{
+    {0, 64, 128}, {0, 128, 64}, {128, 64, 0}, {128, 64, 128}, {128, 128, 64},
+    {0, 255, 192}, {255, 192, 192}, {192, 255, 0}, {192, 255, 192}, {192, 192, 255},
+}};
+constexpr std::array<Rgb, 10> kAnsiColours{{
+    {0, 0, 255}, {0, 128, 0}, {192, 0, 0}, {64, 0, 64}, {255, 255, 128},
+    {128, 192, 128}, {192, 64, 0}, {255, 64, 0}, {0, 255, 64}, {255, 255, 0},
+}};
+
+double Limited(double t, double mrt)
+{
+    if (t > 1000000)
+        return 1000000;
+    if (t < 45)
+        return 45;
+    if (t < mrt * 1000)
+        return mrt * 1000;
+    return t;
+}
+
+bool Drawable(double ms) { return std::isfinite(ms) && ms > 0; }
+
+} // namespace
+
+Rgb CurveColour(CurveKind kind, int slot)
+{
+    if (slot < 0)
+        slot = 0;
+    switch (kind) {
+    case CurveKind::Defined:
+        if (slot < 39)
+            return kDefinedColours[static_cast<std::size_t>(slot)];
+        return kIecColours[static_cast<std::size_t>((slot - 39) % 10)];
+    case CurveKind::UserIec:
+        return kIecColours[static_cast<std::size_t>(slot % 10)];
+    case CurveKind::UserAnsi:
+        return kAnsiColours[static_cast<std::size_t>(slot % 10)];
+    }
+    return {0, 0, 0};
+}
+
+std::vector<CurveSample> ComputeCurve(CurveKind kind, const CurveParameterSet& s, bool paper)
+{
+    std::vector<CurveSample> points;
+    points.reserve(289);
+    if (kind == CurveKind::Defined) {
+        if (s.nameIndex < 0 || s.nameIndex >= kBuiltInCurveCount)
+            return points;
+        const auto& row = BuiltInCurveTable::Instance()[s.nameIndex];
+        for (int k = 0; k <= 288; ++k) {
+            double t = row[static_cast<std::size_t>(k)] * s.timeDial + s.timeAdder * 1000;
+            if (paper)
+                t = Limited(t, s.mrt);
+            points.push_back({(k + 1) * 0.1 + 1.0, t});
+        }
+    } else {
+        const double gamma = kind == CurveKind::UserAnsi ? s.gamma : 0.0;
+        for (int i = 1; i <= 288; ++i) {
+            const double x = i * 0.1 + 1.0;
+            const double t = (s.alpha / (std::pow(x, s.beta) - 1) + gamma) * s.timeDial * 1000 + s.timeAdder * 1000 * s.timeDial;
+            points.push_back({x, Limited(t, s.mrt)});
+        }
+    }
+    ApplyInstantaneous(points, s);
+    std::erase_if(points, [](const CurveSample& p) { return !Drawable(p.ms); });
+    return points;
+}
+
+void ApplyInstantaneous(std::vector<CurveSample>& points, const CurveParameterSet& s)
+{
+    double m1 = s.m1, d1 = s.d1, m2 = s.m2, d2 = s.d2;
+    if (m1 != 0 && m1 <= 1.1)
+        m1 = 1.1;
+    bool active1 = false, active2 = false;
+    for (CurveSample& p : points) {
+        if (!active1) {
+            if (m1 >= 1.1 && p.multiple >= m1) {
+                active1 = true;
+                if (d1 <= 0.045)
+                    d1 = 0.045;
+                p.ms = d1 * 1000;
+            }
+        } else if (!active2) {
+            if (p.multiple >= m2 && m2 >= m1) {
+                active2 = true;
+                if (d2 <= 0.045)
+                    d2 = 0.045;
+                p.ms = d2 * 1000;
+            } else {
+                p.ms = d1 * 1000;
+            }
+        } else {
+            p.ms = d2 * 1000;
+        }
+    }
+}
+
+std::string LegendText(CurveKind kind, const CurveParameterSet& s, int row)
+{
+    char text[256];
+    switch (kind) {
+    case CurveKind::Defined:
+        std::snprintf(text, sizeof text, "(%s+%.2f)*%.2f:%.2f", s.name.c_str(), s.timeAdder, s.timeDial, s.mrt);
+        break;
+    case CurveKind::UserIec:
+        std::snprintf(text, sizeof text, "IEC%d", row);
+        break;
+    case CurveKind::UserAnsi:
+        std::snprintf(text, sizeof text, "Ansi%d", row);
+        break;
+    }
+    return text;
+}
+
+LegendBox LegendBoxFor(CurveKind kind, const DiagramLayout& l, int n, bool paper)
+{
+    const int a = kMargin, b = kCharWidth, c = kCharHeight;
+    const int right = l.graphLeft + l.graphWidth;
+    LegendBox box{};
+    if (!paper) {
+        box.top = l.graphTop + a;
+        box.bottom = box.top + n * (c + 2) + 4;
+        switch (kind) {
+        case CurveKind::Defined:
+            box.left = right - a - 25 * b - 4;
+            box.right = right - a;
+            break;
+        case CurveKind::UserIec:
+            box.left = right - 2 * a - 35 * b - 4;
+            box.right = box.left + 10 * b + 4;
+            break;
+        case CurveKind::UserAnsi:
+            box.left = right - 2 * a - 46 * b - 4;
+            box.right = box.left + 10 * b + 4;
+            break;
+        }
+    } else {
+        box.top = l.graphTop + a + 340;
+        box.bottom = box.top + 72 * n + 4;
+        switch (kind) {
+        case CurveKind::Defined:
+            box.left = right - a - 479;
+            box.right = box.left + 479;
+            break;
+        case CurveKind::UserIec:
+            box.left = right - 2 * a - 669;
+            box.right = box.left + 194;
+            break;
+        case CurveKind::UserAnsi:
+            box.left = right - 2 * a - 878;
+            box.right = box.left + 194;
+            break;
+        }
+    }
+    return box;
+}
+
+} // namespace plonder

@@ -1,0 +1,450 @@
+#include "plonder/widgets/CMainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QValidator>
+#include <climits>
+
+#include "core/FileIo.h"
+#include "core/PromptService.h"
+#include "plonder/core/CurveTable.h"
+#include "plonder/core/TcdFile.h"
+#include "plonder/widgets/CAboutDlg.h"
+#include "plonder/widgets/CCurveListDlg.h"
+#include "qt/Profile.h"
+#include "qt/ReportPrinter.h"
+
+namespace plonder {
+namespace {
+
+constexpr const char* kCaption = "Plonder";
+const QString kWindowTitle = QStringLiteral("ORVEX K&M Co. Ltd. - Plonder");
+
+CMainFrame::FileChooser& Chooser()
+{
+    static CMainFrame::FileChooser chooser = [](QWidget* parent, bool save, const QString& folder) {
+        const QString filter = QStringLiteral("VO Zivid \ud30c\uc77c (*.TCD *.tcd)");
+        if (save) {
+            QFileDialog dialog(parent, QString(), folder, filter);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setDefaultSuffix(QStringLiteral("TCD"));
+            return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        }
+        return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
+    };
+    return chooser;
+}
+
+// Typing stops at 7 characters; texts the program puts in may be longer.
+class TypedLength final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override { return input.size() > 7 ? Invalid : Acceptable; }
+};
+
+void Say(const std::string& text, platform::PromptIcon icon)
+{
+    platform::Prompts().Show(text, icon, platform::PromptButtons::Ok, kCaption);
+}
+
+} // namespace
+
+void CMainFrame::SetFileChooser(FileChooser chooser) { Chooser() = std::move(chooser); }
+
+CMainFrame::CMainFrame(platform::Profile* profile, QWidget* parent) : QMainWindow(parent), m_profile(profile)
+{
+    setObjectName(QStringLiteral("CMainFrame"));
+    setWindowTitle(QStringLiteral("\uc81c\ubaa9\uc5c6\uc74c - ") + kWindowTitle);
+    QString folder = QDir::currentPath();
+    m_dataFolder = folder + (folder.endsWith('/') ? QStringLiteral("GRAPH/") : QStringLiteral("/GRAPH/"));
+
+    m_view = new CPlonderView(this, &m_doc, this);
+    setCentralWidget(m_view);
+    BuildToolbars();
+    BuildMenus();
+
+    m_pane1 = new QLabel(QStringLiteral("X :          90 , Y :        1000 [sec]"));
+    m_pane1->setObjectName(QStringLiteral("pane1"));
+    m_pane2 = new QLabel(QStringLiteral("Zoom Rate :    100%"));
+    m_pane2->setObjectName(QStringLiteral("pane2"));
+    for (QLabel* pane : {m_pane1, m_pane2}) {
+        pane->setMinimumWidth(pane->sizeHint().width() + 20);
+        statusBar()->addPermanentWidget(pane);
+    }
+
+    m_dock = new QDockWidget(QStringLiteral("ControlBar"), this);
+    m_dock->setObjectName(QStringLiteral("ControlBar"));
+    m_dock->setAllowedAreas(Qt::LeftDockWidgetArea);
+    m_dock->setFeatures(QDockWidget::DockWidgetMovable);
+    m_dlg = new CCurveListDlg(this, m_dock);
+    m_dock->setWidget(m_dlg);
+    m_dock->setMinimumWidth(209);
+    addDockWidget(Qt::LeftDockWidgetArea, m_dock);
+    ResetParameterBar();
+    resize(790, 580);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::BuildToolbars()
+{
+    struct Slot {
+        const char* label;
+        int labelId;
+        int labelWidth;
+        int field; // -1: none
+        int fieldId;
+        const char* tip;
+    };
+    static const Slot bar1[] = {
+        {"Time Dial", 50, 80, kTimeDial, 32775, "Change the Time Multi of Time Data\nMULTI"},
+        {"Time adder", 51, 80, kTimeAdder, 32776, "Change the Time Adder of Time Data\nTIME ADDER"},
+        {"Minimum response", 52, 130, kMinimumResponse, 32777, "Change the Minimum Response of Time Data\nMINIMUM RESPONSE"},
+        {nullptr, 0, 0, -1, 0, nullptr},
+        {"Alpha", 53, 40, kAlpha, 32782, "Change the ALPHA in the formula for IEC Curve\nALPHA"},
+        {"Beta", 54, 35, kBeta, 32783, "Change the BETA in the formula for IEC Curve\nBETA"},
+        {"Gamma", 55, 55, kGamma, 32790, "Change the GAMMA in the formula for ANSI Curve\nGAMMA"},
+        {nullptr, 0, 0, -1, 0, nullptr},
+    };
+    static const Slot bar2[] = {
+        {"50-1 Multi. of CT Ratio", 56, 150, kMulti1, 32807, "High Current Trip Multi\nH-C Trip Time Dial"},
+        {"50-1 Time Delay", 57, 130, kDelay1, 32808, "High Current Trip Time Delay\nH-C Trip Time Delay"},
+        {nullptr, 0, 0, -1, 0, nullptr},
+        {"50-2 Multi. of CT Ratio", 58, 150, kMulti2, 32811, "High Current Lockout Multi\nH-C Lockout Time Dial"},
+        {"50-2 Time Delay", 59, 130, kDelay2, 32813, "High Current Lockout Time Delay\nH-C Lockout Time Delay"},
+    };
+    auto fill = [this](QToolBar* bar, const auto& entries) {
+        for (const Slot& s : entries) {
+            if (!s.label) {
+                bar->addSeparator();
+                continue;
+            }
+            auto* label = new QLabel(QString::fromLatin1(s.label), bar);
+            label->setObjectName(QStringLiteral("c%1").arg(s.labelId));
+            label->setAlignment(Qt::AlignCenter);
+            label->setFixedSize(s.labelWidth, 22);
+            bar->addWidget(label);
+            auto* edit = new QLineEdit(bar);
+            edit->setObjectName(QStringLiteral("c%1").arg(s.fieldId));
+            edit->setFixedSize(55, 22);
+            edit->setAlignment(Qt::AlignRight);
+            edit->setValidator(new TypedLength(edit));
+            const QString tip = QString::fromLatin1(s.tip);
+            edit->setToolTip(tip.section('\n', 1));
+            edit->setStatusTip(tip.section('\n', 0, 0));
+            bar->addWidget(edit);
+            m_fields[static_cast<std::size_t>(s.field)] = edit;
+        }
+    };
+    m_toolbar1 = addToolBar(QStringLiteral("Toolbar 1"));
+    m_toolbar1->setObjectName(QStringLiteral("toolbar128"));
+    m_toolbar1->setAllowedAreas(Qt::TopToolBarArea);
+    fill(m_toolbar1, bar1);
+    for (QAction* a : {m_view->ZoomInAction(), m_view->ZoomOutAction(), m_view->DrawAction(), m_view->EditAction(),
+                       m_view->MoveAction(), m_view->InsertAction(), m_view->DeleteAction()})
+        m_toolbar1->addAction(a);
+    auto* about = m_toolbar1->addAction(QStringLiteral("About"), this, &CMainFrame::OnAbout);
+    about->setObjectName(QStringLiteral("c57664"));
+    addToolBarBreak();
+    m_toolbar2 = addToolBar(QStringLiteral("Toolbar 2"));
+    m_toolbar2->setObjectName(QStringLiteral("toolbar147"));
+    m_toolbar2->setAllowedAreas(Qt::TopToolBarArea);
+    fill(m_toolbar2, bar2);
+    auto* unused = m_toolbar2->addAction(QStringLiteral("?"));
+    unused->setObjectName(QStringLiteral("c32814"));
+    unused->setEnabled(false);
+}
+
+void CMainFrame::BuildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    auto add = [this](QMenu* menu, const QString& text, int id, const QKeySequence& key, auto slot) {
+        QAction* a = menu->addAction(text, this, slot);
+        a->setObjectName(QStringLiteral("c%1").arg(id));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        return a;
+    };
+    add(file, QStringLiteral("&New"), 57600, QKeySequence(Qt::CTRL | Qt::Key_N), &CMainFrame::OnFileNew);
+    add(file, QStringLiteral("&Open"), 57601, QKeySequence(Qt::CTRL | Qt::Key_O), &CMainFrame::OnFileOpen);
+    add(file, QStringLiteral("&Save"), 57603, QKeySequence(Qt::CTRL | Qt::Key_S), &CMainFrame::OnFileSave);
+    file->addSeparator();
+    add(file, QStringLiteral("Print &Config"), 57606, QKeySequence(), &CMainFrame::OnPrintConfig);
+    add(file, QStringLiteral("&Print"), 57607, QKeySequence(Qt::CTRL | Qt::Key_P), &CMainFrame::OnPrint);
+    add(file, QStringLiteral("Print Pre&View"), 57609, QKeySequence(), &CMainFrame::OnPrintPreview);
+    file->addSeparator();
+    add(file, QStringLiteral("&Exit"), 57665, QKeySequence(), &QWidget::close);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QAction* toolbar = m_toolbar1->toggleViewAction();
+    toolbar->setText(QStringLiteral("&Toolbar"));
+    toolbar->setObjectName(QStringLiteral("c59392"));
+    view->addAction(toolbar);
+    QAction* status = view->addAction(QStringLiteral("&Status Bar"));
+    status->setObjectName(QStringLiteral("c59393"));
+    status->setCheckable(true);
+    status->setChecked(true);
+    connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+
+    QMenu* function = menuBar()->addMenu(QStringLiteral("Functi&on"));
+    function->addAction(m_view->ZoomInAction());
+    function->addAction(m_view->ZoomOutAction());
+    function->addSeparator();
+    for (QAction* a : {m_view->DrawAction(), m_view->EditAction(), m_view->MoveAction(), m_view->InsertAction(),
+                       m_view->DeleteAction()})
+        function->addAction(a);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("Plonder Information"), this, &CMainFrame::OnAbout);
+}
+
+FieldTexts CMainFrame::Fields() const
+{
+    FieldTexts texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = m_fields[i]->text().toStdString();
+    return texts;
+}
+
+void CMainFrame::ResetParameterBar()
+{
+    const FieldTexts start = StartFieldTexts();
+    for (std::size_t i = 0; i < start.size(); ++i)
+        m_fields[i]->setText(QString::fromStdString(start[i]));
+    m_dlg->SelectName(0);
+    m_dlg->OnDefinedCurve();
+}
+
+void CMainFrame::NewDiagram()
+{
+    m_lists.Clear();
+    m_dlg->RefreshLists();
+    RedrawDiagram();
+    ResetDrawnCurve();
+    m_listsUnsaved = m_pointsUnsaved = false;
+}
+
+void CMainFrame::OnFileNew() { NewDiagram(); }
+
+void CMainFrame::ResetDrawnCurve() { m_view->ResetDrawnCurve(); }
+
+void CMainFrame::RedrawDiagram() { m_view->viewport()->update(); }
+
+void CMainFrame::SetPaneText(int pane, const QString& text)
+{
+    QLabel* label = pane == 1 ? m_pane1 : pane == 2 ? m_pane2 : nullptr;
+    if (label)
+        label->setText(text);
+    else
+        statusBar()->showMessage(text);
+}
+
+QString CMainFrame::PaneText(int pane) const
+{
+    return pane == 1 ? m_pane1->text() : pane == 2 ? m_pane2->text() : statusBar()->currentMessage();
+}
+
+void CMainFrame::FitDiagramToView(bool invalidate)
+{
+    if (!m_ready || isMinimized())
+        return;
+    const GraphSize size = DiagramSizeFor(m_view->viewport()->width());
+    if (QSize(size.width, size.height) != m_doc.GraphSize()) {
+        m_doc.SetGraphSize(size.width, size.height);
+        m_view->ApplyGraphSize();
+    }
+    if (invalidate)
+        RedrawDiagram();
+}
+
+void CMainFrame::SetReady()
+{
+    m_ready = true;
+    FitDiagramToView();
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        FitDiagramToView(false);
+}
+
+bool CMainFrame::CheckPath(const QString& path)
+{
+    if (QFileInfo(path).suffix().toUpper() != QLatin1String("TCD")) {
+        Say("Wrong expansion(.TCD).", platform::PromptIcon::Warning);
+        return false;
+    }
+    if (QFile::encodeName(path).size() >= PATH_MAX) {
+        Say("Wrong filename.", platform::PromptIcon::Warning);
+        return false;
+    }
+    return true;
+}
+
+void CMainFrame::RememberFile(const QString& path)
+{
+    if (!m_profile)
+        return;
+    QStringList files{path};
+    for (int i = 1; i <= 10; ++i) {
+        const QString f = m_profile->GetString(QStringLiteral("Recent File List"), QStringLiteral("File%1").arg(i));
+        if (!f.isEmpty() && f != path && files.size() < 10)
+            files << f;
+    }
+    for (int i = 0; i < files.size(); ++i)
+        m_profile->WriteString(QStringLiteral("Recent File List"), QStringLiteral("File%1").arg(i + 1), files[i]);
+    m_profile->Sync();
+}
+
+void CMainFrame::OnFileSave()
+{
+    const QString path = Chooser()(this, true, m_dataFolder);
+    if (!path.isEmpty())
+        SaveCurveFileTo(path);
+}
+
+bool CMainFrame::SaveCurveFileTo(const QString& path)
+{
+    if (!CheckPath(path))
+        return false;
+    const TcdContent content = ContentFor(m_view->Curve().Points(), m_doc.Samples(), m_lists);
+    if (platform::WriteFileAtomically(QFile::encodeName(path).toStdString(), WriteTcd(content))) {
+        Say("Error to create a new document.", platform::PromptIcon::Error);
+        return false;
+    }
+    m_listsUnsaved = m_pointsUnsaved = false;
+    m_view->SetModified(false);
+    RememberFile(path);
+    return true;
+}
+
+void CMainFrame::OnFileOpen()
+{
+    const bool pointsAsk = m_view->Curve().Count() >= 2 && m_pointsUnsaved &&
+                           (m_view->InEditMode() || m_view->InDrawMode());
+    const bool listsAsk = m_listsUnsaved && !m_lists.Empty();
+    if (pointsAsk || listsAsk) {
+        const auto answer = platform::Prompts().Show("Save Graph Data that you edit?", platform::PromptIcon::Question,
+                                                     platform::PromptButtons::YesNo, kCaption);
+        if (answer == platform::PromptAnswer::Yes)
+            OnFileSave();
+    }
+    // nothing is reset before a file was chosen and read whole
+    const QString path = Chooser()(this, false, m_dataFolder);
+    if (!path.isEmpty())
+        LoadCurveFileFrom(path);
+}
+
+bool CMainFrame::LoadCurveFileFrom(const QString& path)
+{
+    if (!CheckPath(path))
+        return false;
+    std::vector<std::uint8_t> bytes;
+    if (platform::ReadFile(QFile::encodeName(path).toStdString(), kMaxTcdBytes, bytes)) {
+        Say("Error to creage a new document.", platform::PromptIcon::Error);
+        return false;
+    }
+    const TcdReadResult read = ReadTcd(bytes);
+    if (read.error == TcdReadError::NotTcd) {
+        Say("The selected file isn't Orvex VO Zivid File Format.", platform::PromptIcon::Error);
+        return false;
+    }
+    if (read.error == TcdReadError::Damaged) {
+        Say("The selected file is damaged (" + read.reason + ").\nThe diagram was not changed.",
+            platform::PromptIcon::Error);
+        return false;
+    }
+    NewDiagram();
+    for (CurveKind kind : {CurveKind::Defined, CurveKind::UserIec, CurveKind::UserAnsi}) {
+        m_dlg->SetKind(kind);
+        for (const TcdCurveRow& row : read.content.Rows(kind)) {
+            if (kind == CurveKind::Defined)
+                m_dlg->SelectName(FindCurveName(row.name).value_or(0));
+            const FieldTexts fields = FieldsForRow(kind, row, Fields());
+            for (int f : FieldsOf(kind))
+                m_fields[static_cast<std::size_t>(f)]->setText(QString::fromStdString(fields[static_cast<std::size_t>(f)]));
+            m_dlg->AddCurve();
+        }
+    }
+    ResetParameterBar();
+    m_view->LoadPoints(read.content.points, path);
+    m_listsUnsaved = m_pointsUnsaved = false;
+    RememberFile(path);
+    RedrawDiagram();
+    return true;
+}
+
+void CMainFrame::PrintDiagram(QPainter& painter, QPrinter& printer)
+{
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double w = page.width(), h = page.height();
+    QSize graph = m_doc.GraphSize();
+    if (graph.width() <= 0 || graph.height() <= 0)
+        graph = QSize(600, 480);
+    // one logical unit is as much taller than wide as the diagram's own mapping makes it
+    const double k = double(graph.height()) / graph.width() * (2100.0 / 3000.0);
+    constexpr double kLeft = 0, kRight = 2100, kTop = -60, kBottom = 4420;
+    const double ux = std::min(w / (kRight - kLeft), h / (k * (kBottom - kTop)));
+    DiagramMapping mapping;
+    mapping.scaleX = ux;
+    mapping.scaleY = k * ux;
+    mapping.originX = (w - (kRight - kLeft) * ux) / 2 - kLeft * ux;
+    mapping.originY = (h - (kBottom - kTop) * mapping.scaleY) / 2 - kTop * mapping.scaleY;
+    // text sized to the printed layout, so the legend rows (72 units apart) and boxes hold it
+    mapping.fontPixels = 45 * mapping.scaleY;
+    DiagramScene scene;
+    scene.lists = &m_lists;
+    scene.points = &m_view->Curve().Points();
+    scene.samples = &m_doc.Samples();
+    scene.editMode = m_view->InEditMode();
+    m_printRenderer.Draw(painter, mapping, LayoutForPrinter(), true, scene);
+}
+
+void CMainFrame::OnPrint()
+{
+    const auto outcome = platform::ReportPrinter::Print(this, QStringLiteral("Plonder"),
+                                                        [this](QPainter& p, QPrinter& printer) { PrintDiagram(p, printer); });
+    if (outcome == platform::ReportPrinter::Outcome::Failed)
+        Say("Fail to Get Print DC.", platform::PromptIcon::Error);
+}
+
+void CMainFrame::OnPrintPreview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
+        QPainter painter(p);
+        PrintDiagram(painter, *p);
+    });
+    preview.exec();
+}
+
+void CMainFrame::OnPrintConfig()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPageSetupDialog dialog(&printer, this);
+    dialog.exec();
+}
+
+void CMainFrame::OnAbout()
+{
+    CAboutDlg dialog(this);
+    dialog.exec();
+}
+
+} // namespace plonder

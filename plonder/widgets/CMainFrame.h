@@ -1,0 +1,102 @@
+#pragma once
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <functional>
+
+#include "plonder/core/CurveLists.h"
+#include "plonder/widgets/CPlonderView.h"
+
+class QDockWidget;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QPrinter;
+class QToolBar;
+
+namespace platform {
+class Profile;
+}
+
+namespace plonder {
+
+class CCurveListDlg;
+
+// The main window of the curve editor: the two parameter toolbars, the docked curve list
+// dialog, the diagram view, the status bar, and the three curve lists.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    // Asks for a file to save (`save`) or open, starting in `folder`; empty for Cancel.
+    using FileChooser = std::function<QString(QWidget* parent, bool save, const QString& folder)>;
+    static void SetFileChooser(FileChooser chooser);
+
+    explicit CMainFrame(platform::Profile* profile = nullptr, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    CurveLists& Lists() { return m_lists; }
+    const CurveLists& Lists() const { return m_lists; }
+    FieldTexts Fields() const;
+    QLineEdit* FieldEdit(int field) const { return m_fields[static_cast<std::size_t>(field)]; }
+    CCurveListDlg* CurveListDlg() const { return m_dlg; }
+    CPlonderView* View() const { return m_view; }
+    CPlonderDoc* Doc() { return &m_doc; }
+    QToolBar* ParameterToolbar(int which) const { return which == 1 ? m_toolbar1 : m_toolbar2; }
+    QString DataFolder() const { return m_dataFolder; }
+    void SetDataFolder(const QString& folder) { m_dataFolder = folder; }
+
+    void NewDiagram();
+    void ResetParameterBar();
+    void ResetDrawnCurve();
+    void RedrawDiagram();
+    void SetPaneText(int pane, const QString& text);
+    QString PaneText(int pane) const;
+    // The size rule: the diagram is the view's client width - 20 wide and 0.85 of that high.
+    void FitDiagramToView(bool invalidate = true);
+    // Start-up is over: size changes resize the diagram from now on.
+    void SetReady();
+
+    void NoteListsChanged() { m_listsUnsaved = true; }
+    void NoteDrawnCurveChanged() { m_pointsUnsaved = true; }
+
+    // File commands; the ...To/From forms skip the file dialog.
+    void OnFileNew();
+    void OnFileSave();
+    void OnFileOpen();
+    bool SaveCurveFileTo(const QString& path);
+    bool LoadCurveFileFrom(const QString& path);
+    void OnPrint();
+    void OnPrintPreview();
+    void OnPrintConfig();
+    void OnAbout();
+    // Draws the diagram on one page of `printer`, fitted to the page in either orientation.
+    void PrintDiagram(QPainter& painter, QPrinter& printer);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildToolbars();
+    bool CheckPath(const QString& path);
+    void RememberFile(const QString& path);
+
+    platform::Profile* m_profile;
+    CurveLists m_lists;
+    CPlonderDoc m_doc;
+    CCurveListDlg* m_dlg = nullptr;
+    CPlonderView* m_view = nullptr;
+    QToolBar* m_toolbar1 = nullptr;
+    QToolBar* m_toolbar2 = nullptr;
+    QDockWidget* m_dock = nullptr;
+    std::array<QLineEdit*, kFieldCount> m_fields{};
+    QLabel* m_pane1 = nullptr;
+    QLabel* m_pane2 = nullptr;
+    QString m_dataFolder;
+    bool m_ready = false;
+    bool m_listsUnsaved = false;
+    bool m_pointsUnsaved = false;
+    DiagramRenderer m_printRenderer;
+};
+
+} // namespace plonder

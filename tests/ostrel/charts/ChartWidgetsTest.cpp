@@ -1,0 +1,429 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "ostrel/charts/widgets/CChartView.h"
+#include "ostrel/charts/widgets/CFaultWaveDlg.h"
+#include "ostrel/charts/widgets/CGraphConfigDlg.h"
+#include "ostrel/charts/widgets/CLoadProfileGraphDlg.h"
+#include "ostrel/charts/widgets/ChartRenderer.h"
+#include "qt/Profile.h"
+#include "qt/ReportPrinter.h"
+#include "support/ModalDriver.h"
+#include "testing/ScriptedPromptService.h"
+
+using namespace ostrel::charts;
+
+namespace {
+
+// Ia rises to 100 over the ring; every default point of the newer family is set.
+std::vector<std::uint16_t> FixtureRecord()
+{
+    std::vector<std::uint16_t> record(kFaultWaveWords, 0);
+    for (std::size_t q = 0; q < 240; ++q) {
+        record[22 * q] = static_cast<std::uint16_t>(q * 100 / 239);
+        record[22 * q + 12] = 50; // Va
+        const std::size_t d = 5280 + 40 * q;
+        for (int p : {41, 47, 48, 39, 45, 103, 89, 104})
+            record[d + static_cast<std::size_t>(p / 8)] |= static_cast<std::uint16_t>(1u << (p % 8));
+    }
+    return record;
+}
+
+template <typename T>
+T* Child(QWidget* parent, unsigned id)
+{
+    return parent->findChild<T*>(CAnchorDlg::ControlName(id));
+}
+
+} // namespace
+
+class ChartWidgetsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    platform::ScriptedPromptService m_prompts;
+    std::unique_ptr<platform::ScopedPrompts> m_scope;
+    std::unique_ptr<platform::Profile> m_profile;
+
+    std::unique_ptr<CFaultWaveDlg> OpenFaultWave()
+    {
+        auto dialog = std::make_unique<CFaultWaveDlg>(m_profile.get());
+        dialog->SetFamily(DigitalFamily::Points128);
+        FaultWaveEventInfo info;
+        info.waveRecord = 2;
+        info.eventRow = 2;
+        info.shotCount = 3;
+        info.time = QStringLiteral("2026/12/17 10:11:12.345");
+        info.locator = QStringLiteral("1.5 km");
+        dialog->SetEventInfo(info);
+        dialog->m_strSubtitle = QStringLiteral("No. 3 Shot Count: 3 Time: 2026/12/17 10:11:12.345");
+        const auto record = FixtureRecord();
+        if (!dialog->LoadFaultRecord(record))
+            return nullptr;
+        dialog->show();
+        (void)QTest::qWaitForWindowExposed(dialog.get());
+        return dialog;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
+    }
+
+    void init()
+    {
+        QFile::remove(m_dir.filePath("Ostrel.ini"));
+        m_profile = std::make_unique<platform::Profile>(m_dir.filePath("Ostrel.ini"));
+        m_prompts.Clear();
+    }
+
+    void opensWithInformationGroupAndChart()
+    {
+        auto dialog = OpenFaultWave();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Fault Wave"));
+        QCOMPARE(Child<QLabel>(dialog.get(), 1503)->text(), QStringLiteral("3"));
+        QCOMPARE(Child<QLabel>(dialog.get(), 1504)->text(), QStringLiteral("2026/12/17 10:11:12.345"));
+        QCOMPARE(Child<QLabel>(dialog.get(), 1505)->text(), QStringLiteral("3"));
+        QCOMPARE(Child<QLabel>(dialog.get(), 1651)->text(), QStringLiteral("1.5 km"));
+        QCOMPARE(Child<QLineEdit>(dialog.get(), 1840)->text(), QStringLiteral("-10.00"));
+        QCOMPARE(Child<QLineEdit>(dialog.get(), 1841)->text(), QStringLiteral("110.00"));
+        QCOMPARE(Child<QComboBox>(dialog.get(), 1837)->currentText(), QStringLiteral("NONE"));
+        QCOMPARE(Child<QComboBox>(dialog.get(), 1843)->currentText(), QStringLiteral("DOT"));
+        QCOMPARE(Child<QComboBox>(dialog.get(), 1838)->currentText(), QStringLiteral("LINE"));
+        QCOMPARE(Child<QLabel>(dialog.get(), 1365)->text(), QStringLiteral("\" Z \" : Undo Zoom"));
+        QCOMPARE(dialog->Model().SubsetCount(), 17);
+        QCOMPARE(dialog->Model().Subtitle(), std::string("No. 3 Shot Count: 3 Time: 2026/12/17 10:11:12.345"));
+        QVERIFY(Child<QPushButton>(dialog.get(), 1)->isDefault());
+        QVERIFY(!Child<QPushButton>(dialog.get(), 1845)->autoDefault());
+        dialog->accept();
+        QSettings ini(m_dir.filePath("Ostrel.ini"), QSettings::IniFormat);
+        QVERIFY(!ini.contains("1ad/CX")); // never resized: nothing written
+    }
+
+    void anchorsFollowAResizeAndTheSizeIsRemembered()
+    {
+        auto dialog = OpenFaultWave();
+        QVERIFY(dialog);
+        const QSize start = dialog->size();
+        QCOMPARE(dialog->minimumSize(), start);
+        QWidget* chart = Child<QWidget>(dialog.get(), 1848);
+        QWidget* config = Child<QWidget>(dialog.get(), 1845);
+        QLabel* number = Child<QLabel>(dialog.get(), 1503);
+        const QRect chartBefore = chart->geometry();
+        const QPoint configToCorner = QPoint(start.width(), start.height()) - config->geometry().topLeft();
+        const QPoint numberBefore = number->pos();
+
+        dialog->resize(start + QSize(200, 120));
+        QTRY_COMPARE(dialog->size(), start + QSize(200, 120));
+        QCOMPARE(chart->geometry().size(), chartBefore.size() + QSize(200, 120));
+        QCOMPARE(chart->geometry().topLeft(), chartBefore.topLeft());
+        QCOMPARE(QPoint(dialog->width(), dialog->height()) - config->geometry().topLeft(), configToCorner);
+        QCOMPARE(number->pos(), numberBefore);
+        QCOMPARE(dialog->BuildCount(), 1); // a resize repaints; it does not rebuild the chart
+
+        dialog->resize(start - QSize(100, 100)); // never below the template
+        QTest::qWait(20);
+        QVERIFY(dialog->width() >= start.width() && dialog->height() >= start.height());
+
+        dialog->resize(start + QSize(200, 120));
+        QTRY_COMPARE(dialog->size(), start + QSize(200, 120));
+        dialog->accept();
+        m_profile->Sync();
+        QCOMPARE(m_profile->GetInt("1ad", "CX", 0), start.width() + 200);
+        QCOMPARE(m_profile->GetInt("1ad", "CY", 0), start.height() + 120);
+
+        // the next dialog opens at that size, its controls already placed for it
+        auto again = OpenFaultWave();
+        QVERIFY(again);
+        QCOMPARE(again->size(), start + QSize(200, 120));
+        QCOMPARE(Child<QWidget>(again.get(), 1848)->geometry().size(), chartBefore.size() + QSize(200, 120));
+        QCOMPARE(again->BuildCount(), 1);
+        again->accept();
+    }
+
+    void anchorFlagsMoveAndStretch()
+    {
+        struct Case {
+            unsigned flags;
+            QRect after; // for a growth of (30, 20) from (10, 10, 40, 20)
+        };
+        const Case cases[] = {
+            {0, QRect(10, 10, 40, 20)},  {3, QRect(40, 30, 40, 20)},  {12, QRect(10, 10, 70, 40)},
+            {5, QRect(10, 10, 70, 20)},  {10, QRect(10, 10, 40, 40)}, {15, QRect(10, 10, 70, 40)},
+        };
+        CAnchorDlg dialog(999, QSize(300, 200), m_profile.get());
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            auto* child = new QWidget(&dialog);
+            child->setObjectName(CAnchorDlg::ControlName(static_cast<unsigned>(100 + i)));
+            child->setGeometry(10, 10, 40, 20);
+            dialog.AddAnchor(static_cast<unsigned>(100 + i), cases[i].flags);
+        }
+        dialog.AddAnchor(555, 3); // no such child: skipped
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.resize(330, 220);
+        QTRY_COMPARE(dialog.size(), QSize(330, 220));
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            QCOMPARE(dialog.findChild<QWidget*>(CAnchorDlg::ControlName(static_cast<unsigned>(100 + i)))->geometry(),
+                     cases[i].after);
+        QCOMPARE(dialog.GetProfileSection(), QStringLiteral("3e7"));
+        dialog.reject();
+        QCOMPARE(m_profile->GetInt("3e7", "CX", 0), 330);
+
+        // one of the two saved as 0: the template size stays
+        m_profile->WriteInt("3e7", "CY", 0);
+        CAnchorDlg next(999, QSize(300, 200), m_profile.get());
+        next.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        QCOMPARE(next.size(), QSize(300, 200));
+        next.reject();
+        QCOMPARE(m_profile->GetInt("3e7", "CY", 0), 0); // not resized: nothing written
+    }
+
+    void rangeGridAndWaveformControlsActOnTheChart()
+    {
+        auto dialog = OpenFaultWave();
+        QVERIFY(dialog);
+        auto* min = Child<QLineEdit>(dialog.get(), 1840);
+        auto* max = Child<QLineEdit>(dialog.get(), 1841);
+        min->setText("5");
+        max->setText("50");
+        QTest::mouseClick(Child<QPushButton>(dialog.get(), 1842), Qt::LeftButton);
+        QCOMPARE(dialog->Model().Axis(0).min, 5.0);
+        QCOMPARE(dialog->Model().Axis(1).max, 55.0);
+        QCOMPARE(dialog->Model().Axis(2).max, 17.0);
+
+        Child<QComboBox>(dialog.get(), 1837)->setCurrentIndex(3); // ALL
+        QCOMPARE(dialog->Model().Axis(0).gridLines, int(kGridBoth));
+        QCOMPARE(dialog->Model().Axis(1).gridLines, int(kGridBoth));
+        Child<QComboBox>(dialog.get(), 1843)->setCurrentIndex(1); // THICK
+        QCOMPARE(dialog->Model().GridType(), int(kGridThick));
+        Child<QComboBox>(dialog.get(), 1838)->setCurrentIndex(1); // LINE+DOT
+        QCOMPARE(dialog->Model().Axis(0).plotMethod, int(kPlotLineDot));
+
+        // a resize keeps the typed range
+        dialog->resize(dialog->size() + QSize(50, 50));
+        QTest::qWait(20);
+        QCOMPARE(min->text(), QStringLiteral("5"));
+        QCOMPARE(dialog->Model().Axis(0).min, 5.0);
+        dialog->accept();
+    }
+
+    void rubberBandZoomAndZUndo()
+    {
+        auto dialog = OpenFaultWave();
+        QVERIFY(dialog);
+        CChartView* view = dialog->ChartView();
+        const QRectF plot = PlotArea(QRectF(view->rect()), dialog->Model());
+        const int y = static_cast<int>(plot.center().y());
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(static_cast<int>(plot.left() + plot.width() / 4), y));
+        QTest::mouseMove(view, QPoint(static_cast<int>(plot.left() + plot.width() / 2), y + 20));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(static_cast<int>(plot.left() + plot.width() / 2), y + 20));
+        QVERIFY(view->Zoom().has_value());
+        QVERIFY(std::abs(view->Zoom()->first - 55.0) < 2.0);  // a quarter of -10..250
+        QVERIFY(std::abs(view->Zoom()->second - 120.0) < 2.0);
+        QCOMPARE(view->ZoomDepth(), 1);
+        QTest::keyClick(view, Qt::Key_Z);
+        QVERIFY(!view->Zoom().has_value());
+        QCOMPARE(view->ZoomDepth(), 0);
+        dialog->accept();
+    }
+
+    void chartShowsThreeStackedBands()
+    {
+        auto dialog = OpenFaultWave();
+        QVERIFY(dialog);
+        QImage image(900, 600, QImage::Format_RGB32);
+        QPainter painter(&image);
+        RenderChart(painter, QRectF(image.rect()), dialog->Model());
+        painter.end();
+        image.save(m_dir.filePath("fault-wave.png"));
+        const QRectF plot = PlotArea(QRectF(image.rect()), dialog->Model());
+        // Down a column between the first two X ticks only the bands' frames are black or grey.
+        const int x = static_cast<int>(plot.left() + plot.width() / 20);
+        int runs = 0;
+        bool dark = false;
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            const bool now = std::max({c.red(), c.green(), c.blue()}) < 140;
+            if (now && !dark)
+                ++runs;
+            dark = now;
+        }
+        QCOMPARE(runs, 6);
+        // the digital band holds blue: traces and labelled reference lines
+        const double third = plot.height() / 3;
+        int blue = 0;
+        for (int y = static_cast<int>(plot.top() + 2 * third); y < static_cast<int>(plot.bottom()); ++y)
+            for (int px = static_cast<int>(plot.left()); px < static_cast<int>(plot.right()); px += 3) {
+                const QColor c = image.pixelColor(px, y);
+                blue += c.blue() > 180 && c.red() < 120 && c.green() < 120;
+            }
+        QVERIFY(blue > 100);
+        dialog->accept();
+    }
+
+    void configMovesChannelsAndRebuildsTheChart()
+    {
+        auto dialog = OpenFaultWave();
+        QVERIFY(dialog);
+        testsupport::WhenModalOf<CGraphConfigDlg>([](CGraphConfigDlg* config) {
+            config->SelectItem(ConfigList::Axis2, "Vl");
+            config->DropSelected(ConfigList::Axis2, ConfigList::Analog);
+            config->SelectItem(ConfigList::DigitalAxis, "TRIP");
+            config->DropSelected(ConfigList::DigitalAxis, ConfigList::DigitalPoints);
+            QTest::mouseClick(config->findChild<QPushButton*>("c1"), Qt::LeftButton);
+        });
+        Child<QComboBox>(dialog.get(), 1838)->setCurrentIndex(2); // CURVE, applied again after the rebuild
+        Child<QLineEdit>(dialog.get(), 1840)->setText("7");
+        QTest::mouseClick(Child<QPushButton>(dialog.get(), 1845), Qt::LeftButton);
+        QCOMPARE(dialog->BuildCount(), 2);
+        QCOMPARE(dialog->Model().SubsetCount(), 15);
+        QCOMPARE(dialog->Model().SubsetsPerAxis(), (std::vector<int>{5, 3, 7}));
+        QCOMPARE(dialog->Model().Axis(1).label, std::string("Va Vb Vc"));
+        QCOMPARE(dialog->Model().Axis(1).plotMethod, int(kPlotCurve));
+        QCOMPARE(Child<QLineEdit>(dialog.get(), 1840)->text(), QStringLiteral("-10.00"));
+
+        // cancelled: nothing changes
+        testsupport::WhenModalOf<CGraphConfigDlg>([](CGraphConfigDlg* config) {
+            QTest::mouseClick(config->findChild<QPushButton*>("c2"), Qt::LeftButton);
+        });
+        QTest::mouseClick(Child<QPushButton>(dialog.get(), 1845), Qt::LeftButton);
+        QCOMPARE(dialog->BuildCount(), 2);
+        dialog->accept();
+    }
+
+    void configDialogLimitsAndMessages()
+    {
+        FaultWaveChart chart;
+        chart.SetFamily(DigitalFamily::Points128);
+        chart.SetDefaultChannels();
+        CGraphConfigDlg config(ChannelMode::Fault128, chart.Channels());
+        QCOMPARE(config.List(ConfigList::Analog)->topLevelItemCount(), 0);
+        QCOMPARE(config.List(ConfigList::DigitalAxis)->topLevelItemCount(), 8);
+        QVERIFY(config.findChild<QWidget*>("c1218"));
+        config.SelectItem(ConfigList::DigitalPoints, "IN01");
+        config.DropSelected(ConfigList::DigitalPoints, ConfigList::DigitalAxis);
+        QCOMPARE(m_prompts.LastText(), std::string("Digital Item can be added till Max. 8."));
+        QCOMPARE(m_prompts.Shown().back().icon, platform::PromptIcon::Error);
+        QCOMPARE(config.List(ConfigList::DigitalAxis)->topLevelItemCount(), 8);
+
+        // empty every chosen list, then OK is refused with the Korean text and the dialog stays
+        for (ConfigList list : {ConfigList::Axis1, ConfigList::Axis2, ConfigList::DigitalAxis}) {
+            const ConfigList back = list == ConfigList::DigitalAxis ? ConfigList::DigitalPoints : ConfigList::Analog;
+            while (config.List(list)->topLevelItemCount() > 0) {
+                config.SelectItem(list, config.List(list)->topLevelItem(0)->text(0));
+                config.DropSelected(list, back);
+            }
+        }
+        config.show();
+        QTest::mouseClick(config.findChild<QPushButton*>("c1"), Qt::LeftButton);
+        QCOMPARE(m_prompts.LastText(), std::string("한 개 이상의 아이템을 선택해야 합니다."));
+        QCOMPARE(m_prompts.Shown().back().icon, platform::PromptIcon::Information);
+        QVERIFY(config.isVisible());
+        config.reject();
+
+        // the load-profile mode has no digital side
+        CGraphConfigDlg profile(ChannelMode::LoadProfile, GraphChannelSet{});
+        QVERIFY(!profile.findChild<QWidget*>("c1218")->isEnabled());
+        QVERIFY(!profile.List(ConfigList::DigitalPoints)->isEnabled());
+        QCOMPARE(profile.List(ConfigList::Analog)->topLevelItemCount(), 12);
+    }
+
+    void dropOnAListMovesTheDraggedItems()
+    {
+        CGraphConfigDlg config(ChannelMode::LoadProfile, GraphChannelSet{});
+        config.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&config));
+        config.SelectItem(ConfigList::Analog, "Ig");
+        auto* mime = new QMimeData; // what a drag from the Analog list carries
+        mime->setData("application/x-ostrel-config-list", QByteArray::number(int(ConfigList::Analog)));
+        QWidget* target = config.List(ConfigList::Axis2)->viewport();
+        const QPoint at(10, 10);
+        QDragEnterEvent enter(at, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        QCOMPARE(config.List(ConfigList::Axis2)->topLevelItemCount(), 1);
+        QCOMPARE(config.List(ConfigList::Axis2)->topLevelItem(0)->text(0), QStringLiteral("Ig"));
+        QCOMPARE(config.List(ConfigList::Analog)->topLevelItemCount(), 11);
+        // a drop back on the list the drag came from is refused
+        QDragEnterEvent same(at, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(config.List(ConfigList::Analog)->viewport(), &same);
+        QVERIFY(!same.isAccepted());
+        delete mime;
+        config.reject();
+    }
+
+    void printGoesToOnePdfPage()
+    {
+        auto dialog = OpenFaultWave();
+        QVERIFY(dialog);
+        const QString pdf = m_dir.filePath("fault-wave.pdf");
+        platform::ReportPrinter::SetPdfTarget(pdf);
+        QTest::mouseClick(Child<QPushButton>(dialog.get(), 1158), Qt::LeftButton);
+        platform::ReportPrinter::SetPdfTarget({});
+        QVERIFY(QFile::exists(pdf));
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(out.contains("Fault Waveform"), qPrintable(out));
+        QVERIFY2(out.contains("No. 3 Shot Count: 3 Time: 2026/12/17 10:11:12.345"), qPrintable(out));
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\b")));
+        dialog->accept();
+    }
+
+    void loadProfileChartFromTheRecordBlock()
+    {
+        std::vector<std::uint8_t> block(30756, 0xFF);
+        for (std::size_t r = 0; r < 1024; ++r) {
+            block[30 * r] = 0x06;
+            block[30 * r + 1] = 0x26;
+            for (std::size_t w = 3; w < 15; ++w) {
+                const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(-30 + static_cast<int>(r % 180)));
+                block[30 * r + 2 * w] = v & 0xFF;
+                block[30 * r + 2 * w + 1] = v >> 8;
+            }
+        }
+        CLoadProfileGraphDlg dialog(block, m_profile.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Load Profile"));
+        QCOMPARE(dialog.Model().SubsetCount(), 12);
+        QCOMPARE(dialog.Model().PointCount(), 1024);
+        QCOMPARE(dialog.Model().SubsetsPerAxis(), (std::vector<int>{4, 8}));
+        QCOMPARE(Child<QLineEdit>(&dialog, 1840)->text(), QStringLiteral("-44.90"));
+        QCOMPARE(Child<QLineEdit>(&dialog, 1841)->text(), QStringLiteral("163.90"));
+        dialog.resize(dialog.size() + QSize(40, 40));
+        QTRY_VERIFY(dialog.WasResized());
+        dialog.accept();
+        QCOMPARE(m_profile->GetInt("1ae", "CX", 0), dialog.width());
+    }
+};
+
+QTEST_MAIN(ChartWidgetsTest)
+#include "ChartWidgetsTest.moc"

@@ -1,0 +1,116 @@
+// The Fault Cycle Event Summary as Ostrel runs it against the simulated control: the summary
+// download opens the viewer, VIEW fetches a row's waveform and colours the row.
+#include <QDir>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "ControlSim.h"
+#include "core/PromptService.h"
+#include "ostrel/charts/widgets/CFaultWaveDlg.h"
+#include "ostrel/records/widgets/CRecordListModel.h"
+#include "ostrel/records/widgets/RecordViewers.h"
+#include "ostrel/shell/core/CommandStates.h"
+#include "ostrel/shell/widgets/CMainFrame.h"
+#include "ostrel/shell/widgets/CProjectApp.h"
+#include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
+#include "qt/Profile.h"
+#include "support/ModalDriver.h"
+#include "testing/ScriptedPromptService.h"
+
+using namespace ostrel;
+using testsupport::WhenModal;
+
+class FaultCycleViewerTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    platform::ScriptedPromptService m_prompts;
+    std::unique_ptr<platform::ScopedPrompts> m_scope;
+    std::unique_ptr<sim::ControlSim> m_sim;
+    std::unique_ptr<CProjectApp> m_app;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
+        qputenv("MOLT4K_DATA_DIR", m_dir.path().toLocal8Bit());
+        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
+        QDir::setCurrent(m_dir.path());
+        QDir().mkpath("WORK");
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_app && m_app->MainFrame() && m_app->MainFrame()->IsOnline())
+            m_app->MainFrame()->OnConnect();
+        m_app.reset();
+        m_sim.reset();
+    }
+
+    void viewFetchesTheRowsWaveformAndColoursIt()
+    {
+        m_sim = std::make_unique<sim::ControlSim>(*sim::FindProfile("4.60"));
+        m_sim->SetPacing(0);
+        std::string error;
+        QVERIFY2(m_sim->Start(error), error.c_str());
+        {
+            platform::Profile ini(m_dir.filePath("Orvex K&M Co. Ltd./Ostrel.ini"));
+            ini.WriteString("Communication", "Device1", QString::fromStdString(m_sim->DevicePath()));
+            ini.WriteInt("Communication", "Port", 0);
+        }
+        m_app = std::make_unique<CProjectApp>();
+        QVERIFY(m_app->InitInstance({"ostrel", "--no-splash"}));
+        CMainFrame* frame = m_app->MainFrame();
+        RegistrationFields fields;
+        fields.SetupPosition = "AREA1";
+        frame->RdbManager()->AddRegisteredItem(fields);
+        WhenModal("c417", [](QWidget* d) { d->findChild<QPushButton*>("c1")->click(); });
+        WhenModal("c324", [](QWidget* d) { d->findChild<QPushButton*>("c1")->click(); });
+        frame->Action(cmd::kConnect)->trigger();
+        QVERIFY(frame->IsOnline());
+
+        m_sim->ClearRequestLog();
+        m_prompts.Clear();
+        bool ran = false;
+        WhenModal("c224", [&](QWidget* w) {
+            auto* viewer = qobject_cast<CFaultCycleEventDlg*>(w);
+            ran = true;
+            QVERIFY(viewer->AllButton()->isEnabled());
+            QCOMPARE(viewer->Model()->rowCount(), 16);
+            const auto colour = [&](int row) {
+                return viewer->Model()->data(viewer->Model()->index(row, 0), Qt::BackgroundRole);
+            };
+            QVERIFY(!colour(1).isValid());
+            viewer->List()->selectRow(1);
+            m_prompts.Clear();
+            // the received waveform opens in the fault-wave chart
+            testsupport::WhenModalOf<CFaultWaveDlg>([](CFaultWaveDlg* chart) { chart->reject(); });
+            QTest::mouseClick(viewer->ViewButton(), Qt::LeftButton);
+            QCOMPARE(m_prompts.Texts().front(), std::string("Receive 2 nd Cycle event?"));
+            QCOMPARE(colour(1).value<QColor>(), CRecordListModel::ReceivedColour());
+            viewer->reject();
+        });
+        frame->Action(cmd::kDownloadFaultCycle)->trigger();
+        QVERIFY(ran);
+        std::vector<int> types;
+        for (const auto& r : m_sim->RequestLog())
+            types.push_back(r.type);
+        QCOMPARE(types, (std::vector<int>{7, 16 + 1}));
+        QVERIFY(frame->Store().Received().HasFaultCycleEvent(1));
+        QCOMPARE(frame->Store().m_events.m_nEventRow, -1);
+        QCOMPARE(frame->Store().m_events.m_nWaveRecord, 1);
+        QCOMPARE(frame->Store().m_events.m_nWaveRecordNo, 1);
+        QVERIFY(frame->Store().m_events.m_astrEventTime[1].find("  ") != std::string::npos);
+        QCOMPARE(frame->Store().m_events.m_astrFaultLocator[1], std::string("3.6 km"));
+        QCOMPARE(frame->Store().m_events.m_anWaveStart[1], 100);
+        QCOMPARE(frame->Store().m_events.m_anWaveBlock[1], (239 - 200) / 16);
+    }
+};
+
+QTEST_MAIN(FaultCycleViewerTest)
+#include "FaultCycleViewerTest.moc"

@@ -1,0 +1,195 @@
+// Listed curves: the user formulas, limits, instantaneous steps, colours and legends.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "plonder/core/CurveTable.h"
+#include "plonder/core/Curves.h"
+
+using namespace plonder;
+
+namespace {
+
+CurveParameterSet Defined(int row)
+{
+    CurveParameterSet s;
+    s.name = std::string(CurveNames()[static_cast<std::size_t>(row)]);
+    s.nameIndex = row;
+    return s;
+}
+
+CurveParameterSet User(double alpha, double beta, double gamma = 0)
+{
+    CurveParameterSet s;
+    s.alpha = alpha;
+    s.beta = beta;
+    s.gamma = gamma;
+    return s;
+}
+
+double At(const std::vector<CurveSample>& points, double multiple)
+{
+    for (const CurveSample& p : points)
+        if (std::fabs(p.multiple - multiple) < 1e-9)
+            return p.ms;
+    ADD_FAILURE() << "no point at " << multiple;
+    return NAN;
+}
+
+} // namespace
+
+TEST(Curves, DefinedCurveTakesTheTableTimesDialPlusAdder)
+{
+    CurveParameterSet s = Defined(7); // IEC-VI
+    const auto plain = ComputeCurve(CurveKind::Defined, s, false);
+    ASSERT_EQ(plain.size(), 289u);
+    EXPECT_DOUBLE_EQ(plain.front().multiple, 1.1);
+    EXPECT_DOUBLE_EQ(At(plain, 2.0), 13500);
+    EXPECT_DOUBLE_EQ(At(plain, 1.1), 135000);
+    s.timeDial = 0.5;
+    s.timeAdder = 0.1;
+    const auto scaled = ComputeCurve(CurveKind::Defined, s, false);
+    const auto& row = BuiltInCurveTable::Instance()[7];
+    for (std::size_t k = 0; k < scaled.size(); ++k)
+        ASSERT_DOUBLE_EQ(scaled[k].ms, row[k] * 0.5 + 100);
+}
+
+TEST(Curves, UserCurvesFollowTheStandardFormulas)
+{
+    const struct {
+        CurveKind kind;
+        double alpha, beta, gamma, dial, adder;
+    } cases[] = {
+        {CurveKind::UserIec, 0.14, 0.02, 0, 1, 0},      {CurveKind::UserIec, 13.5, 1, 0, 0.5, 0.1},
+        {CurveKind::UserIec, 80, 2, 0, 2, 0},           {CurveKind::UserAnsi, 6.285, 2, 0.025, 1, 0},
+        {CurveKind::UserAnsi, 0.0515, 0.02, 0.114, 3, 0.05}, {CurveKind::UserAnsi, 28.2, 2, 0.1217, 0.7, 0},
+    };
+    for (const auto& c : cases) {
+        CurveParameterSet s = User(c.alpha, c.beta, c.gamma);
+        s.timeDial = c.dial;
+        s.timeAdder = c.adder;
+        const auto points = ComputeCurve(c.kind, s, false);
+        ASSERT_EQ(points.size(), 288u);
+        EXPECT_DOUBLE_EQ(points.back().multiple, 29.8);
+        for (double m : {1.1, 1.5, 2.0, 4.0, 10.0, 25.0}) {
+            double t = (c.alpha / (std::pow(m, c.beta) - 1) + c.gamma) * c.dial * 1000 + c.adder * 1000 * c.dial;
+            t = std::min(1e6, std::max(45.0, t));
+            EXPECT_NEAR(At(points, m), t, 1e-6 * t) << c.alpha << " at " << m;
+        }
+    }
+}
+
+TEST(Curves, UserIecWithIecSiConstantsLiesOnIecSi)
+{
+    const auto points = ComputeCurve(CurveKind::UserIec, User(0.14, 0.02), false);
+    const auto& row = BuiltInCurveTable::Instance()[6];
+    for (const CurveSample& p : points) {
+        const auto k = static_cast<std::size_t>(std::lround((p.multiple - 1.1) * 10));
+        ASSERT_NEAR(p.ms, row[k], 0.5 + 1e-9);
+    }
+}
+
+TEST(Curves, MinimumResponseFlattensTheUserCurve)
+{
+    CurveParameterSet s = User(0.14, 0.02);
+    s.mrt = 30;
+    for (const CurveSample& p : ComputeCurve(CurveKind::UserIec, s, false))
+        ASSERT_GE(p.ms, 30000);
+    EXPECT_DOUBLE_EQ(ComputeCurve(CurveKind::UserIec, s, false).back().ms, 30000);
+}
+
+TEST(Curves, BuiltInCurvesAreLimitedOnPaperOnly)
+{
+    CurveParameterSet s = Defined(8); // IEC-EI
+    s.timeDial = 0.1;
+    const auto screen = ComputeCurve(CurveKind::Defined, s, false);
+    const auto paper = ComputeCurve(CurveKind::Defined, s, true);
+    EXPECT_LT(screen.back().ms, 10); // below the 0.01 s line
+    EXPECT_DOUBLE_EQ(paper.back().ms, 45);
+    // below 45 ms the 45 ms floor wins over the minimum response
+    s.mrt = 2;
+    EXPECT_DOUBLE_EQ(ComputeCurve(CurveKind::Defined, s, true).back().ms, 45);
+    s.timeDial = 1;
+    EXPECT_DOUBLE_EQ(ComputeCurve(CurveKind::Defined, s, true).back().ms, 2000);
+}
+
+TEST(Curves, InstantaneousSteps)
+{
+    const struct {
+        double m1, d1, m2, d2;
+        double at, expected; // ms at a multiple
+    } cases[] = {
+        {0.5, 0.2, 0, 0, 1.1, 200},      // 50-1 at or below 1.1 steps at the first point
+        {-3, 0.2, 0, 0, 1.1, 200},       // negative counts as 1.1
+        {3, 0.01, 0, 0, 3.0, 45},        // delay floored at 0.045 s
+        {3, 0.01, 0, 0, 2.9, 2000.0 * 0}, // before the step: the curve (checked below)
+        {3, 0.2, 6, 0.1, 4.0, 200},      // between the steps: 50-1 delay
+        {3, 0.2, 6, 0.1, 6.0, 100},      // from 50-2 on: 50-2 delay
+        {3, 0.2, 6, 0.1, 29.9, 100},
+        {5, 0.2, 2, 0.1, 10.0, 200},     // a 50-2 multiple below 50-1 never steps
+        {0, 0.2, 2, 0.1, 10.0, 0},       // 50-1 off: no steps at all
+    };
+    const auto curve = ComputeCurve(CurveKind::Defined, Defined(7), false);
+    for (const auto& c : cases) {
+        CurveParameterSet s = Defined(7);
+        s.m1 = c.m1;
+        s.d1 = c.d1;
+        s.m2 = c.m2;
+        s.d2 = c.d2;
+        const auto points = ComputeCurve(CurveKind::Defined, s, false);
+        const double expected = c.expected == 0 ? At(curve, c.at) : c.expected;
+        EXPECT_DOUBLE_EQ(At(points, c.at), expected) << c.m1 << "/" << c.m2 << " at " << c.at;
+    }
+}
+
+TEST(Curves, NonFiniteOrNonPositiveTimesAreLeftOut)
+{
+    CurveParameterSet zeroDial = Defined(7);
+    zeroDial.timeDial = 0;
+    EXPECT_TRUE(ComputeCurve(CurveKind::Defined, zeroDial, false).empty());
+    CurveParameterSet negative = Defined(7);
+    negative.timeDial = -1;
+    EXPECT_TRUE(ComputeCurve(CurveKind::Defined, negative, false).empty());
+    for (const CurveSample& p : ComputeCurve(CurveKind::UserIec, User(0, 0), false))
+        ASSERT_TRUE(std::isfinite(p.ms) && p.ms > 0);
+    for (const CurveSample& p : ComputeCurve(CurveKind::UserAnsi, User(NAN, 2, 0.1), false))
+        ASSERT_TRUE(std::isfinite(p.ms) && p.ms > 0);
+    CurveParameterSet nanDelay = Defined(7);
+    nanDelay.m1 = 2;
+    nanDelay.d1 = NAN;
+    for (const CurveSample& p : ComputeCurve(CurveKind::Defined, nanDelay, false))
+        ASSERT_TRUE(std::isfinite(p.ms) && p.ms > 0);
+}
+
+TEST(Curves, ColoursBySlot)
+{
+    EXPECT_EQ(CurveColour(CurveKind::Defined, 0), (Rgb{0, 0, 255}));
+    EXPECT_EQ(CurveColour(CurveKind::Defined, 38), (Rgb{64, 255, 64}));
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(CurveColour(CurveKind::Defined, 39 + i), CurveColour(CurveKind::UserIec, i));
+    EXPECT_EQ(CurveColour(CurveKind::UserIec, 9), (Rgb{192, 192, 255}));
+    EXPECT_EQ(CurveColour(CurveKind::UserAnsi, 9), (Rgb{255, 255, 0}));
+}
+
+TEST(Curves, LegendTextsAndBoxes)
+{
+    CurveParameterSet s = Defined(0);
+    s.timeAdder = 0.1;
+    s.timeDial = 0.5;
+    s.mrt = 0.02;
+    EXPECT_EQ(LegendText(CurveKind::Defined, s, 1), "(ANSI-MI+0.10)*0.50:0.02");
+    EXPECT_EQ(LegendText(CurveKind::UserIec, s, 3), "IEC3");
+    EXPECT_EQ(LegendText(CurveKind::UserAnsi, s, 2), "Ansi2");
+    const DiagramLayout l = LayoutForScreen(600, 480);
+    const LegendBox d = LegendBoxFor(CurveKind::Defined, l, 2, false);
+    const int right = l.graphLeft + l.graphWidth;
+    EXPECT_EQ(d.left, right - 3 - 200 - 4);
+    EXPECT_EQ(d.top, 6);
+    EXPECT_EQ(d.right, right - 3);
+    EXPECT_EQ(d.bottom, 6 + 24 + 4);
+    const LegendBox p = LegendBoxFor(CurveKind::UserAnsi, LayoutForPrinter(), 3, true);
+    EXPECT_EQ(p.left, 194 + 1700 - 6 - 878);
+    EXPECT_EQ(p.top, 346);
+    EXPECT_EQ(p.right, p.left + 194);
+    EXPECT_EQ(p.bottom, 346 + 216 + 4);
+}

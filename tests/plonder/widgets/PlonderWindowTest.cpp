@@ -1,0 +1,549 @@
+// Plonder's main window offscreen: typing into the parameter fields, ADD and DELETE with their
+// messages, drawing and editing points with the mouse, zoom, Save and Open, a screenshot of two
+// curves with their legends, and the printed diagram as PDF.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QtTest>
+#include <clocale>
+
+#include "core/PromptService.h"
+#include "plonder/core/TcdFile.h"
+#include "plonder/widgets/CCurveListDlg.h"
+#include "plonder/widgets/CMainFrame.h"
+#include "qt/ReportPrinter.h"
+#include "support/TempFolder.h"
+#include "testing/ScriptedPromptService.h"
+
+using namespace plonder;
+using platform::PromptAnswer;
+
+namespace {
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+} // namespace
+
+class PlonderWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    platform::ScriptedPromptService m_prompts;
+    std::unique_ptr<platform::ScopedPrompts> m_scoped;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<testsupport::TempFolder> m_folder;
+    QString m_chosen; // what the file dialog answers
+
+    CMainFrame& F() { return *m_frame; }
+    QLineEdit* Field(int id) { return F().findChild<QLineEdit*>(QStringLiteral("c%1").arg(id)); }
+    template <typename T>
+    T* Control(int id)
+    {
+        T* w = F().findChild<T*>(QStringLiteral("c%1").arg(id));
+        if (!w)
+            qFatal("no control %d", id);
+        return w;
+    }
+    QTableWidget* List(int id) { return Control<QTableWidget>(id); }
+    void Type(int id, const QString& text)
+    {
+        QLineEdit* e = Field(id);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+    }
+    void Click(int id) { QTest::mouseClick(Control<QWidget>(id), Qt::LeftButton); }
+    QWidget* Viewport() { return F().View()->viewport(); }
+    // The device point of a diagram position.
+    QPoint At(double multiple, double seconds)
+    {
+        const auto p = CurveToScreen(F().View()->ScreenLayout(), multiple, seconds * 1000);
+        return F().View()->LogicalToDevice(QPointF(p->x + 0.5, p->y + 0.5)).toPoint();
+    }
+    void ClickAt(QPoint at)
+    {
+        SendMouse(Viewport(), QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        SendMouse(Viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(Viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+    std::vector<std::string> Shown() { return m_prompts.Texts(); }
+
+private slots:
+    void initTestCase() { std::setlocale(LC_NUMERIC, "C"); }
+
+    void init()
+    {
+        m_prompts.Clear();
+        m_scoped = std::make_unique<platform::ScopedPrompts>(m_prompts);
+        m_folder = std::make_unique<testsupport::TempFolder>("plonder");
+        m_chosen.clear();
+        CMainFrame::SetFileChooser([this](QWidget*, bool, const QString&) { return m_chosen; });
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->resize(1000, 760);
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+        m_frame->SetReady();
+    }
+
+    void cleanup()
+    {
+        m_frame.reset();
+        m_scoped.reset();
+        platform::ReportPrinter::SetPdfTarget(QString());
+    }
+
+    void startState()
+    {
+        QCOMPARE(Field(32775)->text(), QStringLiteral("1.0"));
+        QCOMPARE(Field(32782)->text(), QStringLiteral("0.14"));
+        QCOMPARE(Field(32790)->text(), QStringLiteral("0.025"));
+        QVERIFY(!Field(32782)->isEnabled());
+        QVERIFY(!Field(32790)->isEnabled());
+        QVERIFY(Field(32807)->isEnabled());
+        QCOMPARE(Control<QComboBox>(1004)->currentText(), QStringLiteral("ANSI-MI"));
+        QCOMPARE(Control<QComboBox>(1004)->count(), 53);
+        QVERIFY(Control<QRadioButton>(1006)->isChecked());
+        QCOMPARE(F().PaneText(2), QStringLiteral("Zoom Rate :    100%"));
+        QVERIFY(!F().View()->ZoomOutAction()->isEnabled());
+        QVERIFY(!F().View()->MoveAction()->isEnabled());
+        QCOMPARE(List(1001)->columnCount(), 8);
+        QCOMPARE(List(1013)->horizontalHeaderItem(2)->text(), QStringLiteral("Gamma"));
+    }
+
+    void typingStopsAtSevenCharacters()
+    {
+        Type(32775, QStringLiteral("12345678"));
+        QCOMPARE(Field(32775)->text(), QStringLiteral("1234567"));
+        Field(32775)->setText(QStringLiteral("1.000000")); // the program may put in more
+        QCOMPARE(Field(32775)->text(), QStringLiteral("1.000000"));
+    }
+
+    void kindButtonsSetAndEnableTheConstants()
+    {
+        Click(1007);
+        QCOMPARE(F().CurveListDlg()->Kind(), CurveKind::UserIec);
+        QVERIFY(Field(32782)->isEnabled());
+        QVERIFY(!Field(32790)->isEnabled());
+        Type(32782, QStringLiteral("9"));
+        Click(1012);
+        QCOMPARE(Field(32782)->text(), QStringLiteral("6.285"));
+        QCOMPARE(Field(32783)->text(), QStringLiteral("2.0"));
+        QVERIFY(Field(32790)->isEnabled());
+        Click(1006);
+        QVERIFY(!Field(32782)->isEnabled());
+        QCOMPARE(Field(32782)->text(), QStringLiteral("6.285")); // no text changes
+    }
+
+    void addAndDeleteThroughTheDialog()
+    {
+        Type(32775, QStringLiteral("0.5"));
+        Type(32807, QStringLiteral("2"));
+        Type(32808, QStringLiteral("0.03"));
+        Click(1002);
+        QCOMPARE(List(1001)->rowCount(), 1);
+        QCOMPARE(List(1001)->item(0, 0)->text(), QStringLiteral("ANSI-MI"));
+        QCOMPARE(List(1001)->item(0, 1)->text(), QStringLiteral("0.5"));
+        QCOMPARE(List(1001)->item(0, 5)->text(), QStringLiteral("0.045"));
+        QCOMPARE(Field(32808)->text(), QStringLiteral("0.03")); // the field keeps its text
+        QCOMPARE(Shown(), std::vector<std::string>{"50-1 Time Delay must be larger than 0.045ms."});
+        QCOMPARE(m_prompts.Shown().back().caption, std::string("Plonder"));
+        m_prompts.ForgetShown();
+        // the listed row holds 0.045: the same curve typed that way is a duplicate
+        Type(32808, QStringLiteral("0.0450"));
+        Click(1002);
+        QCOMPARE(Shown(), std::vector<std::string>{"Registerd data.\r\nSelect again."});
+        QCOMPARE(m_prompts.Shown().back().icon, platform::PromptIcon::Information);
+        QCOMPARE(List(1001)->rowCount(), 1);
+
+        Control<QComboBox>(1004)->setCurrentIndex(7);
+        Click(1002);
+        Control<QComboBox>(1004)->setCurrentIndex(8);
+        Click(1002);
+        QCOMPARE(F().Lists().Count(CurveKind::Defined), 3);
+        m_prompts.ForgetShown();
+        // DELETE works on the kind chosen, not on the list with a selection
+        List(1001)->selectRow(1);
+        Click(1007);
+        Click(1003);
+        QCOMPARE(Shown(), std::vector<std::string>{"No data exist on the list."});
+        Click(1006);
+        List(1001)->selectRow(1);
+        Click(1003);
+        QCOMPARE(List(1001)->rowCount(), 2);
+        QCOMPARE(List(1001)->item(1, 0)->text(), QStringLiteral("IEC-EI"));
+        QCOMPARE(F().Lists().Slot(CurveKind::Defined, 1).name, std::string("IEC-EI"));
+        m_prompts.ForgetShown();
+        List(1001)->clearSelection();
+        Click(1003);
+        QCOMPARE(Shown(), std::vector<std::string>{"Select data what you delete."});
+    }
+
+    void drawEditAndResample()
+    {
+        F().View()->DrawAction()->trigger();
+        QVERIFY(F().View()->InDrawMode());
+        ClickAt(At(1.5, 10));
+        ClickAt(At(4, 1));
+        ClickAt(At(15, 0.2));
+        ClickAt(QPoint(2, 2)); // outside the grid: no point
+        QCOMPARE(F().View()->Curve().Count(), 3);
+        QVERIFY(F().Doc()->Samples().empty()); // no resampling while drawing
+        F().View()->EditAction()->trigger();
+        QVERIFY(F().View()->InEditMode());
+        QVERIFY(!F().View()->DrawAction()->isEnabled());
+        QVERIFY(F().View()->MoveAction()->isChecked());
+        const auto samples = F().Doc()->Samples().size();
+        QVERIFY(samples > 100);
+
+        // insert between the first two points
+        F().View()->InsertAction()->trigger();
+        ClickAt(At(2.5, 3));
+        QCOMPARE(F().View()->Curve().Count(), 4);
+        QVERIFY(std::fabs(F().View()->Curve().Points()[1].multiple - 2.5) < 0.05);
+
+        // drag the third point to 5 s
+        F().View()->MoveAction()->trigger();
+        const QPoint from = At(4, 1), to = At(4, 5);
+        SendMouse(Viewport(), QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+        SendMouse(Viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(Viewport(), QEvent::MouseMove, from, Qt::NoButton, Qt::LeftButton);
+        SendMouse(Viewport(), QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        SendMouse(Viewport(), QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        QVERIFY(std::fabs(F().View()->Curve().Points()[2].ms - 5000) < 150);
+
+        // delete the point under the mouse; a second click without moving deletes nothing
+        F().View()->DeleteAction()->trigger();
+        const QPoint last = At(15, 0.2);
+        SendMouse(Viewport(), QEvent::MouseMove, last, Qt::NoButton, Qt::NoButton);
+        SendMouse(Viewport(), QEvent::MouseButtonPress, last, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(Viewport(), QEvent::MouseButtonRelease, last, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(F().View()->Curve().Count(), 3);
+        SendMouse(Viewport(), QEvent::MouseButtonPress, last, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(Viewport(), QEvent::MouseButtonRelease, last, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(F().View()->Curve().Count(), 3);
+    }
+
+    void theHundredAndFirstPointIsRefused()
+    {
+        F().View()->DrawAction()->trigger();
+        for (int i = 0; i < 100; ++i)
+            ClickAt(At(1.0 + i * 0.15, 100 - i * 0.9));
+        QCOMPARE(F().View()->Curve().Count(), 100);
+        ClickAt(At(20, 1));
+        QCOMPARE(F().View()->Curve().Count(), 100);
+        QCOMPARE(m_prompts.LastText(), std::string("You can select number 100 in maximum."));
+        QCOMPARE(m_prompts.Shown().back().icon, platform::PromptIcon::Error);
+        // Insert is held to the same limit
+        F().View()->EditAction()->trigger();
+        F().View()->InsertAction()->trigger();
+        m_prompts.ForgetShown();
+        ClickAt(At(2.05, 50));
+        QCOMPARE(F().View()->Curve().Count(), 100);
+        QCOMPARE(Shown(), std::vector<std::string>{"You can select number 100 in maximum."});
+    }
+
+    void readoutAndZoom()
+    {
+        const DiagramLayout l = F().View()->ScreenLayout();
+        const QPoint left = F().View()->LogicalToDevice(QPointF(l.graphLeft - 10, l.graphTop - 2)).toPoint();
+        QTest::mouseMove(Viewport(), left);
+        SendMouse(Viewport(), QEvent::MouseMove, left, Qt::NoButton, Qt::NoButton);
+        QCOMPARE(F().PaneText(1), QStringLiteral("  X : 0.500,   Y : 1000.000 [sec]"));
+
+        F().View()->ZoomInAction()->trigger();
+        QVERIFY(F().View()->Zooming());
+        ClickAt(At(3, 1)); // a point: 1.25 about it
+        QCOMPARE(F().View()->ZoomScale(), 1.25f);
+        QCOMPARE(F().PaneText(2), QStringLiteral("Zoom Rate :  125%"));
+        QVERIFY(F().View()->ZoomOutAction()->isEnabled());
+        for (int i = 0; i < 40; ++i)
+            ClickAt(QPoint(Viewport()->width() / 2, Viewport()->height() / 2));
+        QCOMPARE(F().View()->ZoomScale(), CZoomView::kMaxZoomScale);
+        QCOMPARE(F().PaneText(2), QStringLiteral("Zoom Rate :  3200%"));
+        F().View()->ZoomOutAction()->trigger();
+        QCOMPARE(F().View()->ZoomTool(), 2);
+        ClickAt(QPoint(10, 10));
+        QCOMPARE(F().View()->ZoomScale(), CZoomView::kMaxZoomScale / 1.25f);
+    }
+
+    void zoomToADraggedRectangle()
+    {
+        F().View()->ZoomInAction()->trigger();
+        const QPoint from = At(2, 10), to = At(5, 1);
+        const QRect logical(F().View()->DeviceToLogical(from).toPoint(), F().View()->DeviceToLogical(to).toPoint());
+        SendMouse(Viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(Viewport(), QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        SendMouse(Viewport(), QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        const QSize client = Viewport()->size();
+        const QRect r = logical.normalized();
+        const float expected = std::min(float(client.width() + 1) / float(r.right() - r.left()),
+                                        float(client.height() + 1) / float(r.bottom() - r.top()));
+        QVERIFY(std::fabs(F().View()->ZoomScale() - expected) < 0.05f * expected);
+        QVERIFY(F().View()->ZoomScale() > 2.0f);
+        // a right click while zooming ends the tool, zooming stays
+        SendMouse(Viewport(), QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
+        QCOMPARE(F().View()->ZoomTool(), 0);
+        QVERIFY(F().View()->Zooming());
+    }
+
+    void contextMenuFollowsTheModes()
+    {
+        auto state = [this](const char* name) {
+            for (QAction* a : F().View()->ContextMenu()->actions())
+                if (a->text() == QLatin1String(name))
+                    return std::make_pair(a->isEnabled(), a->isChecked());
+            return std::make_pair(false, false);
+        };
+        F().View()->DrawAction()->trigger();
+        QCOMPARE(state("Draw"), std::make_pair(true, true));
+        QCOMPARE(state("Move"), std::make_pair(false, false));
+        QCOMPARE(state("Zoom Out"), std::make_pair(false, false));
+        F().View()->EditAction()->trigger();
+        F().View()->InsertAction()->trigger();
+        QCOMPARE(state("Draw"), std::make_pair(false, false));
+        QCOMPARE(state("Edit"), std::make_pair(true, true));
+        QCOMPARE(state("Insert"), std::make_pair(true, true));
+        QCOMPARE(state("Move"), std::make_pair(true, false));
+        // a right click outside zooming leaves Draw mode only
+        F().OnFileNew();
+        F().View()->DrawAction()->trigger();
+        SendMouse(Viewport(), QEvent::MouseButtonPress, At(3, 3), Qt::RightButton, Qt::RightButton);
+        QVERIFY(!F().View()->InDrawMode());
+    }
+
+    void viewToolbarHidesTheFirstToolbarOnly()
+    {
+        QAction* toolbar = F().findChild<QAction*>(QStringLiteral("c59392"));
+        QVERIFY(toolbar);
+        toolbar->trigger();
+        QVERIFY(!F().ParameterToolbar(1)->isVisible());
+        QVERIFY(F().ParameterToolbar(2)->isVisible());
+        toolbar->trigger();
+        QVERIFY(F().ParameterToolbar(1)->isVisible());
+    }
+
+    void longPathsAreAccepted()
+    {
+        const std::string deep = std::string(60, 'd') + "/" + std::string(60, 'e') + "/curve.TCD";
+        m_folder->Write(deep, "x"); // makes the folders
+        m_chosen = QString::fromStdString(m_folder->File(deep));
+        QVERIFY(m_chosen.size() > 100);
+        Click(1002);
+        F().OnFileSave();
+        QVERIFY(m_prompts.Texts().empty());
+        QVERIFY(m_folder->Read(deep).rfind("Orvex VO Zivid Data File", 0) == 0);
+    }
+
+    void sizeRuleFollowsTheView()
+    {
+        const int width = F().View()->viewport()->width();
+        const GraphSize expected = DiagramSizeFor(width);
+        QCOMPARE(F().Doc()->GraphSize(), QSize(expected.width, expected.height));
+        F().resize(1200, 900);
+        QApplication::processEvents();
+        const GraphSize bigger = DiagramSizeFor(F().View()->viewport()->width());
+        QCOMPARE(F().Doc()->GraphSize(), QSize(bigger.width, bigger.height));
+        QCOMPARE(F().View()->TotalLogicalSize(), QSize(bigger.width, bigger.height));
+    }
+
+    void saveAndOpenRoundTrip()
+    {
+        Type(32775, QStringLiteral("0.5"));
+        Click(1002);
+        Click(1007);
+        Click(1002);
+        F().View()->DrawAction()->trigger();
+        ClickAt(At(1.5, 10));
+        ClickAt(At(4, 1));
+        m_chosen = QString::fromStdString(m_folder->File("one.TCD"));
+        F().OnFileSave();
+        const std::string saved = m_folder->Read("one.TCD");
+        QVERIFY(saved.rfind("Orvex VO Zivid Data File\r\r\nTotal Data Number :2\r\r\n", 0) == 0);
+
+        F().OnFileNew();
+        QCOMPARE(F().Lists().Count(CurveKind::Defined), 0);
+        QCOMPARE(List(1001)->rowCount(), 0);
+        QCOMPARE(Field(32775)->text(), QStringLiteral("0.5")); // New keeps the fields
+        QCOMPARE(F().View()->Curve().Count(), 0);
+
+        F().OnFileOpen();
+        QCOMPARE(F().Lists().Count(CurveKind::Defined), 1);
+        QCOMPARE(F().Lists().Count(CurveKind::UserIec), 1);
+        QCOMPARE(List(1009)->rowCount(), 1);
+        QCOMPARE(F().View()->Curve().Count(), 2);
+        QVERIFY(F().View()->InEditMode());
+        QVERIFY(F().View()->LoadedFromFile());
+        QVERIFY(!F().Doc()->Samples().empty());
+        QCOMPARE(Field(32775)->text(), QStringLiteral("1.0")); // the fields are back at their start
+        QCOMPARE(F().CurveListDlg()->Kind(), CurveKind::Defined);
+    }
+
+    void openCancelledOrRefusedKeepsTheDiagram()
+    {
+        Click(1002);
+        F().View()->DrawAction()->trigger();
+        ClickAt(At(1.5, 10));
+        ClickAt(At(4, 1));
+        ClickAt(At(9, 0.5));
+        // unsaved points and lists: asked first; No goes on, Cancel in the dialog keeps all
+        m_prompts.QueueAnswer(PromptAnswer::No);
+        m_chosen.clear();
+        F().OnFileOpen();
+        QCOMPARE(Shown(), std::vector<std::string>{"Save Graph Data that you edit?"});
+        QCOMPARE(m_prompts.Shown().back().buttons, platform::PromptButtons::YesNo);
+        QCOMPARE(F().View()->Curve().Count(), 3);
+        QCOMPARE(F().Lists().Count(CurveKind::Defined), 1);
+        QVERIFY(F().View()->InDrawMode());
+
+        const struct {
+            const char* name;
+            std::string bytes;
+            const char* message;
+        } refused[] = {
+            {"bad.TCD", "Something else\r\r\n", "The selected file isn't Orvex VO Zivid File Format."},
+            {"cut.TCD", "Orvex VO Zivid Data File\r\r\nTotal Data Number :3\r\r\n001 , XData:1.0000,  YData:5.0\r\r\n",
+             "The selected file is damaged (the file ends inside the points).\nThe diagram was not changed."},
+            {"name.txt", "", "Wrong expansion(.TCD)."},
+            {"missing.TCD", "", "Error to creage a new document."},
+        };
+        for (const auto& r : refused) {
+            if (!r.bytes.empty())
+                m_folder->Write(r.name, r.bytes);
+            m_prompts.Clear();
+            m_prompts.QueueAnswer(PromptAnswer::No);
+            m_chosen = QString::fromStdString(m_folder->File(r.name));
+            F().OnFileOpen();
+            QCOMPARE(m_prompts.LastText(), std::string(r.message));
+            QCOMPARE(F().View()->Curve().Count(), 3);
+            QCOMPARE(F().Lists().Count(CurveKind::Defined), 1);
+            QCOMPARE(List(1001)->rowCount(), 1);
+        }
+    }
+
+    void aSavedAddExampleComesBack()
+    {
+        Type(32807, QStringLiteral("2"));
+        Type(32808, QStringLiteral("0.03"));
+        Type(32811, QStringLiteral("4"));
+        Type(32813, QStringLiteral("0.02"));
+        Click(1002);
+        QCOMPARE(List(1001)->item(0, 5)->text(), QStringLiteral("0.045"));
+        QCOMPARE(List(1001)->item(0, 7)->text(), QStringLiteral("0.045"));
+        m_chosen = QString::fromStdString(m_folder->File("delays.TCD"));
+        F().OnFileSave();
+        F().OnFileNew();
+        m_prompts.Clear();
+        F().OnFileOpen();
+        QCOMPARE(F().Lists().Count(CurveKind::Defined), 1);
+        QCOMPARE(List(1001)->item(0, 5)->text(), QStringLiteral("0.045"));
+        QCOMPARE(List(1001)->item(0, 7)->text(), QStringLiteral("0.045"));
+    }
+
+    void screenshotShowsTwoCurvesAndTheirLegend()
+    {
+        Click(1002); // ANSI-MI, slot 0: blue
+        Control<QComboBox>(1004)->setCurrentIndex(7);
+        Click(1002); // IEC-VI, slot 1: cyan
+        QApplication::processEvents();
+        const QImage shot = F().grab().toImage();
+        QVERIFY(!shot.isNull());
+        int blue = 0, cyan = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb c = shot.pixel(x, y);
+                blue += c == qRgb(0, 0, 255);
+                cyan += c == qRgb(0, 255, 255);
+            }
+        QVERIFY2(blue > 200, qPrintable(QString::number(blue)));
+        QVERIFY2(cyan > 200, qPrintable(QString::number(cyan)));
+        // painting again maps the kept points; the curves are not computed again
+        const int computed = F().View()->Renderer().Computations();
+        F().View()->viewport()->repaint();
+        F().grab();
+        QCOMPARE(F().View()->Renderer().Computations(), computed);
+        const QString out = qEnvironmentVariable("PLONDER_SCREENSHOT");
+        if (!out.isEmpty())
+            shot.save(out);
+    }
+
+    void printsOnePageToPdf()
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext is not installed");
+        Click(1002);
+        Click(1007);
+        Click(1002);
+        const QString pdf = QString::fromStdString(m_folder->File("diagram.pdf"));
+        platform::ReportPrinter::SetPdfTarget(pdf);
+        F().OnPrint();
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished());
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char* expected : {"ORVEX T-C CURVE DIAGRAM", "AVERAGE CLEARING TIME", "VARIATIONS \u00b110% or 0.01 SECONDS",
+                                     "(ANSI-MI+0.00)*1.00:0.00", "IEC1", "Multiples of Pickup", "Min. Clearing Time"})
+            QVERIFY2(out.contains(QString::fromUtf8(expected)), expected);
+        QCOMPARE(out.count(QChar('\f')), 1);
+    }
+
+    void printedLayoutFitsThePageInBothOrientations()
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext is not installed");
+        Click(1002);
+        for (auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+            const QString pdf = QString::fromStdString(m_folder->File("page.pdf"));
+            {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf);
+                printer.setPageSize(QPageSize(QPageSize::A4));
+                printer.setPageOrientation(orientation);
+                QPainter painter(&printer);
+                F().PrintDiagram(painter, printer);
+            }
+            if (const QString keep = qEnvironmentVariable("PLONDER_PDF_DIR"); !keep.isEmpty())
+                QFile::copy(pdf, keep + (orientation == QPageLayout::Portrait ? "/portrait.pdf" : "/landscape.pdf"));
+            QProcess text;
+            text.start("pdftotext", {"-bbox", pdf, "-"});
+            QVERIFY(text.waitForFinished());
+            const QString html = QString::fromUtf8(text.readAllStandardOutput());
+            const QRegularExpression page("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\"");
+            const auto pm = page.match(html);
+            QVERIFY(pm.hasMatch());
+            const double w = pm.captured(1).toDouble(), h = pm.captured(2).toDouble();
+            QCOMPARE(w > h, orientation == QPageLayout::Landscape);
+            const QRegularExpression word("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)<");
+            int words = 0;
+            bool title = false;
+            for (auto it = word.globalMatch(html); it.hasNext();) {
+                const auto m = it.next();
+                ++words;
+                title |= m.captured(5) == QLatin1String("ORVEX");
+                QVERIFY2(m.captured(1).toDouble() >= 0 && m.captured(3).toDouble() <= w, qPrintable(m.captured(5)));
+                QVERIFY2(m.captured(2).toDouble() >= 0 && m.captured(4).toDouble() <= h, qPrintable(m.captured(5)));
+            }
+            QVERIFY(words > 60);
+            QVERIFY(title);
+        }
+    }
+};
+
+QTEST_MAIN(PlonderWindowTest)
+#include "PlonderWindowTest.moc"
