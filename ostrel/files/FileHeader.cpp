@@ -72,9 +72,9 @@ std::string_view LastBytesOfText(std::string_view text, std::size_t maxBytes)
     return text.substr(start);
 }
 
-SaveTime LocalSaveTimeNow()
+SaveTime LocalSaveTimeNow(const platform::Clock& clock)
 {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = std::chrono::system_clock::to_time_t(clock.WallNow());
     std::tm local{};
     localtime_r(&now, &local);
     return SaveTime{local.tm_sec, local.tm_min, local.tm_hour, local.tm_mday, local.tm_mon + 1,

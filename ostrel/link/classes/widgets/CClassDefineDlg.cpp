@@ -20,6 +20,7 @@
 #include "ostrel/link/classes/widgets/CClassChangeDlg.h"
 #include "ostrel/files/Paths.h"
 #include "ostrel/report/widgets/ReportPage.h"
+#include "qt/QtClock.h"
 
 using namespace ostrel;
 using platform::PromptIcon;
@@ -300,7 +301,7 @@ void CClassDefineDlg::DrawReport(ostrel::report::ReportCanvas& canvas, const ost
 void CClassDefineDlg::OnPrint()
 {
     const auto rows = Rows();
-    const QDateTime printed = QDateTime::currentDateTime();
+    const QDateTime printed = platform::CurrentDateTime();
     ostrel::report::PrintReport(this, QStringLiteral("Class-Define"), 6 + kRowsPerPage,
                                 [&](ostrel::report::ReportCanvas& canvas, const ostrel::report::PageMetrics& m) {
                                     DrawReport(canvas, m, rows, printed);
