@@ -89,8 +89,12 @@ RdbAreaField MakeAreaField(const std::string& area)
 
 bool RdbFileItem::LoadHeader(const std::string& path, RdbFileAccess& files)
 {
+    return TakeHeader(path, files.ReadHeader(path));
+}
+
+bool RdbFileItem::TakeHeader(const std::string& path, const std::optional<ByteVector>& header)
+{
     m_path = path;
-    const std::optional<ByteVector> header = files.ReadHeader(path);
     if (!header) {
         nState = kFileMissing;
         return false;
@@ -253,8 +257,9 @@ std::string RdbFileItem::GetDescription() const
                 commStatus = "DNP 3.0 Only";
         }
     }
-    return (strSpec.empty() ? unknown : DecodeStoredText(ByteSpan(reinterpret_cast<const std::uint8_t*>(strSpec.data()),
-                                                                  strSpec.size()))) +
+    // shown as "%s" shows it: up to the first NUL of the padding
+    return (strSpec.empty() ? unknown : DecodeNulTerminated(ByteSpan(reinterpret_cast<const std::uint8_t*>(strSpec.data()),
+                                                                     strSpec.size()))) +
            "\n" + rule + "\n[[ PATH ]]\n" + m_path + "\n\n[[ Saved Date ]]\n" +
            (strSavedTime.empty() ? unknown : FormatSavedTime(strSavedTime)) + "\n\n[[ Control ]]\nVersion: " +
            controlVersion + "\nStatus: " + controlStatus + "\n\n[[ Communication ]]\nVersion: " + commVersion +
