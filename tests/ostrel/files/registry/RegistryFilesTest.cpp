@@ -7,6 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
+
 #include "testing/WriteFaults.h"
 
 namespace ostrel {
@@ -280,6 +283,52 @@ TEST(RegistryFiles, FifoInPlaceOfTheFilesDoesNotHang)
     MemoryProfile profile;
     EXPECT_NE(LoadEntryFile(folder.Path(), profile).status, RegistryFileStatus::Loaded);
     EXPECT_NE(LoadPathFile(folder.Path()).status, RegistryFileStatus::Loaded);
+}
+
+// Two writers saving the pair while a reader loads it, each under the registry lock (one lock
+// object each, as two processes would hold): every load sees entry.dat and path.dat of one save.
+TEST(RegistryLockTest, ReadersNeverSeeAPairFromTwoSaves)
+{
+    test::TempFolder folder;
+    const auto save = [&](const std::string& tag) {
+        const ByteVector entry = SerializeEntryFile({{"SN", "", "", tag, ""}});
+        const ByteVector paths = SerializePathFile({"/w/" + tag + ".RDB"}).bytes;
+        RegistryLock lock;
+        ASSERT_FALSE(lock.Acquire(folder.Path()));
+        const auto errors = WriteRegistryPair(folder.Path(), &entry, &paths);
+        ASSERT_FALSE(errors[0]);
+        ASSERT_FALSE(errors[1]);
+    };
+    save("START");
+    std::atomic<bool> done{false};
+    int torn = 0, loads = 0;
+    std::thread reader([&] {
+        MemoryProfile profile;
+        while (!done) {
+            RegistryLock lock;
+            ASSERT_FALSE(lock.Acquire(folder.Path()));
+            const LoadedEntries entries = LoadEntryFile(folder.Path(), profile);
+            const LoadedPaths paths = LoadPathFile(folder.Path());
+            ++loads;
+            if (entries.entries.size() != 1 || paths.paths.size() != 1 ||
+                paths.paths[0] != "/w/" + entries.entries[0].SetupPosition + ".RDB")
+                ++torn;
+        }
+    });
+    std::thread a([&] {
+        for (int i = 0; i < 100; ++i)
+            save("A" + std::to_string(i));
+    });
+    std::thread b([&] {
+        for (int i = 0; i < 100; ++i)
+            save("B" + std::to_string(i));
+    });
+    a.join();
+    b.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(torn, 0) << loads << " loads";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3); // the pair and the lock
 }
 
 TEST(RegistryAtomicWrite, ReplacesTheFileAndLeavesNoTemporary)
