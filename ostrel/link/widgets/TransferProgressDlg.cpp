@@ -73,8 +73,35 @@ void CTransferAnimation::paintEvent(QPaintEvent*)
     p.drawRect(x, y, 8, 10);
 }
 
+namespace {
+
+// The bar is repainted with every percent of a transfer: a flat frame and fill, where the
+// style's own bar (rounded, shaded, antialiased) costs many times as much for each repaint.
+class FlatProgressBar final : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QRect frame = rect().adjusted(0, 0, -1, -1);
+        p.setPen(palette().color(QPalette::Mid));
+        p.setBrush(palette().color(QPalette::Base));
+        p.drawRect(frame);
+        const long long span = static_cast<long long>(maximum()) - minimum();
+        const long long done = std::clamp<long long>(static_cast<long long>(value()) - minimum(), 0, span);
+        const int width = span > 0 ? static_cast<int>(done * (frame.width() - 1) / span) : 0;
+        if (width > 0)
+            p.fillRect(QRect(frame.left() + 1, frame.top() + 1, width, frame.height() - 1),
+                       palette().color(QPalette::Highlight));
+    }
+};
+
+} // namespace
+
 CTransferProgressDlg::CTransferProgressDlg(QWidget* parent)
-    : QDialog(parent), m_cancelButton(new QPushButton(tr("&Cancel"), this)), m_bar(new QProgressBar(this)),
+    : QDialog(parent), m_cancelButton(new QPushButton(tr("&Cancel"), this)), m_bar(new FlatProgressBar(this)),
       m_animation(new CTransferAnimation(this)), m_messageLabel(new QLabel(this)), m_percentLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("d141"));
