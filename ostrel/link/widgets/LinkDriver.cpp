@@ -6,7 +6,6 @@
 #include <QEventLoop>
 #include <QWindow>
 #include <QWidget>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -27,7 +26,6 @@ public:
         m_low = low;
         m_high = high;
         m_postedPercent = ProgressPercent(low, high, low); // Begin shows it
-        m_lastPost = std::chrono::steady_clock::now();
         Post([this, low, high, m = QString::fromStdString(message), c = QString::fromStdString(caption)] {
             m_lastPaint.invalidate();
             m_driver.m_dialog->SetRange(low, high, m, c);
@@ -38,16 +36,11 @@ public:
     {
         m_position.store(position);
         // Worker side: wake the GUI thread only when the percentage a repaint would show has
-        // changed, and not sooner than a repaint may come; a change held back here goes out with
-        // a later block or the final message.
+        // changed; the GUI side paces the repaints themselves.
         const int percent = ProgressPercent(m_low, m_high, position);
         if (percent == m_postedPercent)
             return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - m_lastPost < std::chrono::milliseconds(kRepaintMs))
-            return;
         m_postedPercent = percent;
-        m_lastPost = now;
         // One queued update at a time; it shows the latest position when it runs.
         if (!m_posQueued.exchange(true)) {
             m_posts.fetch_add(1);
@@ -111,7 +104,6 @@ private:
     int m_low = 0;
     int m_high = 0;
     int m_postedPercent = 0;
-    std::chrono::steady_clock::time_point m_lastPost{};
 };
 
 // The one thread that runs the exchanges, started with the first and kept for the next.
