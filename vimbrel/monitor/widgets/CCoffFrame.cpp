@@ -19,6 +19,7 @@
 #include <ctime>
 
 #include "core/FileIo.h"
+#include "vimbrel/monitor/widgets/CAddressListView.h"
 #include "core/PromptService.h"
 #include "qt/Profile.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
@@ -58,7 +59,8 @@ void SetRow(QTableWidget* table, int row, const QStringList& texts)
 
 } // namespace
 
-CInputDataDlg::CInputDataDlg(vimbrel::CpuType cpu, WatchDisplay display, const QString& name, QWidget* parent)
+CInputDataDlg::CInputDataDlg(vimbrel::CpuType cpu, WatchDisplay display, const QString& name, QWidget* parent,
+                             bool addressMode)
     : QDialog(parent), m_cpu(cpu), m_display(display)
 {
     setObjectName(QStringLiteral("d139"));
@@ -82,7 +84,7 @@ CInputDataDlg::CInputDataDlg(vimbrel::CpuType cpu, WatchDisplay display, const Q
     cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &CInputDataDlg::OnOk);
     connect(cancel, &QPushButton::clicked, this, &CInputDataDlg::reject);
-    auto* label = new QLabel(QStringLiteral("Variable Name"), this);
+    auto* label = new QLabel(addressMode ? QStringLiteral("Address :") : QStringLiteral("Variable Name"), this);
     label->setObjectName(QStringLiteral("c1035"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
@@ -196,9 +198,14 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
         m_list.Sort(column);
         ShowWatchRows();
     });
+    m_addresses = new CAddressListView(m_cpu, m_profile, this);
+    m_addresses->changeData = [this] { ChangeAddressData(); };
+    auto* right = new QSplitter(Qt::Vertical, this);
+    right->addWidget(m_watch);
+    right->addWidget(m_addresses);
     auto* splitter = new QSplitter(this);
     splitter->addWidget(m_symbols);
-    splitter->addWidget(m_watch);
+    splitter->addWidget(right);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);
@@ -329,6 +336,34 @@ void CCoffFrame::ToggleOrChange(int watchRow)
     });
 }
 
+void CCoffFrame::ChangeAddressData()
+{
+    std::uint32_t address = 0;
+    WatchDisplay display = WatchDisplay::Hex32;
+    if (!m_ports || m_frame.IsBoardBusy() || !m_addresses->ChangeTarget(address, display))
+        return;
+    const bool c240 = m_cpu == vimbrel::CpuType::C240;
+    const QString text = QString::fromStdString(m_addresses->Model().AddressText(address));
+    CInputDataDlg dialog(m_cpu, display, text, this, true);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Entry())
+        return;
+    const vimbrel::monitor::ValueEntry entry = *dialog.Entry();
+    const int space = m_addresses->Space();
+    const RegisterPortFactory ports = m_ports;
+    m_frame.Board().Start([ports, address, entry, c240, space](vimbrel::BoardJobContext& context) {
+        RegisterPort port = ports(context.Clock());
+        if (!c240 || !port.writeIn) {
+            port.write(address, entry.value);
+            return;
+        }
+        bool written = port.writeIn(space, address & 0xFFFF, entry.value & 0xFFFF);
+        if (entry.twoWords)
+            written = port.writeIn(space, (address + 1) & 0xFFFF, entry.value >> 16) && written;
+        if (!written)
+            context.Tell("Write Error!", platform::PromptIcon::Error);
+    });
+}
+
 void CCoffFrame::Poll()
 {
     RefreshSymbols();
@@ -350,15 +385,30 @@ void CCoffFrame::Poll()
     std::vector<Read> reads;
     for (const std::size_t r : rows)
         reads.push_back({m_list.Address(r), m_list.WordCount(r)});
+    // The address list first, in its memory space (C240), then the watch list.
+    const auto addressReads = m_addresses->PrepareReads();
+    const int space = m_addresses->Space();
     QPointer<CCoffFrame> self(this);
     const RegisterPortFactory ports = m_ports;
     const auto alive = m_alive;
     platform::Clock* clock = &m_clock;
-    const bool started = m_frame.Board().TryRun([ports, clock, self, rows, reads, alive] {
-        std::vector<std::pair<std::int64_t, std::int64_t>> values;
+    const bool started = m_frame.Board().TryRun([ports, clock, self, rows, reads, alive, addressReads, space] {
+        using Values = std::vector<std::pair<std::int64_t, std::int64_t>>;
+        Values values;
+        Values addressValues;
         if (!*alive)
             return;
         RegisterPort port = ports(*clock);
+        for (const auto& read : addressReads) {
+            if (!*alive)
+                return;
+            const auto word = [&](std::uint32_t address) {
+                return port.readIn ? port.readIn(space, address) : port.read(address);
+            };
+            const std::int64_t low = word(read.address);
+            const std::int64_t high = read.words == 2 ? word(read.address + 1) : 0;
+            addressValues.emplace_back(low, high);
+        }
         for (const Read& read : reads) {
             if (!*alive)
                 return;
@@ -367,10 +417,11 @@ void CCoffFrame::Poll()
             values.emplace_back(low, high);
         }
         QMetaObject::invokeMethod(
-            self.data(), [self, rows, values] {
+            self.data(), [self, rows, values, addressReads, addressValues, space] {
                 if (!self)
                     return;
                 self->m_passPending = false;
+                self->m_addresses->Apply(addressReads, addressValues, space);
                 auto& list = self->m_list.Rows();
                 for (std::size_t i = 0; i < rows.size() && i < values.size(); ++i) {
                     if (rows[i] >= list.size())

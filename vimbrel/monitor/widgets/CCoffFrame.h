@@ -12,6 +12,7 @@
 #include "vimbrel/monitor/core/WatchList.h"
 #include "vimbrel/monitor/widgets/CRegisterView.h"
 
+class CAddressListView;
 class CMainFrame;
 class QCheckBox;
 class QLabel;
@@ -28,8 +29,9 @@ class Profile;
 class CInputDataDlg : public QDialog {
     Q_OBJECT
 public:
+    // name: the variable's, or in address mode the address text.
     CInputDataDlg(vimbrel::CpuType cpu, vimbrel::monitor::WatchDisplay display, const QString& name,
-                  QWidget* parent = nullptr);
+                  QWidget* parent = nullptr, bool addressMode = false);
     std::optional<vimbrel::monitor::ValueEntry> Entry() const { return m_entry; }
     void OnOk();
 
@@ -52,6 +54,7 @@ public:
 
     QTableWidget* Symbols() const { return m_symbols; }
     QTableWidget* Watch() const { return m_watch; }
+    CAddressListView* Addresses() const { return m_addresses; }
     QCheckBox* GetData() const { return m_getData; }
     QPushButton* SaveStart() const { return m_saveStart; }
     vimbrel::monitor::WatchList& List() { return m_list; }
@@ -61,6 +64,8 @@ public:
     void RefreshSymbols();
     void AddSymbol(int symbolRow);
     void ToggleOrChange(int watchRow);
+    // Change Data on the memory address list.
+    void ChangeAddressData();
     void Poll();
     void LogTick();
     void OnSaveStart(bool pressed);
@@ -102,6 +107,7 @@ private:
     QLineEdit* m_fileName;
     QTableWidget* m_symbols;
     QTableWidget* m_watch;
+    CAddressListView* m_addresses;
     QTimer* m_refresh;
     QTimer* m_logTimer;
     int m_period = 500;

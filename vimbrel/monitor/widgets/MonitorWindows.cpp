@@ -87,6 +87,12 @@ RegisterPortFactory C240Ports(CVimbrelApp& app, bool registerSpaces)
         io.write = [link, space](std::uint32_t address, std::uint32_t value) {
             return link->WriteWord(space(address), address & 0xFFFF, value & 0xFFFF);
         };
+        io.readIn = [link](int space, std::uint32_t address) -> std::int64_t {
+            return link->ReadWord(space, address & 0xFFFF);
+        };
+        io.writeIn = [link](int space, std::uint32_t address, std::uint32_t value) {
+            return link->WriteWord(space, address & 0xFFFF, value & 0xFFFF);
+        };
         // The monitor has no test command: an answered read of WSGR shows it runs.
         io.test = [link] { return link->ReadWord(2, 0xFFFF) >= 0; };
         return io;

@@ -17,6 +17,7 @@
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
 #include "vimbrel/monitor/core/MemorySave.h"
+#include "vimbrel/monitor/widgets/CAddressListView.h"
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
 #include "vimbrel/monitor/widgets/CRegisterView.h"
 #include "vimbrel/monitor/widgets/MonitorWindows.h"
@@ -158,6 +159,9 @@ private slots:
     {
         QVERIFY(Start());
         m_board->Faults().deadLine = true;
+        // Start-up board work done first: the window's link test must not find the board busy.
+        m_app->MainFrame()->Board().WaitIdle();
+        QCoreApplication::processEvents();
         m_app->OnViewRegister();
         auto* view = qobject_cast<CRegisterView*>(m_app->RegisterFrame->widget());
         QVERIFY(view);
@@ -256,6 +260,84 @@ private slots:
         monitor->ToggleOrChange(0);
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
         QTRY_VERIFY(PromptTexts().contains("Write Error!"));
+    }
+
+    void addressListReadsAndWritesInTheChosenSpaceAndKeepsItsAddresses()
+    {
+        QVERIFY(Start());
+        m_board->Memory(1, 0x0300) = 0xFFFE;
+        m_board->Memory(2, 0x0300) = 0x1234;
+        m_board->Memory(1, 0x0302) = 0x1170;
+        m_board->Memory(1, 0x0303) = 0x0001;
+        m_app->OnViewDataMonitor();
+        m_app->DataMonitorFrame->resize(900, 600);
+        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
+        QVERIFY(monitor);
+        CAddressListView* addresses = monitor->Addresses();
+        QTableWidget* list = addresses->List();
+        QCOMPARE(list->rowCount(), 1);
+        list->item(0, 0)->setText("300");  // the label typed
+        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(addresses->Model().Count(), 1);
+        QTRY_VERIFY(monitor->GetData()->isChecked());
+        const auto pass = [&] {
+            m_app->MainFrame()->Board().WaitIdle();
+            QCoreApplication::processEvents();
+            monitor->Poll();
+            m_app->MainFrame()->Board().WaitIdle();
+            QCoreApplication::processEvents();
+        };
+        pass();
+        QCOMPARE(list->item(0, 0)->text(), QStringLiteral("0x0300"));
+        QCOMPARE(list->item(0, 1)->text(), QStringLiteral("0xFFFE"));
+        QCOMPARE(list->item(0, 2)->text(), QStringLiteral("s_hex"));
+        QCOMPARE(list->item(0, 3)->text(), QStringLiteral("MAP_DS"));
+        QCOMPARE(list->item(1, 1)->text(), QString());  // the empty row is never read
+
+        addresses->SetSpace(2);
+        pass();
+        QCOMPARE(list->item(0, 1)->text(), QStringLiteral("0x1234"));
+        QCOMPARE(list->item(0, 3)->text(), QStringLiteral("MAP_IS"));
+
+        // Change Data writes in the list's memory space, one word for a 16-bit type.
+        list->selectRow(0);
+        testsupport::WhenModal("d139", [&](QWidget* dialog) {
+            QCOMPARE(dialog->findChild<QLineEdit*>("c1031")->text(), QStringLiteral("0x0300"));
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1032"), "70000");
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1016"))->click();
+        });
+        monitor->ChangeAddressData();
+        QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
+        QCOMPARE(m_board->Memory(2, 0x0300), 0x1170);
+        QCOMPARE(m_board->Memory(2, 0x0301), 0);
+        QCOMPARE(m_board->Memory(1, 0x0300), 0xFFFE);
+
+        // Continuous mode, signed 32-bit: rows two words apart.
+        addresses->ToggleMode();
+        addresses->SetSpace(1);
+        addresses->SetDisplay(vimbrel::monitor::WatchDisplay::Int32);
+        addresses->Model().GoTo(0x300, addresses->RowsPerPage());
+        pass();
+        QVERIFY(list->rowCount() >= 2);
+        QCOMPARE(list->columnCount(), 2);
+        QCOMPARE(list->item(0, 0)->text(), QStringLiteral("0x0300"));
+        QCOMPARE(list->item(1, 0)->text(), QStringLiteral("0x0302"));
+        QCOMPARE(list->item(1, 1)->text(), QStringLiteral("70000"));
+        addresses->OnScroll(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(addresses->Model().Start(), 0x302);
+        list->clearSelection();
+        QTest::keyClick(list, Qt::Key_Delete);  // nothing in continuous mode
+        QCOMPARE(addresses->Model().Count(), 1);
+
+        // The discrete list outlives the window in the "Reg Address" keys.
+        m_app->MainFrame()->Board().WaitIdle();
+        m_app->MainFrame()->close();
+        m_app.reset();
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Reg Address/DiscreateDisplaySize240").toInt(), 1);
+        QCOMPARE(ini.value("Reg Address/Address2400").toInt(), 0x300);
+        QCOMPARE(ini.value("Reg Address/Type2400").toInt(), 9);
+        QCOMPARE(ini.value("Reg Address/MemType2400").toInt(), 2);
     }
 
     void command32932SavesC240Memory()

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -22,6 +23,7 @@
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
 #include "vimbrel/monitor/widgets/CDisassemView.h"
+#include "vimbrel/monitor/widgets/CAddressListView.h"
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
 #include "vimbrel/monitor/widgets/CMemDataSaveDlg.h"
 #include "CoffBuilder.h"
@@ -423,6 +425,51 @@ private slots:
         QCOMPARE(monitor->Watch()->item(3, 0)->text(), QStringLiteral("buf[2]"));
         monitor->DeleteAll();
         QCOMPARE(monitor->Watch()->rowCount(), 0);
+    }
+
+    void addressListOnAC3xBoard()
+    {
+        QVERIFY(Start(1));
+        BootBoard();
+        m_board->SetRam(0x8000, 0x0C800000);
+        m_app->OnViewDataMonitor();
+        m_app->DataMonitorFrame->resize(900, 600);
+        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
+        QVERIFY(monitor);
+        CAddressListView* addresses = monitor->Addresses();
+        QTableWidget* list = addresses->List();
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(list->columnCount(), 3);
+        list->item(0, 0)->setText("8000");
+        QCOMPARE(list->rowCount(), 2);
+        addresses->ToggleDisassemble();
+        QCOMPARE(list->horizontalHeaderItem(3)->text(), QStringLiteral("Disassem"));
+        QTRY_VERIFY(monitor->GetData()->isChecked());
+        m_app->MainFrame()->Board().WaitIdle();
+        QCoreApplication::processEvents();
+        monitor->Poll();
+        m_app->MainFrame()->Board().WaitIdle();
+        QTRY_COMPARE(list->item(0, 1)->text(), QStringLiteral("0x0C800000"));
+        QCOMPARE(list->item(0, 0)->text(), QStringLiteral("0x008000"));
+        QCOMPARE(list->item(0, 2)->text(), QStringLiteral("hex"));
+        QVERIFY(!list->item(0, 3)->text().isEmpty());
+
+        list->selectRow(0);
+        testsupport::WhenModal("d139", [&](QWidget* dialog) {
+            QCOMPARE(dialog->findChild<QLabel*>("c1035")->text(), QStringLiteral("Address :"));
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1032"), "1.5");
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1016"))->click();
+        });
+        monitor->ChangeAddressData();
+        QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
+        QCOMPARE(m_board->Ram(0x8000), 0x00400000U);
+
+        // Continuous mode: the thumb at 1000 starts the run at word 2000.
+        addresses->ToggleMode();
+        QCOMPARE(list->columnCount(), 3);  // Address, Value, Disassem
+        QVERIFY(addresses->ScrollBar()->isVisibleTo(addresses));
+        addresses->ScrollBar()->setSliderPosition(1000);  // a drag moves the thumb
+        QCOMPARE(addresses->Model().Start(), 2000);
     }
 
     void memorySaveGoldenTable()
