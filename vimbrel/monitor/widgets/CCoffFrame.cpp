@@ -20,6 +20,7 @@
 
 #include "core/FileIo.h"
 #include "vimbrel/monitor/widgets/CAddressListView.h"
+#include "vimbrel/monitor/widgets/PeriodStepper.h"
 #include "core/PromptService.h"
 #include "qt/Profile.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
@@ -129,6 +130,13 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
     m_getData->setObjectName(QStringLiteral("c1029"));
     m_periodEdit = new QLineEdit(QStringLiteral("500"), bar);
     m_periodEdit->setObjectName(QStringLiteral("c1034"));
+    auto* stepper = new PeriodStepper(bar);
+    stepper->setObjectName(QStringLiteral("c1033"));
+    stepper->setRange(vimbrel::monitor::kMinPeriodMs, vimbrel::monitor::kMaxPeriodMs);
+    stepper->setValue(500);
+    stepper->setFixedWidth(18);
+    stepper->onStep = [this](bool up) { StepPeriod(up); };
+    m_periodStep = stepper;
     m_lineLimit = new QLineEdit(bar);
     m_lineLimit->setObjectName(QStringLiteral("c1201"));
     m_saveStart = new QPushButton(QStringLiteral("Save Start"), bar);
@@ -162,6 +170,7 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
     periodLabel->setObjectName(QStringLiteral("c1037"));
     barLayout->addWidget(periodLabel);
     barLayout->addWidget(m_periodEdit);
+    barLayout->addWidget(m_periodStep);
     barLayout->addWidget(new QLabel(QStringLiteral("Num"), bar));
     barLayout->addWidget(m_lineLimit);
     barLayout->addWidget(m_saveStart);
@@ -201,8 +210,18 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
     m_addresses = new CAddressListView(m_cpu, m_profile, this);
     m_addresses->changeData = [this] { ChangeAddressData(); };
     auto* right = new QSplitter(Qt::Vertical, this);
+    right->setObjectName(QStringLiteral("splitBar"));
+    right->setHandleWidth(3);
+    right->setChildrenCollapsible(false);
     right->addWidget(m_watch);
     right->addWidget(m_addresses);
+    // The two lists share the height evenly until the bar is dragged.
+    right->setStretchFactor(0, 1);
+    right->setStretchFactor(1, 1);
+    m_split = right;
+    m_symbols->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_symbols, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { SymbolMenu(at); });
+    connect(m_symbols->horizontalHeader(), &QHeaderView::sectionClicked, this, &CCoffFrame::SortSymbols);
     auto* splitter = new QSplitter(this);
     splitter->addWidget(m_symbols);
     splitter->addWidget(right);
@@ -245,6 +264,15 @@ void CCoffFrame::RefreshSymbols()
         return;
     m_loadsSeen = loads;
     m_symbolRows = vimbrel::monitor::SymbolRows(m_frame.State().Symbols());
+    ShowSymbolRows();
+    if (!m_list.Rows().empty()) {
+        m_list.Reconcile(m_symbolRows);
+        ShowWatchRows();
+    }
+}
+
+void CCoffFrame::ShowSymbolRows()
+{
     m_symbols->setRowCount(static_cast<int>(m_symbolRows.size()));
     for (int r = 0; r < static_cast<int>(m_symbolRows.size()); ++r) {
         const vimbrel::monitor::SymbolRow& row = m_symbolRows[static_cast<std::size_t>(r)];
@@ -252,10 +280,33 @@ void CCoffFrame::RefreshSymbols()
                {QString::fromStdString(row.name), QString::fromStdString(row.address), QString::fromStdString(row.type),
                 QString::fromStdString(row.storageClass), QString::fromStdString(row.arraySize)});
     }
-    if (!m_list.Rows().empty()) {
-        m_list.Reconcile(m_symbolRows);
-        ShowWatchRows();
+}
+
+void CCoffFrame::SortSymbols(int column)
+{
+    vimbrel::monitor::SortSymbolRows(m_symbolRows, column);
+    m_symbols->clearSelection();
+    ShowSymbolRows();
+}
+
+void CCoffFrame::SymbolMenu(const QPoint& at)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("Variables List"));
+    static const std::pair<int, const char*> kSorts[] = {
+        {32813, "Sort by Name"}, {32814, "Sort by Address"}, {32815, "Sort by Type"}, {32816, "Sort by Storage Class"}};
+    for (int column = 0; column < 4; ++column) {
+        QAction* action = menu.addAction(QString::fromLatin1(kSorts[column].second));
+        action->setObjectName(QStringLiteral("a%1").arg(kSorts[column].first));
+        connect(action, &QAction::triggered, this, [this, column] { SortSymbols(column); });
     }
+    menu.addSeparator();
+    QAction* bar = menu.addAction(QStringLiteral("도구 모음(&T)"));
+    bar->setObjectName(QStringLiteral("a32849"));
+    bar->setCheckable(true);
+    bar->setChecked(m_bar->isVisible());
+    connect(bar, &QAction::triggered, this, [this] { m_bar->setVisible(!m_bar->isVisible()); });
+    menu.exec(m_symbols->viewport()->mapToGlobal(at));
 }
 
 void CCoffFrame::ShowWatchRows()
@@ -443,6 +494,16 @@ void CCoffFrame::ApplyPeriodText()
 {
     m_period = vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString());
     m_periodEdit->setText(QString::number(m_period));
+    m_periodStep->setValue(m_period);
+    if (m_getData->isChecked())
+        m_refresh->start(m_period);
+}
+
+void CCoffFrame::StepPeriod(bool up)
+{
+    m_period = vimbrel::monitor::StepPeriod(vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString()), up);
+    m_periodEdit->setText(QString::number(m_period));
+    m_periodStep->setValue(m_period);
     if (m_getData->isChecked())
         m_refresh->start(m_period);
 }

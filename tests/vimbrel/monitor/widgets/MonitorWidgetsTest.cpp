@@ -13,6 +13,8 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -370,6 +372,30 @@ private slots:
         QCOMPARE(monitor->Watch()->item(3, 1)->text(), QStringLiteral("2.5"));
         monitor->Poll();
         QCOMPARE(monitor->Watch()->rowCount(), 5);  // expanded rows survive the refreshes
+
+        // The symbol list sorts by a header click: the array first by size, then by name.
+        monitor->Symbols()->horizontalHeader()->sectionClicked(4);
+        QCOMPARE(symbols->item(0, 0)->text(), QStringLiteral("buf[0]"));
+        monitor->SortSymbols(0);
+        QCOMPARE(symbols->item(1, 0)->text(), QStringLiteral("counter"));
+        QCOMPARE(symbols->item(1, 1)->text(), QStringLiteral("0x809800"));
+        QCOMPARE(monitor->Watch()->rowCount(), 5);
+
+        // The period's up-down control steps by 10 from the multiple of 10 below.
+        auto* periodEdit = monitor->findChild<QLineEdit*>("c1034");
+        periodEdit->setText("503");
+        monitor->findChild<QSpinBox*>("c1033")->stepUp();
+        QCOMPARE(monitor->Period(), 510);
+        QCOMPARE(periodEdit->text(), QStringLiteral("510"));
+        QCOMPARE(monitor->findChild<QTimer*>("timer1234")->interval(), 510);
+        periodEdit->setText("10");
+        monitor->StepPeriod(false);
+        QCOMPARE(monitor->Period(), 10);
+
+        // The split bar shares the right pane between the two lists.
+        const QList<int> sizes = monitor->SplitBar()->sizes();
+        QCOMPARE(sizes.size(), 2);
+        QVERIFY(qAbs(sizes.at(0) - sizes.at(1)) <= 3);
         monitor->Watch()->selectRow(1);
         monitor->SetDisplay(vimbrel::monitor::WatchDisplay::Hex32, "hex");
         monitor->Poll();
