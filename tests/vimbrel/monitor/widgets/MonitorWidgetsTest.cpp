@@ -20,6 +20,7 @@
 #include <QTest>
 #include <memory>
 
+#include "DemoProgram.h"
 #include "SimBoard.h"
 #include "core/PromptService.h"
 #include "support/ModalDriver.h"
@@ -496,6 +497,54 @@ private slots:
         QVERIFY(addresses->ScrollBar()->isVisibleTo(addresses));
         addresses->ScrollBar()->setSliderPosition(1000);  // a drag moves the thumb
         QCOMPARE(addresses->Model().Start(), 2000);
+    }
+
+    void theDemoProgramFlashedAndBootedFromRomShowsItsVariablesChanging()
+    {
+        QVERIFY(Start(1));
+        m_board->SetDemo(true);
+        const QString path = m_dir.path() + "/demo.out";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const std::vector<std::uint8_t> coff = boardsim::DemoCoff();
+            file.write(reinterpret_cast<const char*>(coff.data()), static_cast<qsizetype>(coff.size()));
+        }
+        CMainFrame* frame = m_app->MainFrame();
+        m_app->LoadImage(path);
+        QVERIFY(frame->State().BootImage());
+        frame->Action(32820)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->IsBoardBusy(), 30000);
+        QVERIFY2(PromptTexts().join('|').contains("Succe"), qPrintable(PromptTexts().join('|')));
+        m_board->Config().boot = boardsim::BootSwitch::Rom;
+        frame->OnBoardReset();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->IsBoardBusy(), 30000);
+        QCOMPARE(m_board->CurrentMode(), boardsim::SimBoard::Mode::Program);
+        QCOMPARE(m_board->Ram(boardsim::kDemoCodeAddress), 0x60809C00U);  // the program came from the flash
+
+        m_app->OnViewDataMonitor();
+        m_app->DataMonitorFrame->resize(900, 500);
+        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
+        QVERIFY(monitor);
+        QCOMPARE(monitor->Symbols()->rowCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            monitor->AddSymbol(row);
+        QCOMPARE(monitor->Watch()->item(0, 0)->text(), QStringLiteral("counter"));
+        QTRY_VERIFY(monitor->GetData()->isChecked());
+        const auto pass = [&] {
+            frame->Board().WaitIdle();
+            QCoreApplication::processEvents();
+            monitor->Poll();
+            frame->Board().WaitIdle();
+            QCoreApplication::processEvents();
+            return monitor->Watch()->item(0, 1)->text();
+        };
+        const QString first = pass();
+        QVERIFY(!first.isEmpty());
+        m_clock->Advance(std::chrono::milliseconds(1000));
+        const QString second = pass();
+        QVERIFY2(second.toLongLong() >= first.toLongLong() + 10, qPrintable(first + " " + second));
+        QVERIFY(!monitor->Watch()->item(1, 1)->text().isEmpty());
     }
 
     void memorySaveGoldenTable()
