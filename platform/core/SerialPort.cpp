@@ -1,5 +1,7 @@
 #include "core/SerialPort.h"
 
+#include <algorithm>
+
 namespace platform {
 
 bool SerialPort::Open(const std::string& device, int baudRate, std::string& reason)
@@ -7,6 +9,26 @@ bool SerialPort::Open(const std::string& device, int baudRate, std::string& reas
     const PortError error = Open(device, baudRate);
     reason = error.reason;
     return !error;
+}
+
+long SerialPort::ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t wanted, Millis timeout)
+{
+    // For ports without a better way: read until enough has come or the time is up.
+    wanted = std::min(wanted, buffer.size());
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::size_t got = 0;
+    while (got < wanted) {
+        const auto left = std::chrono::ceil<Millis>(deadline - std::chrono::steady_clock::now());
+        if (left <= Millis(0) && got > 0)
+            break;
+        const long n = Read(buffer.subspan(got), std::max(left, Millis(0)));
+        if (n < 0)
+            return got > 0 ? static_cast<long>(got) : -1;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(got);
 }
 
 std::chrono::microseconds ByteTime(int baudRate)

@@ -33,6 +33,13 @@ struct PortError {
     }
 };
 
+// How often a port went to sleep waiting for bytes, and how many reads it made; a link that
+// wakes once a byte shows here, not in a wall-clock figure.
+struct PortCounters {
+    std::uint64_t waits = 0;
+    std::uint64_t reads = 0;
+};
+
 // A byte line, 8 data bits, no parity, one stop bit.
 class SerialPort {
 public:
@@ -53,6 +60,14 @@ public:
     // Waits at most `timeout` for the first byte, then returns what is there, up
     // to buffer.size(). 0 is a time-out, -1 an error (the port is unusable).
     virtual long Read(std::span<std::uint8_t> buffer, Millis timeout) = 0;
+
+    // Waits at most `timeout` until `wanted` bytes (at most buffer.size()) have arrived, then
+    // returns what is there. Returns sooner with fewer bytes only at the time-out; 0 is a
+    // time-out with nothing, -1 an error. A line that delivers one byte at a time is not
+    // read one byte at a time: the wait covers the wire time of the bytes still missing.
+    virtual long ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t wanted, Millis timeout);
+
+    virtual PortCounters Counters() const { return {}; }
 
     // Throws away whatever the line has delivered and nobody has read.
     virtual void PurgeInput() = 0;

@@ -1,5 +1,6 @@
 #include "core/TermiosSerialPort.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -132,6 +133,7 @@ long TermiosSerialPort::Read(std::span<std::uint8_t> buffer, Millis timeout)
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
+        ++m_counters.reads;
         if (n > 0)
             return static_cast<long>(n);
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
@@ -141,6 +143,7 @@ long TermiosSerialPort::Read(std::span<std::uint8_t> buffer, Millis timeout)
         if (left == 0)
             return 0;
         pollfd pfd{m_fd, POLLIN, 0};
+        ++m_counters.waits;
         const int r = ::poll(&pfd, 1, left);
         if (r < 0 && errno != EINTR)
             return -1;
@@ -154,6 +157,48 @@ long TermiosSerialPort::Read(std::span<std::uint8_t> buffer, Millis timeout)
             return 0;
         }
     }
+}
+
+long TermiosSerialPort::ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t wanted, Millis timeout)
+{
+    wanted = std::min(wanted, buffer.size());
+    const SteadyTime deadline = std::chrono::steady_clock::now() + timeout;
+    // The first byte may be a long time coming: wait for it on the line.
+    long got = Read(buffer, timeout);
+    if (got <= 0)
+        return got;
+    // The rest is on its way at the line rate: sleep through its wire time (and a little more,
+    // for a sender that is a little late) instead of waking for every byte, then take what
+    // has come.
+    const auto byteTime = std::chrono::duration_cast<SteadyTime::duration>(ByteTime(m_baudRate));
+    auto slack = std::max<SteadyTime::duration>(2 * byteTime, std::chrono::milliseconds(1));
+    while (static_cast<std::size_t>(got) < wanted) {
+        const SteadyTime now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            break;
+        const auto missing = static_cast<long>(wanted - static_cast<std::size_t>(got));
+        SleepUntil(std::min(deadline, now + byteTime * missing + slack));
+        const ssize_t n = ::read(m_fd, buffer.data() + got, buffer.size() - static_cast<std::size_t>(got));
+        ++m_counters.reads;
+        if (n > 0)
+            got += static_cast<long>(n);
+        else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        // Still short: the sender is late, so allow it more each round.
+        slack *= 2;
+    }
+    return got;
+}
+
+void TermiosSerialPort::SleepUntil(SteadyTime until)
+{
+    const auto left = until - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero())
+        return;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const timespec ts{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    ++m_counters.waits;
+    ::nanosleep(&ts, nullptr);
 }
 
 void TermiosSerialPort::PurgeInput()

@@ -18,6 +18,8 @@ public:
     int BaudRate() const override { return m_baudRate; }
     bool Write(std::span<const std::uint8_t> bytes) override;
     long Read(std::span<std::uint8_t> buffer, Millis timeout) override;
+    long ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t wanted, Millis timeout) override;
+    PortCounters Counters() const override { return m_counters; }
     void PurgeInput() override;
 
     int Descriptor() const { return m_fd; }
@@ -26,7 +28,11 @@ public:
     static bool IsSupportedRate(int baudRate);
 
 private:
+    // Sleeps until `until` (or a signal) without looking at the line.
+    void SleepUntil(SteadyTime until);
+
     int m_fd = -1;
+    PortCounters m_counters;
     int m_baudRate = 0;
 };
 

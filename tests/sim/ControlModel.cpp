@@ -326,10 +326,18 @@ std::vector<LinkBlock> ControlModel::Reply(std::uint8_t type)
         payload[b + 14] = 0x00;
         payload[b + 15] = 0x00;
     }
+    // The actual values announce 354 bytes, but the control fills its last block from the
+    // values that follow (the energy time stamp runs on to word 177): words 0-183 go out.
+    std::vector<std::uint8_t> wire = payload;
+    if (type == 9 && sendData && payload.size() == ExpectedSize(9, m_profile.version)) {
+        wire.resize(dataBlocks * 16, 0);
+        for (std::size_t i = payload.size() / 2; i < wire.size() / 2 && i < m_actual.size(); ++i)
+            PutWord(wire, i, m_actual[i]);
+    }
     blocks.push_back(ostrel::MakeReplyHeader(header));
     for (std::size_t j = 0; j < dataBlocks; ++j) {
         const std::size_t offset = j * 16;
-        blocks.push_back(ostrel::MakeDataBlock(std::span(payload).subspan(offset, std::min<std::size_t>(16, payload.size() - offset))));
+        blocks.push_back(ostrel::MakeDataBlock(std::span(wire).subspan(offset, std::min<std::size_t>(16, wire.size() - offset))));
     }
     if (sendData)
         m_lastPayload = payload;
@@ -365,7 +373,7 @@ void ControlModel::TakeBlock(const LinkBlock& block)
     if (m_uploadBlocksLeft > 0) {
         UploadRecord& upload = m_uploads.back();
         upload.bytes.insert(upload.bytes.end(), block.begin(), block.begin() + 16);
-        if (--m_uploadBlocksLeft == 0) {
+        if (--m_uploadBlocksLeft == 0 && !upload.refused) {
             upload.complete = true;
             ApplyUpload(upload);
         }
@@ -382,7 +390,17 @@ void ControlModel::TakeBlock(const LinkBlock& block)
         } else if (code >= 0x30 && code <= 0x38) {
             if (m_selectCode == code + 0x10 && count > 0) {
                 m_uploads.push_back({static_cast<std::uint8_t>(m_selectCode), code, count, {}, false});
+                m_uploads.back().refused = !UploadFits(static_cast<std::uint8_t>(m_selectCode), count);
                 m_uploadBlocksLeft = count;
+                if (m_uploads.back().refused) {
+                    // The control says no at once; the blocks that follow are taken and dropped.
+                    ostrel::ReplyHeader header;
+                    header.rtuAddress = m_rtuAddress;
+                    header.flag = 0xFF;
+                    header.status = ostrel::kStatusRefusedF1;
+                    header.length = 12;
+                    m_out.push_back(ostrel::MakeReplyHeader(header));
+                }
             }
             m_selectCode = -1;
         } else {
@@ -395,6 +413,18 @@ void ControlModel::TakeBlock(const LinkBlock& block)
     m_requests.push_back(code);
     const auto reply = Reply(code);
     m_out.insert(m_out.end(), reply.begin(), reply.end());
+}
+
+bool ControlModel::UploadFits(std::uint8_t selectCode, std::uint16_t blocks) const
+{
+    const unsigned v = m_profile.version;
+    const int k = selectCode - 0x40;
+    if (k == 2)
+        return blocks == 25; // the point classes: 200 words
+    if (k >= 3 && v < 400)
+        return false; // banks 1-6 by number: six-bank firmware only
+    // A setting bank: with the dialling extension from 4.60 on, without it before.
+    return blocks == (v >= 460 ? 55 : 48);
 }
 
 void ControlModel::ApplyCommand(std::uint8_t code)

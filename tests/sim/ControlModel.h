@@ -59,6 +59,7 @@ struct UploadRecord {
     std::vector<std::uint8_t> bytes; // the data blocks' content as received
     bool complete = false;  // every announced block arrived and the upload was applied
     bool abandoned = false; // the line fell idle before the last block; nothing was applied
+    bool refused = false;   // its select code or block count does not fit the firmware; nothing is applied
     int crcRejects = 0;     // bytes skipped to resynchronise after a bad CRC while it was open
     // The content as little-endian words.
     std::vector<std::uint16_t> Words() const;
@@ -104,6 +105,9 @@ public:
     const std::vector<SimSummaryRow>& SummaryRows() const { return m_summaryRows; }
     void SetSummaryRows(std::vector<SimSummaryRow> rows);
     int AlternateBank() const { return m_alternate + 1; }
+
+    // Whether this firmware takes an upload with this select code and block count.
+    bool UploadFits(std::uint8_t selectCode, std::uint16_t blocks) const;
 
 private:
     void TakeBlock(const ostrel::LinkBlock& block);

@@ -1,5 +1,6 @@
 #include "ControlSim.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -206,16 +207,20 @@ void ControlSim::Serve()
 
         m_sending = true;
         const int baud = m_pacingBaud.load();
-        const auto blockTime = baud > 0 ? std::chrono::nanoseconds(18LL * 10 * 1'000'000'000 / baud) : std::chrono::nanoseconds(0);
+        const auto byteTime = baud > 0 ? std::chrono::nanoseconds(10LL * 1'000'000'000 / baud) : std::chrono::nanoseconds(0);
+        const std::size_t burst = baud > 0 && m_byteBurst.load() > 0 ? static_cast<std::size_t>(m_byteBurst.load()) : 18;
         auto due = std::chrono::steady_clock::now();
         bool ok = true;
         for (const auto& block : reply) {
-            // A block is handed over once its last byte would have arrived on a real line.
-            due += blockTime + std::chrono::milliseconds(delayMs);
-            if (!SleepUntil(due) || !WriteAll(block.data(), block.size())) {
-                ok = false;
-                break;
+            due += std::chrono::milliseconds(delayMs);
+            // Bytes are handed over once the last of them would have arrived on a real line.
+            for (std::size_t at = 0; ok && at < block.size(); at += burst) {
+                const std::size_t count = std::min(burst, block.size() - at);
+                due += byteTime * static_cast<long long>(count);
+                ok = SleepUntil(due) && WriteAll(block.data() + at, count);
             }
+            if (!ok)
+                break;
         }
         m_sending = false;
         if (!ok)

@@ -41,6 +41,10 @@ public:
 
     // Line rate the replies are paced at; 0 sends as fast as the pseudo-terminal takes them.
     void SetPacing(int baudRate) { m_pacingBaud.store(baudRate); }
+    // How a paced reply reaches the line: 0 hands over each whole block once its last byte
+    // would have arrived; N > 0 hands over N bytes at a time at the byte time, as a UART with
+    // an N-byte FIFO does (1: one byte at a time).
+    void SetByteBurst(int bytes) { m_byteBurst.store(bytes < 0 ? 0 : bytes); }
     void SetFaults(const SimFaults& faults);
     void SetRtuAddress(std::uint16_t address);
     // Called on the serving thread with one line per request, command and upload.
@@ -83,6 +87,7 @@ private:
     int m_stopPipe[2] = {-1, -1};
     std::thread m_thread;
     std::atomic<int> m_pacingBaud{19200};
+    std::atomic<int> m_byteBurst{0};
     std::atomic<int> m_repliesSent{0};
     std::atomic<bool> m_sending{false};
     std::atomic<std::uint64_t> m_bytesSent{0};

@@ -12,14 +12,19 @@ void Usage()
 {
     std::cerr << "usage: control-sim [--profile NAME] [--baud N] [--rtu N] [--bad-crc N] [--silent]\n"
                  "                   [--status HEX] [--empty] [--short N] [--header-shaped N] [--slow MS]\n"
+                 "                   [--burst N]\n"
                  "                   [--empty-type N]... [--short-type N]... [--bank-bytes P,A]\n"
+                 "                   [--active-banks P,A]\n"
                  "profiles:";
     for (const auto& name : sim::ProfileNames())
         std::cerr << ' ' << name;
     std::cerr << "\n--baud paces the replies at N baud (default 19200, 0: unpaced).\n"
+                 "--burst N hands the paced bytes over N at a time, as a UART FIFO (1: byte by byte;\n"
+                 "          default: whole 18-byte blocks).\n"
                  "--empty-type N answers request type N with an empty payload (no load profile: 6).\n"
                  "--short-type N limits --short to request type N.\n"
                  "--bank-bytes P,A sends reply-header bytes 5 and 6 as P and A (0-255).\n"
+                 "--active-banks P,A makes banks P and A (1-6) the active primary and alternate.\n"
                  "The first line of output is the device path for [Communication] Device1.\n";
 }
 
@@ -30,6 +35,9 @@ int main(int argc, char** argv)
     std::string profileName = "4.60";
     int baud = 19200;
     int rtu = 1;
+    int burst = 0;
+    int activePrimary = 1;
+    int activeAlternate = 2;
     sim::SimFaults faults;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -43,6 +51,7 @@ int main(int argc, char** argv)
         if (arg == "--profile") profileName = next();
         else if (arg == "--baud") baud = std::stoi(next());
         else if (arg == "--rtu") rtu = std::stoi(next());
+        else if (arg == "--burst") burst = std::stoi(next());
         else if (arg == "--bad-crc") faults.badCrcBlock = std::stoi(next());
         else if (arg == "--silent") faults.silent = true;
         else if (arg == "--status") faults.status = std::stoi(next(), nullptr, 16);
@@ -52,6 +61,16 @@ int main(int argc, char** argv)
         else if (arg == "--slow") faults.blockDelayMs = std::stoi(next());
         else if (arg == "--short-type") faults.shortTypes.push_back(static_cast<std::uint8_t>(std::stoi(next())));
         else if (arg == "--empty-type") faults.emptyTypes.push_back(static_cast<std::uint8_t>(std::stoi(next())));
+        else if (arg == "--active-banks") {
+            const std::string pair = next();
+            const auto comma = pair.find(',');
+            activePrimary = std::stoi(pair.substr(0, comma));
+            activeAlternate = comma != std::string::npos ? std::stoi(pair.substr(comma + 1)) : activePrimary;
+            if (activePrimary < 1 || activePrimary > 6 || activeAlternate < 1 || activeAlternate > 6) {
+                std::cerr << "control-sim: --active-banks takes two banks from 1 to 6\n";
+                return 2;
+            }
+        }
         else if (arg == "--bank-bytes") {
             const std::string pair = next();
             const auto comma = pair.find(',');
@@ -80,8 +99,10 @@ int main(int argc, char** argv)
 
     sim::ControlSim control(*profile);
     control.SetPacing(baud);
+    control.SetByteBurst(burst);
     control.SetRtuAddress(static_cast<std::uint16_t>(rtu));
     control.SetFaults(faults);
+    control.WithModel([&](sim::ControlModel& m) { m.SetActiveBanks(activePrimary, activeAlternate); });
     control.SetLog([](const std::string& line) { std::cerr << "control-sim: " << line << std::endl; });
     std::string error;
     if (!control.Start(error)) {

@@ -324,3 +324,57 @@ TEST(ControlModel, UploadsKeepTheirWordsAndAnUnfinishedOneIsGivenUp)
     EXPECT_EQ(model.Uploads()[1].crcRejects, 1);
     EXPECT_EQ(model.BankWord(3, 100), 0x1200 + 100);
 }
+
+struct UploadFitCase {
+    const char* profile;
+    std::uint8_t selectCode;
+    std::uint16_t blocks;
+    bool taken;
+};
+
+class UploadFit : public testing::TestWithParam<UploadFitCase> {};
+
+TEST_P(UploadFit, TheControlTakesOnlyUploadsItsFirmwareKnows)
+{
+    const UploadFitCase c = GetParam();
+    ControlModel model(*FindProfile(c.profile));
+    const std::uint16_t before = model.BankWord(model.PrimaryBank(), 7);
+    std::vector<std::uint8_t> stream(static_cast<std::size_t>(c.blocks) * 16, 0x77);
+    std::vector<ostrel::LinkBlock> blocks = {ostrel::MakeCommandHeader(c.selectCode, c.blocks),
+                                             ostrel::MakeCommandHeader(static_cast<std::uint8_t>(c.selectCode - 0x10), c.blocks)};
+    for (std::size_t j = 0; j < c.blocks; ++j)
+        blocks.push_back(ostrel::MakeDataBlock(std::span(stream).subspan(j * 16, 16)));
+    const auto reply = model.Receive(Wire(blocks));
+    ASSERT_EQ(model.Uploads().size(), 1u);
+    EXPECT_EQ(model.Uploads()[0].complete, c.taken);
+    EXPECT_EQ(model.Uploads()[0].refused, !c.taken);
+    EXPECT_FALSE(model.IsUploadOpen()); // a refused upload's blocks are still taken off the line
+    if (c.taken) {
+        EXPECT_TRUE(reply.empty());
+        return;
+    }
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(ostrel::ParseReplyHeader(reply[0]).status, ostrel::kStatusRefusedF1);
+    EXPECT_EQ(model.BankWord(model.PrimaryBank(), 7), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UploadFit,
+                         testing::Values(UploadFitCase{"4.30", 0x40, 48, true}, UploadFitCase{"4.30", 0x40, 55, false},
+                                         UploadFitCase{"4.60", 0x40, 55, true}, UploadFitCase{"4.60", 0x40, 48, false},
+                                         UploadFitCase{"4.60", 0x45, 55, true}, UploadFitCase{"2.50", 0x45, 48, false},
+                                         UploadFitCase{"3.25", 0x41, 48, true}, UploadFitCase{"4.60", 0x42, 25, true},
+                                         UploadFitCase{"4.60", 0x42, 48, false}));
+
+TEST(ControlModel, TheActualValuesLastBlockCarriesTheWordsAfterTheAnnouncedOnes)
+{
+    ControlModel model(*FindProfile("4.60"));
+    const auto reply = model.Reply(9);
+    EXPECT_EQ(ostrel::ParseReplyHeader(reply[0]).length, 12 + 354);
+    ASSERT_EQ(reply.size(), 1u + 23);
+    const auto& last = reply.back(); // words 176-183
+    for (std::size_t w = 176; w < 184; ++w) {
+        const std::size_t at = 2 * (w - 176);
+        EXPECT_EQ(last[at] | (last[at + 1] << 8), model.ActualWord(static_cast<int>(w))) << w;
+    }
+    EXPECT_NE(model.ActualWord(177), 0); // so the test sees the word, not padding
+}

@@ -20,6 +20,11 @@ public:
         return m_port.Write(bytes);
     }
     long Read(std::span<std::uint8_t> buffer, platform::Millis timeout) override { return m_port.Read(buffer, timeout); }
+    long ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t wanted, platform::Millis timeout) override
+    {
+        return m_port.ReadAtLeast(buffer, wanted, timeout);
+    }
+    platform::PortCounters Counters() const override { return m_port.Counters(); }
     void PurgeInput() override { m_port.PurgeInput(); }
 
     int writes = 0;

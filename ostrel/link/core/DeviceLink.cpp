@@ -109,7 +109,9 @@ LinkResult CDeviceLink::Step()
     if (left <= std::chrono::steady_clock::duration::zero())
         return LinkResult::Timeout;
     const auto wait = std::min(CeilMillis(left), kWaitSlice);
-    const long n = m_port.Read(std::span(m_incoming).subspan(m_incomingCount), wait);
+    // One wait for the rest of the block, not one per byte.
+    const auto rest = std::span(m_incoming).subspan(m_incomingCount);
+    const long n = m_port.ReadAtLeast(rest, rest.size(), wait);
     if (n < 0)
         return LinkResult::ReadFailure;
     m_incomingCount += static_cast<std::size_t>(n);

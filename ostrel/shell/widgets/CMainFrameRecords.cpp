@@ -1,6 +1,7 @@
 // The viewers' ties to the main frame: the connection state and save time their reports print,
-// the received colour of the fault-cycle rows, the index the waveform display reads, and VIEW and
-// ALL through the device link.
+// the received colour of the fault-cycle rows, the index the waveform display reads, VIEW and
+// ALL through the device link, and the load-profile chart behind Graph.
+#include "ostrel/charts/widgets/CLoadProfileGraphDlg.h"
 #include "ostrel/records/core/LinkWaveHost.h"
 #include "ostrel/records/widgets/RecordViewers.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
@@ -16,6 +17,12 @@ void CMainFrame::ConnectRecordViewers()
     for (CRecordViewerDlg* viewer : std::initializer_list<CRecordViewerDlg*>{
              m_loadProfileDlg, m_systemStatusDlg, m_faultCycleDlg, m_diagnosticDlg, m_faultTripDlg})
         viewer->SetContext(context);
+
+    // Graph: the chart of the copy the viewer holds, whatever its list shows.
+    connect(m_loadProfileDlg, &CLoadProfileDlg::graphRequested, this, [this] {
+        CLoadProfileGraphDlg graph(m_loadProfileDlg->Block(), &m_app.Profile(), m_loadProfileDlg);
+        graph.exec();
+    });
 
     m_waveHost = std::make_unique<records::LinkWaveHost>(
         *this, *m_online, [this](int row) { m_nEventRow = row; }, [this] { m_faultCycleDlg->RedrawList(); });

@@ -1,8 +1,11 @@
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "ostrel/charts/widgets/CFaultWaveDlg.h"
+#include "ostrel/charts/widgets/CLoadProfileGraphDlg.h"
+#include "ostrel/records/widgets/RecordViewers.h"
 #include "ostrel/files/CFileDataImage.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
@@ -10,7 +13,8 @@
 #include "testing/ScriptedPromptService.h"
 
 // VIEW of a fault cycle reaches CMainFrame::ShowFaultWave, which opens the chart on the file's
-// record (no control connected) or says "Data Empty." when the file does not carry it.
+// record (no control connected) or says "Data Empty." when the file does not carry it; the Load
+// Profile viewer's Graph opens the load-profile chart of the viewer's copy.
 class FaultWaveLaunchTest : public QObject {
     Q_OBJECT
 
@@ -75,6 +79,32 @@ private slots:
         frame->ShowFaultWave(5);
         QVERIFY(seen);
         QVERIFY(m_prompts.Texts().empty());
+    }
+
+    void loadProfileGraphChartsTheViewersCopy()
+    {
+        CMainFrame* frame = m_app->MainFrame();
+        auto* viewer = frame->findChild<CLoadProfileDlg*>();
+        QVERIFY(viewer);
+        // 1024 records of 30 bytes; the newest (record 0) carries Ia = 300 in word 3.
+        std::vector<std::uint8_t> block(1024 * 30 + 20, 0xFF);
+        block[0] = 0x09;
+        block[1] = 0x00;
+        for (std::size_t w = 3; w < 15; ++w) {
+            block[2 * w] = 0x00;
+            block[2 * w + 1] = 0x00;
+        }
+        block[6] = 0x2C; // 300 = 0x012C
+        block[7] = 0x01;
+        viewer->SetRecords(block);
+        bool seen = false;
+        testsupport::WhenModalOf<CLoadProfileGraphDlg>([&](CLoadProfileGraphDlg* graph) {
+            seen = true;
+            QCOMPARE(graph->Chart().ChannelSeries()[0][1023], 300.0f);
+            graph->accept();
+        });
+        QTest::mouseClick(viewer->GraphButton(), Qt::LeftButton);
+        QVERIFY(seen);
     }
 };
 

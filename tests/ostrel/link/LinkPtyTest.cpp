@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "ControlSim.h"
 #include "core/PromptService.h"
@@ -113,6 +114,28 @@ TEST(LinkOverPty, CancelDuringAPacedLoadProfileDrainsTheLine)
 
     rig.progress.cancelAt = -1;
     EXPECT_EQ(rig.link.Request(LinkRequestType::SoftwareSpec), LinkResult::Complete);
+}
+
+TEST(LinkOverPty, ABytePacedReplyWakesTheLinkAFewTimesABlockNotOnceAByte)
+{
+    PtyLink rig("4.60");
+    rig.sim.SetPacing(19200);
+    rig.sim.SetByteBurst(1); // a UART without a FIFO: every byte on its own
+    ASSERT_EQ(rig.link.Request(LinkRequestType::Identification), LinkResult::Complete);
+    rig.link.SetConnected(true);
+
+    const auto before = rig.port.Counters();
+    ASSERT_EQ(rig.link.Request(LinkRequestType::DiagnosticEvents), LinkResult::Complete);
+    const auto after = rig.port.Counters();
+    const std::size_t blocks = 1 + (rig.SimPayload().size() + 15) / 16;
+    ASSERT_GT(blocks, 10u);
+    // A wait per byte would be 18 a block; a slow scheduler may cost a block a second round.
+    std::printf("%zu blocks: %llu waits, %llu reads\n", blocks, static_cast<unsigned long long>(after.waits - before.waits),
+                static_cast<unsigned long long>(after.reads - before.reads));
+    EXPECT_LE(after.waits - before.waits, 6 * blocks) << blocks << " blocks";
+    EXPECT_LE(after.reads - before.reads, 6 * blocks) << blocks << " blocks";
+    EXPECT_TRUE(rig.link.ReceivedAll());
+    EXPECT_EQ(rig.Received(rig.SimPayload().size()), rig.SimPayload());
 }
 
 struct FaultCase {
