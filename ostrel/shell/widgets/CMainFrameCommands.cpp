@@ -398,13 +398,9 @@ void CMainFrame::OnSettingView(int id)
         ShowOutcomeMessage(outcome);
         return;
     }
-    if (outcome.action != ViewAction::Show || view != SettingView::Protection)
-        return; // the relay, system and monitoring views plug in here
-    DecodeSpecVersion();
-    CProtectionSetupViewDlg dialog(m_settingContext, this);
-    dialog.SetRdbName(m_strRdbName);
-    dialog.LoadBanks(banks, m_app.Banks());
-    dialog.exec();
+    if (outcome.action != ViewAction::Show)
+        return;
+    RunSetupView(id, banks);
 }
 
 void CMainFrame::OnSettingEdit(int id)
@@ -418,7 +414,7 @@ void CMainFrame::OnSettingEdit(int id)
             return;
         }
     }
-    // The relay, system and monitoring setup dialogs plug in here.
+    RunSetupEdit(id);
 }
 
 void CMainFrame::OnUploadSetting()

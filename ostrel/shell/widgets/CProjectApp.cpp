@@ -1,5 +1,7 @@
 #include "ostrel/shell/widgets/CProjectApp.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -213,8 +215,12 @@ bool CProjectDoc::SaveModified()
     CMainFrame* frame = app ? app->MainFrame() : nullptr;
     if (!frame)
         return true;
-    const ExitQuestion question =
+    ExitQuestion question =
         DecideExitQuestion(frame->CurrentReceivedMarkers(), frame->m_bEventsSaved != 0, frame->m_bSettingsSaved != 0);
+    // Settings applied in a setup dialog and not saved since are lost at exit: ask about them too.
+    if (question == ExitQuestion::None &&
+        std::find(frame->m_abFamilySaved.begin(), frame->m_abFamilySaved.end(), 0) != frame->m_abFamilySaved.end())
+        question = ExitQuestion::Settings;
     if (question == ExitQuestion::None)
         return true;
     return platform::Prompts().Show(ExitQuestionText(question), PromptIcon::None, PromptButtons::YesNo) ==

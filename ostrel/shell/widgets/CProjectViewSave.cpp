@@ -87,5 +87,6 @@ bool CProjectView::SaveSysTo(const QString& path)
     if (!frame.SaveSysFile(path))
         return false;
     frame.m_bSettingsSaved = 1;
+    frame.m_abFamilySaved.fill(1);
     return true;
 }
