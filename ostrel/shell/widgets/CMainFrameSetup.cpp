@@ -1,6 +1,8 @@
 // The setup views and edit dialogs of the main frame: Protection, Monitoring, System and Relay
 // Setup, their reports and what their Apply leaves to save.
 #include "ostrel/settings/widgets/CProtectionSetupDlg.h"
+#include "ostrel/setup/widgets/CMonitoringSetupViewDlg.h"
+#include "ostrel/setup/widgets/CSetupSheetDlg.h"
 #include "ostrel/setup/widgets/SetupReportPrint.h"
 #include "ostrel/shell/core/ViewCommands.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
@@ -22,6 +24,20 @@ SetupReportContext CMainFrame::SetupReportContextFor()
     return context;
 }
 
+namespace {
+
+// What a view's Print hands to its report.
+auto ViewPrintHandler(CMainFrame& frame, SetupReportKind kind)
+{
+    return [&frame, kind](std::span<const std::uint16_t> banks, int bankCount, int primary, int alternate,
+                          QWidget* parent) {
+        PrintSetupView(parent, kind, {banks, bankCount == static_cast<int>(kImageBanks), primary, alternate},
+                       frame.SetupReportContextFor());
+    };
+}
+
+} // namespace
+
 void CMainFrame::RunSetupView(int id, std::span<const std::uint16_t> banks)
 {
     DecodeSpecVersion();
@@ -36,7 +52,49 @@ void CMainFrame::RunSetupView(int id, std::span<const std::uint16_t> banks)
                            SetupReportContextFor());
         });
         dialog.exec();
+    } else if (id == cmd::kMonitoringSetupView) {
+        CMonitoringSetupViewDlg dialog(m_settingContext);
+        dialog.SetRdbName(m_strRdbName);
+        dialog.LoadBanks(banks, m_app.Banks());
+        dialog.SetPrintHandler(ViewPrintHandler(*this, SetupReportKind::Monitoring));
+        dialog.exec();
+    } else if (id == cmd::kSystemSetupView) {
+        CSystemSetupViewSheetDlg dialog(m_settingContext);
+        dialog.SetTitle(QString::fromStdString(ViewTitle("System Setup", IsOnline() != 0, m_strRdbName.toStdString())));
+        dialog.LoadBanks(banks, m_app.Banks());
+        dialog.SetPrintHandler(ViewPrintHandler(*this, SetupReportKind::System));
+        dialog.exec();
     }
 }
 
-void CMainFrame::RunSetupEdit(int /*id*/) {}
+void CMainFrame::RunSetupEdit(int id)
+{
+    DecodeSpecVersion();
+    const bool online = IsOnline();
+    std::span<const std::uint16_t> banks;
+    if (online)
+        banks = IsOnlineVersionAtLeast(400) ? std::span<const std::uint16_t>(m_awSettings)
+                                            : std::span<const std::uint16_t>(m_apBankPair[0]);
+    else
+        banks = IsFileVersionAtLeast(kSourceSys, 400)
+                    ? std::span<const std::uint16_t>(m_app.FileImage().m_awSysImage)
+                    : std::span<const std::uint16_t>(m_app.FileImage().m_apSysBankPair[0]);
+    const SavedFlags flags{&m_bSettingsSaved, &m_abFamilySaved};
+    const auto title = [&](const char* name) {
+        return online ? QStringLiteral("%1 - ONLINE").arg(QLatin1String(name))
+                      : QStringLiteral("%1 - OFFLINE(%2)").arg(QLatin1String(name), m_strSysName);
+    };
+    if (id == cmd::kMonitoringSetup) {
+        CMonitoringSetupDlg dialog(m_settingContext);
+        dialog.SetTitle(title("Monitoring Setup"));
+        dialog.LoadBanks(banks, m_app.Banks());
+        dialog.SetTarget(m_settingsTarget.get(), flags);
+        dialog.exec();
+    } else if (id == cmd::kSystemSetup) {
+        CSystemSetupSheetDlg dialog(m_settingContext);
+        dialog.SetTitle(title("System Setup"));
+        dialog.LoadBanks(banks, m_app.Banks());
+        dialog.SetTarget(m_settingsTarget.get(), flags);
+        dialog.exec();
+    }
+}
