@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStringDecoder>
+#include <QScrollArea>
+#include <algorithm>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <climits>
@@ -122,7 +124,15 @@ CMeridotDlg::CMeridotDlg(QWidget* parent)
     side->addStretch();
     side->addWidget(close);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_sheet, 1);
+    // The pages scroll where the screen is small (800x600); the side column always shows.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("sheetScroller"));
+    scroller->setWidget(m_sheet);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setMinimumWidth(std::min(m_sheet->sizeHint().width(), 480));
+    scroller->setMaximumSize(m_sheet->sizeHint() + QSize(2, 2));
+    layout->addWidget(scroller, 1);
     layout->addLayout(side);
 
     connect(m_open, &QPushButton::clicked, this, &CMeridotDlg::OnOpen);
@@ -169,6 +179,7 @@ bool CMeridotDlg::LoadFile(const QString& path)
         return false;
     }
 
+    const bool truncated = content.Truncated(); // read before the records move out
     m_records = std::move(content.records);
     m_blocks.clear();
     for (const metering::ActualValueLogRecord& record : m_records)
@@ -177,7 +188,7 @@ bool CMeridotDlg::LoadFile(const QString& path)
     m_loaded = true;
     setWindowTitle(QString::fromUtf8(kCaption) + QStringLiteral("( ") + info.fileName() + QStringLiteral(")"));
     ShowRecord(0);
-    if (content.Truncated()) {
+    if (truncated) {
         char text[160];
         std::snprintf(text, sizeof text, "The file holds %zu records; only the first %zu are shown.",
                       content.recordsInFile, kMaxRecords);

@@ -73,6 +73,16 @@ PathCheck CheckDataFilePath(std::string_view path, std::string_view extension, b
     return PathCheck::Ok;
 }
 
+std::string WithDefaultExtension(std::string_view path, std::string_view extension)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    std::string out(path);
+    if (!name.empty() && name.find('.') == std::string_view::npos)
+        out.append(".").append(extension);
+    return out;
+}
+
 std::string PathCheckMessage(PathCheck check, std::string_view path)
 {
     switch (check) {

@@ -25,6 +25,9 @@ enum class PathCheck { Ok, WrongExtension, WrongName, NotExist };
 // upper-cased, at most 200 characters, and (when opening) that the file exists.
 PathCheck CheckDataFilePath(std::string_view path, std::string_view extension, bool mustExist);
 
+// The save dialogs' default extension: a file name without a dot gets "." and `extension`.
+std::string WithDefaultExtension(std::string_view path, std::string_view extension);
+
 // "Wrong File expansion.", "Wrong File name.", or the path followed by "not exist.".
 std::string PathCheckMessage(PathCheck check, std::string_view path);
 

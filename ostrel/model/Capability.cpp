@@ -6,6 +6,12 @@
 
 namespace ostrel {
 
+std::string SpecShownText(std::string_view spec)
+{
+    return std::string(spec.substr(0, spec.find('\0')));
+}
+
+
 namespace {
 
 constexpr FirmwareVersion kSpecTextGate = 435;

@@ -48,6 +48,9 @@ struct SourceIdentity {
     std::array<char, kControlTypeLength> m_szControlType{};
 };
 
+// The specification text as a "%s" shows it: up to its first NUL (the stored bytes keep the padding).
+std::string SpecShownText(std::string_view spec);
+
 // '0'-'9' and 'A'-'F' only; false (byte untouched) when either character is anything else.
 bool HexPairToByte(char first, char second, std::uint8_t& byte);
 

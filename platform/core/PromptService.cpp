@@ -58,6 +58,14 @@ PromptAnswer PromptService::Show(std::string text, PromptIcon icon, PromptButton
     return Ask(Prompt{std::move(text), std::move(caption), icon, buttons});
 }
 
+PromptAnswer PromptService::AskBeforeChange(std::string text, PromptButtons buttons, PromptIcon icon,
+                                            std::string caption)
+{
+    Prompt prompt{std::move(text), std::move(caption), icon, buttons};
+    prompt.negativeDefault = true;
+    return Ask(prompt);
+}
+
 PromptService& Prompts()
 {
     PromptService* current = g_current.load();

@@ -12,6 +12,8 @@ struct Prompt {
     std::string caption; // empty: the program's name
     PromptIcon icon = PromptIcon::None;
     PromptButtons buttons = PromptButtons::Ok;
+    // No (or Cancel) is the default button: a question before a change on a device or a board.
+    bool negativeDefault = false;
 };
 
 // Every message box of the programs goes through one of these.
@@ -22,6 +24,9 @@ public:
 
     PromptAnswer Show(std::string text, PromptIcon icon = PromptIcon::None,
                       PromptButtons buttons = PromptButtons::Ok, std::string caption = {});
+    // A question before a change on a device: Enter answers No (or Cancel).
+    PromptAnswer AskBeforeChange(std::string text, PromptButtons buttons, PromptIcon icon = PromptIcon::None,
+                                 std::string caption = {});
 };
 
 // The service the program uses now. Until one is set, a fallback that shows nothing: it writes the

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 
 namespace platform {
@@ -29,6 +30,11 @@ PromptAnswer QtPromptService::Ask(const Prompt& prompt)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     case PromptButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+    }
+    if (prompt.negativeDefault) {
+        const bool hasNo = prompt.buttons == PromptButtons::YesNo || prompt.buttons == PromptButtons::YesNoCancel;
+        if (QAbstractButton* negative = box.button(hasNo ? QMessageBox::No : QMessageBox::Cancel))
+            box.setDefaultButton(qobject_cast<QPushButton*>(negative));
     }
     switch (box.exec()) {
     case QMessageBox::Ok: return PromptAnswer::Ok;

@@ -95,6 +95,8 @@ private slots:
     void recordZeroWithoutDataLabelShowsDashes();
     void longPathsUpToTheSystemLimit();
     void largeFileShowsTheFirst512();
+    void onlyAFileOver512RecordsIsCalledCut();
+    void fitsAnEightHundredBySixHundredScreen();
     void readsWhatOstrelsFileLogWrote();
 };
 
@@ -255,6 +257,37 @@ void MeridotDlgTest::longPathsUpToTheSystemLimit()
     QVERIFY(IsAcceptablePath(longest));
     QVERIFY(!IsAcceptablePath(longest + "q"));
     QVERIFY(!IsAcceptablePath(QStringLiteral("/tmp/") + QString(NAME_MAX + 1, 'n')));
+}
+
+void MeridotDlgTest::fitsAnEightHundredBySixHundredScreen()
+{
+    CMeridotDlg dlg;
+    dlg.show();
+    const QSize hint = dlg.sizeHint();
+    const QSize minimum = dlg.minimumSizeHint();
+    QVERIFY2(hint.width() <= 800 && hint.height() <= 600,
+             qPrintable(QString("size hint %1x%2").arg(hint.width()).arg(hint.height())));
+    QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
+             qPrintable(QString("minimum %1x%2").arg(minimum.width()).arg(minimum.height())));
+}
+
+void MeridotDlgTest::onlyAFileOver512RecordsIsCalledCut()
+{
+    struct Case {
+        int records;
+        const char* shown;
+    };
+    for (const Case& c : {Case{6, ""}, Case{512, ""}, Case{513, "The file holds 513 records; only the first 512 are shown."}}) {
+        TempFolder folder;
+        const QString path = QString::fromStdString(folder.File("log.bin"));
+        WriteRecords(path, c.records);
+        platform::ScriptedPromptService prompts;
+        platform::ScopedPrompts scoped(prompts);
+        CMeridotDlg dlg;
+        Open(dlg, path);
+        QCOMPARE(dlg.RecordCount(), std::min(c.records, 512));
+        QCOMPARE(prompts.LastText(), std::string(c.shown));
+    }
 }
 
 void MeridotDlgTest::largeFileShowsTheFirst512()

@@ -68,6 +68,25 @@ private slots:
         QCOMPARE(seenCaption, QString("Alert"));
         QCOMPARE(seenIcon, QMessageBox::Warning);
     }
+
+    // Before a change on a device, Enter answers No (or Cancel).
+    void questionBeforeAChangeDefaultsToTheNegativeAnswer_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("yes/no") << int(PromptButtons::YesNo) << int(PromptAnswer::No);
+        QTest::newRow("ok/cancel") << int(PromptButtons::OkCancel) << int(PromptAnswer::Cancel);
+    }
+
+    void questionBeforeAChangeDefaultsToTheNegativeAnswer()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, expected);
+        QtPromptService prompts;
+        testsupport::WhenModalOf<QMessageBox>([&](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+        const auto answer = prompts.AskBeforeChange("Send a command for FI RESET?", PromptButtons(buttons));
+        QCOMPARE(int(answer), expected);
+    }
 };
 
 QTEST_MAIN(PlatformWidgetsTest)

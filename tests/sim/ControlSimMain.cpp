@@ -1,8 +1,10 @@
 // control-sim: serves the simulated control on a pseudo-terminal until interrupted.
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 
 #include "ControlSim.h"
 
@@ -14,7 +16,7 @@ void Usage()
                  "                   [--status HEX] [--empty] [--short N] [--header-shaped N] [--slow MS]\n"
                  "                   [--burst N]\n"
                  "                   [--empty-type N]... [--short-type N]... [--bank-bytes P,A]\n"
-                 "                   [--active-banks P,A]\n"
+                 "                   [--active-banks P,A] [--link PATH]\n"
                  "profiles:";
     for (const auto& name : sim::ProfileNames())
         std::cerr << ' ' << name;
@@ -25,6 +27,8 @@ void Usage()
                  "--short-type N limits --short to request type N.\n"
                  "--bank-bytes P,A sends reply-header bytes 5 and 6 as P and A (0-255).\n"
                  "--active-banks P,A makes banks P and A (1-6) the active primary and alternate.\n"
+                 "--link PATH makes PATH a symbolic link to the pseudo-terminal while it runs, a device\n"
+                 "          path that stays the same from run to run (removed at exit).\n"
                  "The first line of output is the device path for [Communication] Device1.\n";
 }
 
@@ -38,6 +42,7 @@ int main(int argc, char** argv)
     int burst = 0;
     int activePrimary = 1;
     int activeAlternate = 2;
+    std::string linkPath;
     sim::SimFaults faults;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -52,6 +57,7 @@ int main(int argc, char** argv)
         else if (arg == "--baud") baud = std::stoi(next());
         else if (arg == "--rtu") rtu = std::stoi(next());
         else if (arg == "--burst") burst = std::stoi(next());
+        else if (arg == "--link") linkPath = next();
         else if (arg == "--bad-crc") faults.badCrcBlock = std::stoi(next());
         else if (arg == "--silent") faults.silent = true;
         else if (arg == "--status") faults.status = std::stoi(next(), nullptr, 16);
@@ -109,11 +115,29 @@ int main(int argc, char** argv)
         std::cerr << "control-sim: " << error << "\n";
         return 1;
     }
-    std::cout << control.DevicePath() << std::endl;
+    namespace fs = std::filesystem;
+    if (!linkPath.empty()) {
+        std::error_code ec;
+        // a link left by a run that was killed is replaced; anything else at the path is kept
+        if (fs::is_symlink(fs::symlink_status(linkPath, ec)))
+            fs::remove(linkPath, ec);
+        fs::create_symlink(control.DevicePath(), linkPath, ec);
+        if (ec) {
+            std::cerr << "control-sim: cannot make the link " << linkPath << ": " << ec.message() << "\n";
+            control.Stop();
+            return 1;
+        }
+    }
+    std::cout << (linkPath.empty() ? control.DevicePath() : linkPath) << std::endl;
     std::cerr << "control-sim: firmware " << profile->name << ", RTU address " << rtu << ", "
               << (baud > 0 ? std::to_string(baud) + " baud" : std::string("unpaced")) << "; Ctrl+C ends\n";
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    if (!linkPath.empty()) {
+        std::error_code ec;
+        if (fs::is_symlink(fs::symlink_status(linkPath, ec)) && fs::read_symlink(linkPath, ec) == control.DevicePath())
+            fs::remove(linkPath, ec);
+    }
     control.Stop();
     return 0;
 }

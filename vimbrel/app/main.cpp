@@ -2,6 +2,8 @@
 #include <QSettings>
 
 #include "qt/Profile.h"
+#include "vimbrel/buffer/widgets/BufferWindows.h"
+#include "vimbrel/monitor/widgets/MonitorWindows.h"
 #include "vimbrel/shell/core/PpdevPort.h"
 #include "vimbrel/shell/core/Settings.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
@@ -16,5 +18,8 @@ int main(int argc, char** argv)
     vimbrel::Settings settings;
     settings.Load(store);
     vimbrel::PpdevPortProvider ports(settings.portDevices);
-    return RunVimbrel(argc, argv, ports);
+    return RunVimbrel(argc, argv, ports, [](CVimbrelApp& app) {
+        InstallBufferWindows(app);
+        InstallMonitorWindows(app);
+    });
 }

@@ -257,8 +257,9 @@ std::string RdbFileItem::GetDescription() const
                 commStatus = "DNP 3.0 Only";
         }
     }
-    return (strSpec.empty() ? unknown : DecodeStoredText(ByteSpan(reinterpret_cast<const std::uint8_t*>(strSpec.data()),
-                                                                  strSpec.size()))) +
+    // shown as "%s" shows it: up to the first NUL of the padding
+    return (strSpec.empty() ? unknown : DecodeNulTerminated(ByteSpan(reinterpret_cast<const std::uint8_t*>(strSpec.data()),
+                                                                     strSpec.size()))) +
            "\n" + rule + "\n[[ PATH ]]\n" + m_path + "\n\n[[ Saved Date ]]\n" +
            (strSavedTime.empty() ? unknown : FormatSavedTime(strSavedTime)) + "\n\n[[ Control ]]\nVersion: " +
            controlVersion + "\nStatus: " + controlStatus + "\n\n[[ Communication ]]\nVersion: " + commVersion +

@@ -35,6 +35,19 @@ bool Confirm(std::string_view question)
 }
 bool Succeeded(LinkResult result) { return result == LinkResult::Complete; }
 
+// Why the identification failed, for the line under "Connection Error".
+std::string_view NoIdentificationReason(LinkResult result)
+{
+    switch (result) {
+    case LinkResult::Timeout: return text::kNoReply;
+    case LinkResult::CrcError: return text::kDamagedReply;
+    case LinkResult::WriteFailure: return text::kLineNotWritten;
+    case LinkResult::ReadFailure: return text::kLineNotRead;
+    case LinkResult::Cancelled: return text::kIdentificationCancelled;
+    default: return text::kRefusedReply;
+    }
+}
+
 // The report of a failed single download: 3, 18 and 19 have their own, anything else the sequence's text.
 void ReportSingleFailure(LinkResult result, std::string_view errorText)
 {
@@ -238,10 +251,11 @@ void CDeviceLinkOperations::Connect(ConnectHost& dialogs)
         Warn(text::kComPortError); // no port name: nothing is opened
         return;
     }
-    if (const platform::PortError error = m_link.Open(dialogs.DevicePath(port.portIndex), port.baudRate)) {
+    const std::string device = dialogs.DevicePath(port.portIndex);
+    if (const platform::PortError error = m_link.Open(device, port.baudRate)) {
         m_link.Close();
         if (error.IsSetupError())
-            Warn(text::kComPortSetError);
+            Warn(std::string(text::kComPortSetError) + (error.reason.empty() ? "" : "\n" + error.reason));
         else
             Warn(std::string(text::kComPortError) + (error.reason.empty() ? "" : "\n" + error.reason));
         return;
@@ -260,7 +274,8 @@ void CDeviceLinkOperations::Connect(ConnectHost& dialogs)
     // Not connected yet, so the engine takes the reply header's specification words.
     const LinkResult result = m_exchange.Request(ToByte(LinkRequestType::Identification));
     if (!Succeeded(result) || !m_link.ReceivedAll()) {
-        Warn(text::kConnectionError);
+        Warn(std::string(text::kConnectionError) + "\n" + device + ": " +
+             std::string(Succeeded(result) ? text::kIncompleteReply : NoIdentificationReason(result)));
         m_link.Close();
         return;
     }

@@ -13,6 +13,14 @@ inline constexpr std::string_view kComPortError = "COMPort error";
 inline constexpr std::string_view kComPortSetError = "COMPort Set error";
 inline constexpr std::string_view kConnectionError =
     "Connection Error. Please check cable connection, RTU Address, and COMM setting value.";
+// The line under "Connection Error" after the device: why no identification came.
+inline constexpr std::string_view kNoReply = "no reply from the control";
+inline constexpr std::string_view kDamagedReply = "the reply was damaged (CRC error)";
+inline constexpr std::string_view kIncompleteReply = "the reply was incomplete";
+inline constexpr std::string_view kRefusedReply = "the control refused the request";
+inline constexpr std::string_view kLineNotWritten = "the request could not be written";
+inline constexpr std::string_view kLineNotRead = "the line could not be read";
+inline constexpr std::string_view kIdentificationCancelled = "cancelled";
 inline constexpr std::string_view kWrongRtuAddress = "Wrong RTU Address.";
 inline constexpr std::string_view kControlTypeError = "Error to receive Control Type Infomation.";
 inline constexpr std::string_view kSoftwareSpecError = "Error to receive Software Spec Infomation.";

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QWindow>
 #include <QWidget>
 #include <thread>
 
@@ -20,6 +22,7 @@ public:
         m_cancel.store(false);
         m_position.store(low);
         Post([this, low, high, m = QString::fromStdString(message), c = QString::fromStdString(caption)] {
+            m_lastPaint.invalidate();
             m_driver.m_dialog->SetRange(low, high, m, c);
             m_driver.m_dialog->Begin();
         });
@@ -29,7 +32,7 @@ public:
         m_position.store(position);
         // One queued update at a time; it shows the latest position when it runs.
         if (!m_posQueued.exchange(true))
-            Post([this] { FlushPos(); });
+            Post([this] { PacedFlush(); });
     }
     bool IsCancelled() const override { return m_cancel.load(); }
     void SetMessage(const std::string& text) override
@@ -41,17 +44,37 @@ public:
     }
     void End() override
     {
-        Post([this] { m_driver.m_dialog->End(); });
+        Post([this] {
+            FlushPos();
+            m_driver.m_dialog->End();
+        });
     }
 
     void Cancel() { m_cancel.store(true); }
 
 private:
+    // GUI thread: the bar and percentage are repainted at most every kRepaintMs.
+    void PacedFlush()
+    {
+        const qint64 since = m_lastPaint.isValid() ? m_lastPaint.elapsed() : kRepaintMs;
+        if (since >= kRepaintMs) {
+            FlushPos();
+            return;
+        }
+        if (!m_driver.m_repaintTimer.isActive())
+            m_driver.m_repaintTimer.start(static_cast<int>(kRepaintMs - since));
+    }
     void FlushPos()
     {
-        if (m_posQueued.exchange(false))
+        m_driver.m_repaintTimer.stop();
+        if (m_posQueued.exchange(false)) {
             m_driver.m_dialog->SetPos(m_position.load());
+            m_lastPaint.start();
+        }
     }
+    friend class CLinkDriver;
+    static constexpr qint64 kRepaintMs = 50;
+    QElapsedTimer m_lastPaint;
     template <typename F>
     void Post(F&& f)
     {
@@ -68,6 +91,8 @@ CLinkDriver::CLinkDriver(CDeviceLink& link, QWidget* window)
     : m_link(link), m_dialog(new CTransferProgressDlg(window)), m_bridge(std::make_unique<Bridge>(*this))
 {
     m_dialog->hide();
+    m_repaintTimer.setSingleShot(true);
+    connect(&m_repaintTimer, &QTimer::timeout, this, [this] { m_bridge->FlushPos(); });
     connect(m_dialog, &CTransferProgressDlg::cancelRequested, this, [this] { m_bridge->Cancel(); });
     m_link.SetProgress(m_bridge.get());
     // A refusal found on the worker is shown on the GUI thread.
@@ -108,6 +133,15 @@ LinkResult CLinkDriver::Run(const std::function<LinkResult(CDeviceLink&)>& job)
         return LinkResult::LineBusy;
     }
     m_running = true;
+    // Input is refused to the windows open now, except the progress dialog; a message shown
+    // during the exchange opens a new window and takes input as usual.
+    m_blocked.clear();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != m_dialog)
+            m_blocked.insert(w);
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (!m_dialog || w != m_dialog->windowHandle())
+            m_blocked.insert(w);
     qApp->installEventFilter(this);
     emit exchangeStarted();
 
@@ -122,16 +156,21 @@ LinkResult CLinkDriver::Run(const std::function<LinkResult(CDeviceLink&)>& job)
     worker.join();
 
     qApp->removeEventFilter(this);
+    m_blocked.clear();
     m_running = false;
     emit exchangeFinished(ToInt(result));
     return result;
 }
 
-bool CLinkDriver::IsInsideDialog(QObject* object) const
+bool CLinkDriver::IsBlocked(QObject* object) const
 {
-    for (QObject* o = object; o; o = o->parent())
-        if (o == m_dialog)
+    // A window object (where the system delivers a click or a key) or anything owned by a blocked window.
+    for (QObject* o = object; o; o = o->parent()) {
+        if (m_blocked.contains(o))
             return true;
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow())
+            return false;
+    }
     return false;
 }
 
@@ -145,16 +184,16 @@ bool CLinkDriver::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::Shortcut:
-        return !IsInsideDialog(watched); // delivered to actions and shortcuts, not widgets
+        return IsBlocked(watched); // delivered to actions and shortcuts too
     case QEvent::ShortcutOverride:
     case QEvent::ContextMenu:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-        return watched->isWidgetType() && !IsInsideDialog(watched);
+        return IsBlocked(watched);
     case QEvent::Close:
         // The window manager's close of the main window waits until the exchange ends.
-        if (event->spontaneous() && watched->isWidgetType() && !IsInsideDialog(watched)) {
+        if (event->spontaneous() && IsBlocked(watched)) {
             event->ignore();
             return true;
         }

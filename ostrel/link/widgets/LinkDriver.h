@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -14,7 +16,7 @@ namespace ostrel {
 
 // Runs the link's exchanges from the GUI thread without freezing it: the engine runs on a
 // worker thread that alone owns the port while the GUI thread waits in a local event loop,
-// repainting; user input to every window except the progress dialog is dropped meanwhile, so
+// repainting; user input to the other windows open when it starts is dropped meanwhile, so
 // no other command can start an exchange. Progress and messages come back to the GUI thread.
 class CLinkDriver : public QObject {
     Q_OBJECT
@@ -45,12 +47,14 @@ protected:
 
 private:
     class Bridge;
-    bool IsInsideDialog(QObject* object) const;
+    bool IsBlocked(QObject* object) const;
 
     CDeviceLink& m_link;
     QPointer<CTransferProgressDlg> m_dialog;
     std::unique_ptr<Bridge> m_bridge;
     bool m_running = false;
+    QSet<const QObject*> m_blocked; // the other windows, while an exchange runs
+    QTimer m_repaintTimer;
 };
 
 } // namespace ostrel

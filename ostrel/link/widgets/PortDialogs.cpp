@@ -9,7 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <QDir>
+#include <QCollator>
+#include <algorithm>
+
 #include "core/PromptService.h"
+#include "ostrel/link/online/OnlineHost.h"
 #include "qt/Profile.h"
 
 namespace {
@@ -23,7 +28,44 @@ QPushButton* MakeButton(const QString& text, int id, QWidget* parent)
     return button;
 }
 
+QString DeviceKey(int portIndex) { return QStringLiteral("Device%1").arg(portIndex + 1); }
+
+QStringList DefaultDevicePaths()
+{
+    QStringList paths;
+    for (int i = 0; i < 9; ++i)
+        paths << QString::fromStdString(ostrel::DefaultDevicePath(i));
+    return paths;
+}
+
 } // namespace
+
+QStringList PresentSerialDevices()
+{
+    QStringList names = QDir(QStringLiteral("/dev"))
+                            .entryList({QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
+                                       QDir::System | QDir::Files);
+    QCollator collator;
+    collator.setNumericMode(true);
+    std::sort(names.begin(), names.end(), collator);
+    QStringList paths;
+    for (const QString& name : names)
+        paths << QStringLiteral("/dev/") + name;
+    return paths;
+}
+
+void WriteCommunicationDefaults(platform::Profile& profile)
+{
+    if (!profile.Contains(kCommunication, QStringLiteral("Port")))
+        profile.WriteInt(kCommunication, QStringLiteral("Port"), 0);
+    if (!profile.Contains(kCommunication, QStringLiteral("BaudRate")))
+        profile.WriteInt(kCommunication, QStringLiteral("BaudRate"), 19200);
+    const QStringList defaults = DefaultDevicePaths();
+    for (int i = 0; i < defaults.size(); ++i)
+        if (!profile.Contains(kCommunication, DeviceKey(i)))
+            profile.WriteString(kCommunication, DeviceKey(i), defaults.at(i));
+    profile.Sync();
+}
 
 QString PortStatusText(int portIndex, int baudRate)
 {
@@ -60,12 +102,22 @@ CCommPortDlg::CCommPortDlg(int portIndex, int baudRate, QWidget* parent)
         if (kRates[i] == baudRate)
             rateIndex = i;
     m_rateCombo->setCurrentIndex(rateIndex);
+    // Linux has no COM ports: each one names a device, chosen here.
+    m_deviceCombo = new QComboBox(this);
+    m_deviceCombo->setObjectName(QStringLiteral("device"));
+    m_deviceCombo->setEditable(true);
+    m_deviceCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_deviceCombo->addItems(PresentSerialDevices());
+    m_devicePaths = DefaultDevicePaths();
+    ShowDevice();
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Serial Port"), this), 0, 0);
     grid->addWidget(m_portCombo, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Baud Rate"), this), 1, 0);
-    grid->addWidget(m_rateCombo, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Device"), this), 1, 0);
+    grid->addWidget(m_deviceCombo, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Baud Rate"), this), 2, 0);
+    grid->addWidget(m_rateCombo, 2, 1);
     auto* ok = MakeButton(QStringLiteral("&OK"), 1, this);
     ok->setDefault(true);
     auto* cancel = MakeButton(QStringLiteral("&Cancel"), 2, this);
@@ -74,6 +126,7 @@ CCommPortDlg::CCommPortDlg(int portIndex, int baudRate, QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(defaults, &QPushButton::clicked, this, &CCommPortDlg::OnDefaultSetting);
     connect(m_portCombo, QOverload<int>::of(&QComboBox::activated), this, [this] { TakeSelections(); });
+    connect(m_portCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { ShowDevice(); });
     connect(m_rateCombo, QOverload<int>::of(&QComboBox::activated), this, [this] { TakeSelections(); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(defaults);
@@ -83,6 +136,27 @@ CCommPortDlg::CCommPortDlg(int portIndex, int baudRate, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
+}
+
+void CCommPortDlg::SetDevicePaths(const QStringList& paths)
+{
+    m_devicePaths = DefaultDevicePaths();
+    for (int i = 0; i < std::min<int>(int(paths.size()), int(m_devicePaths.size())); ++i)
+        m_devicePaths[i] = paths.at(i);
+    m_nShownDevice = -1;
+    ShowDevice();
+}
+
+// Keeps the edited path of the port shown before and shows the chosen port's one.
+void CCommPortDlg::ShowDevice()
+{
+    if (m_nShownDevice >= 0 && m_nShownDevice < m_devicePaths.size())
+        m_devicePaths[m_nShownDevice] = m_deviceCombo->currentText().trimmed();
+    m_nShownDevice = m_portCombo->currentIndex();
+    m_deviceCombo->setEnabled(m_nShownDevice >= 0);
+    m_deviceCombo->setEditText(m_nShownDevice >= 0 && m_nShownDevice < m_devicePaths.size()
+                                   ? m_devicePaths.at(m_nShownDevice)
+                                   : QString());
 }
 
 void CCommPortDlg::TakeSelections()
@@ -102,6 +176,7 @@ void CCommPortDlg::OnDefaultSetting()
 void CCommPortDlg::accept()
 {
     TakeSelections();
+    ShowDevice(); // keeps the path typed for the chosen port
     QDialog::accept();
 }
 
@@ -148,8 +223,18 @@ void COnlineSettingDlg::OnPortSetting()
     const int port = m_profile.GetInt(kCommunication, QStringLiteral("Port"), 0);
     const int rate = m_profile.GetInt(kCommunication, QStringLiteral("BaudRate"), 19200);
     CCommPortDlg dialog(port, rate, this);
+    QStringList paths;
+    for (int i = 0; i < 9; ++i)
+        paths << m_profile.GetString(kCommunication, DeviceKey(i), QString::fromStdString(ostrel::DefaultDevicePath(i)));
+    dialog.SetDevicePaths(paths);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    for (int i = 0; i < 9; ++i) {
+        const QString path = dialog.m_devicePaths.value(i);
+        if (!path.isEmpty() && path != paths.at(i))
+            m_profile.WriteString(kCommunication, DeviceKey(i), path);
+    }
+    m_profile.Sync();
     if (dialog.m_nPort != port || dialog.m_nBaudRate != rate) {
         m_profile.WriteInt(kCommunication, QStringLiteral("Port"), dialog.m_nPort);
         m_profile.WriteInt(kCommunication, QStringLiteral("BaudRate"), dialog.m_nBaudRate);

@@ -1,10 +1,14 @@
 #include "ostrel/settings/widgets/CProtectionSetupDlg.h"
 
 #include "core/PromptService.h"
+#include "ostrel/settings/widgets/CSettingControls.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTabBar>
+#include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -60,6 +64,8 @@ void LoadCopies(SettingBankCopies& banks, const SettingContext& context, Identit
     }
 }
 
+constexpr int kMaxTabBarWidth = 740; // an 800-pixel screen less the window's frame and margins
+
 void AttachPages(CProtectionSheet& sheet, SettingBankCopies& banks)
 {
     for (int page = 1; page <= kProtectionPageCount; ++page) {
@@ -82,9 +88,39 @@ CProtectionSheet::CProtectionSheet(const SettingContext& context, bool readOnly,
     for (int page = 1; page <= kProtectionPageCount; ++page) {
         CProtectionPage* created = MakePage(context, page, readOnly, m_pTabs);
         m_pages[static_cast<std::size_t>(page - 1)] = created;
-        m_pTabs->addTab(created, created->Caption());
+        // a page scrolls where the screen is small (800x600); the buttons below always show
+        auto* scroller = new QScrollArea(m_pTabs);
+        scroller->setWidget(created);
+        scroller->setWidgetResizable(true);
+        scroller->setFrameShape(QFrame::NoFrame);
+        m_pTabs->addTab(scroller, created->Caption());
     }
-    connect(m_pTabs, &QTabWidget::currentChanged, this, [this] { ActivateCurrent(); });
+    // All six captions read in full on an 800x600 screen: the tab font shrinks until they fit.
+    QTabBar* bar = m_pTabs->tabBar();
+    bar->setElideMode(Qt::ElideNone);
+    bar->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 6px; }"));
+    QFont tabFont = bar->font();
+    for (qreal size = tabFont.pointSizeF(); bar->sizeHint().width() > kMaxTabBarWidth && size > 6.0; size -= 0.5) {
+        tabFont.setPointSizeF(size - 0.5);
+        bar->setFont(tabFont);
+    }
+    m_pTabs->setMinimumWidth(bar->sizeHint().width() + 4);
+    connect(m_pTabs, &QTabWidget::currentChanged, this, [this, readOnly](int index) {
+        // the page left behind is checked as its focused edit would be when left
+        if (!readOnly && m_nShown >= 0 && m_nShown != index && index >= 0) {
+            QWidget* left = m_pTabs->widget(m_nShown);
+            if (!CommitTypedSettings(left)) {
+                const QSignalBlocker block(m_pTabs);
+                m_pTabs->setCurrentIndex(m_nShown);
+                if (QWidget* edit = left->focusWidget())
+                    edit->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+        m_nShown = index;
+        ActivateCurrent();
+    });
+    m_nShown = m_pTabs->currentIndex();
 }
 
 CProtectionPage& CProtectionSheet::Page(int page) const
@@ -96,8 +132,9 @@ CProtectionPage& CProtectionSheet::Page(int page) const
 
 void CProtectionSheet::ActivateCurrent()
 {
-    if (auto* page = qobject_cast<CProtectionPage*>(m_pTabs->currentWidget()))
-        page->Activate();
+    const int index = m_pTabs->currentIndex();
+    if (index >= 0 && index < kProtectionPageCount)
+        m_pages[static_cast<std::size_t>(index)]->Activate();
 }
 
 CProtectionSetupDlg::CProtectionSetupDlg(const SettingContext& context, SettingsTarget& target,
@@ -142,14 +179,20 @@ bool CProtectionSetupDlg::IsModified() const
 
 void CProtectionSetupDlg::OnApply()
 {
+    // a half-typed value is checked whole first; once refused, nothing is applied
+    const bool accepted = CommitTypedSettings(this);
     // changes the controls reported and that still wait in the queue belong to this Apply
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    m_banks.Apply(m_target);
+    if (accepted)
+        m_banks.Apply(m_target);
 }
 
 void CProtectionSetupDlg::OnClose()
 {
+    const bool accepted = CommitTypedSettings(this);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    if (!accepted)
+        return;
     if (IsModified() &&
         platform::Prompts().Show("Setting isn't applied. Apply it?", platform::PromptIcon::None,
                                  platform::PromptButtons::YesNo,

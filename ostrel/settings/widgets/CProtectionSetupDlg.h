@@ -24,6 +24,7 @@ public:
 
 private:
     QTabWidget* m_pTabs = nullptr;
+    int m_nShown = -1; // the page shown last, checked before another is shown
     std::array<CProtectionPage*, ostrel::kProtectionPageCount> m_pages{};
 };
 

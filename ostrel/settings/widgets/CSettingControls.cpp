@@ -1,6 +1,7 @@
 #include "ostrel/settings/widgets/CSettingControls.h"
 
 #include "core/PromptService.h"
+#include "ostrel/settings/core/SettingValues.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
@@ -152,11 +153,18 @@ void CSettingFloatEdit::keyPressEvent(QKeyEvent* event)
 void CSettingFloatEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (m_bInCheck || !isVisible() || !m_pRow || !IsLeavingWithinWindow(event))
+    if (m_bInCheck || !isVisible() || !IsLeavingWithinWindow(event))
         return;
+    CheckTyped();
+}
+
+bool CSettingFloatEdit::CheckTyped()
+{
+    if (m_bInCheck || !m_pRow || !isEnabled())
+        return true;
     // the shown stored value, untouched, is not the user's to correct
     if (Text() == m_strLastValid)
-        return;
+        return true;
     double value = 0.0;
     if (!Validate(&value)) {
         m_bInCheck = true;
@@ -165,10 +173,11 @@ void CSettingFloatEdit::focusOutEvent(QFocusEvent* event)
         setFocus(Qt::OtherFocusReason);
         selectAll();
         m_bInCheck = false;
-        return;
+        return false;
     }
     if (m_bSpecial && value == 0.0)
         SetText(m_strSpecial);
+    return true;
 }
 
 bool CSettingFloatEdit::event(QEvent* event)
@@ -209,7 +218,12 @@ CSettingEdit::CSettingEdit(QWidget* parent) : QLineEdit(parent)
 {
     setMaxLength(1);
     setAlignment(Qt::AlignCenter);
-    connect(this, &QLineEdit::textChanged, this, [this] { emit settingChanged(); });
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        // a refused entry puts back the digit the word holds, so it never changes the word
+        if (m_pRow && !ostrel::IsBlankText(Text()) && Validate())
+            m_strRestore = Text();
+        emit settingChanged();
+    });
 }
 
 std::string CSettingEdit::Text() const
@@ -241,14 +255,22 @@ void CSettingEdit::keyPressEvent(QKeyEvent* event)
 void CSettingEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (m_bInCheck || !isVisible() || !m_pRow || !IsLeavingWithinWindow(event) || Validate())
+    if (m_bInCheck || !isVisible() || !IsLeavingWithinWindow(event))
         return;
+    CheckTyped();
+}
+
+bool CSettingEdit::CheckTyped()
+{
+    if (m_bInCheck || !m_pRow || Validate())
+        return true;
     m_bInCheck = true;
     platform::Prompts().Show(kWrongValue, platform::PromptIcon::Warning);
     SetText(m_strRestore);
     setFocus(Qt::OtherFocusReason);
     selectAll();
     m_bInCheck = false;
+    return false;
 }
 
 bool CSettingEdit::event(QEvent* event)
@@ -363,6 +385,26 @@ void CSettingIPAddress::SetFields(const std::array<std::uint8_t, 4>& fields)
 {
     for (std::size_t i = 0; i < fields.size(); ++i)
         m_fields[i]->setText(QString::number(fields[i]));
+}
+
+bool CommitTypedSettings(QWidget* root)
+{
+    if (!root)
+        return true;
+    // the edit the user is typing in first, as leaving it would check it
+    QWidget* focused = root->focusWidget();
+    if (auto* edit = qobject_cast<CSettingFloatEdit*>(focused); edit && !edit->CheckTyped())
+        return false;
+    if (auto* edit = qobject_cast<CSettingEdit*>(focused); edit && !edit->CheckTyped())
+        return false;
+    // then any edit left on a page that was hidden before its text was checked
+    for (auto* edit : root->findChildren<CSettingFloatEdit*>())
+        if (!edit->CheckTyped())
+            return false;
+    for (auto* edit : root->findChildren<CSettingEdit*>())
+        if (!edit->CheckTyped())
+            return false;
+    return true;
 }
 
 CDigitEdit::CDigitEdit(QWidget* parent) : QLineEdit(parent) {}

@@ -60,6 +60,9 @@ public:
     void SetText(const std::string& text) override;
     bool IsControlEnabled() const override;
 
+    // The check made when the edit is left: false after "Wrong value" and the last good text put back.
+    bool CheckTyped();
+
     // The spin whose buddy this edit is; the arrow keys step it.
     void SetSpin(CSettingSpin* spin) { m_pSpin = spin; }
 
@@ -104,6 +107,8 @@ public:
     std::string Text() const override;
     void SetText(const std::string& text) override;
     bool IsControlEnabled() const override;
+    // The check made when the box is left: false after "Wrong value" and the last good digit put back.
+    bool CheckTyped();
 
 signals:
     void settingChanged();
@@ -116,6 +121,10 @@ protected:
 private:
     bool m_bInCheck = false;
 };
+
+// Checks the typed text of every setting edit under `root` (the focused one first) as leaving it
+// would; false once one was refused. Every path to Apply, Close or another page calls it first.
+bool CommitTypedSettings(QWidget* root);
 
 // A read-only display; the text is shown as plain text.
 class CSettingStatic : public QLabel, public ostrel::SettingStaticControl {

@@ -51,9 +51,11 @@ CSendSettingDlg::CSendSettingDlg(const SendSettingContext& context, QWidget* par
 
     m_btnOk = new QPushButton(QStringLiteral("OK"), this);
     m_btnOk->setObjectName(QStringLiteral("c1"));
-    m_btnOk->setDefault(true);
     m_btnCancel = new QPushButton(QStringLiteral("CLOSE"), this);
     m_btnCancel->setObjectName(QStringLiteral("c2"));
+    // OK sends a bank to the control: never a default button, so Enter sends nothing
+    m_btnOk->setAutoDefault(false);
+    m_btnCancel->setAutoDefault(false);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_btnOk);
     buttons->addWidget(m_btnCancel);

@@ -7,9 +7,7 @@
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
-    QApplication::setOrganizationName(QString::fromLatin1(CProjectApp::kOrganisation));
-    QApplication::setApplicationName(QString::fromLatin1(CProjectApp::kApplication));
-    QApplication::setApplicationDisplayName(QStringLiteral("Ostrel"));
+    CProjectApp::NameApplication();
 
     platform::QtPromptService prompts;
     platform::ScopedPrompts scope(prompts);

@@ -1,5 +1,8 @@
 #include "ostrel/shell/widgets/CMainFrame.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -66,7 +69,9 @@ CMainFrame::CMainFrame(CProjectApp& app) : m_app(app)
     m_link.SetVersionGate([this](unsigned version) { return m_capability.IsOnlineVersionAtLeast(version); });
     m_capability.SetConnectedProbe([this] { return IsOnline(); });
     m_capability.SetWindowTitleHandler(
-        [this](const std::string& spec) { SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(spec))); });
+        [this](const std::string& spec) {
+            SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(SpecShownText(spec))));
+        });
     m_capability.SetFaultTripItemsHandler([this](bool hide) { ShowFaultTripItems(hide); });
     m_descriptors.BuildSettingDescriptors();
     m_settingsTarget = std::make_unique<SourceSettingsTarget>(
@@ -326,18 +331,25 @@ void CMainFrame::RestorePlacement()
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     platform::Profile& profile = m_app.Profile();
-    const int left = profile.GetInt(kSettings, QStringLiteral("Left"), area.width() / 2 - 395);
-    const int top = profile.GetInt(kSettings, QStringLiteral("Top"), area.height() / 2 - 290);
-    const int width = std::max(profile.GetInt(kSettings, QStringLiteral("Width"), kMinWidth), kMinWidth);
-    const int height = std::max(profile.GetInt(kSettings, QStringLiteral("Height"), kMinHeight), kMinHeight);
+    // Computed in 64 bits: a damaged profile may hold any int, and the sums must not overflow.
+    const qint64 left = profile.GetInt(kSettings, QStringLiteral("Left"), area.width() / 2 - 395);
+    const qint64 top = profile.GetInt(kSettings, QStringLiteral("Top"), area.height() / 2 - 290);
+    qint64 width = std::max<qint64>(profile.GetInt(kSettings, QStringLiteral("Width"), kMinWidth), kMinWidth);
+    qint64 height = std::max<qint64>(profile.GetInt(kSettings, QStringLiteral("Height"), kMinHeight), kMinHeight);
     const int winMinMax = profile.GetInt(kSettings, QStringLiteral("WinMinMax"), 1);
 
-    QRect rect(left, top, width, height);
-    // A placement saved on a screen that is gone would open the window out of reach.
-    QScreen* home = QGuiApplication::screenAt(rect.topLeft() + QPoint(std::min(width, 100), 10));
+    const auto toInt = [](qint64 v) {
+        return static_cast<int>(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
+    // A placement saved on a screen that is gone would open the window out of reach, and a size
+    // larger than the screen would only ask for a huge window buffer.
+    QScreen* home = QGuiApplication::screenAt(QPoint(toInt(left + std::min<qint64>(width, 100)), toInt(top + 10)));
     const QRect fit = home ? home->availableGeometry() : area;
-    rect.moveLeft(std::clamp(rect.left(), fit.left(), std::max(fit.left(), fit.right() + 1 - rect.width())));
-    rect.moveTop(std::clamp(rect.top(), fit.top(), std::max(fit.top(), fit.bottom() + 1 - rect.height())));
+    width = std::clamp<qint64>(width, kMinWidth, std::max<qint64>(kMinWidth, fit.width()));
+    height = std::clamp<qint64>(height, kMinHeight, std::max<qint64>(kMinHeight, fit.height()));
+    const qint64 x = std::clamp<qint64>(left, fit.left(), std::max<qint64>(fit.left(), qint64(fit.left()) + fit.width() - width));
+    const qint64 y = std::clamp<qint64>(top, fit.top(), std::max<qint64>(fit.top(), qint64(fit.top()) + fit.height() - height));
+    const QRect rect(toInt(x), toInt(y), toInt(width), toInt(height));
     setGeometry(rect);
     if (winMinMax == 3)
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -373,7 +385,7 @@ bool CMainFrame::OpenSysFile(const QString& path)
         platform::Prompts().Show(status.reason, platform::PromptIcon::Warning);
         return false;
     }
-    SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(m_capability.Source(kSourceSys).m_strSpec)));
+    SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(SpecShownText(m_capability.Source(kSourceSys).m_strSpec))));
     m_abFamilySaved.fill(1);
     PatchSettingDescriptors(kSourceSys);
     SetSysFileName(path);

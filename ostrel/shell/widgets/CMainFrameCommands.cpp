@@ -357,7 +357,7 @@ void CMainFrame::ShowActualValue()
         info.commBoardVersion = online.m_identity.nCommVersion;
         info.commBoardType = online.m_identity.nCommType;
         info.featureByte = online.m_byFeature;
-        info.specText = online.m_strSpec;
+        info.specText = SpecShownText(online.m_strSpec);
         m_actualValueDlg->SetControlInfo(info);
         m_actualValueDlg->SetWorkFolder(m_app.m_strWorkDir.toStdString());
         m_actualValueDlg->SetRecord(metering::ActualValueBlock::FromBytes(block));
@@ -532,9 +532,9 @@ InformationContext CMainFrame::CurrentInformationContext()
     if (context.online) {
         DecodeSpecVersion();
         if (IsOnlineVersionAtLeast(301))
-            context.controllerType = QString::fromStdString(m_capability.Source(kSourceOnline).m_strSpec);
+            context.controllerType = QString::fromStdString(SpecShownText(m_capability.Source(kSourceOnline).m_strSpec));
     } else if (context.rdbOpen && IsFileVersionAtLeast(kSourceRdb, 301)) {
-        context.controllerType = QString::fromStdString(m_capability.Source(kSourceRdb).m_strSpec);
+        context.controllerType = QString::fromStdString(SpecShownText(m_capability.Source(kSourceRdb).m_strSpec));
     }
     return context;
 }

@@ -14,6 +14,7 @@
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "ostrel/shell/widgets/CSplashScreen.h"
+#include "ostrel/link/widgets/PortDialogs.h"
 #include "ostrel/model/ExitQuestion.h"
 #include "ostrel/files/Paths.h"
 
@@ -54,6 +55,12 @@ CProjectApp::~CProjectApp()
 
 CProjectApp* CProjectApp::Instance() { return g_app; }
 
+void CProjectApp::NameApplication()
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisation));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplication));
+}
+
 bool CProjectApp::InitInstance(const QStringList& arguments)
 {
     QString fileArgument;
@@ -72,6 +79,8 @@ bool CProjectApp::InitInstance(const QStringList& arguments)
     m_profile = std::make_unique<platform::Profile>(QString::fromLatin1(kOrganisation),
                                                     QString::fromLatin1(kApplication));
     LoadRecentFiles();
+    // Written at once, so a user finds the serial devices to edit before the first exit.
+    WriteCommunicationDefaults(*m_profile);
 
     m_strWorkDir = QString::fromStdString(MakeWorkDir(QDir::currentPath().left(256).toStdString()));
 
@@ -163,7 +172,7 @@ int CProjectApp::OpenRdbFile(const QString& path)
     frame.SetRdbFileName(path);
     frame.m_strRdbSavedTime = QString::fromStdString(result.strSavedTime);
     frame.SetWindowTitle(CMainFrame::TitleText() +
-                         QStringLiteral("( %1 )").arg(QString::fromStdString(frame.Capability().Source(kSourceRdb).m_strSpec)));
+                         QStringLiteral("( %1 )").arg(QString::fromStdString(SpecShownText(frame.Capability().Source(kSourceRdb).m_strSpec))));
     AddRecentFile(path);
     if (frame.RdbManager())
         frame.RdbManager()->RefreshFileStates();

@@ -25,6 +25,9 @@ public:
 
     // The one application object (the framework's accessor).
     static CProjectApp* Instance();
+    // Names the organisation and the program for the profile. No display name is set: Qt would
+    // append it to every window title, and each title is the program's own text.
+    static void NameApplication();
 
     // Start-up: command line ("--no-splash", an optional file to open), profile,
     // work folder, main frame. False when the main window cannot be created.

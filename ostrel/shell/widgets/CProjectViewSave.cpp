@@ -14,6 +14,18 @@ using platform::PromptIcon;
 namespace {
 
 // The checks of both save dialogs; a message and false when one fails.
+// The save dialogs offer the Part's default extension: a bare name is saved with it.
+QString ChooseSavePath(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                       const char* extension)
+{
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString::fromLatin1(extension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 bool CheckSavePath(const QString& path, const QString& reservedName, const char* extension)
 {
     const QString name = QFileInfo(path).fileName();
@@ -32,14 +44,15 @@ void CProjectView::OnSaveRdb()
     CProjectApp* app = CProjectApp::Instance();
     if (!app || !app->MainFrame())
         return;
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save"), app->m_strWorkDir,
-                                                      QStringLiteral("RDB FILES(*.RDB *.rdb)"));
+    const QString path = ChooseSavePath(this, QStringLiteral("Save"), app->m_strWorkDir,
+                                        QStringLiteral("RDB FILES(*.RDB *.rdb)"), "RDB");
     if (!path.isEmpty())
         SaveRdbTo(path);
 }
 
-bool CProjectView::SaveRdbTo(const QString& path)
+bool CProjectView::SaveRdbTo(const QString& typed)
 {
+    const QString path = QString::fromStdString(ostrel::WithDefaultExtension(typed.toStdString(), "RDB"));
     CProjectApp* app = CProjectApp::Instance();
     if (!app || !app->MainFrame() || !CheckSavePath(path, QStringLiteral("SAMPLE.RDB"), "RDB"))
         return false;
@@ -72,14 +85,15 @@ void CProjectView::OnSaveSys()
     CProjectApp* app = CProjectApp::Instance();
     if (!app || !app->MainFrame() || !ChooseSysSource())
         return;
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Setting Save"), app->m_strWorkDir,
-                                                      QStringLiteral("SETTING FILES(*.SYS *.sys)"));
+    const QString path = ChooseSavePath(this, QStringLiteral("Setting Save"), app->m_strWorkDir,
+                                        QStringLiteral("SETTING FILES(*.SYS *.sys)"), "SYS");
     if (!path.isEmpty())
         SaveSysTo(path);
 }
 
-bool CProjectView::SaveSysTo(const QString& path)
+bool CProjectView::SaveSysTo(const QString& typed)
 {
+    const QString path = QString::fromStdString(ostrel::WithDefaultExtension(typed.toStdString(), "SYS"));
     CProjectApp* app = CProjectApp::Instance();
     if (!app || !app->MainFrame() || !CheckSavePath(path, QStringLiteral("SAMPLE.SYS"), "SYS"))
         return false;

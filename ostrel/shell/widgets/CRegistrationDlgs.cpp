@@ -1,6 +1,7 @@
 #include "ostrel/shell/widgets/CRegistrationDlgs.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,6 +122,13 @@ CNewControllerDlg::CNewControllerDlg(EquipmentTreeModel& tree, RegisteredItem* i
     m_dateSetup->Create(true);
     m_dateMade->SetNext(m_dateSetup);
     m_dateMade->Create(true);
+    // The pickers are made last; Tab still follows the form from top to bottom.
+    setTabOrder(m_serial, m_dateMade->Picker());
+    setTabOrder(m_dateMade->Picker(), m_dateSetup->Picker());
+    setTabOrder(m_dateSetup->Picker(), m_area);
+    setTabOrder(m_area, m_specification);
+    setTabOrder(m_specification, registerButton);
+    setTabOrder(registerButton, cancel);
     connect(m_area, &QLineEdit::textEdited, this, [this](const QString& text) { LimitAreaEdit(m_area, text); });
 }
 
@@ -155,6 +163,9 @@ CEquipmentAreaDlg::CEquipmentAreaDlg(EquipmentTreeModel& tree, RdbFileItem* file
     m_btnChange->setDefault(true);
     m_btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_btnCancel->setObjectName(QStringLiteral("c2"));
+    // Enter always means Change, even while New or Cancel has the focus.
+    m_btnNew->setAutoDefault(false);
+    m_btnCancel->setAutoDefault(false);
     auto* row = new QHBoxLayout;
     row->addWidget(m_comboArea, 1);
     row->addWidget(m_btnNew);

@@ -135,7 +135,8 @@ void CSwitchWidget::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CSwitchWidget::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Space, as on a push button; Enter never sends a command to the control
+    if (event->key() == Qt::Key_Space) {
         emit commandRequested();
         return;
     }

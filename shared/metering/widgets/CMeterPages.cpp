@@ -320,8 +320,8 @@ void CMeterNDemandPage5::OnSwitchCommand(int controlId)
         platform::Prompts().Show(std::string(kControlLockEnabledText), platform::PromptIcon::Error);
         return;
     }
-    if (platform::Prompts().Show(std::string(def->confirmation), platform::PromptIcon::None,
-                                 platform::PromptButtons::OkCancel) != platform::PromptAnswer::Ok)
+    if (platform::Prompts().AskBeforeChange(std::string(def->confirmation), platform::PromptButtons::OkCancel) !=
+        platform::PromptAnswer::Ok)
         return;
     const auto code =
         SwitchCommandCode(*def, sw->IsOn(), Switch(kCloseSwitchId)->IsOn(), Switch(kOpenSwitchId)->IsOn());
@@ -345,8 +345,8 @@ void CMeterNDemandPage5::OnButton(const ButtonDef& def)
         platform::Prompts().Show(std::string(kControlLockEnabledText), platform::PromptIcon::Error);
         return;
     }
-    if (platform::Prompts().Show(std::string(def.confirmation), platform::PromptIcon::None,
-                                 platform::PromptButtons::OkCancel) != platform::PromptAnswer::Ok)
+    if (platform::Prompts().AskBeforeChange(std::string(def.confirmation), platform::PromptButtons::OkCancel) !=
+        platform::PromptAnswer::Ok)
         return;
     SendAndReload(def.code, def.reloads);
 }

@@ -126,3 +126,18 @@ TEST_F(RdbScan, AreaFieldIsComparedExactlyUpToItsFirstZero)
     Write(root / "full.RDB", std::string(20, 'Z'));
     EXPECT_TRUE(RdbFileHasArea(P("full.RDB"), std::string(20, 'Z')));
 }
+
+TEST(SaveDialogs, ABareNameTakesTheDefaultExtension)
+{
+    struct Case {
+        const char* typed;
+        const char* saved;
+    };
+    for (const Case& c : {Case{"/w/WORK/T460", "/w/WORK/T460.RDB"}, Case{"/w/WORK/T460.rdb", "/w/WORK/T460.rdb"},
+                          Case{"/w/WORK/T460.TXT", "/w/WORK/T460.TXT"}, Case{"/w/my.dir/T460", "/w/my.dir/T460.RDB"},
+                          Case{"T460", "T460.RDB"}, Case{"/w/WORK/", "/w/WORK/"}})
+        EXPECT_EQ(WithDefaultExtension(c.typed, "RDB"), c.saved) << c.typed;
+    // a name with another extension still gets the refusal
+    EXPECT_EQ(CheckDataFilePath(WithDefaultExtension("/w/T460.TXT", "SYS"), "SYS", false), PathCheck::WrongExtension);
+    EXPECT_EQ(CheckDataFilePath(WithDefaultExtension("/w/T460", "SYS"), "SYS", false), PathCheck::Ok);
+}

@@ -1,4 +1,5 @@
 // The progress dialog and the GUI driver, offscreen, against the simulated control.
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -138,6 +139,102 @@ private slots:
         duringDrain = rig.driver->Request(LinkRequestType::SoftwareSpec);
         QCOMPARE(int(duringDrain), int(LinkResult::LineBusy));
         QCOMPARE(QString::fromStdString(prompts.LastText()), QString("Please wait a second. Communication line is busy."));
+    }
+
+    // A user's click reaches the dialog through its window, as the system delivers it.
+    void cancelClickedThroughTheWindowEndsTheTransfer()
+    {
+        sim::SimFaults slow;
+        slow.blockDelayMs = 40;
+        Rig rig(slow, 19200);
+        platform::ScriptedPromptService prompts;
+        platform::ScopedPrompts scoped(prompts);
+        int clicks = 0;
+        connect(rig.button, &QPushButton::clicked, [&] { ++clicks; });
+        auto& dlg = rig.driver->ProgressDialog();
+        bool clicked = false;
+        QTimer watcher;
+        watcher.setInterval(5);
+        connect(&watcher, &QTimer::timeout, [&] {
+            if (clicked || !dlg.isVisible() || dlg.Position() < 40 || !dlg.windowHandle())
+                return;
+            clicked = true;
+            // The main window first: it takes nothing while the transfer runs.
+            if (rig.window.windowHandle())
+                QTest::mouseClick(rig.window.windowHandle(), Qt::LeftButton, {}, rig.button->geometry().center());
+            auto* cancel = dlg.findChild<QPushButton*>("c2");
+            QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, {}, cancel->mapTo(&dlg, cancel->rect().center()));
+        });
+        watcher.start();
+        const LinkResult result = rig.driver->Request(LinkRequestType::FaultCycleSummary);
+        watcher.stop();
+        QVERIFY(clicked);
+        QCOMPARE(int(result), int(LinkResult::Cancelled));
+        QCOMPARE(dlg.Message(), QString("Calcel Data receive."));
+        QCOMPARE(clicks, 0);
+    }
+
+    void escapeTypedIntoTheDialogWindowCancels_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier);
+    }
+
+    void escapeTypedIntoTheDialogWindowCancels()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        sim::SimFaults slow;
+        slow.blockDelayMs = 40;
+        Rig rig(slow, 19200);
+        platform::ScriptedPromptService prompts;
+        platform::ScopedPrompts scoped(prompts);
+        auto& dlg = rig.driver->ProgressDialog();
+        bool typed = false;
+        QTimer watcher;
+        watcher.setInterval(5);
+        connect(&watcher, &QTimer::timeout, [&] {
+            if (typed || !dlg.isVisible() || dlg.Position() < 40 || !dlg.windowHandle())
+                return;
+            typed = true;
+            QTest::keyClick(dlg.windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        });
+        watcher.start();
+        const LinkResult result = rig.driver->Request(LinkRequestType::FaultCycleSummary);
+        watcher.stop();
+        QVERIFY(typed);
+        QCOMPARE(int(result), int(LinkResult::Cancelled));
+    }
+
+    // The percentage is repainted at most every 50 ms however fast the blocks come.
+    void progressRepaintsAtMostEveryFiftyMilliseconds()
+    {
+        Rig rig({}, 19200);
+        auto& dlg = rig.driver->ProgressDialog();
+        auto* percent = dlg.findChild<QLabel*>("c1096");
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> changes;
+        QString last;
+        QTimer watcher;
+        watcher.setInterval(0);
+        connect(&watcher, &QTimer::timeout, [&] {
+            if (percent->text() != last) {
+                last = percent->text();
+                changes << clock.elapsed();
+            }
+        });
+        watcher.start();
+        QCOMPARE(int(rig.driver->Request(LinkRequestType::FaultCycleSummary)), int(LinkResult::Complete));
+        watcher.stop();
+        QVERIFY2(changes.size() >= 3, qPrintable(QString::number(changes.size())));
+        // The first change is Begin's "0%"; the last may be the final flush at the end.
+        for (int i = 2; i + 1 < changes.size(); ++i)
+            QVERIFY2(changes[i] - changes[i - 1] >= 45, qPrintable(QString("%1 ms apart").arg(changes[i] - changes[i - 1])));
+        // The last position is shown once the transfer ends.
+        QCOMPARE(percent->text(), QString("%1%").arg(dlg.Percent()));
     }
 
     void finalTextsOfCompleteAndFailedTransfers()

@@ -76,6 +76,42 @@ private slots:
         QCOMPARE(dialog.findChild<QLabel*>("c614")->text(), QString("Port = COM3, Baudrate = 38400"));
     }
 
+    // Linux has no COM ports: the dialog shows and edits the chosen port's device path.
+    void portSettingChoosesTheDeviceOfEachPort()
+    {
+        platform::Profile profile(m_dir.filePath("device.ini"));
+        profile.WriteString("Communication", "Device1", "/dev/ttyUSB0");
+        COnlineSettingDlg dialog(profile, 0, nullptr);
+        QString shownForCom1;
+        testsupport::WhenModalOf<QDialog>([&](QDialog* port) {
+            auto* device = port->findChild<QComboBox*>("device");
+            shownForCom1 = device->currentText();
+            QVERIFY(device->isEditable());
+            port->findChild<QComboBox*>("c60")->setCurrentIndex(2);
+            QCOMPARE(device->currentText(), QString("/dev/ttyS2"));
+            device->setEditText("/tmp/ostrel-link");
+            port->findChild<QPushButton*>("c1")->click();
+        });
+        dialog.OnPortSetting();
+        QCOMPARE(shownForCom1, QString("/dev/ttyUSB0"));
+        QCOMPARE(profile.GetInt("Communication", "Port", -1), 2);
+        QCOMPARE(profile.GetString("Communication", "Device3"), QString("/tmp/ostrel-link"));
+        QCOMPARE(profile.GetString("Communication", "Device1"), QString("/dev/ttyUSB0"));
+        QVERIFY(!profile.Contains("Communication", "Device2"));
+    }
+
+    void communicationDefaultsAreWrittenWhereMissing()
+    {
+        platform::Profile profile(m_dir.filePath("defaults.ini"));
+        profile.WriteString("Communication", "Device4", "/dev/ttyACM0");
+        WriteCommunicationDefaults(profile);
+        QCOMPARE(profile.GetInt("Communication", "Port", -1), 0);
+        QCOMPARE(profile.GetInt("Communication", "BaudRate", -1), 19200);
+        QCOMPARE(profile.GetString("Communication", "Device1"), QString("/dev/ttyS0"));
+        QCOMPARE(profile.GetString("Communication", "Device4"), QString("/dev/ttyACM0"));
+        QCOMPARE(profile.GetString("Communication", "Device9"), QString("/dev/ttyS8"));
+    }
+
     void rtuAddressMustBeZeroTo65535()
     {
         platform::Profile profile(m_dir.filePath("rtu.ini"));

@@ -448,3 +448,11 @@ TEST_F(CapabilityTest, ClearingFileTextsKeepsTheNumbers)
 
 } // namespace
 } // namespace ostrel
+
+TEST(SpecShownText, EndsAtTheFirstNul)
+{
+    EXPECT_EQ(ostrel::SpecShownText(std::string("MOLT4K R38\0\0\0", 13)), "MOLT4K R38");
+    EXPECT_EQ(ostrel::SpecShownText("MOLT4K R38  "), "MOLT4K R38  ");
+    EXPECT_EQ(ostrel::SpecShownText(std::string("\0AB", 3)), "");
+    EXPECT_EQ(ostrel::SpecShownText(""), "");
+}

@@ -16,6 +16,7 @@
 #include "ostrel/shell/widgets/CProjectApp.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "qt/Profile.h"
+#include "ostrel/charts/widgets/CFaultWaveDlg.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
 
@@ -76,6 +77,7 @@ private slots:
         m_sim->ClearRequestLog();
         m_prompts.Clear();
         bool ran = false;
+        bool chartShown = false;
         WhenModal("c224", [&](QWidget* w) {
             auto* viewer = qobject_cast<CFaultCycleEventDlg*>(w);
             ran = true;
@@ -87,7 +89,13 @@ private slots:
             QVERIFY(!colour(1).isValid());
             viewer->List()->selectRow(1);
             m_prompts.Clear();
+            // VIEW ends in the fault-wave chart of the fetched record.
+            testsupport::WhenModalOf<CFaultWaveDlg>([&](CFaultWaveDlg* chart) {
+                chartShown = true;
+                chart->reject();
+            });
             QTest::mouseClick(viewer->ViewButton(), Qt::LeftButton);
+            QVERIFY(chartShown);
             QCOMPARE(m_prompts.Texts().front(), std::string("Receive 2 nd Cycle event?"));
             QCOMPARE(colour(1).value<QColor>(), CRecordListModel::ReceivedColour());
             viewer->reject();

@@ -117,6 +117,20 @@ private slots:
         QCOMPARE(background(2).value<QColor>(), QColor(247, 247, 247));
     }
 
+    void viewersFitAnEightHundredBySixHundredScreen()
+    {
+        CDiagnosticEventDlg viewer;
+        viewer.SetContext(Context(true));
+        viewer.SetRecords(Diagnostics(3));
+        viewer.InitDateRange();
+        viewer.show();
+        const QSize hint = viewer.sizeHint();
+        const QSize minimum = viewer.minimumSizeHint();
+        QVERIFY2(hint.width() <= 800 && hint.height() <= 600, qPrintable(QString("%1x%2").arg(hint.width()).arg(hint.height())));
+        QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
+                 qPrintable(QString("%1x%2").arg(minimum.width()).arg(minimum.height())));
+    }
+
     void dateFieldsOpenAMonthBackAndStayElevenYears()
     {
         CLoadProfileDlg viewer;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -244,6 +245,113 @@ private slots:
         QVERIFY(!dialog.IsModified());
     }
 
+    // Enter on a half-typed value: the whole text is checked first, nothing reaches the banks.
+    void enterOnARefusedTextAppliesNothing_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("scaled float") << 1 << 1306 << "700" << "4.00";
+        QTest::newRow("pair") << 6 << 1613 << "200" << "12.3400";
+        QTest::newRow("digit box") << 2 << 1062 << "" << "4";
+    }
+
+    void enterOnARefusedTextAppliesNothing()
+    {
+        QFETCH(int, page);
+        QFETCH(int, id);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        platform::ScopedPrompts scoped(m_prompts);
+        auto source = SourceBanks();
+        source[57] = 400;  // Reclose4 4.00 s
+        source[340] = 12;  // user curve A, the whole part
+        source[341] = 3400; // and the fraction
+        source[kWordRelay] = 1234;
+        CProtectionSetupDlg dialog(m_context, m_target);
+        dialog.LoadBanks(source, m_numbers);
+        QVERIFY(ShowActive(dialog));
+        ShowPage(dialog.Tabs(), page);
+        auto* edit = Find<QLineEdit>(dialog.Page(page), id);
+        QCOMPARE(edit->text(), shown);
+        const std::vector<std::uint16_t> before(dialog.Banks().m_awWorking.begin(),
+                                                dialog.Banks().m_awWorking.end());
+        const Images sysBefore = m_sys;
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        if (typed.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(QString::fromStdString(m_prompts.LastText()), QStringLiteral("Wrong value, retry again!!"));
+        QCOMPARE(edit->text(), shown);
+        QVERIFY(m_sys == sysBefore);
+        const std::vector<std::uint16_t> after(dialog.Banks().m_awWorking.begin(),
+                                               dialog.Banks().m_awWorking.end());
+        QVERIFY(after == before);
+        QVERIFY(!dialog.IsModified());
+        // a second Enter applies the value put back, the old one
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(m_sys.image[57], std::uint16_t{400});
+        QCOMPARE(m_sys.image[340], std::uint16_t{12});
+        QCOMPARE(m_sys.image[341], std::uint16_t{3400});
+        QCOMPARE(m_sys.image[kWordRelay], std::uint16_t{1234});
+    }
+
+    // A page change checks the page left behind, as leaving the field would.
+    void pageChangeWithARefusedTextStaysOnThePage()
+    {
+        platform::ScopedPrompts scoped(m_prompts);
+        auto source = SourceBanks();
+        source[57] = 400;
+        CProtectionSetupDlg dialog(m_context, m_target);
+        dialog.LoadBanks(source, m_numbers);
+        QVERIFY(ShowActive(dialog));
+        auto* edit = Find<QLineEdit>(dialog.Page(1), 1306);
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, "700");
+        ShowPage(dialog.Tabs(), 2);
+        QCOMPARE(QString::fromStdString(m_prompts.LastText()), QStringLiteral("Wrong value, retry again!!"));
+        QCOMPARE(dialog.Tabs()->currentIndex(), 0);
+        QCOMPARE(edit->text(), QStringLiteral("4.00"));
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.Banks().m_awWorking[57], std::uint16_t{400});
+        dialog.OnClose();
+        QVERIFY(m_sys == Images{});
+    }
+
+    // On an 800x600 screen the dialogs fit whole and every tab caption reads in full.
+    void dialogsFitAnEightHundredBySixHundredScreen()
+    {
+        SetSource(460);
+        const auto source = SourceBanks();
+        CProtectionSetupDlg setup(m_context, m_target);
+        setup.LoadBanks(source, m_numbers);
+        CProtectionSetupViewDlg view(m_context);
+        view.LoadBanks(source, m_numbers);
+        for (QDialog* dialog : {static_cast<QDialog*>(&setup), static_cast<QDialog*>(&view)}) {
+            dialog->show();
+            for (int page = 1; page <= kProtectionPageCount; ++page)
+                ShowPage(dialog->findChild<QTabWidget*>(), page);
+            const QSize hint = dialog->sizeHint();
+            const QSize minimum = dialog->minimumSizeHint();
+            QVERIFY2(hint.width() <= 800 && hint.height() <= 600,
+                     qPrintable(QString("%1 size hint %2x%3").arg(dialog->objectName()).arg(hint.width()).arg(hint.height())));
+            QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
+                     qPrintable(QString("%1 minimum %2x%3").arg(dialog->objectName()).arg(minimum.width()).arg(minimum.height())));
+            auto* tabs = dialog->findChild<QTabWidget*>();
+            QTabBar* bar = tabs->tabBar();
+            const int captions = bar->sizeHint().width(); // every tab at its full caption
+            QVERIFY2(captions <= tabs->width(),
+                     qPrintable(QString("tabs need %1, have %2").arg(captions).arg(tabs->width())));
+            QCOMPARE(bar->elideMode(), Qt::ElideNone);
+        }
+    }
+
     void applyOfflineWritesTheSysImageAndMarksPairs_data()
     {
         QTest::addColumn<int>("version");
@@ -423,7 +531,9 @@ private slots:
             auto* tabs = d->findChild<QTabWidget*>();
             for (int page = 1; page <= kProtectionPageCount; ++page) {
                 ShowPage(tabs, page);
-                QWidget* current = tabs->currentWidget();
+                // the page itself: its scroll area may show less of it on a small screen
+                QWidget* current = d == &dialog ? static_cast<QWidget*>(&dialog.Page(page))
+                                                : static_cast<QWidget*>(&view.Page(page));
                 const QString name = QStringLiteral("%1/%2-page%3.png")
                                          .arg(folder, d == &dialog ? "setup" : "view")
                                          .arg(page);

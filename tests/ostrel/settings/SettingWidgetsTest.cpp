@@ -181,8 +181,9 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(QString::fromStdString(m_prompts.LastText()),
                  QStringLiteral("Wrong value, retry again!!"));
-        QCOMPARE(units->text(), QStringLiteral("0"));
-        QCOMPARE(t.Word(65), std::uint16_t{1230});
+        // the digit the word holds comes back: a refusal never changes the relays
+        QCOMPARE(units->text(), QStringLiteral("8"));
+        QCOMPARE(t.Word(65), std::uint16_t{1238});
     }
 
     void comboWritesTheChosenItemAfterTheHandler()

@@ -103,7 +103,14 @@ private slots:
         QVERIFY(!dialog.findChild<QRadioButton*>("c1848")->isVisible());
         QTest::mouseClick(dialog.findChild<QRadioButton*>("c1012"), Qt::LeftButton);
         QVERIFY(!dialog.findChild<QRadioButton*>("c1011")->isChecked());
-        QTest::keyClick(&dialog, Qt::Key_Return); // Enter is OK
+        // OK sends to the control: it is no default button, so Enter sends nothing
+        QVERIFY(!dialog.findChild<QPushButton*>("c1")->isDefault());
+        QVERIFY(!dialog.findChild<QPushButton*>("c1")->autoDefault());
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QTest::keyClick(dialog.findChild<QRadioButton*>("c1012"), Qt::Key_Enter);
+        QVERIFY(rig.Uploads().empty());
+        QVERIFY(rig.Texts().empty());
+        QTest::mouseClick(dialog.findChild<QPushButton*>("c1"), Qt::LeftButton);
         const auto uploads = rig.WaitUploads(1);
         QCOMPARE(uploads.size(), std::size_t(1));
         QCOMPARE(int(uploads[0].selectCode), 0x41);

@@ -123,6 +123,46 @@ private slots:
         QCOMPARE(IniInt("Main Window/OnlineNumber"), 0);
     }
 
+    void firstStartWritesTheSerialDevicesToTheProfile()
+    {
+        QVERIFY(!QFile::exists(IniPath()));
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Communication/Device1").toString(), QString("/dev/ttyS0"));
+        QCOMPARE(ini.value("Communication/Device9").toString(), QString("/dev/ttyS8"));
+        QCOMPARE(ini.value("Communication/Port").toInt(), 0);
+        QCOMPARE(ini.value("Communication/BaudRate").toInt(), 19200);
+    }
+
+    // The control pads its specification text with NULs; the title shows it up to the first one.
+    void nulPaddedSpecificationEndsTheTitleProperly()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        std::vector<std::uint16_t> words(60, 0);
+        const std::string text = "MOLT4K R38 800A";
+        for (std::size_t i = 0; i < text.size(); ++i)
+            words[i + 1] = static_cast<std::uint8_t>(text[i]);
+        frame->Capability().UpdateOnlineIdentity(words);
+        QVERIFY2(frame->windowTitle().endsWith("( MOLT4K R38 800A )"), qPrintable(frame->windowTitle()));
+        QVERIFY(!frame->windowTitle().contains(QChar(0)));
+        // the stored text keeps the bytes as received
+        QCOMPARE(frame->Capability().Source(kSourceOnline).m_strSpec.size(), std::size_t(55));
+    }
+
+    // Qt appends a set display name to every window title: none is set, so titles stay exact.
+    void windowTitlesCarryNoProgramName()
+    {
+        const QString before = QCoreApplication::applicationName();
+        CProjectApp::NameApplication();
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QString("Ostrel"));
+        QCoreApplication::setApplicationName("probe");
+        const bool followsTheName = QGuiApplication::applicationDisplayName() == QString("probe");
+        QCoreApplication::setApplicationName(before);
+        QVERIFY(followsTheName);
+    }
+
     void placementComesBackAfterARestart()
     {
         CMainFrame* frame = Start();
@@ -161,6 +201,39 @@ private slots:
         QVERIFY(screen.intersects(frame->geometry()));
         QVERIFY(frame->geometry().top() >= screen.top());
         QCOMPARE(frame->width(), 790);
+    }
+
+    // A damaged profile: a size far beyond the screen and a position at the end of the int range.
+    void damagedPlacementIsClampedToTheScreen_data()
+    {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("size");
+        QTest::newRow("huge size") << 10 << 10 << 100000;
+        QTest::newRow("left near INT_MAX") << 2147483000 << 2147483000 << 2147483000;
+        QTest::newRow("left near INT_MIN") << -2147483000 << -2147483000 << -5;
+    }
+
+    void damagedPlacementIsClampedToTheScreen()
+    {
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QFETCH(int, size);
+        {
+            platform::Profile profile(IniPath());
+            profile.WriteInt("Settings", "Left", left);
+            profile.WriteInt("Settings", "Top", top);
+            profile.WriteInt("Settings", "Width", size);
+            profile.WriteInt("Settings", "Height", size);
+        }
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        const QRect screen = frame->screen()->availableGeometry();
+        const QRect placed = frame->geometry();
+        QVERIFY2(placed.width() <= std::max(790, screen.width()) && placed.height() <= std::max(580, screen.height()),
+                 qPrintable(QString("%1x%2").arg(placed.width()).arg(placed.height())));
+        QVERIFY(placed.width() >= 790 && placed.height() >= 580);
+        QVERIFY(screen.intersects(placed));
     }
 
     void hiddenWorkspaceStaysHiddenNextTime()

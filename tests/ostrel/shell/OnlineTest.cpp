@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -116,6 +118,52 @@ private slots:
         m_app.reset();
         m_sim.reset();
         m_prompts.Clear();
+    }
+
+    // The README's way to try Ostrel: control-sim behind a stable link, the device chosen in the
+    // port dialog, an area registered in the New Controller dialog that opens by itself, Download
+    // All, File > Save.
+    void readmeStepsReachASavedRdbFile()
+    {
+        const QString link = m_dir.filePath("ostrel-sim");
+        QProcess control;
+        control.start(QStringLiteral(CONTROL_SIM_PATH), {"--profile", "4.60", "--baud", "0", "--link", link});
+        QVERIFY(control.waitForStarted(5000));
+        QVERIFY(control.waitForReadyRead(5000));
+        QCOMPARE(QString::fromLocal8Bit(control.readLine()).trimmed(), link);
+        QVERIFY(QFileInfo(link).isSymLink());
+
+        QFile::remove(m_dir.filePath("Orvex K&M Co. Ltd./Ostrel.ini"));
+        m_app = std::make_unique<CProjectApp>();
+        QVERIFY(m_app->InitInstance({"ostrel", "--no-splash"}));
+        CMainFrame* frame = m_app->MainFrame();
+        WhenModal("c417", [link](QWidget* online) {
+            WhenModal("c422", [link](QWidget* port) {
+                port->findChild<QComboBox*>("c60")->setCurrentIndex(0);
+                port->findChild<QComboBox*>("device")->setEditText(link);
+                port->findChild<QComboBox*>("c65")->setCurrentIndex(1);
+                ClickOk(port);
+            });
+            online->findChild<QPushButton*>("c133")->click();
+            ClickOk(online);
+        });
+        WhenModal("c427", [](QWidget* newController) {
+            newController->findChild<QLineEdit*>("c1003")->setText("AREA1");
+            WhenModal("c324", ClickOk);
+            ClickOk(newController);
+        });
+        frame->Action(cmd::kConnect)->trigger();
+        QVERIFY2(frame->IsOnline(), m_prompts.LastText().c_str());
+        frame->Action(cmd::kDownloadAll)->trigger();
+        QVERIFY(Shown(m_prompts, "Complete to download all data.", PromptIcon::Information) ||
+                Shown(m_prompts, "Complete to download all data.", PromptIcon::None));
+        QVERIFY(frame->View()->SaveRdbTo(QDir::current().filePath("WORK/T460")));
+        QVERIFY(QFileInfo(QDir::current().filePath("WORK/T460.RDB")).size() > 0);
+        frame->OnConnect(); // disconnect
+
+        control.terminate();
+        QVERIFY(control.waitForFinished(5000));
+        QVERIFY(!QFileInfo(link).isSymLink());
     }
 
     void connectDownloadAllSaveAndDisconnect()
@@ -259,6 +307,16 @@ private slots:
         QCOMPARE(m_prompts.Shown().back().icon, PromptIcon::Information);
         QVERIFY(!view->SaveRdbTo(QDir::current().filePath("WORK/a.txt")));
         QCOMPARE(m_prompts.LastText(), std::string("Wrong File expansion."));
+        QVERIFY(!view->SaveSysTo(QDir::current().filePath("WORK/a.txt")));
+        QCOMPARE(m_prompts.LastText(), std::string("Wrong File expansion."));
+        // a bare name takes the dialog's default extension
+        m_prompts.Clear();
+        QVERIFY(view->SaveRdbTo(QDir::current().filePath("WORK/T460")));
+        QVERIFY(QFileInfo::exists(QDir::current().filePath("WORK/T460.RDB")));
+        QVERIFY(!QFileInfo::exists(QDir::current().filePath("WORK/T460")));
+        QVERIFY2(m_prompts.Shown().empty(), m_prompts.LastText().c_str());
+        view->SaveSysTo(QDir::current().filePath("WORK/T460")); // nothing received to save, but the name passes
+        QVERIFY(m_prompts.LastText() != "Wrong File expansion.");
         const QString longPath = "/" + QString(196, 'a') + ".SYS"; // 201 characters
         QVERIFY(!view->SaveSysTo(longPath));
         QCOMPARE(m_prompts.LastText(), std::string("Wrong File name."));

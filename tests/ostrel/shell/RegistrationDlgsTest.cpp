@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "support/ModalDriver.h"
 
 using namespace ostrel;
+using testsupport::WhenModal;
 using testsupport::WhenModalOf;
 
 class RegistrationDlgsTest : public QObject {
@@ -138,6 +140,55 @@ private slots:
         dialog.ChangeButton()->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.m_strArea, QString("ALPHA"));
+    }
+
+    // Enter chooses the area shown, whichever button has the focus; New opens only when clicked.
+    void enterInTheAreaDialogSelectsTheArea()
+    {
+        m_tree->AddRegisteredItem(Fields("ZULU"));
+        m_tree->AddRegisteredItem(Fields("ALPHA"));
+        CEquipmentAreaDlg dialog(*m_tree, nullptr);
+        bool newOpened = false;
+        WhenModal("c324", [&](QWidget*) {
+            dialog.AreaList()->setCurrentIndex(1);
+            auto* newButton = dialog.findChild<QPushButton*>("c3");
+            newButton->setFocus(Qt::MouseFocusReason);
+            // a New Controller dialog, were it opened, is closed again
+            WhenModal("c427", [&](QWidget* inner) {
+                newOpened = true;
+                static_cast<QDialog*>(inner)->reject();
+            }, 1000);
+            QTest::keyClick(newButton, Qt::Key_Return);
+        });
+        const int result = dialog.exec();
+        QTest::qWait(1100); // the watcher for New Controller gives up before the next test
+        QVERIFY(!newOpened);
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(dialog.m_strArea, QString("ALPHA"));
+    }
+
+    void newControllerTabOrderFollowsTheForm()
+    {
+        CNewControllerDlg dialog(*m_tree, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        const QStringList expected{"c1000", "c1886", "c1887", "c1003", "c1024", "c1"};
+        dialog.findChild<QWidget*>("c1000")->setFocus(Qt::TabFocusReason);
+        // Tab walks a date's sections first, then goes on to the next control
+        QStringList seen;
+        for (int i = 0; i < 40 && seen.size() < expected.size(); ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            // a picker's own edit belongs to the picker
+            static const QRegularExpression controlId(QStringLiteral("^c\\d+$"));
+            while (focus && !controlId.match(focus->objectName()).hasMatch())
+                focus = focus->parentWidget();
+            const QString name = focus ? focus->objectName() : QString();
+            if (seen.isEmpty() || seen.back() != name)
+                seen << name;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(seen, expected);
     }
 
     void emptyRegistryGoesStraightToNewController()

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "SimBoard.h"
+#include "vimbrel/buffer/widgets/BufferWindows.h"
+#include "vimbrel/monitor/widgets/MonitorWindows.h"
 #include "vimbrel/shell/widgets/VimbrelMain.h"
 
 namespace {
@@ -92,5 +94,8 @@ int main(int argc, char** argv)
     boardsim::SimPortProvider ports(board);
     int count = static_cast<int>(passOn.size());
     passOn.push_back(nullptr);
-    return RunVimbrel(count, passOn.data(), ports);
+    return RunVimbrel(count, passOn.data(), ports, [](CVimbrelApp& app) {
+        InstallBufferWindows(app);
+        InstallMonitorWindows(app);
+    });
 }

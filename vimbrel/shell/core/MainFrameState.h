@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "vimbrel/buffer/core/BootTable.h"
+#include "vimbrel/buffer/core/ProgramLoader.h"
 #include "vimbrel/shell/core/CParallelPort.h"
 #include "vimbrel/shell/core/ImageFile.h"
 #include "vimbrel/shell/core/Settings.h"
@@ -55,6 +57,12 @@ public:
     void SetRecordedFile(const FileStamp& stamp) { m_recordedFile = stamp; }
     bool LoadedFileChangedOnDisk() const { return LoadedFileChanged(m_recordedFile, m_loadedFile.path); }
 
+    // The loaded sections (boot-table blocks) and the COFF symbols of the last load that had them.
+    const std::vector<buffer::CoffSection>& Sections() const { return m_sections; }
+    void SetSections(std::vector<buffer::CoffSection> sections) { m_sections = std::move(sections); }
+    const buffer::SymbolTable& Symbols() const { return m_symbols; }
+    void SetSymbols(buffer::SymbolTable symbols) { m_symbols = std::move(symbols); }
+
 private:
     Settings m_settings;
     std::vector<std::uint8_t> m_buffer;
@@ -66,6 +74,8 @@ private:
     int m_loadCount = 0;
     FileStamp m_loadedFile;
     FileStamp m_recordedFile;
+    std::vector<buffer::CoffSection> m_sections;
+    buffer::SymbolTable m_symbols;
 };
 
 } // namespace vimbrel

@@ -2,8 +2,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "vimbrel/buffer/core/BootTable.h"
+#include "vimbrel/buffer/core/ProgramLoader.h"
 #include "vimbrel/common/CpuType.h"
 
 namespace vimbrel {
@@ -15,6 +19,13 @@ struct LoadedProgram {
     bool recordFile = false;  // the caller records the file to watch it for changes
     std::string message;  // what the user is told (shown also after a good load)
     bool messageIsError = true;
+    // The loader's own messages, shown in order before message.
+    std::vector<buffer::LoadMessage> notices;
+    // Set when the load replaces the section list, the symbol list and array lengths.
+    std::optional<std::vector<buffer::CoffSection>> sections;
+    std::optional<buffer::SymbolTable> symbols;
+    // Where a failed file went wrong: "line 12" (text formats) or "offset 0x1C"; empty when unknown.
+    std::string where;
 };
 
 // Header words a boot table carries for each CPU type.

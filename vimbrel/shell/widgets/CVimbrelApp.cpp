@@ -16,9 +16,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/FileIo.h"
 #include "core/PromptService.h"
 #include "vimbrel/shell/core/CParallelPort.h"
-#include "vimbrel/shell/core/RawBootTableLoader.h"
+#include "vimbrel/shell/core/FileProgramLoader.h"
 #include "vimbrel/shell/core/RecentFiles.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
@@ -41,7 +42,7 @@ public:
 } // namespace
 
 CVimbrelApp::CVimbrelApp(vimbrel::PortProvider& ports, platform::Clock& clock)
-    : m_ports(ports), m_clock(clock), m_loader(std::make_unique<vimbrel::RawBootTableLoader>())
+    : m_ports(ports), m_clock(clock), m_loader(std::make_unique<vimbrel::FileProgramLoader>())
 {
     g_app = this;
     setObjectName(QStringLiteral("CVimbrelApp"));
@@ -99,6 +100,8 @@ bool CVimbrelApp::InitInstance(const QStringList& arguments)
         m_frame.reset();
         return false;
     }
+    for (const auto& hook : m_frameHooks)
+        hook(*m_frame);
     if (fileArgument.isEmpty())
         OnFileNew();
     else
@@ -327,21 +330,44 @@ void CVimbrelApp::OnFileOpenImage()
 
 namespace {
 
-// Reads the file into the buffer through the loader; shows the loader's message.
+// Program files larger than this are no program for any buffer size.
+constexpr std::size_t kMaxProgramFile = 512u * 1024 * 1024;
+
+// Reads the file into the buffer through the loader and shows the loader's messages.
+// The buffer, the section and the symbol lists change only when the load succeeded;
+// a failure also goes to the message pane with the file and where it went wrong.
 vimbrel::LoadedProgram LoadInto(vimbrel::ProgramLoader& loader, CMainFrame& frame, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::vector<std::uint8_t> bytes;
+    if (const platform::FileError error = platform::ReadFile(path.toStdString(), kMaxProgramFile, bytes)) {
         platform::Prompts().Show("Can't Open File!!!", PromptIcon::Error);
+        frame.SetMessageText(QString::fromStdString(error.Text()));
         return {};
     }
-    const QByteArray bytes = file.readAll();
     const vimbrel::Settings& settings = frame.State().GetSettings();
-    const vimbrel::LoadedProgram loaded = loader.Load(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
-        frame.State().Buffer(), {settings.cpuType, settings.pbcr, settings.iostrb, settings.strb0, settings.strb1});
-    if (!loaded.message.empty())
+    vimbrel::LoadedProgram loaded = loader.Load(
+        bytes, frame.State().Buffer(), {settings.cpuType, settings.pbcr, settings.iostrb, settings.strb0, settings.strb1});
+    std::string lastText;
+    for (const vimbrel::buffer::LoadMessage& notice : loaded.notices) {
+        platform::Prompts().Show(notice.text,
+                                 notice.icon == vimbrel::buffer::MessageIcon::Error ? PromptIcon::Error : PromptIcon::None);
+        lastText = notice.text;
+    }
+    if (!loaded.message.empty()) {
         platform::Prompts().Show(loaded.message, loaded.messageIsError ? PromptIcon::Error : PromptIcon::Information);
+        lastText = loaded.message;
+    }
+    if (loaded.size == 0) {
+        QString place = path;
+        if (!loaded.where.empty())
+            place += QStringLiteral(", ") + QString::fromStdString(loaded.where);
+        frame.SetMessageText(lastText.empty() ? place : place + QStringLiteral(": ") + QString::fromStdString(lastText));
+        return loaded;
+    }
+    if (loaded.sections)
+        frame.State().SetSections(std::move(*loaded.sections));
+    if (loaded.symbols)
+        frame.State().SetSymbols(std::move(*loaded.symbols));
     return loaded;
 }
 
@@ -355,10 +381,11 @@ void CVimbrelApp::LoadImage(const QString& chosen)
     const vimbrel::LoadedProgram loaded = LoadInto(*m_loader, *m_frame, path);
     QApplication::restoreOverrideCursor();
     vimbrel::MainFrameState& state = m_frame->State();
-    state.SetFileSize(static_cast<std::uint32_t>(loaded.size));
-    m_frame->SetLoadedFile(path);
+    // A failed load changes nothing: the image, its size and the watched file stay.
     if (loaded.size == 0)
         return;
+    state.SetFileSize(static_cast<std::uint32_t>(loaded.size));
+    m_frame->SetLoadedFile(path);
     m_frame->SetSizePane(static_cast<std::uint32_t>(loaded.size / 4));
     state.SetBootImage(loaded.bootTable);
     state.CountLoad();
@@ -380,12 +407,12 @@ bool CVimbrelApp::Reload(const QString& path)
     const vimbrel::LoadedProgram loaded = LoadInto(*m_loader, *m_frame, path);
     QApplication::restoreOverrideCursor();
     vimbrel::MainFrameState& state = m_frame->State();
-    state.SetFileSize(static_cast<std::uint32_t>(loaded.size));
     if (loaded.size == 0) {
         RemoveRecentFile(path);
         m_frame->SetTrayState(0);
         return false;
     }
+    state.SetFileSize(static_cast<std::uint32_t>(loaded.size));
     m_frame->SetLoadedFile(path);
     state.CountLoad();
     if (loaded.recordFile)

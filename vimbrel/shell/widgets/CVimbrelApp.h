@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/Clock.h"
 #include "qt/Profile.h"
@@ -48,6 +49,9 @@ public:
     std::filesystem::path BoardProgramsFolder() const;
     void SetLoader(std::unique_ptr<vimbrel::ProgramLoader> loader) { m_loader = std::move(loader); }
     void SetViewFactory(Template type, ViewFactory factory);
+    // Runs once the main frame exists, before the first window opens: the windows of
+    // later parts add their commands to the frame here.
+    void AddFrameHook(std::function<void(CMainFrame&)> hook) { m_frameHooks.push_back(std::move(hook)); }
     // Writes the settings back (an orderly exit).
     void SaveSettings();
 
@@ -92,6 +96,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<vimbrel::ProgramLoader> m_loader;
     QHash<int, ViewFactory> m_factories;
+    std::vector<std::function<void(CMainFrame&)>> m_frameHooks;
     QTimer* m_poll = nullptr;
     int m_documents = 0;
 };

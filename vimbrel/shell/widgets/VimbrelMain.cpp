@@ -6,7 +6,7 @@
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
 
-int RunVimbrel(int argc, char** argv, vimbrel::PortProvider& ports)
+int RunVimbrel(int argc, char** argv, vimbrel::PortProvider& ports, const VimbrelSetup& setup)
 {
     QApplication qapp(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(CVimbrelApp::kProfileKey));
@@ -17,6 +17,8 @@ int RunVimbrel(int argc, char** argv, vimbrel::PortProvider& ports)
     platform::ScopedPrompts scope(prompts);
 
     CVimbrelApp app(ports);
+    if (setup)
+        setup(app);
     if (!app.InitInstance(QApplication::arguments()))
         return 1;
     prompts.SetParent(app.MainFrame());

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -21,6 +22,13 @@
 
 namespace ostrel {
 namespace {
+
+// A static text shows "&&" as one "&", as the menus do.
+QString StaticText(const std::string& text)
+{
+    return QString::fromStdString(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
 
 QString Id(int controlId) { return QStringLiteral("c%1").arg(controlId); }
 
@@ -144,12 +152,25 @@ CActualValueDlg::CActualValueDlg(ActualValueLink& link, ExchangeRunner runner, Q
     side->addWidget(m_update);
     side->addWidget(m_close);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_sheet, 1);
+    // The pages scroll where the screen is small (800x600); the side column always shows.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("sheetScroller"));
+    scroller->setWidget(m_sheet);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setMinimumWidth(std::min(m_sheet->sizeHint().width(), 480));
+    scroller->setMaximumSize(m_sheet->sizeHint() + QSize(2, 2));
+    layout->addWidget(scroller, 1);
     layout->addLayout(side);
 
     connect(m_update, &QPushButton::clicked, this, &CActualValueDlg::OnUpdate);
     connect(m_autoReload, &QCheckBox::clicked, this, &CActualValueDlg::OnAutoReload);
     connect(m_close, &QPushButton::clicked, this, &CActualValueDlg::OnOK);
+    // Buttons here send commands to a live control: none is a default button, so Enter sends nothing.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 }
 
 CActualValueDlg::~CActualValueDlg() { ForgetWorker(); }
@@ -171,8 +192,8 @@ void CActualValueDlg::OnInitDialog()
 {
     m_controlVersion->setText(QString::fromStdString(FirmwareVersionText(m_info.firmwareVersion)));
     m_commVersion->setText(QString::fromStdString(CommBoardVersionText(m_info.firmwareVersion, m_info.commBoardVersion)));
-    m_controlProtocol->setText(QString::fromStdString(ProtocolListText(m_info.featureByte)));
-    m_commProtocol->setText(QString::fromStdString(CommBoardProtocolText(m_info.firmwareVersion, m_info.commBoardType)));
+    m_controlProtocol->setText(StaticText(ProtocolListText(m_info.featureByte)));
+    m_commProtocol->setText(StaticText(CommBoardProtocolText(m_info.firmwareVersion, m_info.commBoardType)));
     m_sheet->setCurrentWidget(m_panel);
     ShowSystemStatus(m_record);
     ForgetWorker();

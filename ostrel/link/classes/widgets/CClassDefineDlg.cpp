@@ -74,8 +74,7 @@ CClassDefineDlg::CClassDefineDlg(ClassInfoLink& link, QString workFolder, QWidge
         SetRow(i, rows[static_cast<std::size_t>(i)]);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] { OnDblclkPointList(); });
 
-    m_btnUpload = MakeButton(this, "Upload", 1);
-    m_btnUpload->setDefault(true);
+    m_btnUpload = MakeButton(this, "Upload", 1); // sends to the control: no default button
     m_btnDownload = MakeButton(this, "Download", 1698);
     auto* print = MakeButton(this, "Print", 1158);
     auto* save = MakeButton(this, "Save", 1701);

@@ -52,6 +52,10 @@ TEST(RegistryRdbHeader, FieldsOfANewControl)
                   "[[ Control ]]\nVersion: 4.60\nStatus: DNP 3.0 + IEC60870-104\n\n"
                   "[[ Communication ]]\nVersion: 2.50\nStatus: MODBUS\n\n"
                   "[[ Others ]]\nSCADA IN/OUT: Yes\nLoop Control: Yes");
+
+    // a text padded with NULs shows up to its first NUL, as "%s" shows it
+    item.strSpec = ControlText460().substr(0, 20) + std::string(34, '\0');
+    EXPECT_EQ(item.GetDescription().substr(0, 22), ControlText460().substr(0, 20) + "\n=");
 }
 
 struct OldControlCase {

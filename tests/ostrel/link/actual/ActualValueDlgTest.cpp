@@ -135,6 +135,9 @@ private slots:
     void lockedRecordRefusesCommandsWhateverTheSwitchShows();
     void batteryCheckReloadsTwiceFiveSecondsApart();
     void closingStopsAutoReload();
+    void enterAnywhereSendsNothing();
+    void commandQuestionsDefaultToCancel();
+    void fitsAnEightHundredBySixHundredScreen();
 };
 
 void ActualValueDlgTest::opensIdleOnTheControlPanel()
@@ -158,8 +161,8 @@ void ActualValueDlgTest::opensIdleOnTheControlPanel()
     auto* info = Child<QGroupBox>(dlg, "systemInformation");
     QCOMPARE(Child<QLabel>(*info, "c1746")->text(), QString("4.60"));
     QCOMPARE(Child<QLabel>(*info, "c1840")->text(), QString("0.30"));
-    QCOMPARE(Child<QLabel>(*info, "c1839")->text(), QString("DNP 3.0 && IEC60870-104"));
-    QCOMPARE(Child<QLabel>(*info, "c1747")->text(), QString("DNP 3.0 && MODBUS"));
+    QCOMPARE(Child<QLabel>(*info, "c1839")->text(), QString("DNP 3.0 & IEC60870-104"));
+    QCOMPARE(Child<QLabel>(*info, "c1747")->text(), QString("DNP 3.0 & MODBUS")); // a static shows "&&" as one "&"
     QCOMPARE(Child<QLabel>(dlg, "c1837")->text(), QString("RECLOSER CONTROL MOLT4K ( MOLT4K R38 )"));
 
     // A second opening starts from the same state.
@@ -184,7 +187,7 @@ void ActualValueDlgTest::systemInformationBelowFirmware435()
     auto* info = Child<QGroupBox>(dlg, "systemInformation");
     QCOMPARE(Child<QLabel>(*info, "c1840")->text(), QString("3.02"));
     QCOMPARE(Child<QLabel>(*info, "c1839")->text(), QString("FAIL"));
-    QCOMPARE(Child<QLabel>(*info, "c1747")->text(), QString("(DNP 3.0 && MODBUS)"));
+    QCOMPARE(Child<QLabel>(*info, "c1747")->text(), QString("(DNP 3.0 & MODBUS)"));
     dlg.SetControlInfo({430, 302, 7, 0x02, ""});
     dlg.hide();
     dlg.show();
@@ -429,6 +432,75 @@ void ActualValueDlgTest::closingStopsAutoReload()
         QTest::qWait(20);
         QCOMPARE(link.Refreshes(), refreshes);
     }
+}
+
+void ActualValueDlgTest::enterAnywhereSendsNothing()
+{
+    platform::ScriptedPromptService prompts; // a question would be answered OK
+    platform::ScopedPrompts scoped(prompts);
+    FakeActualValueLink link;
+    CActualValueDlg dlg(link, RunDirectly);
+    dlg.show();
+    Child<QPushButton>(dlg, "c1715")->click();
+    const int refreshes = link.Refreshes();
+    for (QPushButton* button : dlg.findChildren<QPushButton*>())
+        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->text()));
+    QList<QWidget*> targets{&dlg};
+    for (QWidget* w : dlg.findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus)
+            targets << w;
+    for (QWidget* target : targets) {
+        if (!dlg.isVisible())
+            dlg.show();
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Enter);
+        QVERIFY2(prompts.Shown().empty(), qPrintable(target->objectName() + " " + target->metaObject()->className() + ": " +
+                                                    QString::fromStdString(prompts.LastText())));
+    }
+    QVERIFY(link.Commands().empty());
+    QCOMPARE(link.Refreshes(), refreshes);
+}
+
+void ActualValueDlgTest::commandQuestionsDefaultToCancel()
+{
+    platform::ScriptedPromptService prompts;
+    platform::ScopedPrompts scoped(prompts);
+    FakeActualValueLink link;
+    CActualValueDlg dlg(link, RunDirectly);
+    dlg.show();
+    Child<QPushButton>(dlg, "c1715")->click();
+    prompts.QueueAnswer(platform::PromptAnswer::Cancel);
+    QTest::mouseClick(dlg.ControlPanel().Switch(1799), Qt::LeftButton);
+    prompts.QueueAnswer(platform::PromptAnswer::Cancel);
+    QPushButton* fiReset = nullptr;
+    for (QPushButton* button : dlg.ControlPanel().findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("FI RESET"))
+            fiReset = button;
+    QVERIFY(fiReset);
+    fiReset->click();
+    const auto shown = prompts.Shown();
+    QCOMPARE(shown.size(), std::size_t(2));
+    QCOMPARE(shown[1].text, std::string("Send a command for FI RESET?"));
+    for (const platform::Prompt& p : shown) {
+        QCOMPARE(p.buttons, platform::PromptButtons::OkCancel);
+        QVERIFY2(p.negativeDefault, p.text.c_str());
+    }
+    QVERIFY(link.Commands().empty());
+}
+
+void ActualValueDlgTest::fitsAnEightHundredBySixHundredScreen()
+{
+    FakeActualValueLink link;
+    CActualValueDlg dlg(link, RunDirectly);
+    dlg.show();
+    const QSize hint = dlg.sizeHint();
+    const QSize minimum = dlg.minimumSizeHint();
+    QVERIFY2(hint.width() <= 800 && hint.height() <= 600,
+             qPrintable(QString("size hint %1x%2").arg(hint.width()).arg(hint.height())));
+    QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
+             qPrintable(QString("minimum %1x%2").arg(minimum.width()).arg(minimum.height())));
+    QVERIFY(dlg.width() <= 800 && dlg.height() <= 600);
 }
 
 QTEST_MAIN(ActualValueDlgTest)

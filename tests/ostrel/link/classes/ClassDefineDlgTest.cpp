@@ -162,6 +162,17 @@ private slots:
         QCOMPARE(Cell(dialog, 123, 2), QString("0"));
     }
 
+    void fitsAnEightHundredBySixHundredScreen()
+    {
+        ScriptedLink link;
+        CClassDefineDlg dialog(link, m_dir.path());
+        const QSize hint = dialog.sizeHint();
+        const QSize minimum = dialog.minimumSizeHint();
+        QVERIFY2(hint.width() <= 800 && hint.height() <= 600, qPrintable(QString("%1x%2").arg(hint.width()).arg(hint.height())));
+        QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
+                 qPrintable(QString("%1x%2").arg(minimum.width()).arg(minimum.height())));
+    }
+
     void uploadSendsTwoHundredFlagWords()
     {
         ScriptedLink link;
@@ -170,6 +181,10 @@ private slots:
         dialog.List()->item(1, 2)->setText("A");
         dialog.List()->item(2, 2)->setText("");
         dialog.List()->item(3, 2)->setText("2");
+        // Upload sends to the control: Enter does not
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QVERIFY(link.sent.empty());
         dialog.findChild<QPushButton*>("c1")->click();
         QCOMPARE(link.sent.size(), std::size_t(200));
         QCOMPARE(link.sent[0], 8);

@@ -134,14 +134,15 @@ TEST(Connect, ASetUpFailureIsTheSetError)
         Rig rig("4.60");
         rig.host.port.baudRate = 1234; // not a rate the line can take
         rig.ops.ConnectCommand(rig.host);
-        ExpectPrompt(rig.Only(), "COMPort Set error", PromptIcon::Warning);
+        ExpectPrompt(rig.Only(), "COMPort Set error\nUnsupported baud rate 1234.", PromptIcon::Warning);
         EXPECT_FALSE(rig.port.IsOpen());
     }
     {
         Rig rig("4.60");
         rig.host.devices[0] = "/dev/null"; // opens, but is no serial line
         rig.ops.ConnectCommand(rig.host);
-        ExpectPrompt(rig.Only(), "COMPort Set error", PromptIcon::Warning);
+        const Prompt p = rig.Only();
+        EXPECT_EQ(p.text.rfind("COMPort Set error\n/dev/null: not a serial line", 0), 0u) << p.text;
         EXPECT_FALSE(rig.port.IsOpen());
         EXPECT_EQ(rig.host.waitDepth, 0);
     }
@@ -179,7 +180,7 @@ TEST(Connect, NoRightsToThePortSaysSoAfterThePartsMessage)
         port.FailNextOpen({kind, "reason"});
         ops.Connect(host);
         ASSERT_EQ(prompts.Shown().size(), 1u);
-        ExpectPrompt(prompts.Shown()[0], "COMPort Set error", PromptIcon::Warning);
+        ExpectPrompt(prompts.Shown()[0], "COMPort Set error\nreason", PromptIcon::Warning);
         EXPECT_FALSE(port.IsOpen());
     }
     for (const auto kind : {platform::PortErrorKind::NoDevice, platform::PortErrorKind::Busy,
@@ -225,9 +226,11 @@ TEST(Connect, ASilentControlIsAConnectionErrorAndTheNextTryOpensThePortAgain)
     rig.link.SetBlockTimeout(300ms);
     rig.SetFaults([](sim::SimFaults& f) { f.silent = true; });
     rig.ops.ConnectCommand(rig.host);
-    ExpectPrompt(rig.Only(), text::kConnectionError, PromptIcon::Warning);
-    EXPECT_EQ(rig.prompts.Shown()[0].text,
-              "Connection Error. Please check cable connection, RTU Address, and COMM setting value.");
+    // the Part's text, then the device and why on a line of its own
+    ExpectPrompt(rig.Only(),
+                 "Connection Error. Please check cable connection, RTU Address, and COMM setting value.\n" +
+                     rig.host.devices[0] + ": no reply from the control",
+                 PromptIcon::Warning);
     EXPECT_FALSE(rig.port.IsOpen());
     EXPECT_FALSE(rig.link.IsConnected());
     EXPECT_EQ(rig.host.waitDepth, 0);
@@ -307,7 +310,9 @@ TEST(Connect, AFailedControlTypeOrSoftwareSpecKeepsTheLinkConnected)
         rig.SetFaults([](sim::SimFaults& f) { f.status = 0xF1; });
         rig.link.SetBlockTimeout(300ms);
         rig.ops.ConnectCommand(rig.host); // the identification itself is refused
-        ExpectPrompt(rig.Only(), text::kConnectionError, PromptIcon::Warning);
+        ExpectPrompt(rig.Only(), std::string(text::kConnectionError) + "\n" + rig.host.devices[0] +
+                                     ": the control refused the request",
+                     PromptIcon::Warning);
     }
 }
 

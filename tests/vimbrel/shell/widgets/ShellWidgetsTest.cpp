@@ -328,9 +328,11 @@ private slots:
         QCOMPARE(frame->State().LoadCount(), 1);
         const QString pane = frame->Pane(59145)->text();
 
+        const std::uint32_t size = frame->State().FileSize();
         m_app->LoadImage(m_dir.path() + "/missing.bin");
         QCOMPARE(PromptTexts(), QStringList{"Can't Open File!!!"});
-        QCOMPARE(frame->State().FileSize(), 0U);
+        QCOMPARE(frame->State().FileSize(), size);
+        QCOMPARE(QString::fromStdString(frame->State().LoadedFile().path), absolute);
         QCOMPARE(frame->Pane(59145)->text(), pane);
         QCOMPARE(frame->State().LoadCount(), 1);
     }

@@ -1,0 +1,381 @@
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "CoffBuilder.h"
+#include "support/ModalDriver.h"
+#include "SimBoard.h"
+#include "core/PromptService.h"
+#include "testing/ScriptedPromptService.h"
+#include "vimbrel/buffer/widgets/BufferWindows.h"
+#include "vimbrel/buffer/widgets/CBufEditDoc.h"
+#include "vimbrel/buffer/widgets/CBufEditFrame.h"
+#include "vimbrel/buffer/widgets/CBufEditView.h"
+#include "vimbrel/shell/widgets/BoardJobRunner.h"
+#include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/CVimbrelApp.h"
+
+using vimbrel::test::CoffBuilder;
+
+class BufferWidgetsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    platform::ScriptedPromptService m_prompts;
+    std::unique_ptr<platform::ScopedPrompts> m_scope;
+    std::unique_ptr<platform::FakeClock> m_clock;
+    std::unique_ptr<boardsim::SimBoard> m_board;
+    std::unique_ptr<boardsim::SimPortProvider> m_ports;
+    std::unique_ptr<CVimbrelApp> m_app;
+
+    QString IniPath() const { return m_dir.path() + "/Tarnel/Vimbrel.ini"; }
+
+    CMainFrame* Start(int cpuType = 1)
+    {
+        {
+            QSettings ini(IniPath(), QSettings::IniFormat);
+            ini.setValue("Configuration/BoardPrograms", VIMBREL_BOARD_PROGRAMS_DIR);
+            ini.setValue("Configuration/CPUType", cpuType);
+        }
+        m_clock = std::make_unique<platform::FakeClock>();
+        m_board = std::make_unique<boardsim::SimBoard>(boardsim::BoardConfig{}, *m_clock);
+        m_ports = std::make_unique<boardsim::SimPortProvider>(*m_board);
+        m_app = std::make_unique<CVimbrelApp>(*m_ports, *m_clock);
+        InstallBufferWindows(*m_app);
+        if (!m_app->InitInstance({"vimbrel", "--no-splash"}))
+            return nullptr;
+        return m_app->MainFrame();
+    }
+
+    CBufEditFrame* Editor() { return BufferEditor(*m_app); }
+
+    QStringList PromptTexts() const
+    {
+        QStringList texts;
+        for (const auto& prompt : m_prompts.Shown())
+            texts << QString::fromStdString(prompt.text);
+        return texts;
+    }
+
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.path() + "/" + name;
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+
+    static QByteArray Bytes(const std::vector<std::uint8_t>& bytes)
+    {
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    }
+
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::uint8_t* Buffer() { return m_app->MainFrame()->GetBuffer(); }
+
+    void Fill(const QByteArray& bytes, int at = 0)
+    {
+        std::copy(bytes.begin(), bytes.end(), Buffer() + at);
+    }
+
+    static QWidget* Child(QWidget* parent, const char* name)
+    {
+        return parent->findChild<QWidget*>(QString::fromLatin1(name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
+        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
+    }
+
+    void init()
+    {
+        QFile::remove(IniPath());
+        m_prompts.Clear();
+    }
+
+    void cleanup()
+    {
+        if (m_app && m_app->MainFrame()) {
+            m_app->MainFrame()->Board().WaitIdle();
+            m_app->MainFrame()->close();
+        }
+        m_app.reset();
+        m_ports.reset();
+        m_board.reset();
+    }
+
+    void fileOpenReadsSRecordsAndAFailedFileChangesNothing()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        const QString good = Write("good.s19", "S00600004844521B\nS1070010A1B2C3D4E0\nS9030000FC\n");
+        m_app->LoadImage(good);
+        QCOMPARE(frame->State().FileSize(), 0x14U);
+        QCOMPARE(Buffer()[0x10], std::uint8_t{0xA1});
+        QCOMPARE(Buffer()[0x13], std::uint8_t{0xD4});
+        QCOMPARE(frame->State().LoadCount(), 1);
+
+        // Default srec_cat output ends with an S5 count record the loader refuses.
+        const QString bad = Write("bad.s19", "S00600004844521B\nS107002011223344E0\nS5030001FB\nS9030000FC\n");
+        m_app->LoadImage(bad);
+        QCOMPARE(PromptTexts(), QStringList{"Record Type is UnKnown!!!!!!"});
+        QCOMPARE(Buffer()[0x20], std::uint8_t{0xFF});
+        QCOMPARE(frame->State().FileSize(), 0x14U);
+        QCOMPARE(frame->State().LoadCount(), 1);
+        QCOMPARE(QString::fromStdString(frame->State().LoadedFile().path), good);
+        const QString pane = frame->statusBar()->currentMessage();
+        QVERIFY2(pane.startsWith(bad + ", line 3: Record Type is UnKnown"), qPrintable(pane));
+    }
+
+    void fileOpenReadsCoffSectionsAndSymbolsOnlyWhenTheLoadSucceeds()
+    {
+        CMainFrame* frame = Start(0);
+        QVERIFY(frame);
+        CoffBuilder coff;
+        std::vector<std::uint8_t> text;
+        for (std::uint32_t i = 0; i < 8; ++i)
+            CoffBuilder::Put32(text, 0x08000000 + i);
+        coff.sections = {{".text", 0x1000, 0x1000, text, 0}};
+        coff.symbols = {{"_counter", 0x809800, 1, 0x04, 2, {}}, {"_wave", 0x809801, 1, 0x06, 2, {}}};
+        m_app->LoadImage(Write("prog.out", Bytes(coff.Build())));
+        QVERIFY(frame->State().BootImage());
+        QCOMPARE(frame->State().Sections().front().name, std::string(".text"));
+        QCOMPARE(frame->State().Symbols().symbols.size(), std::size_t{2});
+        QCOMPARE(frame->State().Symbols().symbols.front().name, std::string("_counter"));
+
+        // Cut inside the section data: a COFF file failing after its header was accepted.
+        std::vector<std::uint8_t> cut = coff.Build();
+        cut.resize(cut.size() - 60);
+        const QByteArray before(reinterpret_cast<const char*>(Buffer()), 256);
+        m_app->LoadImage(Write("cut.out", Bytes(cut)));
+        QVERIFY(!PromptTexts().isEmpty());
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(Buffer()), 256), before);
+        QCOMPARE(frame->State().Symbols().symbols.size(), std::size_t{2});
+        QCOMPARE(frame->State().Sections().front().name, std::string(".text"));
+        QCOMPARE(frame->State().LoadCount(), 1);
+    }
+
+    void viewShowsCellsInEitherByteOrderAndTypingChangesTheRightByte()
+    {
+        QVERIFY(Start());
+        CBufEditView* view = Editor()->View();
+        Fill(QByteArray::fromHex("1234"));
+        view->SetViewMode(1);
+        view->SetDataType(1);
+        QCOMPARE(view->CellTexts(0).front(), QStringLiteral("3412"));
+        view->SetDataType(0);
+        QCOMPARE(view->CellTexts(0).front(), QStringLiteral("1234"));
+
+        view->SetDataType(1);
+        view->SetTopOffset(0);
+        view->SetCaret(0, 0);
+        view->setFocus();
+        QTest::keyClicks(view, "A");
+        QCOMPARE(Buffer()[1], std::uint8_t{0xA4});
+        QCOMPARE(Buffer()[0], std::uint8_t{0x12});
+        QCOMPARE(view->CaretColumn(), 1);
+
+        // The ASCII column takes the characters themselves, Enter as 0x0D.
+        QTest::keyClick(view, Qt::Key_Tab);
+        view->SetCaret(4, 0);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(Buffer()[2], std::uint8_t{0x0D});
+
+        QCOMPARE(m_app->MainFrame()->State().GetSettings().viewMode, 1);
+        QCOMPARE(m_app->MainFrame()->State().GetSettings().dataType, 1);
+    }
+
+    void headerAndAddressesFollowTheAddressIncrement()
+    {
+        QVERIFY(Start());
+        CBufEditView* view = Editor()->View();
+        view->SetViewMode(0);
+        view->SetAddrMode(1);
+        QStringList expected;
+        for (int i = 0; i < 8; ++i)
+            expected << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')) << QString();
+        QCOMPARE(view->HeaderLabels(), expected);
+        view->SetTopOffset(0);
+        QCOMPARE(view->AddressText(1), QStringLiteral("000008"));
+        view->SetAddrMode(2);
+        QCOMPARE(view->AddressText(1), QStringLiteral("000004"));
+
+        Fill(QByteArray::fromHex("7F801F41"));
+        QCOMPARE(view->AsciiText(0).left(4), QStringLiteral("\x7F..A"));
+    }
+
+    void growingTheWindowAtTheBufferEndReadsNothingPastIt()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        CBufEditFrame* editor = Editor();
+        QMdiSubWindow* window = m_app->BufferEditorFrame;
+        window->resize(700, 300);
+        QCoreApplication::processEvents();
+        CBufEditView* view = editor->View();
+        const std::int64_t size = frame->GetBufferSize();
+        view->SetTopOffset(size);
+        QCOMPARE(view->TopOffset() + 16 * view->Lines(), size);
+        const int before = view->Lines();
+
+        frame->resize(1000, 900);
+        window->resize(700, 800);
+        QCoreApplication::processEvents();
+        QVERIFY(view->Lines() > before);
+        QCOMPARE(view->TopOffset() + 16 * view->Lines(), size);
+        view->viewport()->grab();
+        QVERIFY(view->HighestOffsetRead() <= size);
+        QCOMPARE(view->CellTexts(view->Lines()).size(), 0);
+
+        // Right on the last column of the last line scrolls one line down.
+        view->SetTopOffset(0);
+        view->SetCaret(31, view->Lines() - 1);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(view->TopOffset(), 16);
+        QCOMPARE(view->CaretColumn(), 0);
+        QCOMPARE(view->CaretRow(), view->Lines() - 1);
+
+        // Shown again after hiding: the stored place is kept inside the buffer.
+        editor->SaveViewState(size - 8, 3, 2);
+        window->hide();
+        window->show();
+        QCoreApplication::processEvents();
+        QVERIFY(view->TopOffset() + 16 * view->Lines() <= size);
+    }
+
+    void displayListsSetTheViewAndTheMainFrame()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        CBufEditFrame* editor = Editor();
+        auto* viewMode = qobject_cast<QComboBox*>(Child(editor, "c1012"));
+        auto* dataType = qobject_cast<QComboBox*>(Child(editor, "c1014"));
+        QCOMPARE(viewMode->currentText(), QStringLiteral("32BIT"));
+        QCOMPARE(qobject_cast<QComboBox*>(Child(editor, "c1013"))->currentText(), QStringLiteral("4 BYTE"));
+        QCOMPARE(dataType->currentText(), QStringLiteral("3210 : Intel"));
+        viewMode->activated(0);
+        dataType->activated(0);
+        QCOMPARE(editor->View()->ViewMode(), 0);
+        QCOMPARE(frame->State().GetSettings().viewMode, 0);
+        QCOMPARE(frame->State().GetSettings().dataType, 0);
+    }
+
+    void bufferSaveWritesTheImageRangeInclusive()
+    {
+        CMainFrame* frame = Start(0);
+        QVERIFY(frame);
+        QByteArray image;
+        for (int i = 0; i < 0x1234; ++i)
+            image.append(static_cast<char>(i * 7));
+        const QString loaded = Write("image.bin", image);
+        m_app->LoadImage(loaded);  // a general binary of 0x1234 bytes
+        QCOMPARE(frame->State().FileSize(), 0x1234U);
+        m_prompts.Clear();
+
+        const QString target = m_dir.path() + "/saved.bin";
+        testsupport::WhenModal("d192", [&](QWidget* dialog) {
+            QCOMPARE(qobject_cast<QLineEdit*>(Child(dialog, "c1171"))->text(), QStringLiteral("0X000000"));
+            QCOMPARE(qobject_cast<QLineEdit*>(Child(dialog, "c1172"))->text(), QStringLiteral("0X001233"));
+            // The profile's default name ends in "txt": the dump form is chosen.
+            QVERIFY(qobject_cast<QRadioButton*>(Child(dialog, "c1179"))->isChecked());
+            qobject_cast<QAbstractButton*>(Child(dialog, "c1178"))->click();
+            QCOMPARE(qobject_cast<QLineEdit*>(Child(dialog, "c1177"))->text(), QStringLiteral("Noname.bin"));
+            qobject_cast<QLineEdit*>(Child(dialog, "c1177"))->setText(target);
+            qobject_cast<QAbstractButton*>(Child(dialog, "c1182"))->click();
+        });
+        frame->findChild<QAction*>("a32951")->trigger();
+        QCOMPARE(PromptTexts(), QStringList());
+        QCOMPARE(Read(target), image);
+        QCOMPARE(QSettings(IniPath(), QSettings::IniFormat).value("Configuration/Buf_FileName").toString(), target);
+    }
+
+    void bufferSaveWritesTheDumpAndRefusesABadRange()
+    {
+        CMainFrame* frame = Start(0);
+        QVERIFY(frame);
+        Fill(QByteArray::fromHex("4142434400"));
+        const QString target = m_dir.path() + "/dump.txt";
+        testsupport::WhenModal("d192", [&](QWidget* dialog) {
+            auto* end = qobject_cast<QLineEdit*>(Child(dialog, "c1172"));
+            end->setText("0X200000");
+            qobject_cast<QLineEdit*>(Child(dialog, "c1177"))->setText(target);
+            qobject_cast<QAbstractButton*>(Child(dialog, "c1182"))->click();
+            QCOMPARE(PromptTexts(), QStringList{"Invalid Address!!!"});
+            end->setText("0X10");
+            qobject_cast<QAbstractButton*>(Child(dialog, "c1182"))->click();
+        });
+        CBufEditFrame* editor = Editor();
+        editor->View()->SetViewMode(1);
+        frame->findChild<QAction*>("a32951")->trigger();
+        const QByteArray dump = Read(target);
+        const QList<QByteArray> lines = dump.split('\n');
+        QCOMPARE(lines.size(), 3);  // two lines and the empty rest
+        QCOMPARE(lines.at(0), QByteArray("000000  4241 4443 FF00 FFFF FFFF FFFF FFFF FFFF BADC............\r"));
+    }
+
+    void romBootFilesSplitTheLoadedTableIntoAFolderWithAPoint()
+    {
+        CMainFrame* frame = Start(0);
+        QVERIFY(frame);
+        CoffBuilder coff;
+        std::vector<std::uint8_t> text;
+        for (std::uint32_t i = 0; i < 4; ++i)
+            CoffBuilder::Put32(text, 0x11223344U + i);
+        coff.sections = {{".text", 0x1000, 0x1000, text, 0}};
+        const QString coffPath = Write("rom.out", Bytes(coff.Build()));
+        QDir(m_dir.path()).mkpath("v1.2");
+        const QString output = m_dir.path() + "/v1.2/rom.bin";
+
+        testsupport::WhenModal("d196", [&](QWidget* dialog) {
+            qobject_cast<QAbstractButton*>(Child(dialog, "c1221"))->click();
+            QCOMPARE(PromptTexts(), QStringList{"원하는 ROM Boot Type을 설정하십시요."});
+            qobject_cast<QRadioButton*>(Child(dialog, "c1208"))->setChecked(true);
+            qobject_cast<QLineEdit*>(Child(dialog, "c1000"))->setText(coffPath);
+            qobject_cast<QLineEdit*>(Child(dialog, "c1001"))->setText(output);
+            qobject_cast<QAbstractButton*>(Child(dialog, "c1"))->click();  // before Load
+            QCOMPARE(PromptTexts().last(), QStringLiteral("선택한 Coff File를 Buffer에\r\nLoad하십시요."));
+            qobject_cast<QAbstractButton*>(Child(dialog, "c1221"))->click();
+            qobject_cast<QAbstractButton*>(Child(dialog, "c1"))->click();
+        });
+        frame->findChild<QAction*>("a32961")->trigger();
+        const std::uint32_t n = frame->State().FileSize();
+        QVERIFY(n > 0);
+        QCOMPARE(n % 4, 0U);
+        for (int chip = 0; chip < 4; ++chip) {
+            QByteArray expected;
+            for (std::uint32_t i = 0; i < n; i += 4)
+                expected.append(static_cast<char>(Buffer()[i + static_cast<std::uint32_t>(chip)]));
+            QCOMPARE(Read(m_dir.path() + QStringLiteral("/v1.2/rom%1.bin").arg(chip + 1)), expected);
+        }
+        QCOMPARE(Read(m_dir.path() + "/v1.2/rom1.bin").left(2), QByteArray::fromHex("0878"));
+        QVERIFY(!QFile::exists(m_dir.path() + "/v11.bin"));
+    }
+};
+
+QTEST_MAIN(BufferWidgetsTest)
+#include "BufferWidgetsTest.moc"

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "vimbrel/monitor/core/MemorySave.h"
+#include "vimbrel/views/core/C3xFloat.h"
+
+namespace {
+
+using namespace vimbrel::monitor;
+
+std::uint32_t Bits(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+TEST(MemorySave, TablesMatchTheWorkedExamples) {
+    EXPECT_EQ(FormatMemoryTable(MemoryBoard::C3x, {{1, 0x809800, 1, {Bits(1.5f), Bits(2.0f)}}}, 2),
+              "0x809800\t1.5\r\n0x809801\t2\r\n");
+    EXPECT_EQ(FormatMemoryTable(MemoryBoard::C3x,
+                                {{1, 0x809800, 1, {Bits(1.5f)}}, {3, 0x809C00, 2, {static_cast<std::uint32_t>(-42)}}}, 1),
+              "0x809800           1.5\t0x809C00           -42\r\n");
+    EXPECT_EQ(FormatMemoryTable(MemoryBoard::C240, {{1, 0x0300, 5, {0xFFFF, 1}}, {2, 0x0302, 1, {Bits(0.25f), 0}}}, 2),
+              "0x0300         65535\t0x0302          0.25\r\n"
+              "0x0301             1\t0x0304             0\r\n");
+    // A column without a type keeps its address and shows no value.
+    EXPECT_EQ(FormatMemoryTable(MemoryBoard::C3x, {{1, 0x10, 0, {7, 8}}}, 2), "0x000010\t\r\n0x000010\t\r\n");
+    EXPECT_EQ(FormatMemoryTable(MemoryBoard::C240, {{1, 0x10, 4, {0xFFFE}}}, 1), "0x0010\t-2\r\n");
+    EXPECT_EQ(FormatMemoryTable(MemoryBoard::C3x, {{1, 0, 1, {}}}, 0), "");
+}
+
+TEST(MemorySave, NumberTextsAndWarnings) {
+    EXPECT_EQ(ParseAddressText("0X809800"), 0x809800u);
+    EXPECT_EQ(ParseAddressText("809800H"), 0x809800u);
+    EXPECT_EQ(ParseAddressText("8427520"), 0x809800u);
+    EXPECT_EQ(ParseAddressText("8098"), 8098u);
+    EXPECT_EQ(ParseAddressText(""), 0u);
+    EXPECT_EQ(ParseAddressText("  -1"), 0xFFFFFFFFu);
+    EXPECT_EQ(ParseAddressText("FFFFFFFFFH"), 0xFFFFFFFFu);
+
+    EXPECT_EQ(RangeWarning(MemoryBoard::C3x, 3, 0xFFFFFF), "");
+    EXPECT_EQ(RangeWarning(MemoryBoard::C3x, 3, 0x1000000), "Again Setup of Start Address3 non over 0xFFFFFF.");
+    EXPECT_EQ(RangeWarning(MemoryBoard::C3x, 0, 0x1000000), "Again Setup of Length1 is non over 0xFFFFFF.");
+    EXPECT_EQ(RangeWarning(MemoryBoard::C240, 2, 0x10000), "Again Setup of Start Address2 non over 0xFFFF");
+    EXPECT_EQ(RangeWarning(MemoryBoard::C240, 4, 0x10000), "Again Setup of Start Address4 non over 0xFFFF.");
+    EXPECT_EQ(RangeWarning(MemoryBoard::C240, 0, 0x10000), "Again Setup Length1 non over 0xFFFF.");
+}
+
+TEST(MemorySave, StatusTextsFollowTheEnabledBlocks) {
+    struct Case {
+        int block;
+        std::array<bool, 4> enabled;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, {true, true, true, true}, "Data1 is loading...."},
+        {2, {true, true, false, false}, "Data2 is loading....."},
+        {2, {false, true, false, false}, "Data2 is loading......"},
+        {3, {true, false, true, false}, "Data3 is loading....."},
+        {3, {false, false, true, false}, "Data3 is loading......"},
+        {4, {true, true, false, true}, "Data4 is loading....."},
+        {4, {true, false, true, true}, "Data4 is loading......"},
+        {4, {true, false, false, true}, "Data4 is loading...."},
+        {4, {false, true, true, true}, "Data4 is loading......"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LoadingText(MemoryBoard::C3x, c.block, c.enabled, 1), c.text);
+    EXPECT_EQ(LoadingText(MemoryBoard::C240, 2, {}, 1), "Data2 is loading.......");
+    EXPECT_EQ(LoadingText(MemoryBoard::C240, 2, {}, 5), "Data2 is loading......");
+    EXPECT_EQ(TypeCodeOf(MemoryBoard::C3x, ""), 0);
+    EXPECT_EQ(TypeCodeOf(MemoryBoard::C3x, "Signed Integer(16bit)"), 0);
+    for (std::size_t i = 0; i < TypeEntries(MemoryBoard::C240).size(); ++i)
+        EXPECT_NE(TypeCodeOf(MemoryBoard::C240, TypeEntries(MemoryBoard::C240)[i]), 0);
+}
+
+TEST(MemorySave, C240BlocksReadLowThenHighAndCountFailedReads) {
+    std::vector<std::pair<int, std::uint32_t>> reads;
+    std::map<std::uint32_t, std::int64_t> memory{{0x100, 0x0000}, {0x101, 0x3FC0}, {0x300, 0xFFFE}};
+    MemoryReadRequest request;
+    request.board = MemoryBoard::C240;
+    request.enabled = {true, true, false, false};
+    request.start = {0x100, 0x300, 0, 0};
+    request.typeCode = {1, 4, 1, 1};
+    request.space = {1, 2, 1, 1};
+    request.length = 2;
+    const MemoryReadResult result = ReadMemoryBlocks(request, [&](int space, std::uint32_t address) -> std::int64_t {
+        reads.emplace_back(space, address);
+        const auto it = memory.find(address);
+        return it == memory.end() ? -1 : it->second;
+    });
+    const std::vector<std::pair<int, std::uint32_t>> expected{{1, 0x100}, {1, 0x101}, {1, 0x102}, {1, 0x103},
+                                                              {2, 0x300}, {2, 0x301}};
+    EXPECT_EQ(reads, expected);
+    ASSERT_EQ(result.columns.size(), 2u);
+    EXPECT_EQ(result.columns[0].values[0], Bits(1.5f));
+    EXPECT_EQ(result.columns[0].values[1], 0xFFFFFFFFu);
+    EXPECT_EQ(result.columns[1].values, (std::vector<std::uint32_t>{0xFFFE, 0xFFFF}));
+    EXPECT_EQ(result.failedReads, 3);
+}
+
+TEST(MemorySave, C3xFloatsAreConvertedAndCancelStopsTheReads) {
+    MemoryReadRequest request;
+    request.board = MemoryBoard::C3x;
+    request.enabled = {false, false, true, false};
+    request.start = {0, 0, 0x809800, 0};
+    request.typeCode = {1, 1, 1, 1};
+    request.length = 3;
+    const std::uint32_t minusOne = vimbrel::views::CC3xFloat::FloatToC3x(-1.0f);
+    MemoryReadResult result = ReadMemoryBlocks(request, [&](int, std::uint32_t) -> std::int64_t { return minusOne; });
+    ASSERT_EQ(result.columns.size(), 1u);
+    EXPECT_EQ(result.columns[0].block, 3);
+    EXPECT_EQ(result.columns[0].values[2], Bits(-1.0f));
+
+    int calls = 0;
+    result = ReadMemoryBlocks(
+        request, [&](int, std::uint32_t) -> std::int64_t { return ++calls; },
+        [](std::int64_t done, std::int64_t) { return done < 2; });
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(calls, 2);
+    EXPECT_LE(MaxLength(MemoryBoard::C3x), 0x1000000);
+    EXPECT_EQ(MaxLength(MemoryBoard::C240), 0x10000);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "vimbrel/monitor/core/MonitorLog.h"
+#include "vimbrel/monitor/core/WatchList.h"
+
+namespace {
+
+using namespace vimbrel::monitor;
+using vimbrel::CpuType;
+using vimbrel::buffer::CoffSymbol;
+using vimbrel::buffer::SymbolTable;
+
+std::vector<std::string> Names(const WatchList& list) {
+    std::vector<std::string> names;
+    for (const WatchRow& row : list.Rows()) names.push_back(row.name);
+    return names;
+}
+
+SymbolTable Program(std::uint32_t shift) {
+    SymbolTable table;
+    table.symbols = {{0x809800 + shift, "_counter", "int", "external"},
+                     {0x809810 + shift, "_buf[0]", "array of float", "external"},
+                     {0x809900 + shift, "__twice", "u_int", "static"},
+                     {0x809901, "_wave", "float", "external"}};
+    table.arrayLengths = {5};
+    return table;
+}
+
+TEST(WatchList, SymbolRowsDropOneUnderscoreAndCarryArraySizes) {
+    const std::vector<SymbolRow> rows = SymbolRows(Program(0));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].name, "counter");
+    EXPECT_EQ(rows[0].address, "0x809800");
+    EXPECT_EQ(rows[1].name, "buf[0]");
+    EXPECT_EQ(rows[1].arraySize, "5");
+    EXPECT_EQ(rows[2].name, "_twice");
+    EXPECT_EQ(rows[2].arraySize, "");
+}
+
+TEST(WatchList, AddsOnceAndTheFiftyFirstPushesTheFirstOut) {
+    WatchList list(CpuType::C32);
+    const std::vector<SymbolRow> rows = SymbolRows(Program(0));
+    EXPECT_TRUE(list.Add(rows[0]));
+    list.SetDisplay({0}, WatchDisplay::Hex32, "hex");
+    EXPECT_FALSE(list.Add(rows[0]));
+    EXPECT_EQ(list.Rows()[0].display, WatchDisplay::Hex32);  // nothing re-derived
+    EXPECT_TRUE(list.Add(rows[3]));
+    EXPECT_EQ(list.Rows()[0].display, WatchDisplay::Hex32);  // "hex" type text gives hex
+    EXPECT_EQ(list.Rows()[1].display, WatchDisplay::Float);
+    for (int i = 0; i < 48; ++i) list.Add({"v" + std::to_string(i), "0x000001", "int", "external", ""});
+    EXPECT_EQ(list.Rows().size(), 50u);
+    list.Add({"last", "0x000002", "int", "external", ""});
+    EXPECT_EQ(list.Rows().size(), 50u);
+    EXPECT_EQ(list.Rows().front().name, "wave");
+    EXPECT_EQ(list.Rows().back().name, "last");
+}
+
+TEST(WatchList, DisplayTypesFollowTheTypeTextByCpu) {
+    EXPECT_EQ(DisplayOfType(CpuType::C32, "int"), WatchDisplay::Int32);
+    EXPECT_EQ(DisplayOfType(CpuType::C240, "int"), WatchDisplay::Int16);
+    EXPECT_EQ(DisplayOfType(CpuType::C240, "array of u_l_int"), WatchDisplay::UInt32);
+    EXPECT_EQ(DisplayOfType(CpuType::C240, "l_d_float"), WatchDisplay::Hex16);
+    EXPECT_EQ(DisplayOfType(CpuType::C31C33, "pointer of char"), WatchDisplay::Hex32);
+}
+
+TEST(WatchList, ValuesByDisplayType) {
+    EXPECT_EQ(FormatWatchValue(CpuType::C240, WatchDisplay::Int16, 0xFFFE), "-2");
+    EXPECT_EQ(FormatWatchValue(CpuType::C240, WatchDisplay::UInt16, 0xFFFE), "65534");
+    EXPECT_EQ(FormatWatchValue(CpuType::C240, WatchDisplay::Hex16, 0xFFFE), "0xFFFE");
+    EXPECT_EQ(FormatWatchValue(CpuType::C240, WatchDisplay::Hex16, -1), "0xFFFF");
+    EXPECT_EQ(FormatWatchValue(CpuType::C240, WatchDisplay::UInt32, 0x1170, 0x0001), "70000");
+    EXPECT_EQ(FormatWatchValue(CpuType::C240, WatchDisplay::Float, 0x0000, 0x3FC0), "1.5");
+    EXPECT_EQ(FormatWatchValue(CpuType::C32, WatchDisplay::Float, 0xFF800000), "-1");
+    EXPECT_EQ(FormatWatchValue(CpuType::C32, WatchDisplay::Float, 0x80000000), "0");
+    EXPECT_EQ(FormatWatchValue(CpuType::C32, WatchDisplay::Int32, 0xFFFFFFFF), "-1");
+}
+
+TEST(WatchList, ArraysExpandByTheirStrideAndCollapseOnlyTheirElements) {
+    WatchList c3x(CpuType::C32);
+    c3x.Add(SymbolRows(Program(0))[1]);
+    c3x.Add(SymbolRows(Program(0))[0]);
+    EXPECT_EQ(c3x.ToggleArray(0), WatchList::ArrayResult::Expanded);
+    EXPECT_EQ(Names(c3x), (std::vector<std::string>{"buf[0]", "buf[1]", "buf[2]", "buf[3]", "buf[4]", "counter"}));
+    EXPECT_EQ(c3x.Rows()[2].address, "0x809812");
+    EXPECT_EQ(c3x.Rows()[2].display, WatchDisplay::Float);
+    c3x.Delete({2});  // buf[2] by hand
+    EXPECT_EQ(c3x.ToggleArray(0), WatchList::ArrayResult::Collapsed);
+    EXPECT_EQ(Names(c3x), (std::vector<std::string>{"buf[0]", "counter"}));
+    EXPECT_EQ(c3x.ToggleArray(1), WatchList::ArrayResult::NotArray);
+
+    WatchList c240(CpuType::C240);
+    c240.Add({"buf[0]", "0x000300", "array of l_hex", "external", "100"});
+    EXPECT_EQ(c240.ToggleArray(0), WatchList::ArrayResult::Expanded);
+    ASSERT_EQ(c240.Rows().size(), 50u);
+    EXPECT_EQ(c240.Rows()[1].address, "0x0302");
+    EXPECT_EQ(c240.Rows()[2].address, "0x0304");
+    EXPECT_EQ(c240.WordCount(1), 2);
+    for (int i = 0; i < 150; ++i) c240.Rows().push_back({"x" + std::to_string(i), {}, "int", "0x0001", {}, WatchDisplay::Int16});
+    c240.Rows().push_back({"big[0]", {}, "int", "0x0100", "10", WatchDisplay::Int16});
+    EXPECT_EQ(c240.ToggleArray(c240.Rows().size() - 1), WatchList::ArrayResult::TooMany);
+}
+
+TEST(WatchList, ANewFileMovesKeepsOrDropsRowsAndKeepsExpandedElements) {
+    WatchList list(CpuType::C32);
+    for (const SymbolRow& row : SymbolRows(Program(0))) list.Add(row);
+    list.ToggleArray(1);
+    list.Rows().push_back({"gone", {}, "int", "0x000001", {}, WatchDisplay::Int32});
+    SymbolTable second = Program(0x100);
+    second.symbols.pop_back();  // _wave is not in the new file
+    list.Reconcile(SymbolRows(second));
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"counter", "buf[0]", "buf[1]", "buf[2]", "buf[3]", "buf[4]", "_twice"}));
+    EXPECT_EQ(list.Rows()[0].address, "0x809900");
+    EXPECT_EQ(list.Rows()[3].address, "0x809912");
+}
+
+TEST(WatchList, SortsKeepEachRowsDisplayType) {
+    WatchList list(CpuType::C32);
+    list.Rows() = {{"b", {}, "int", "0x2", "3", WatchDisplay::Int32},
+                   {"A", {}, "float", "0x1", "", WatchDisplay::Float},
+                   {"c", {}, "hex", "0x3", "10", WatchDisplay::Hex32}};
+    list.Sort(0);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"A", "b", "c"}));
+    EXPECT_EQ(list.Rows()[0].display, WatchDisplay::Float);
+    list.Sort(4);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"c", "b", "A"}));
+    EXPECT_EQ(list.Rows()[0].display, WatchDisplay::Hex32);
+    list.Sort(1);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"c", "b", "A"}));
+}
+
+TEST(ValueEntry, WidthFollowsTheRowsDisplayType) {
+    EXPECT_EQ(ParseValueEntry(CpuType::C32, WatchDisplay::Float, "1.5")->value, 0x00400000u);
+    const auto real = ParseValueEntry(CpuType::C240, WatchDisplay::Float, "1.5");
+    EXPECT_EQ(real->value, 0x3FC00000u);
+    EXPECT_TRUE(real->twoWords);
+    const auto five = ParseValueEntry(CpuType::C240, WatchDisplay::Int32, "5");
+    EXPECT_EQ(five->value, 5u);
+    EXPECT_TRUE(five->twoWords);  // clears the high half of a variable that held 70000
+    const auto all = ParseValueEntry(CpuType::C240, WatchDisplay::UInt32, "0XFFFFFFFF");
+    EXPECT_EQ(all->value, 0xFFFFFFFFu);
+    EXPECT_TRUE(all->twoWords);
+    const auto narrow = ParseValueEntry(CpuType::C240, WatchDisplay::Hex16, "70000");
+    EXPECT_EQ(narrow->value, 70000u & 0xFFFF);
+    EXPECT_FALSE(narrow->twoWords);
+    EXPECT_EQ(ParseValueEntry(CpuType::C32, WatchDisplay::Int32, "1FH")->value, 31u);
+    EXPECT_FALSE(ParseValueEntry(CpuType::C32, WatchDisplay::Int32, "1F"));
+    EXPECT_FALSE(ParseValueEntry(CpuType::C32, WatchDisplay::Int32, ""));
+}
+
+TEST(MonitorLog, HeaderAndRowsWithIntervalsOnTheMonotonicClock) {
+    MonitorLog log;
+    log.Start({"counter", "wave"}, 3);
+    EXPECT_EQ(log.Header(), "Line   Time                  TimeInterval    counter             wave                ");
+    const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(5);
+    // The first row at New Year's Eve, the next ones after midnight and in the next month.
+    auto row = log.Row({12, 31, 23, 59, 59, 900}, t0, {"1", "0.5"});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(*row, "1      12,31,23:59,59.900    0               1                   0.5                 \r\n");
+    row = log.Row({1, 1, 0, 0, 0, 150}, t0 + std::chrono::milliseconds(250), {"2", "-1"});
+    EXPECT_EQ(row->substr(0, 45), "2      01,01,00:00,00.150    250" + std::string(13, ' '));
+    row = log.Row({2, 1, 0, 0, 0, 150}, t0 + std::chrono::hours(24 * 31) + std::chrono::milliseconds(250), {"3", "1"});
+    EXPECT_EQ(row->substr(29, 17), "2678400250" + std::string(7, ' '));
+    EXPECT_FALSE(log.Row({2, 1, 0, 0, 1, 0}, t0 + std::chrono::hours(800), {}));
+    EXPECT_FALSE(log.Running());
+
+    log.Start({"a"}, 0);  // a limit of 0 writes the header only
+    EXPECT_FALSE(log.Row({}, t0, {"1"}));
+    EXPECT_EQ(ParseLineLimit("0X10"), 16);
+    EXPECT_EQ(ParseLineLimit("10H"), 16);
+    EXPECT_EQ(ParseLineLimit("10001"), 10001);
+    EXPECT_GT(ParseLineLimit("10001"), MonitorLog::kMaxLines);
+}
+
+}  // namespace

@@ -1,0 +1,456 @@
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QComboBox>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "SimBoard.h"
+#include "core/PromptService.h"
+#include "support/ModalDriver.h"
+#include "testing/ScriptedPromptService.h"
+#include "vimbrel/monitor/widgets/CDisassemView.h"
+#include "vimbrel/monitor/widgets/CCoffFrame.h"
+#include "vimbrel/monitor/widgets/CMemDataSaveDlg.h"
+#include "CoffBuilder.h"
+#include "vimbrel/monitor/widgets/CRegisterView.h"
+#include "vimbrel/shell/core/C3xLink.h"
+#include "vimbrel/views/core/C3xFloat.h"
+#include "vimbrel/monitor/widgets/MonitorWindows.h"
+#include "vimbrel/shell/widgets/BoardJobRunner.h"
+#include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/CVimbrelApp.h"
+
+class MonitorWidgetsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    platform::ScriptedPromptService m_prompts;
+    std::unique_ptr<platform::ScopedPrompts> m_scope;
+    std::unique_ptr<platform::FakeClock> m_clock;
+    std::unique_ptr<boardsim::SimBoard> m_board;
+    std::unique_ptr<boardsim::SimPortProvider> m_ports;
+    std::unique_ptr<CVimbrelApp> m_app;
+
+    QString IniPath() const { return m_dir.path() + "/Tarnel/Vimbrel.ini"; }
+
+    CDisassemView* Start(int cpuType)
+    {
+        {
+            QSettings ini(IniPath(), QSettings::IniFormat);
+            ini.setValue("Configuration/BoardPrograms", VIMBREL_BOARD_PROGRAMS_DIR);
+            ini.setValue("Configuration/CPUType", cpuType);
+        }
+        m_clock = std::make_unique<platform::FakeClock>();
+        m_board = std::make_unique<boardsim::SimBoard>(boardsim::BoardConfig{}, *m_clock);
+        m_ports = std::make_unique<boardsim::SimPortProvider>(*m_board);
+        m_app = std::make_unique<CVimbrelApp>(*m_ports, *m_clock);
+        InstallMonitorWindows(*m_app);
+        if (!m_app->InitInstance({"vimbrel", "--no-splash"}))
+            return nullptr;
+        m_app->OnViewDisassembly();
+        if (!m_app->DisassemblyFrame)
+            return nullptr;
+        m_app->DisassemblyFrame->resize(600, 400);
+        QCoreApplication::processEvents();
+        return qobject_cast<CDisassemView*>(m_app->DisassemblyFrame->widget());
+    }
+
+    QStringList PromptTexts() const
+    {
+        QStringList texts;
+        for (const auto& prompt : m_prompts.Shown())
+            texts << QString::fromStdString(prompt.text);
+        return texts;
+    }
+
+    static QString FirstLine(CDisassemView* view) { return view->Listing()->toPlainText().section('\n', 0, 0); }
+
+    // The board's program running, as after a serial boot of an empty program.
+    void BootBoard()
+    {
+        vimbrel::CC3xLink link(*m_board, 0, 1, vimbrel::CpuType::C32, *m_clock, {300, 500});
+        link.Reset();
+        for (int i = 0; i < 4; ++i)
+            link.SendWord(0);
+        QCOMPARE(m_board->CurrentMode(), boardsim::SimBoard::Mode::Program);
+    }
+
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
+        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
+    }
+
+    void init()
+    {
+        QFile::remove(IniPath());
+        m_prompts.Clear();
+    }
+
+    void cleanup()
+    {
+        if (m_app && m_app->MainFrame()) {
+            m_app->MainFrame()->Board().WaitIdle();
+            m_app->MainFrame()->close();
+        }
+        m_app.reset();
+        m_ports.reset();
+        m_board.reset();
+    }
+
+    void scrollingStopsAtTheLastFullPage()
+    {
+        CDisassemView* view = Start(0);
+        QVERIFY(view);
+        const auto size = static_cast<std::int64_t>(m_app->MainFrame()->GetBufferSize());
+        const int lines = view->Pager().LineCount();
+        QVERIFY(lines > 0);
+        QCOMPARE(view->Listing()->toPlainText().count('\n') + 1, lines);
+        QVERIFY(FirstLine(view).startsWith(" 000000  FFFFFFFF"));
+
+        view->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QVERIFY(FirstLine(view).startsWith(" 000001"));
+        view->ScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(view->Pager().FirstOffset(), size - 4 * lines);
+        view->ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(view->Pager().FirstOffset(), size - 4 * lines);
+
+        view->ScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        QCOMPARE(view->Pager().FirstOffset(), 0);
+        view->ScrollBar()->setSliderPosition(32766);
+        QCOMPARE(view->Pager().FirstOffset(), size - 4 * lines);
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(view->Pager().FirstOffset(), 0);
+        QTest::keyClick(view, Qt::Key_PageDown);
+        QCOMPARE(view->Pager().FirstOffset(), 4 * lines);
+    }
+
+    void jumpShowsTheEnteredWordFirst_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("decimal") << "100" << " 000064";
+        QTest::newRow("0x") << "0x100" << " 000100";
+        QTest::newRow("h") << "100h" << " 000100";
+        QTest::newRow("H") << "100H" << " 000100";
+    }
+
+    void jumpShowsTheEnteredWordFirst()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, address);
+        CDisassemView* view = Start(0);
+        QVERIFY(view);
+        testsupport::WhenModal("d131", [&](QWidget* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1000"), text);
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1"))->click();
+        });
+        qobject_cast<QAbstractButton*>(view->findChild<QWidget*>("c1019"))->click();
+        QVERIFY2(FirstLine(view).startsWith(address), qPrintable(FirstLine(view)));
+    }
+
+    void aShortWindowListsNothingAndAGrownOneReadsNothingPastTheBuffer()
+    {
+        CDisassemView* view = Start(2);
+        QVERIFY(view);
+        view->resize(400, 49);
+        QCOMPARE(view->Pager().LineCount(), 0);
+        QCOMPARE(view->Listing()->toPlainText(), QString());
+
+        view->resize(400, 300);
+        view->ScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        const auto size = static_cast<std::int64_t>(m_app->MainFrame()->GetBufferSize());
+        const int before = view->Pager().LineCount();
+        view->resize(400, 700);
+        QVERIFY(view->Pager().LineCount() > before);
+        QCOMPARE(static_cast<int>(view->Pager().Lines().size()), view->Pager().LineCount());
+        QCOMPARE(view->Pager().FirstOffset() + view->Pager().PageSize(), size);
+        QVERIFY(view->Pager().HighestOffsetRead() <= size);
+    }
+
+    void aChangedBufferOrCpuTypeRebuildsTheListing()
+    {
+        CDisassemView* view = Start(0);
+        QVERIFY(view);
+        CMainFrame* frame = m_app->MainFrame();
+        std::uint8_t* buffer = frame->GetBuffer();
+        buffer[0] = 0x00;
+        buffer[1] = 0x00;
+        buffer[2] = 0x00;
+        buffer[3] = 0x06;  // IDLE
+        QTRY_VERIFY(FirstLine(view).contains("IDLE"));
+        frame->State().GetSettings().cpuType = vimbrel::CpuType::C240;
+        QTRY_VERIFY(!FirstLine(view).contains("IDLE"));
+    }
+
+    void memorySaveWritesTheBlocksSideBySide()
+    {
+        QVERIFY(Start(1));
+        BootBoard();
+        m_board->SetRam(0x809800, vimbrel::views::CC3xFloat::FloatToC3x(1.5f));
+        m_board->SetRam(0x809801, vimbrel::views::CC3xFloat::FloatToC3x(-1.0f));
+        m_board->SetRam(0x809C00, static_cast<std::uint32_t>(-42));
+        m_board->SetRam(0x809C01, 7);
+        const QString target = m_dir.path() + "/memory";
+        testsupport::WhenModal("d181", [&](QWidget* dialog) {
+            const auto edit = [dialog](const char* name) { return dialog->findChild<QLineEdit*>(name); };
+            QCOMPARE(edit("c1108")->text(), QStringLiteral("0"));
+            QCOMPARE(edit("c1109")->text(), QStringLiteral("500"));
+            edit("c1108")->setText("0X809800");
+            edit("c1123")->setText("809C00H");
+            dialog->findChild<QCheckBox*>("c1121")->setChecked(true);
+            dialog->findChild<QComboBox*>("c1122")->setCurrentIndex(1);
+            edit("c1196")->setText(target);
+            // More words than the address space holds: refused before any read.
+            edit("c1109")->setText("0X2000000");
+            const std::uint64_t accesses = m_board->AccessCount();
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1192"))->click();
+            QCOMPARE(m_board->AccessCount(), accesses);
+            QVERIFY(PromptTexts().contains("Invalid Address"));
+            QVERIFY(!QFile::exists(target + ".txt"));
+            m_prompts.Clear();
+
+            edit("c1109")->setText("2");
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1192"))->click();
+            QCOMPARE(PromptTexts(), QStringList());
+            QCOMPARE(edit("c1196")->text(), target + ".txt");
+
+            edit("c1109")->setText("0");
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1192"))->click();
+            QCOMPARE(PromptTexts(), QStringList{"Invalid Address"});
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c2"))->click();
+        });
+        m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
+        QCOMPARE(Read(target + ".txt"), QByteArray());
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Graph/Address3_3X").toInt(), 0x809C00);
+        QCOMPARE(ini.value("Graph/3X_File_Name").toString(), target + ".txt");
+    }
+
+    void registerWindowPollsTheVisibleRowsAndWritesThroughDataInput()
+    {
+        QVERIFY(Start(1));
+        BootBoard();
+        m_board->SetRam(0x808000, 0xFFFFFFFE);
+        m_board->SetRam(0x808004, 0x00000878);
+        m_app->OnViewRegister();
+        QVERIFY(m_app->RegisterFrame);
+        m_app->RegisterFrame->resize(500, 220);
+        auto* view = qobject_cast<CRegisterView*>(m_app->RegisterFrame->widget());
+        QVERIFY(view);
+        QTableWidget* list = view->List();
+        QCOMPARE(list->rowCount(), 25);
+        QCOMPARE(list->item(24, 0)->text(), QStringLiteral("0x808068"));
+        QCOMPARE(list->item(15, 1)->text(), QStringLiteral("FSX/DX/CLXX serial port control"));
+        QCOMPARE(list->item(3, 3)->text(), QStringLiteral("hex"));
+        QTRY_VERIFY(view->GetData()->isChecked());
+
+        view->Poll();
+        QTRY_COMPARE(list->item(0, 2)->text(), QStringLiteral("0xFFFFFFFE"));
+        QCOMPARE(list->item(1, 2)->text(), QStringLiteral("0x00000878"));
+        QVERIFY(!view->LastPolledRows().empty());
+        QVERIFY(view->LastPolledRows().back() < 24);
+        QCOMPARE(list->item(24, 2)->text(), QString());
+
+        list->selectRow(0);
+        view->SetDisplayType(vimbrel::monitor::RegisterDisplay::Int);
+        QCOMPARE(list->item(0, 3)->text(), QStringLiteral("int"));
+        QCOMPARE(list->item(1, 3)->text(), QStringLiteral("hex"));
+        QTRY_COMPARE(list->item(0, 2)->text(), QStringLiteral("-2"));
+        list->clearSelection();
+        view->SetDisplayType(vimbrel::monitor::RegisterDisplay::UInt);
+        QCOMPARE(list->item(24, 3)->text(), QStringLiteral("u_int"));
+
+        // Periods stay within 10 and 10000 ms.
+        auto* period = view->findChild<QLineEdit*>("c1076");
+        period->setText("0");
+        view->ApplyPeriodText();
+        QCOMPARE(view->Period(), 10);
+        QCOMPARE(view->PollTimer()->interval(), 10);
+        period->setText("505");
+        view->StepPeriod(true);
+        QCOMPARE(view->Period(), 510);
+        view->GetData()->click();
+        QVERIFY(!view->PollTimer()->isActive());
+        m_app->MainFrame()->Board().WaitIdle();
+        QCoreApplication::processEvents();
+
+        list->selectRow(1);
+        testsupport::WhenModal("d191", [&](QWidget* dialog) {
+            auto* ok = qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1168"));
+            ok->click();  // nothing typed: nothing written, the dialog stays
+            QVERIFY(dialog->isVisible());
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1167"), "1f");
+            ok->click();  // letters without 0X or H: the hint, nothing written
+            QCOMPARE(PromptTexts().last(), QStringLiteral(" Attach front of  Hex Type 0X , Attach behind of Hex Type H."));
+            QTest::keyClick(dialog->findChild<QLineEdit*>("c1167"), 'H');
+            ok->click();
+        });
+        view->OnChangeData();
+        QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
+        QCOMPARE(m_board->Ram(0x808004), 0x1FU);
+
+        list->clearSelection();
+        view->OnChangeData();  // no row: nothing happens
+    }
+
+    void dataMonitorWatchesTheLoadedProgramsVariables()
+    {
+        QVERIFY(Start(1));
+        BootBoard();
+        using vimbrel::test::CoffBuilder;
+        const auto program = [&](std::uint32_t shift) {
+            CoffBuilder coff;
+            std::vector<std::uint8_t> text;
+            for (std::uint32_t i = 0; i < 4; ++i)
+                CoffBuilder::Put32(text, 0x0C800000 + i);
+            coff.sections = {{".text", 0x1000, 0x1000, text, 0}};
+            coff.symbols = {{"_counter", 0x809800 + shift, 1, 0x04, 2, {}},
+                            {"_wave", 0x809801 + shift, 1, 0x06, 2, {}},
+                            {"_buf", 0x809810 + shift, 1, 0x36, 2, {3}}};
+            const QString path = m_dir.path() + QStringLiteral("/prog%1.out").arg(shift);
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            const std::vector<std::uint8_t> bytes = coff.Build();
+            file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+            return path;
+        };
+        m_app->LoadImage(program(0));
+        m_board->SetRam(0x809800, 0xFFFFFFFE);
+        m_board->SetRam(0x809801, 0xFF800000);
+        m_board->SetRam(0x809811, vimbrel::views::CC3xFloat::FloatToC3x(2.5f));
+        m_app->OnViewDataMonitor();
+        QVERIFY(m_app->DataMonitorFrame);
+        m_app->DataMonitorFrame->resize(900, 500);
+        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
+        QVERIFY(monitor);
+        QTableWidget* symbols = monitor->Symbols();
+        QCOMPARE(symbols->rowCount(), 3);
+        QCOMPARE(symbols->item(0, 0)->text(), QStringLiteral("counter"));
+        QCOMPARE(symbols->item(0, 1)->text(), QStringLiteral("0x809800"));
+        QCOMPARE(symbols->item(2, 0)->text(), QStringLiteral("buf[0]"));
+        QCOMPARE(symbols->item(2, 4)->text(), QStringLiteral("3"));
+
+        for (const int row : {0, 0, 1, 2})
+            monitor->AddSymbol(row);
+        QCOMPARE(monitor->Watch()->rowCount(), 3);
+        monitor->ToggleOrChange(2);  // buf[0] expands
+        QCOMPARE(monitor->Watch()->rowCount(), 5);
+        QCOMPARE(monitor->Watch()->item(3, 0)->text(), QStringLiteral("buf[1]"));
+        QCOMPARE(monitor->Watch()->item(3, 3)->text(), QStringLiteral("0x809811"));
+
+        QTRY_VERIFY(monitor->GetData()->isChecked());
+        monitor->Poll();
+        QTRY_COMPARE(monitor->Watch()->item(0, 1)->text(), QStringLiteral("-2"));
+        QCOMPARE(monitor->Watch()->item(1, 1)->text(), QStringLiteral("-1"));
+        QCOMPARE(monitor->Watch()->item(3, 1)->text(), QStringLiteral("2.5"));
+        monitor->Poll();
+        QCOMPARE(monitor->Watch()->rowCount(), 5);  // expanded rows survive the refreshes
+        monitor->Watch()->selectRow(1);
+        monitor->SetDisplay(vimbrel::monitor::WatchDisplay::Hex32, "hex");
+        monitor->Poll();
+        QTRY_COMPARE(monitor->Watch()->item(1, 1)->text(), QStringLiteral("0xFF800000"));
+        monitor->SetDisplay(vimbrel::monitor::WatchDisplay::Float, "float");
+        monitor->Watch()->clearSelection();
+        monitor->Poll();
+        QTRY_COMPARE(monitor->Watch()->item(1, 1)->text(), QStringLiteral("-1"));
+
+        // Value entry on a watch row: a real on a C3x board is written as a C3x float.
+        testsupport::WhenModal("d139", [&](QWidget* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1032"), "1.5");
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1016"))->click();
+        });
+        monitor->ToggleOrChange(0);
+        QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
+        QCOMPARE(m_board->Ram(0x809800), 0x00400000U);
+
+        // Logging three rows of the selected watch rows.
+        monitor->findChild<QLineEdit*>("c1034")->setText("10000");
+        monitor->ApplyPeriodText();
+        monitor->findChild<QLineEdit*>("c1201")->setText("3");
+        const QString log = m_dir.path() + "/monitor.txt";
+        monitor->findChild<QLineEdit*>("c1200")->setText(log);
+        monitor->Watch()->clearSelection();
+        monitor->SaveStart()->click();
+        QCOMPARE(PromptTexts().last(), QStringLiteral("Select Save Item."));
+        monitor->Watch()->selectRow(1);
+        monitor->SaveStart()->click();
+        QCOMPARE(monitor->SaveStart()->text(), QStringLiteral("ON"));
+        for (int i = 0; i < 4; ++i) {
+            monitor->LogTick();
+            m_clock->Advance(std::chrono::milliseconds(100));
+        }
+        QCOMPARE(monitor->SaveStart()->text(), QStringLiteral("OFF"));
+        const QList<QByteArray> lines = Read(log).split('\n');
+        QCOMPARE(lines.size(), 5);  // header, three rows, the empty rest
+        QCOMPARE(lines.at(0), QByteArray("Line   Time                  TimeInterval    wave                \r"));
+        QVERIFY(lines.at(2).startsWith("2    "));
+        QCOMPARE(lines.at(2).mid(29, 16), QByteArray("100             "));
+        QCOMPARE(lines.at(3).mid(45, 2), QByteArray("-1"));
+
+        // A second file moves the watched variables; the expanded elements follow their array.
+        m_app->LoadImage(program(0x100));
+        monitor->Poll();
+        QCOMPARE(monitor->Watch()->rowCount(), 5);
+        QCOMPARE(monitor->Watch()->item(0, 3)->text(), QStringLiteral("0x809900"));
+        QCOMPARE(monitor->Watch()->item(3, 3)->text(), QStringLiteral("0x809911"));
+
+        monitor->Watch()->selectRow(3);
+        QTest::keyClick(monitor->Watch(), Qt::Key_Delete);
+        QCOMPARE(monitor->Watch()->rowCount(), 4);
+        QCOMPARE(monitor->Watch()->item(3, 0)->text(), QStringLiteral("buf[2]"));
+        monitor->DeleteAll();
+        QCOMPARE(monitor->Watch()->rowCount(), 0);
+    }
+
+    void memorySaveGoldenTable()
+    {
+        QVERIFY(Start(1));
+        BootBoard();
+        m_board->SetRam(0x809800, vimbrel::views::CC3xFloat::FloatToC3x(1.5f));
+        m_board->SetRam(0x809801, vimbrel::views::CC3xFloat::FloatToC3x(-1.0f));
+        m_board->SetRam(0x809C00, static_cast<std::uint32_t>(-42));
+        m_board->SetRam(0x809C01, 7);
+        const QString target = m_dir.path() + "/golden.txt";
+        testsupport::WhenModal("d181", [&](QWidget* dialog) {
+            const auto edit = [dialog](const char* name) { return dialog->findChild<QLineEdit*>(name); };
+            edit("c1108")->setText("0X809800");
+            edit("c1123")->setText("0X809C00");
+            dialog->findChild<QCheckBox*>("c1121")->setChecked(true);
+            dialog->findChild<QComboBox*>("c1122")->setCurrentIndex(1);
+            edit("c1196")->setText(target);
+            edit("c1109")->setText("2");
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1192"))->click();
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c2"))->click();
+        });
+        m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
+        QCOMPARE(PromptTexts(), QStringList());
+        QCOMPARE(Read(target), QByteArray("0x809800           1.5\t0x809C00           -42\r\n"
+                                          "0x809801            -1\t0x809C01             7\r\n"));
+    }
+};
+
+QTEST_MAIN(MonitorWidgetsTest)
+#include "MonitorWidgetsTest.moc"

@@ -1,0 +1,208 @@
+#include "vimbrel/monitor/core/MemorySave.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "vimbrel/views/core/C3xFloat.h"
+
+namespace vimbrel::monitor {
+
+namespace {
+
+const std::vector<std::string> kC3xEntries{"Float(32bit)", "Signed Integer(32bit)", "Unsigned Integer(32bit)", ""};
+const std::vector<std::string> kC240Entries{"Float(32bit)", "Signed Integer(32bit)", "Signed Integer(16bit)",
+                                            "Unsigned Integer(32bit)", "Unsigned Integer(16bit)"};
+
+float AsFloat(std::uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void AppendValue(std::string& line, int typeCode, std::uint32_t value, bool padded) {
+    char text[64];
+    switch (typeCode) {
+        case 1:
+            std::snprintf(text, sizeof text, padded ? "%10g" : "%g", static_cast<double>(AsFloat(value)));
+            break;
+        case 2:
+            std::snprintf(text, sizeof text, padded ? "%10i" : "%i", static_cast<std::int32_t>(value));
+            break;
+        case 3:
+            std::snprintf(text, sizeof text, padded ? "%10u" : "%u", value);
+            break;
+        case 4:
+            std::snprintf(text, sizeof text, padded ? "%10i" : "%i", static_cast<int>(static_cast<std::int16_t>(value)));
+            break;
+        case 5:
+            std::snprintf(text, sizeof text, padded ? "%10u" : "%u", static_cast<unsigned>(value & 0xFFFF));
+            break;
+        default:
+            return;
+    }
+    line += text;
+}
+
+int Stride(MemoryBoard board, int typeCode) {
+    if (typeCode == 0) return 0;
+    if (board == MemoryBoard::C3x) return 1;
+    return IsSixteenBit(typeCode) ? 1 : 2;
+}
+
+}  // namespace
+
+std::uint32_t ParseAddressText(const std::string& text) {
+    std::size_t pos = 0;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+    const std::string rest = text.substr(pos);
+    const bool hex = text.rfind("0X", 0) == 0 || (!text.empty() && text.back() == 'H');
+    if (hex && rest.rfind("0X", 0) == 0) pos += 2;
+    std::uint64_t value = 0;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (digit < 0) break;
+        value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
+        // the C library saturates an unsigned conversion that overflows
+        if (value > 0xFFFFFFFFu) value = 0xFFFFFFFFu;
+    }
+    const auto result = static_cast<std::uint32_t>(value);
+    return negative ? static_cast<std::uint32_t>(0u - result) : result;
+}
+
+std::string RangeWarning(MemoryBoard board, int field, std::uint32_t value) {
+    if (board == MemoryBoard::C3x) {
+        if (value <= 0xFFFFFF) return {};
+        if (field == 0) return "Again Setup of Length1 is non over 0xFFFFFF.";
+        return "Again Setup of Start Address" + std::to_string(field) + " non over 0xFFFFFF.";
+    }
+    if (value <= 0xFFFF) return {};
+    if (field == 0) return "Again Setup Length1 non over 0xFFFF.";
+    if (field == 2) return "Again Setup of Start Address2 non over 0xFFFF";
+    return "Again Setup of Start Address" + std::to_string(field) + " non over 0xFFFF.";
+}
+
+const std::vector<std::string>& TypeEntries(MemoryBoard board) {
+    return board == MemoryBoard::C3x ? kC3xEntries : kC240Entries;
+}
+
+int TypeCodeOf(MemoryBoard board, const std::string& entry) {
+    if (entry.empty()) return 0;
+    if (entry == "Float(32bit)") return 1;
+    if (entry == "Signed Integer(32bit)") return 2;
+    if (entry == "Unsigned Integer(32bit)") return 3;
+    if (board == MemoryBoard::C240 && entry == "Signed Integer(16bit)") return 4;
+    if (board == MemoryBoard::C240 && entry == "Unsigned Integer(16bit)") return 5;
+    return 0;
+}
+
+bool IsSixteenBit(int typeCode) { return typeCode == 4 || typeCode == 5; }
+
+std::string LoadingText(MemoryBoard board, int block, const std::array<bool, 4>& enabled, int typeCode) {
+    const std::string head = "Data" + std::to_string(block) + " is loading";
+    if (board == MemoryBoard::C240) return head + (IsSixteenBit(typeCode) ? "......" : ".......");
+    const bool one = enabled[0], two = enabled[1], three = enabled[2];
+    int points = 4;
+    switch (block) {
+        case 1:
+            points = 4;
+            break;
+        case 2:
+        case 3:
+            points = one ? 5 : 6;
+            break;
+        default:
+            if (!one)
+                points = 6;
+            else if (two)
+                points = 5;
+            else
+                points = three ? 6 : 4;
+            break;
+    }
+    return head + std::string(static_cast<std::size_t>(points), '.');
+}
+
+std::int64_t MaxLength(MemoryBoard board) { return board == MemoryBoard::C3x ? 0x1000000 : 0x10000; }
+
+std::string FormatMemoryTable(MemoryBoard board, const std::vector<MemorySaveColumn>& columns, std::int64_t length) {
+    std::string text;
+    if (columns.empty()) return text;
+    const bool single = columns.size() == 1;
+    const char* digits = board == MemoryBoard::C3x ? "%06X" : "%04X";
+    std::vector<std::uint32_t> address;
+    for (const MemorySaveColumn& column : columns) address.push_back(static_cast<std::uint32_t>(column.start));
+    char field[48];
+    for (std::int64_t i = 0; i < length; ++i) {
+        std::string line;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const MemorySaveColumn& column = columns[c];
+            std::string format = std::string(c == 0 ? "" : "\t") + "0x" + digits + (single ? "\t" : "    ");
+            std::snprintf(field, sizeof field, format.c_str(), address[c]);
+            line += field;
+            if (i < static_cast<std::int64_t>(column.values.size()))
+                AppendValue(line, column.typeCode, column.values[static_cast<std::size_t>(i)], !single);
+            address[c] += static_cast<std::uint32_t>(Stride(board, column.typeCode));
+        }
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+MemoryReadResult ReadMemoryBlocks(const MemoryReadRequest& request, const WordReader& read,
+                                  const ReadProgress& progress, const std::function<void(int block)>& blockStarted) {
+    MemoryReadResult result;
+    const std::int64_t length = request.length > 0 ? request.length : 0;
+    std::int64_t total = 0;
+    for (int n = 0; n < 4; ++n)
+        if (request.enabled[static_cast<std::size_t>(n)]) total += length;
+    std::int64_t done = 0;
+    for (int n = 0; n < 4; ++n) {
+        const auto k = static_cast<std::size_t>(n);
+        if (!request.enabled[k]) continue;
+        MemorySaveColumn column;
+        column.block = n + 1;
+        column.start = request.start[k];
+        column.typeCode = request.typeCode[k];
+        if (blockStarted) blockStarted(n + 1);
+        const bool c3x = request.board == MemoryBoard::C3x;
+        // a C240 block without a type reads nothing
+        const bool reads = c3x || column.typeCode != 0;
+        if (reads) column.values.resize(static_cast<std::size_t>(length));
+        const auto base = static_cast<std::uint32_t>(request.start[k]);
+        for (std::int64_t i = 0; reads && i < length; ++i) {
+            std::uint32_t value = 0;
+            const auto index = static_cast<std::uint32_t>(i);
+            if (c3x) {
+                value = static_cast<std::uint32_t>(read(0, base + index));
+            } else if (IsSixteenBit(column.typeCode)) {
+                const std::int64_t word = read(request.space[k], (base + index) & 0xFFFF);
+                if (word < 0) ++result.failedReads;
+                value = static_cast<std::uint32_t>(word) & 0xFFFF;
+            } else {
+                const std::int64_t low = read(request.space[k], (base + 2 * index) & 0xFFFF);
+                const std::int64_t high = read(request.space[k], (base + 2 * index + 1) & 0xFFFF);
+                result.failedReads += (low < 0) + (high < 0);
+                value = (static_cast<std::uint32_t>(high) & 0xFFFF) << 16 | (static_cast<std::uint32_t>(low) & 0xFFFF);
+            }
+            column.values[static_cast<std::size_t>(i)] = value;
+            ++done;
+            if (progress && !progress(done, total)) {
+                result.cancelled = true;
+                return result;
+            }
+        }
+        if (c3x && column.typeCode == 1)
+            for (std::uint32_t& value : column.values) value = views::CC3xFloat::C3xToIeee(value);
+        result.columns.push_back(std::move(column));
+    }
+    return result;
+}
+
+}  // namespace vimbrel::monitor

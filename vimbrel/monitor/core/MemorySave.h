@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vimbrel::monitor {
+
+// The two memory-save dialogs: C31/C32/C33 boards (32-bit words) and C240 boards
+// (16-bit words in three memory spaces).
+enum class MemoryBoard { C3x, C240 };
+
+// One block of the save as a column of the text table.
+struct MemorySaveColumn {
+    int block = 1;                  // 1 to 4
+    std::int32_t start = 0;         // first word address
+    int typeCode = 0;               // 0 nothing, 1 float, 2 signed 32, 3 unsigned 32, 4 signed 16, 5 unsigned 16
+    std::vector<std::uint32_t> values;  // floats as IEEE single bit patterns
+};
+
+// Start-address and length text: hexadecimal with "0X" in front or "H" behind,
+// else decimal; leading blanks and one sign allowed; read up to the first character
+// that is no digit; kept as a 32-bit value.
+std::uint32_t ParseAddressText(const std::string& text);
+
+// The warning for a value over the board's limit (C3x 0xFFFFFF, C240 0xFFFF), or empty.
+// field: 1 to 4 for the start addresses, 0 for the length.
+std::string RangeWarning(MemoryBoard board, int field, std::uint32_t value);
+
+// The entries of the type lists, in order, and the type code of an entry's text.
+const std::vector<std::string>& TypeEntries(MemoryBoard board);
+int TypeCodeOf(MemoryBoard board, const std::string& entry);
+bool IsSixteenBit(int typeCode);
+
+// The status text while block (1 to 4) is read.
+std::string LoadingText(MemoryBoard board, int block, const std::array<bool, 4>& enabled, int typeCode);
+
+// Words one block may ask for: no more than the board's address space holds.
+std::int64_t MaxLength(MemoryBoard board);
+
+// The whole table, one line per value index, "\r\n" after each line.
+std::string FormatMemoryTable(MemoryBoard board, const std::vector<MemorySaveColumn>& columns, std::int64_t length);
+
+// Reads the enabled blocks word by word. A read returns the word or nothing
+// (a failed C240 read); failed reads are kept as 0xFFFF and counted.
+struct MemoryReadRequest {
+    MemoryBoard board = MemoryBoard::C3x;
+    std::array<bool, 4> enabled{true, false, false, false};
+    std::array<std::int32_t, 4> start{0, 1000, 2000, 3000};
+    std::array<int, 4> typeCode{1, 1, 1, 1};
+    std::array<int, 4> space{1, 1, 1, 1};  // C240: 0 program, 1 data, 2 I/O
+    std::int64_t length = 500;
+};
+struct MemoryReadResult {
+    std::vector<MemorySaveColumn> columns;
+    std::int64_t failedReads = 0;
+    bool cancelled = false;
+};
+// read(space, address) -> word, or -1 for a failed read; progress(done, total) false cancels.
+using WordReader = std::function<std::int64_t(int space, std::uint32_t address)>;
+using ReadProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
+MemoryReadResult ReadMemoryBlocks(const MemoryReadRequest& request, const WordReader& read,
+                                  const ReadProgress& progress = {},
+                                  const std::function<void(int block)>& blockStarted = {});
+
+}  // namespace vimbrel::monitor

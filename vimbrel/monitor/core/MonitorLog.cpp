@@ -1,0 +1,63 @@
+#include "vimbrel/monitor/core/MonitorLog.h"
+
+#include <cstdio>
+
+namespace vimbrel::monitor {
+
+void MonitorLog::Start(std::vector<std::string> names, int lineLimit) {
+    if (names.size() > kMaxColumns) names.resize(kMaxColumns);
+    names_ = std::move(names);
+    limit_ = lineLimit;
+    lines_ = 0;
+    first_.reset();
+    header_ = "Line   Time                  TimeInterval    ";
+    char column[64];
+    for (const std::string& name : names_) {
+        std::snprintf(column, sizeof column, "%-20s", name.c_str());
+        header_ += column;
+    }
+    running_ = true;
+}
+
+std::optional<std::string> MonitorLog::Row(const LocalTime& time, std::chrono::steady_clock::time_point now,
+                                           const std::vector<std::string>& values) {
+    if (!running_) return std::nullopt;
+    const int n = ++lines_;
+    if (n - 1 >= limit_) {
+        Stop();
+        return std::nullopt;
+    }
+    if (!first_) first_ = now;
+    const auto interval = std::chrono::duration_cast<std::chrono::milliseconds>(now - *first_).count();
+    char text[160];
+    std::snprintf(text, sizeof text, "%-5i  %02i,%02i,%02i:%02i,%02i.%03i    %-9lli       ", n, time.month, time.day,
+                  time.hour, time.minute, time.second, time.millisecond, static_cast<long long>(interval));
+    std::string line = text;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        std::snprintf(text, sizeof text, "%-20s", i < values.size() ? values[i].c_str() : "");
+        line += text;
+    }
+    return line + "\r\n";
+}
+
+void MonitorLog::Stop() {
+    running_ = false;
+    header_.clear();
+    names_.clear();
+    first_.reset();
+}
+
+std::int64_t ParseLineLimit(const std::string& text) {
+    const bool prefixed = text.rfind("0X", 0) == 0;
+    const bool hex = prefixed || (!text.empty() && text.back() == 'H');
+    std::int64_t value = 0;
+    for (std::size_t pos = prefixed ? 2 : 0; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : (hex && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1);
+        if (digit < 0) break;
+        value = std::min<std::int64_t>(value * (hex ? 16 : 10) + digit, 0xFFFFFFFFLL);
+    }
+    return value;
+}
+
+}  // namespace vimbrel::monitor

@@ -1,0 +1,605 @@
+#include "vimbrel/monitor/widgets/CCoffFrame.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMetaObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <ctime>
+
+#include "core/FileIo.h"
+#include "core/PromptService.h"
+#include "qt/Profile.h"
+#include "vimbrel/shell/widgets/BoardJobRunner.h"
+#include "vimbrel/shell/widgets/CMainFrame.h"
+
+using vimbrel::monitor::WatchDisplay;
+
+namespace {
+
+const QString kSection = QStringLiteral("Configuration");
+// The log is rewritten whole this often while it runs, and when it stops.
+constexpr int kLogFlushRows = 50;
+
+QTableWidget* Table(const QString& name, const QStringList& headers, const QList<int>& widths, QWidget* parent)
+{
+    auto* table = new QTableWidget(parent);
+    table->setObjectName(name);
+    table->setColumnCount(static_cast<int>(headers.size()));
+    table->setHorizontalHeaderLabels(headers);
+    for (int c = 0; c < widths.size(); ++c)
+        table->setColumnWidth(c, widths.at(c));
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->setVisible(false);
+    return table;
+}
+
+void SetRow(QTableWidget* table, int row, const QStringList& texts)
+{
+    for (int c = 0; c < texts.size(); ++c) {
+        if (!table->item(row, c))
+            table->setItem(row, c, new QTableWidgetItem);
+        table->item(row, c)->setText(texts.at(c));
+    }
+}
+
+} // namespace
+
+CInputDataDlg::CInputDataDlg(vimbrel::CpuType cpu, WatchDisplay display, const QString& name, QWidget* parent)
+    : QDialog(parent), m_cpu(cpu), m_display(display)
+{
+    setObjectName(QStringLiteral("d139"));
+    setWindowTitle(QStringLiteral("Input Data"));
+    auto* nameEdit = new QLineEdit(name, this);
+    nameEdit->setObjectName(QStringLiteral("c1031"));
+    nameEdit->setEnabled(false);
+    m_value = new QLineEdit(this);
+    m_value->setObjectName(QStringLiteral("c1032"));
+    connect(m_value, &QLineEdit::textEdited, m_value, [this](const QString& text) {
+        const int cursor = m_value->cursorPosition();
+        m_value->setText(text.toUpper());
+        m_value->setCursorPosition(cursor);
+    });
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("c1016"));
+    // OK writes to the board: no default button.
+    ok->setAutoDefault(false);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("c2"));
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &CInputDataDlg::OnOk);
+    connect(cancel, &QPushButton::clicked, this, &CInputDataDlg::reject);
+    auto* label = new QLabel(QStringLiteral("Variable Name"), this);
+    label->setObjectName(QStringLiteral("c1035"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(nameEdit);
+    layout->addWidget(new QLabel(QStringLiteral("Value :"), this));
+    layout->addWidget(m_value);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+}
+
+void CInputDataDlg::OnOk()
+{
+    const std::string text = m_value->text().toStdString();
+    if (text.empty())
+        return;
+    m_entry = vimbrel::monitor::ParseValueEntry(m_cpu, m_display, text);
+    if (!m_entry) {
+        platform::Prompts().Show(vimbrel::monitor::kValueEntryHint);
+        return;
+    }
+    accept();
+}
+
+CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::Clock& clock, RegisterPortFactory ports,
+                       std::function<void(const QString&)> openDocument, QWidget* parent)
+    : QWidget(parent), m_frame(frame), m_profile(profile), m_clock(clock), m_ports(std::move(ports)),
+      m_openDocument(std::move(openDocument)),
+      m_cpu(frame.State().GetSettings().cpuType), m_list(m_cpu)
+{
+    setObjectName(QStringLiteral("CCoffFrame"));
+    setWindowTitle(QStringLiteral("Data Monitor"));
+    m_placement = QRect(m_profile.GetInt(kSection, QStringLiteral("CoffX"), 20), m_profile.GetInt(kSection, QStringLiteral("CoffY"), 20),
+                        m_profile.GetInt(kSection, QStringLiteral("CoffCX"), 340),
+                        m_profile.GetInt(kSection, QStringLiteral("CoffCY"), 350));
+
+    auto* bar = new QWidget(this);
+    m_bar = bar;
+    bar->setObjectName(QStringLiteral("b107"));
+    m_getData = new QCheckBox(QStringLiteral("GetData"), bar);
+    m_getData->setObjectName(QStringLiteral("c1029"));
+    m_periodEdit = new QLineEdit(QStringLiteral("500"), bar);
+    m_periodEdit->setObjectName(QStringLiteral("c1034"));
+    m_lineLimit = new QLineEdit(bar);
+    m_lineLimit->setObjectName(QStringLiteral("c1201"));
+    m_saveStart = new QPushButton(QStringLiteral("Save Start"), bar);
+    m_saveStart->setObjectName(QStringLiteral("c1205"));
+    m_saveStart->setCheckable(true);
+    m_saveStart->setAutoDefault(false);
+    auto* open = new QPushButton(QStringLiteral("Open"), bar);
+    open->setObjectName(QStringLiteral("c1203"));
+    open->setAutoDefault(false);
+    m_fileName = new QLineEdit(bar);
+    m_fileName->setObjectName(QStringLiteral("c1200"));
+    auto* browse = new QPushButton(QStringLiteral("..."), bar);
+    browse->setObjectName(QStringLiteral("c1009"));
+    browse->setAutoDefault(false);
+    connect(browse, &QPushButton::clicked, this, [this] {
+        QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.TXT (*.txt *.TXT);;*.* (*)"));
+        if (path.isEmpty())
+            return;
+        if (!path.contains(QLatin1Char('.')))
+            path += QStringLiteral(".txt");
+        m_fileName->setText(path);
+    });
+    connect(open, &QPushButton::clicked, this, [this] {
+        if (m_openDocument)
+            m_openDocument(m_fileName->text());
+    });
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(4, 2, 4, 2);
+    barLayout->addWidget(m_getData);
+    auto* periodLabel = new QLabel(QStringLiteral("Period(msec)"), bar);
+    periodLabel->setObjectName(QStringLiteral("c1037"));
+    barLayout->addWidget(periodLabel);
+    barLayout->addWidget(m_periodEdit);
+    barLayout->addWidget(new QLabel(QStringLiteral("Num"), bar));
+    barLayout->addWidget(m_lineLimit);
+    barLayout->addWidget(m_saveStart);
+    barLayout->addWidget(open);
+    barLayout->addWidget(m_fileName, 1);
+    barLayout->addWidget(browse);
+    connect(m_getData, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_refresh->start(m_period);
+        else
+            m_refresh->stop();
+    });
+    connect(m_periodEdit, &QLineEdit::editingFinished, this, &CCoffFrame::ApplyPeriodText);
+    connect(m_saveStart, &QPushButton::clicked, this, &CCoffFrame::OnSaveStart);
+    connect(m_fileName, &QLineEdit::editingFinished, this, [this] {
+        if (!m_fileName->text().contains(QLatin1Char('.')))
+            m_fileName->setText(m_fileName->text() + QStringLiteral(".txt"));
+    });
+
+    m_symbols = Table(QStringLiteral("c1051"),
+                      {QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Type"), QStringLiteral("Storage Class"),
+                       QStringLiteral("Size Of Array")},
+                      {100, 80, 60, 80, 80}, this);
+    m_watch = Table(QStringLiteral("c1023"),
+                    {QStringLiteral("Name"), QStringLiteral("Value"), QStringLiteral("Type"), QStringLiteral("Address"),
+                     QStringLiteral("Size of Array")},
+                    {100, 100, 80, 80, 120}, this);
+    connect(m_symbols, &QTableWidget::cellDoubleClicked, this, [this](int row) { AddSymbol(row); });
+    connect(m_watch, &QTableWidget::cellDoubleClicked, this, [this](int row) { ToggleOrChange(row); });
+    m_watch->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_watch, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { WatchMenu(at); });
+    m_watch->installEventFilter(this);
+    connect(m_watch->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        m_list.Sort(column);
+        ShowWatchRows();
+    });
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(m_symbols);
+    splitter->addWidget(m_watch);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    layout->addWidget(splitter, 1);
+
+    m_refresh = new QTimer(this);
+    m_refresh->setObjectName(QStringLiteral("timer1234"));
+    connect(m_refresh, &QTimer::timeout, this, &CCoffFrame::Poll);
+    m_logTimer = new QTimer(this);
+    m_logTimer->setObjectName(QStringLiteral("timer1111"));
+    connect(m_logTimer, &QTimer::timeout, this, &CCoffFrame::LogTick);
+    m_fileName->setText(m_profile.GetString(kSection, QStringLiteral("Coff_FileName"), QStringLiteral("Noname.txt")));
+    m_lineLimit->setText(QString::number(m_profile.GetInt(kSection, QStringLiteral("LineNumber"), 30)));
+    RefreshSymbols();
+}
+
+CCoffFrame::~CCoffFrame()
+{
+    *m_alive = false;
+    StopLog();
+    if (isVisible())
+        StorePlacement();
+    m_profile.WriteInt(kSection, QStringLiteral("CoffX"), m_placement.x());
+    m_profile.WriteInt(kSection, QStringLiteral("CoffY"), m_placement.y());
+    m_profile.WriteInt(kSection, QStringLiteral("CoffCX"), m_placement.width());
+    m_profile.WriteInt(kSection, QStringLiteral("CoffCY"), m_placement.height());
+    m_profile.WriteString(kSection, QStringLiteral("Coff_FileName"), m_fileName->text());
+    m_profile.WriteInt(kSection, QStringLiteral("LineNumber"),
+                       static_cast<int>(vimbrel::monitor::ParseLineLimit(m_lineLimit->text().toUpper().toStdString())));
+}
+
+void CCoffFrame::RefreshSymbols()
+{
+    // Only a new file refills the list and moves the watch rows.
+    const int loads = m_frame.State().LoadCount();
+    if (loads == m_loadsSeen)
+        return;
+    m_loadsSeen = loads;
+    m_symbolRows = vimbrel::monitor::SymbolRows(m_frame.State().Symbols());
+    m_symbols->setRowCount(static_cast<int>(m_symbolRows.size()));
+    for (int r = 0; r < static_cast<int>(m_symbolRows.size()); ++r) {
+        const vimbrel::monitor::SymbolRow& row = m_symbolRows[static_cast<std::size_t>(r)];
+        SetRow(m_symbols, r,
+               {QString::fromStdString(row.name), QString::fromStdString(row.address), QString::fromStdString(row.type),
+                QString::fromStdString(row.storageClass), QString::fromStdString(row.arraySize)});
+    }
+    if (!m_list.Rows().empty()) {
+        m_list.Reconcile(m_symbolRows);
+        ShowWatchRows();
+    }
+}
+
+void CCoffFrame::ShowWatchRows()
+{
+    m_watch->setRowCount(static_cast<int>(m_list.Rows().size()));
+    for (int r = 0; r < static_cast<int>(m_list.Rows().size()); ++r) {
+        const vimbrel::monitor::WatchRow& row = m_list.Rows()[static_cast<std::size_t>(r)];
+        SetRow(m_watch, r,
+               {QString::fromStdString(row.name), QString::fromStdString(row.value), QString::fromStdString(row.type),
+                QString::fromStdString(row.address), QString::fromStdString(row.arraySize)});
+    }
+}
+
+std::vector<std::size_t> CCoffFrame::SelectedWatchRows() const
+{
+    std::vector<std::size_t> rows;
+    for (const QModelIndex& index : m_watch->selectionModel()->selectedRows())
+        rows.push_back(static_cast<std::size_t>(index.row()));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void CCoffFrame::AddSymbol(int symbolRow)
+{
+    if (symbolRow < 0 || symbolRow >= static_cast<int>(m_symbolRows.size()))
+        return;
+    // The symbol list shows the table's own order: find the symbol by its name.
+    const QString name = m_symbols->item(symbolRow, 0)->text();
+    for (const vimbrel::monitor::SymbolRow& row : m_symbolRows)
+        if (QString::fromStdString(row.name) == name && m_list.Add(row)) {
+            ShowWatchRows();
+            return;
+        }
+}
+
+void CCoffFrame::SetDisplay(WatchDisplay display, const QString& typeText)
+{
+    m_list.SetDisplay(SelectedWatchRows(), display, typeText.toStdString());
+    ShowWatchRows();
+}
+
+void CCoffFrame::ToggleOrChange(int watchRow)
+{
+    if (watchRow < 0)
+        return;
+    const auto row = static_cast<std::size_t>(watchRow);
+    const vimbrel::monitor::WatchList::ArrayResult result = m_list.ToggleArray(row);
+    if (result == vimbrel::monitor::WatchList::ArrayResult::TooMany) {
+        platform::Prompts().Show("The watch list holds at most 200 rows.", platform::PromptIcon::Error);
+        return;
+    }
+    if (result != vimbrel::monitor::WatchList::ArrayResult::NotArray) {
+        ShowWatchRows();
+        return;
+    }
+    if (!m_ports || m_frame.IsBoardBusy())
+        return;
+    const vimbrel::monitor::WatchRow& watched = m_list.Rows()[row];
+    CInputDataDlg dialog(m_cpu, watched.display, QString::fromStdString(watched.name), this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Entry())
+        return;
+    const vimbrel::monitor::ValueEntry entry = *dialog.Entry();
+    const std::uint32_t address = m_list.Address(row);
+    const bool c240 = m_cpu == vimbrel::CpuType::C240;
+    const RegisterPortFactory ports = m_ports;
+    m_frame.Board().Start([ports, address, entry, c240](vimbrel::BoardJobContext& context) {
+        RegisterPort port = ports(context.Clock());
+        bool written = true;
+        if (!c240) {
+            written = port.write(address, entry.value);
+        } else {
+            written = port.write(address & 0xFFFF, entry.value & 0xFFFF);
+            if (entry.twoWords)
+                written = port.write((address + 1) & 0xFFFF, entry.value >> 16) && written;
+        }
+        if (c240 && !written)
+            context.Tell("Write Error!", platform::PromptIcon::Error);
+    });
+}
+
+void CCoffFrame::Poll()
+{
+    RefreshSymbols();
+    auto* window = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!isVisible() || (window && window->isMinimized()) || m_passPending || !m_ports || m_frame.IsBoardBusy())
+        return;
+    std::vector<std::size_t> rows;
+    const int first = std::max(0, m_watch->rowAt(0));
+    const int height = m_watch->viewport()->height();
+    for (int r = first; r < m_watch->rowCount(); ++r) {
+        if (m_watch->visualRect(m_watch->model()->index(r, 0)).bottom() >= height)
+            break;
+        rows.push_back(static_cast<std::size_t>(r));
+    }
+    struct Read {
+        std::uint32_t address;
+        int words;
+    };
+    std::vector<Read> reads;
+    for (const std::size_t r : rows)
+        reads.push_back({m_list.Address(r), m_list.WordCount(r)});
+    QPointer<CCoffFrame> self(this);
+    const RegisterPortFactory ports = m_ports;
+    const auto alive = m_alive;
+    platform::Clock* clock = &m_clock;
+    const bool started = m_frame.Board().TryRun([ports, clock, self, rows, reads, alive] {
+        std::vector<std::pair<std::int64_t, std::int64_t>> values;
+        if (!*alive)
+            return;
+        RegisterPort port = ports(*clock);
+        for (const Read& read : reads) {
+            if (!*alive)
+                return;
+            const std::int64_t low = port.read(read.address);
+            const std::int64_t high = read.words == 2 ? port.read(read.address + 1) : 0;
+            values.emplace_back(low, high);
+        }
+        QMetaObject::invokeMethod(
+            self.data(), [self, rows, values] {
+                if (!self)
+                    return;
+                self->m_passPending = false;
+                auto& list = self->m_list.Rows();
+                for (std::size_t i = 0; i < rows.size() && i < values.size(); ++i) {
+                    if (rows[i] >= list.size())
+                        continue;
+                    vimbrel::monitor::WatchRow& row = list[rows[i]];
+                    row.value = vimbrel::monitor::FormatWatchValue(self->m_cpu, row.display, values[i].first,
+                                                                   values[i].second);
+                    if (QTableWidgetItem* item = self->m_watch->item(static_cast<int>(rows[i]), 1))
+                        item->setText(QString::fromStdString(row.value));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    if (started)
+        m_passPending = true;
+}
+
+void CCoffFrame::ApplyPeriodText()
+{
+    m_period = vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString());
+    m_periodEdit->setText(QString::number(m_period));
+    if (m_getData->isChecked())
+        m_refresh->start(m_period);
+}
+
+void CCoffFrame::OnSaveStart(bool pressed)
+{
+    if (!pressed) {
+        if (!m_log.Running()) {
+            platform::Prompts().Show("Can't Close File!!!", platform::PromptIcon::Error);
+            return;
+        }
+        StopLog();
+        return;
+    }
+    const auto release = [this] {
+        m_saveStart->setChecked(false);
+        m_saveStart->setText(QStringLiteral("OFF"));
+    };
+    const std::int64_t limit = vimbrel::monitor::ParseLineLimit(m_lineLimit->text().toUpper().toStdString());
+    if (limit > vimbrel::monitor::MonitorLog::kMaxLines) {
+        platform::Prompts().Show(" Save Item of Line Number is non over 10000 .", platform::PromptIcon::Error);
+        release();
+        return;
+    }
+    std::vector<std::string> names;
+    for (const std::size_t r : SelectedWatchRows())
+        names.push_back(m_list.Rows()[r].name);
+    if (names.empty()) {
+        platform::Prompts().Show("Select Save Item.", platform::PromptIcon::Error);
+        release();
+        return;
+    }
+    QString path = m_fileName->text();
+    if (!path.contains(QLatin1Char('.')))
+        path += QStringLiteral(".txt");
+    m_log.Start(names, static_cast<int>(limit));
+    m_logText = m_log.Header() + "\r\n";
+    if (platform::WriteFileAtomically(path.toStdString(),
+                                      std::span(reinterpret_cast<const std::uint8_t*>(m_logText.data()), m_logText.size()))) {
+        m_log.Stop();
+        platform::Prompts().Show("Can't Create File!!!", platform::PromptIcon::Error);
+        release();
+        return;
+    }
+    m_logPath = path;
+    m_saveStart->setText(QStringLiteral("ON"));
+    m_logTimer->start(m_period);
+}
+
+void CCoffFrame::LogTick()
+{
+    if (!m_log.Running() || m_frame.IsBoardBusy())
+        return;
+    const std::time_t now = std::chrono::system_clock::to_time_t(m_clock.WallNow());
+    std::tm local{};
+    localtime_r(&now, &local);
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(m_clock.WallNow().time_since_epoch()).count() % 1000;
+    // The logged rows' latest values, found by name: rows may have moved since the start.
+    std::vector<std::string> values;
+    for (const std::string& name : m_log.Names()) {
+        std::string value;
+        for (const vimbrel::monitor::WatchRow& row : m_list.Rows())
+            if (row.name == name) {
+                value = row.value;
+                break;
+            }
+        values.push_back(value);
+    }
+    const auto row = m_log.Row({local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                                static_cast<int>(millis)},
+                               std::chrono::steady_clock::time_point(m_clock.Now()), values);
+    if (!row) {
+        StopLog();
+        return;
+    }
+    m_logText += *row;
+    m_saveStart->setText(QString::number(m_log.LineCount()));
+    if (m_log.LineCount() % kLogFlushRows == 0)
+        platform::WriteFileAtomically(m_logPath.toStdString(), std::span(reinterpret_cast<const std::uint8_t*>(m_logText.data()),
+                                                                          m_logText.size()));
+}
+
+void CCoffFrame::StopLog()
+{
+    m_logTimer->stop();
+    if (!m_logPath.isEmpty())
+        platform::WriteFileAtomically(m_logPath.toStdString(),
+                                      std::span(reinterpret_cast<const std::uint8_t*>(m_logText.data()), m_logText.size()));
+    m_logPath.clear();
+    m_logText.clear();
+    m_log.Stop();
+    m_saveStart->setChecked(false);
+    m_saveStart->setText(QStringLiteral("OFF"));
+}
+
+void CCoffFrame::StorePlacement()
+{
+    auto* window = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (window && !window->isMinimized() && !window->isMaximized())
+        m_placement = window->geometry();
+}
+
+void CCoffFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    RefreshSymbols();
+    if (!m_firstShow)
+        return;
+    m_firstShow = false;
+    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        window->setGeometry(m_placement);
+    if (!m_ports)
+        return;
+    QPointer<CCoffFrame> self(this);
+    const RegisterPortFactory ports = m_ports;
+    platform::Clock* clock = &m_clock;
+    // Sampling starts when the board answers; a failed test says nothing here.
+    m_frame.Board().TryRun([ports, clock, self] {
+        const bool ok = ports(*clock).test();
+        QMetaObject::invokeMethod(
+            self.data(), [self, ok] {
+                if (self && ok)
+                    self->m_getData->setChecked(true);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CCoffFrame::hideEvent(QHideEvent* event)
+{
+    StorePlacement();
+    QWidget::hideEvent(event);
+}
+
+bool CCoffFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watch && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        DeleteSelected();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CCoffFrame::DeleteSelected()
+{
+    m_list.Delete(SelectedWatchRows());
+    m_watch->clearSelection();
+    ShowWatchRows();
+}
+
+void CCoffFrame::DeleteAll()
+{
+    m_list.Clear();
+    ShowWatchRows();
+}
+
+void CCoffFrame::WatchMenu(const QPoint& at)
+{
+    const bool c3x = m_cpu != vimbrel::CpuType::C240;
+    QMenu menu(this);
+    menu.setObjectName(c3x ? QStringLiteral("Variables Value") : QStringLiteral("Variables Value240"));
+    const auto add = [&menu](int id, const QString& text) {
+        QAction* action = menu.addAction(text);
+        action->setObjectName(QStringLiteral("a%1").arg(id));
+        return action;
+    };
+    QObject::connect(add(32788, QStringLiteral("Delete")), &QAction::triggered, this, &CCoffFrame::DeleteSelected);
+    QObject::connect(add(32789, QStringLiteral("Delete All")), &QAction::triggered, this, &CCoffFrame::DeleteAll);
+    QObject::connect(add(32790, QStringLiteral("Change Data")), &QAction::triggered, this, [this] {
+        const std::vector<std::size_t> rows = SelectedWatchRows();
+        if (!rows.empty())
+            ToggleOrChange(static_cast<int>(rows.front()));
+    });
+    menu.addSeparator();
+    struct Type {
+        int id;
+        const char* text;
+        WatchDisplay display;
+        const char* typeText;
+    };
+    static const Type kC3x[] = {{32812, "Float        Point", WatchDisplay::Float, "float"},
+                                {32809, "Signed     Integer", WatchDisplay::Int32, "int"},
+                                {32810, "Unsigned Integer", WatchDisplay::UInt32, "u_int"},
+                                {32811, "Hex         Decimal", WatchDisplay::Hex32, "hex"}};
+    static const Type kC240[] = {{32945, "Float        Point   (32bit)", WatchDisplay::Float, "float"},
+                                 {32946, "Signed     Integer (32bit)", WatchDisplay::Int32, "l_int"},
+                                 {32942, "Signed     Integer (16bit)", WatchDisplay::Int16, "int"},
+                                 {32947, "Unsigned Integer (32bit)", WatchDisplay::UInt32, "u_l_int"},
+                                 {32943, "Unsigned Integer (16bit)", WatchDisplay::UInt16, "u_int"},
+                                 {32948, "Hex         Decimal(32bit)", WatchDisplay::Hex32, "l_hex"},
+                                 {32944, "Hex         Decimal(16bit)", WatchDisplay::Hex16, "hex"}};
+    const auto addTypes = [&](const auto& types) {
+        for (const Type& type : types)
+            QObject::connect(add(type.id, QString::fromLatin1(type.text)), &QAction::triggered, this,
+                             [this, type] { SetDisplay(type.display, QString::fromLatin1(type.typeText)); });
+    };
+    if (c3x)
+        addTypes(kC3x);
+    else
+        addTypes(kC240);
+    menu.addSeparator();
+    QAction* bar = add(32849, QStringLiteral("도구 모음(&T)"));
+    bar->setCheckable(true);
+    bar->setChecked(m_bar->isVisible());
+    QObject::connect(bar, &QAction::triggered, this, [this] { m_bar->setVisible(!m_bar->isVisible()); });
+    if (memorySave)
+        QObject::connect(add(c3x ? 32933 : 32932, QStringLiteral("Dsp Memory Data Save ")), &QAction::triggered, this,
+                         [this] { memorySave(); });
+    menu.exec(m_watch->viewport()->mapToGlobal(at));
+}

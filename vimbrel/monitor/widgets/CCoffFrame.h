@@ -1,0 +1,113 @@
+#pragma once
+#include <QDialog>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+#include "core/Clock.h"
+#include "vimbrel/monitor/core/MonitorLog.h"
+#include "vimbrel/monitor/core/WatchList.h"
+#include "vimbrel/monitor/widgets/CRegisterView.h"
+
+class CMainFrame;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTimer;
+namespace platform {
+class Profile;
+}
+
+// "Input Data": a new value for a watch row. OK reads the text still in the edit.
+class CInputDataDlg : public QDialog {
+    Q_OBJECT
+public:
+    CInputDataDlg(vimbrel::CpuType cpu, vimbrel::monitor::WatchDisplay display, const QString& name,
+                  QWidget* parent = nullptr);
+    std::optional<vimbrel::monitor::ValueEntry> Entry() const { return m_entry; }
+    void OnOk();
+
+private:
+    vimbrel::CpuType m_cpu;
+    vimbrel::monitor::WatchDisplay m_display;
+    QLineEdit* m_value;
+    std::optional<vimbrel::monitor::ValueEntry> m_entry;
+};
+
+// "Data Monitor": the loaded COFF file's symbols beside the watch list, refreshed on a
+// timer as one board-thread pass over the visible watch rows, logged to a text file.
+class CCoffFrame : public QWidget {
+    Q_OBJECT
+public:
+    // ports: the board access of a pass (shared with the register window's kind).
+    CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::Clock& clock, RegisterPortFactory ports,
+               std::function<void(const QString&)> openDocument = {}, QWidget* parent = nullptr);
+    ~CCoffFrame() override;
+
+    QTableWidget* Symbols() const { return m_symbols; }
+    QTableWidget* Watch() const { return m_watch; }
+    QCheckBox* GetData() const { return m_getData; }
+    QPushButton* SaveStart() const { return m_saveStart; }
+    vimbrel::monitor::WatchList& List() { return m_list; }
+    int Period() const { return m_period; }
+
+    // Refills the symbol list when a new file was loaded, and reconciles the watch list then.
+    void RefreshSymbols();
+    void AddSymbol(int symbolRow);
+    void ToggleOrChange(int watchRow);
+    void Poll();
+    void LogTick();
+    void OnSaveStart(bool pressed);
+    void ApplyPeriodText();
+    void SetDisplay(vimbrel::monitor::WatchDisplay display, const QString& typeText);
+    void DeleteSelected();
+    void DeleteAll();
+    // Runs the memory data save of the board (the watch list's popup command).
+    std::function<void()> memorySave;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void WatchMenu(const QPoint& at);
+    void ShowWatchRows();
+    std::vector<std::size_t> SelectedWatchRows() const;
+    void StopLog();
+    void StorePlacement();
+
+    CMainFrame& m_frame;
+    platform::Profile& m_profile;
+    platform::Clock& m_clock;
+    RegisterPortFactory m_ports;
+    std::function<void(const QString&)> m_openDocument;
+    QWidget* m_bar = nullptr;
+    vimbrel::CpuType m_cpu;
+    vimbrel::monitor::WatchList m_list;
+    std::vector<vimbrel::monitor::SymbolRow> m_symbolRows;
+    vimbrel::monitor::MonitorLog m_log;
+    QString m_logPath;
+    std::string m_logText;
+    QCheckBox* m_getData;
+    QLineEdit* m_periodEdit;
+    QLineEdit* m_lineLimit;
+    QPushButton* m_saveStart;
+    QLineEdit* m_fileName;
+    QTableWidget* m_symbols;
+    QTableWidget* m_watch;
+    QTimer* m_refresh;
+    QTimer* m_logTimer;
+    int m_period = 500;
+    int m_loadsSeen = 0;
+    bool m_passPending = false;
+    bool m_firstShow = true;
+    QRect m_placement;
+    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+};

@@ -1,0 +1,213 @@
+#include "vimbrel/monitor/widgets/CDisassemView.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+
+#include "qt/Profile.h"
+#include "vimbrel/monitor/widgets/CJumpAddressDlg.h"
+#include "vimbrel/shell/core/MainFrameState.h"
+
+using vimbrel::monitor::DisassemblyPager;
+
+namespace {
+const QString kSection = QStringLiteral("Configuration");
+constexpr int kWatchMs = 500;
+} // namespace
+
+CDisassemView::CDisassemView(vimbrel::MainFrameState& state, platform::Profile& profile, QWidget* parent)
+    : QWidget(parent), m_state(state), m_profile(profile), m_pager(state.Buffer(), state.GetSettings().cpuType)
+{
+    setObjectName(QStringLiteral("CDisassemView"));
+    setWindowTitle(QStringLiteral("Disassemble"));
+    m_placement = QRect(m_profile.GetInt(kSection, QStringLiteral("DisAssemX"), 20),
+                        m_profile.GetInt(kSection, QStringLiteral("DisAssemY"), 20),
+                        m_profile.GetInt(kSection, QStringLiteral("DisAssemCX"), 340),
+                        m_profile.GetInt(kSection, QStringLiteral("DisAssemCY"), 350));
+
+    m_header = new QLabel(QStringLiteral(" ADDRESS   DATA         OPCODE"), this);
+    m_header->setObjectName(QStringLiteral("c1036"));
+    m_listing = new QPlainTextEdit(this);
+    m_listing->setObjectName(QStringLiteral("c1000"));
+    m_listing->setReadOnly(true);
+    m_listing->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_listing->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listing->setContextMenuPolicy(Qt::NoContextMenu);
+    // The listing box takes no focus: the keys scroll through the window's own scroll bar.
+    m_listing->setFocusPolicy(Qt::NoFocus);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPixelSize(13);
+    m_listing->setFont(fixed);
+    m_header->setFont(fixed);
+    m_scroll = new QScrollBar(Qt::Vertical, this);
+    m_scroll->setObjectName(QStringLiteral("c1018"));
+    m_scroll->setRange(0, DisassemblyPager::kThumbMax);
+    m_scroll->setPageStep(1);
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    connect(m_scroll, &QScrollBar::actionTriggered, this, &CDisassemView::OnScrollAction);
+    m_jump = new QPushButton(QStringLiteral("Jump"), this);
+    m_jump->setObjectName(QStringLiteral("c1019"));
+    m_jump->setAutoDefault(false);
+    connect(m_jump, &QPushButton::clicked, this, &CDisassemView::OnJump);
+    setFocusProxy(m_scroll);
+
+    m_watch = new QTimer(this);
+    connect(m_watch, &QTimer::timeout, this, &CDisassemView::CheckForChanges);
+    m_watch->start(kWatchMs);
+    Refresh();
+}
+
+CDisassemView::~CDisassemView()
+{
+    if (isVisible())
+        StorePlacement();
+    m_profile.WriteInt(kSection, QStringLiteral("DisAssemX"), m_placement.x());
+    m_profile.WriteInt(kSection, QStringLiteral("DisAssemY"), m_placement.y());
+    m_profile.WriteInt(kSection, QStringLiteral("DisAssemCX"), m_placement.width());
+    m_profile.WriteInt(kSection, QStringLiteral("DisAssemCY"), m_placement.height());
+}
+
+void CDisassemView::Refresh()
+{
+    m_pager.SetBuffer(m_state.Buffer());
+    m_pager.SetCpu(m_state.GetSettings().cpuType);
+    m_pager.SetLineCount(DisassemblyPager::LinesForHeight(height()));
+    m_pager.Refresh();
+    QStringList lines;
+    for (const std::string& line : m_pager.Lines())
+        lines << QString::fromStdString(line);
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (m_listing->toPlainText() != text)
+        m_listing->setPlainText(text);
+    const QSignalBlocker block(m_scroll);
+    m_scroll->setValue(m_pager.ThumbPosition());
+    m_seenLoads = m_state.LoadCount();
+    const std::span<const std::uint8_t> buffer = m_state.Buffer();
+    const std::int64_t from = std::max<std::int64_t>(0, m_pager.FirstOffset() - DisassemblyPager::kLookBack);
+    const std::int64_t to = std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()),
+                                                   m_pager.FirstOffset() + m_pager.PageSize() + 4);
+    m_seenPage = QByteArray(reinterpret_cast<const char*>(buffer.data() + from), static_cast<qsizetype>(to - from));
+}
+
+void CDisassemView::CheckForChanges()
+{
+    if (!isVisible())
+        return;
+    const std::span<const std::uint8_t> buffer = m_state.Buffer();
+    const std::int64_t from = std::max<std::int64_t>(0, m_pager.FirstOffset() - DisassemblyPager::kLookBack);
+    const std::int64_t to = std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()),
+                                                   m_pager.FirstOffset() + m_pager.PageSize() + 4);
+    const QByteArray page(reinterpret_cast<const char*>(buffer.data() + from), static_cast<qsizetype>(to - from));
+    if (m_state.GetSettings().cpuType != m_pager.Cpu() || m_state.LoadCount() != m_seenLoads || page != m_seenPage)
+        Refresh();
+}
+
+void CDisassemView::OnScrollAction(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        m_pager.LineUp();
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        m_pager.LineDown();
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        m_pager.PageUp();
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        m_pager.PageDown();
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        m_pager.Top();
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        m_pager.Bottom();
+        break;
+    case QAbstractSlider::SliderMove:
+        m_pager.Thumb(m_scroll->sliderPosition());
+        break;
+    default:
+        return;
+    }
+    // The scroll bar applies its own step after this signal: put the thumb where the listing is.
+    QTimer::singleShot(0, this, &CDisassemView::Refresh);
+    Refresh();
+}
+
+void CDisassemView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+        OnScrollAction(QAbstractSlider::SliderPageStepSub);
+        return;
+    case Qt::Key_PageDown:
+        OnScrollAction(QAbstractSlider::SliderPageStepAdd);
+        return;
+    case Qt::Key_Home:
+        OnScrollAction(QAbstractSlider::SliderToMinimum);
+        return;
+    case Qt::Key_End:
+        OnScrollAction(QAbstractSlider::SliderToMaximum);
+        return;
+    case Qt::Key_Up:
+        OnScrollAction(QAbstractSlider::SliderSingleStepSub);
+        return;
+    case Qt::Key_Down:
+        OnScrollAction(QAbstractSlider::SliderSingleStepAdd);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void CDisassemView::OnJump()
+{
+    CJumpAddressDlg dialog(this);
+    dialog.SetAddressShift(2);
+    dialog.exec();
+    if (!dialog.HasValue())
+        return;
+    m_pager.JumpTo(dialog.Value());
+    Refresh();
+}
+
+void CDisassemView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int cx = width();
+    const int cy = height();
+    m_listing->setGeometry(2, 30, std::max(0, cx - 30), std::max(0, cy - 32));
+    m_scroll->setGeometry(cx - 25, 0, 20, std::max(0, cy - 20));
+    m_header->setGeometry(0, 0, std::max(0, cx - 150), 20);
+    m_jump->setGeometry(cx - 100, 0, 75, 20);
+    Refresh();
+}
+
+void CDisassemView::StorePlacement()
+{
+    auto* window = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (window && !window->isMinimized() && !window->isMaximized())
+        m_placement = window->geometry();
+}
+
+void CDisassemView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()); window && !m_placed) {
+        m_placed = true;
+        window->setGeometry(m_placement);
+    }
+    Refresh();
+}
+
+void CDisassemView::hideEvent(QHideEvent* event)
+{
+    StorePlacement();
+    QWidget::hideEvent(event);
+}

@@ -1,0 +1,324 @@
+#include "vimbrel/monitor/widgets/CMemDataSaveDlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "core/FileIo.h"
+#include "core/PromptService.h"
+#include "qt/Profile.h"
+#include "vimbrel/shell/widgets/BoardJobRunner.h"
+#include "vimbrel/shell/widgets/CMainFrame.h"
+
+using vimbrel::monitor::MemoryBoard;
+
+namespace {
+
+const QString kSection = QStringLiteral("Graph");
+
+struct Ids {
+    std::array<const char*, 4> enabled, types, starts;
+    std::array<std::array<const char*, 3>, 4> spaces;
+    const char *length, *status, *file, *browse, *save, *open;
+};
+
+const Ids kC3xIds{{"c1116", "c1117", "c1121", "c1125"},
+                  {"c1107", "c1118", "c1122", "c1126"},
+                  {"c1108", "c1119", "c1123", "c1127"},
+                  {},
+                  "c1109", "c1129", "c1196", "c1195", "c1192", "c1198"};
+const Ids kC240Ids{{"c1131", "c1133", "c1140", "c1147"},
+                   {"c1110", "c1134", "c1141", "c1149"},
+                   {"c1111", "c1135", "c1142", "c1150"},
+                   {{{"c1112", "c1113", "c1114"}, {"c1137", "c1138", "c1139"}, {"c1144", "c1145", "c1146"},
+                     {"c1065", "c1066", "c1152"}}},
+                   "c1132", "c1154", "c1193", "c1194", "c1191", "c1197"};
+
+QLineEdit* UpperCaseEdit(const char* name, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const int cursor = edit->cursorPosition();
+        edit->setText(text.toUpper());
+        edit->setCursorPosition(cursor);
+    });
+    return edit;
+}
+
+} // namespace
+
+CMemDataSaveDlg::CMemDataSaveDlg(MemoryBoard board, CMainFrame& frame, platform::Profile& profile, ReaderFactory readers,
+                                 std::function<void(const QString&)> openDocument, QWidget* parent)
+    : QDialog(parent), m_board(board), m_frame(frame), m_profile(profile), m_readers(std::move(readers)),
+      m_openDocument(std::move(openDocument))
+{
+    const bool c3x = board == MemoryBoard::C3x;
+    const Ids& ids = c3x ? kC3xIds : kC240Ids;
+    setObjectName(c3x ? QStringLiteral("d181") : QStringLiteral("d180"));
+    setWindowTitle(c3x ? QStringLiteral("TMS320C31/32 Memory Data Save") : QStringLiteral("TMS320C240 Memory Data Save"));
+
+    auto* grid = new QGridLayout;
+    static const char* const kC3xBoxes[] = {"Data1", "Data2", "Data3", "Data4"};
+    static const char* const kC240Boxes[] = {"Data1:", "Data2:", "Data3", "Data4"};
+    const int defaults[4] = {0, 1000, 2000, 3000};
+    for (int n = 0; n < 4; ++n) {
+        const auto k = static_cast<std::size_t>(n);
+        m_enabled[k] = new QCheckBox(QString::fromLatin1(c3x ? kC3xBoxes[n] : kC240Boxes[n]), this);
+        m_enabled[k]->setObjectName(QString::fromLatin1(ids.enabled[k]));
+        m_enabled[k]->setChecked(n == 0);
+        m_types[k] = new QComboBox(this);
+        m_types[k]->setObjectName(QString::fromLatin1(ids.types[k]));
+        for (const std::string& entry : vimbrel::monitor::TypeEntries(board))
+            m_types[k]->addItem(QString::fromStdString(entry));
+        m_types[k]->setCurrentIndex(0);
+        m_starts[k] = UpperCaseEdit(ids.starts[k], this);
+        grid->addWidget(m_enabled[k], n, 0);
+        grid->addWidget(new QLabel(c3x ? QStringLiteral("Data Type :") : QStringLiteral("Data Type:"), this), n, 1);
+        grid->addWidget(m_types[k], n, 2);
+        grid->addWidget(new QLabel(c3x ? QStringLiteral("Start Address :") : QStringLiteral("Start Address"), this), n, 3);
+        grid->addWidget(m_starts[k], n, 4);
+        if (!c3x) {
+            m_spaces[k] = new QButtonGroup(this);
+            auto* row = new QHBoxLayout;
+            row->addWidget(new QLabel(QStringLiteral("Memory Type"), this));
+            static const char* const kSpaces[] = {"PS", "DS", "IS"};
+            for (int s = 0; s < 3; ++s) {
+                auto* radio = new QRadioButton(QString::fromLatin1(kSpaces[s]), this);
+                radio->setObjectName(QString::fromLatin1(ids.spaces[k][static_cast<std::size_t>(s)]));
+                radio->setChecked(s == 1);
+                m_spaces[k]->addButton(radio, s);
+                row->addWidget(radio);
+            }
+            grid->addLayout(row, n, 5);
+        }
+        m_starts[k]->setText(QString::number(m_profile.GetInt(kSection, Key(("Address" + std::to_string(n + 1)).c_str()), defaults[n])));
+        const int field = n + 1;
+        connect(m_starts[k], &QLineEdit::textChanged, this, [this, field, k] { Warn(field, m_starts[k]); });
+    }
+    m_length = UpperCaseEdit(ids.length, this);
+    m_length->setText(QString::number(m_profile.GetInt(kSection, Key("Length1"), 500)));
+    connect(m_length, &QLineEdit::textChanged, this, [this] { Warn(0, m_length); });
+    m_status = new QLabel(this);
+    m_status->setObjectName(QString::fromLatin1(ids.status));
+    m_file = new QLineEdit(m_profile.GetString(kSection, Key("File_Name"), QStringLiteral("Noname.txt")), this);
+    m_file->setObjectName(QString::fromLatin1(ids.file));
+    m_file->installEventFilter(this);
+
+    auto* browse = new QPushButton(QStringLiteral("...."), this);
+    browse->setObjectName(QString::fromLatin1(ids.browse));
+    auto* save = new QPushButton(QStringLiteral("File Save"), this);
+    save->setObjectName(QString::fromLatin1(ids.save));
+    auto* open = new QPushButton(QStringLiteral("File Open"), this);
+    open->setObjectName(QString::fromLatin1(ids.open));
+    auto* exit = new QPushButton(c3x ? QStringLiteral("Exit") : QStringLiteral("Cancel"), this);
+    exit->setObjectName(QStringLiteral("c2"));
+    // Reading the board is no default action of Enter.
+    for (QPushButton* button : {browse, save, open, exit})
+        button->setAutoDefault(false);
+    connect(browse, &QPushButton::clicked, this, &CMemDataSaveDlg::OnBrowseFile);
+    connect(save, &QPushButton::clicked, this, &CMemDataSaveDlg::OnFileSave);
+    connect(open, &QPushButton::clicked, this, &CMemDataSaveDlg::OnFileOpen);
+    connect(exit, &QPushButton::clicked, this, &CMemDataSaveDlg::reject);
+
+    auto* lengthRow = new QHBoxLayout;
+    lengthRow->addWidget(new QLabel(c3x ? QStringLiteral("Data Length ") : QStringLiteral("Data Length"), this));
+    lengthRow->addWidget(m_length);
+    lengthRow->addWidget(m_status, 1);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_file, 1);
+    fileRow->addWidget(browse);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(save);
+    buttons->addWidget(open);
+    buttons->addWidget(exit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(lengthRow);
+    layout->addWidget(new QLabel(QStringLiteral("File Name:"), this));
+    layout->addLayout(fileRow);
+    layout->addLayout(buttons);
+}
+
+QString CMemDataSaveDlg::Key(const char* stem) const
+{
+    const QString suffix = m_board == MemoryBoard::C3x ? QStringLiteral("_3X") : QStringLiteral("_24X");
+    if (QLatin1String(stem) == QLatin1String("File_Name"))
+        return (m_board == MemoryBoard::C3x ? QStringLiteral("3X") : QStringLiteral("24X")) + QStringLiteral("_File_Name");
+    return QString::fromLatin1(stem) + suffix;
+}
+
+QString CMemDataSaveDlg::FileName() const { return m_file->text(); }
+
+void CMemDataSaveDlg::Warn(int field, QLineEdit* edit)
+{
+    const std::string warning =
+        vimbrel::monitor::RangeWarning(m_board, field, vimbrel::monitor::ParseAddressText(edit->text().toStdString()));
+    if (!warning.empty())
+        platform::Prompts().Show(warning);
+}
+
+bool CMemDataSaveDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_file && event->type() == QEvent::FocusOut)
+        CompleteFileName();
+    return QDialog::eventFilter(watched, event);
+}
+
+void CMemDataSaveDlg::CompleteFileName()
+{
+    if (!m_file->text().contains(QLatin1Char('.')))
+        m_file->setText(m_file->text() + QStringLiteral(".txt"));
+}
+
+void CMemDataSaveDlg::OnBrowseFile()
+{
+    QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.TXT (*.txt *.TXT);;*.* (*)"));
+    if (path.isEmpty())
+        return;
+    if (!path.contains(QLatin1Char('.')))
+        path += QStringLiteral(".txt");
+    m_file->setText(path);
+}
+
+vimbrel::monitor::MemoryReadRequest CMemDataSaveDlg::Request() const
+{
+    vimbrel::monitor::MemoryReadRequest request;
+    request.board = m_board;
+    for (std::size_t k = 0; k < 4; ++k) {
+        request.enabled[k] = m_enabled[k]->isChecked();
+        request.start[k] = static_cast<std::int32_t>(vimbrel::monitor::ParseAddressText(m_starts[k]->text().toStdString()));
+        // An entry typed over (no entry selected) has no type.
+        const QString entry = m_types[k]->currentIndex() < 0 || m_types[k]->currentText() != m_types[k]->itemText(m_types[k]->currentIndex())
+                                  ? QString()
+                                  : m_types[k]->currentText();
+        request.typeCode[k] = vimbrel::monitor::TypeCodeOf(m_board, entry.toStdString());
+        request.space[k] = m_spaces[k] ? std::max(0, m_spaces[k]->checkedId()) : 0;
+    }
+    request.length = static_cast<std::int32_t>(vimbrel::monitor::ParseAddressText(m_length->text().toStdString()));
+    return request;
+}
+
+void CMemDataSaveDlg::OnFileSave()
+{
+    CompleteFileName();
+    if (!m_frame.IsPodPresent()) {
+        platform::Prompts().Show("NO POD!!!", platform::PromptIcon::Error);
+        return;
+    }
+    if (!m_frame.IsPowerOn()) {
+        platform::Prompts().Show("NO POWER!!!", platform::PromptIcon::Error);
+        return;
+    }
+    if (m_frame.IsBoardBusy())
+        return;
+    const vimbrel::monitor::MemoryReadRequest request = Request();
+    const std::string path = m_file->text().toStdString();
+    const bool any = std::find(request.enabled.begin(), request.enabled.end(), true) != request.enabled.end();
+    // A length the board's address space cannot hold is refused before any read.
+    if (any && request.length > vimbrel::monitor::MaxLength(m_board)) {
+        platform::Prompts().Show("Invalid Address", platform::PromptIcon::Error);
+        return;
+    }
+    if (!any || request.length <= 0) {
+        if (platform::WriteFileAtomically(path, {})) {
+            platform::Prompts().Show("Can't create a file", platform::PromptIcon::Error);
+            return;
+        }
+        if (any)
+            platform::Prompts().Show("Invalid Address", platform::PromptIcon::Error);
+        return;
+    }
+    // The board is read only when its data has somewhere to go.
+    {
+        const bool existed = QFileInfo::exists(m_file->text());
+        QFile probe(m_file->text());
+        if (!probe.open(QIODevice::Append)) {
+            platform::Prompts().Show("Can't create a file", platform::PromptIcon::Error);
+            return;
+        }
+        probe.close();
+        if (!existed)
+            QFile::remove(m_file->text());
+    }
+
+    auto result = std::make_shared<vimbrel::monitor::MemoryReadResult>();
+    QPointer<CMemDataSaveDlg> self(this);
+    const ReaderFactory readers = m_readers;
+    QEventLoop wait;
+    const auto finished = connect(&m_frame.Board(), &BoardJobRunner::jobFinished, &wait, &QEventLoop::quit);
+    const bool started = m_frame.Board().Start([request, readers, result, self](vimbrel::BoardJobContext& context) {
+        const vimbrel::monitor::WordReader read = readers(context);
+        std::int64_t total = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+            total += request.enabled[k] ? request.length : 0;
+        context.BeginProgress("Progress");
+        context.SetProgressRange(0, static_cast<int>(total));
+        *result = vimbrel::monitor::ReadMemoryBlocks(
+            request, read,
+            [&context](std::int64_t done, std::int64_t) {
+                context.SetProgressPos(static_cast<int>(done));
+                return !context.Cancelled();
+            },
+            [&request, self](int block) {
+                const QString text = QString::fromStdString(vimbrel::monitor::LoadingText(
+                    request.board, block, request.enabled, request.typeCode[static_cast<std::size_t>(block - 1)]));
+                QMetaObject::invokeMethod(
+                    self.data(), [self, text] {
+                        if (self)
+                            self->m_status->setText(text);
+                    },
+                    Qt::QueuedConnection);
+            });
+        context.EndProgress();
+    });
+    if (started)
+        wait.exec();
+    disconnect(finished);
+    m_status->clear();
+    if (!started || result->cancelled)
+        return;
+    const std::string table = vimbrel::monitor::FormatMemoryTable(m_board, result->columns, request.length);
+    if (platform::WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(table.data()), table.size()))) {
+        platform::Prompts().Show("Can't create a file", platform::PromptIcon::Error);
+        return;
+    }
+    if (result->failedReads > 0)
+        platform::Prompts().Show(std::to_string(result->failedReads) + " reads failed; they are saved as 0xFFFF.",
+                                 platform::PromptIcon::Warning);
+}
+
+void CMemDataSaveDlg::OnFileOpen()
+{
+    if (m_openDocument)
+        m_openDocument(m_file->text());
+    QDialog::reject();
+}
+
+void CMemDataSaveDlg::reject()
+{
+    for (int n = 0; n < 4; ++n)
+        m_profile.WriteInt(kSection, Key(("Address" + std::to_string(n + 1)).c_str()),
+                           static_cast<int>(vimbrel::monitor::ParseAddressText(
+                               m_starts[static_cast<std::size_t>(n)]->text().toStdString())));
+    m_profile.WriteInt(kSection, Key("Length1"),
+                       static_cast<int>(vimbrel::monitor::ParseAddressText(m_length->text().toStdString())));
+    m_profile.WriteString(kSection, Key("File_Name"), m_file->text());
+    QDialog::reject();
+}

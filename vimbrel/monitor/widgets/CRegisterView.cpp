@@ -1,0 +1,428 @@
+#include "vimbrel/monitor/widgets/CRegisterView.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMetaObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/PromptService.h"
+#include "qt/Profile.h"
+#include "vimbrel/shell/widgets/BoardJobRunner.h"
+#include "vimbrel/shell/widgets/CMainFrame.h"
+
+using vimbrel::monitor::RegisterDisplay;
+
+namespace {
+
+const QString kSection = QStringLiteral("Configuration");
+
+// The period's up-down control: steps of 10 on the multiple of 10 below.
+class PeriodStepper final : public QSpinBox {
+public:
+    std::function<void(bool)> onStep;
+    using QSpinBox::QSpinBox;
+    void stepBy(int steps) override
+    {
+        if (onStep && steps != 0)
+            onStep(steps > 0);
+    }
+
+protected:
+    StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+};
+
+QLineEdit* UpperCaseEdit(const QString& name, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const int cursor = edit->cursorPosition();
+        edit->setText(text.toUpper());
+        edit->setCursorPosition(cursor);
+    });
+    return edit;
+}
+
+} // namespace
+
+CDataInputDlg::CDataInputDlg(const QString& name, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("d191"));
+    setWindowTitle(QStringLiteral("Data Input"));
+    auto* nameEdit = UpperCaseEdit(QStringLiteral("c1166"), this);
+    nameEdit->setText(name);
+    nameEdit->setEnabled(false);
+    m_edit = UpperCaseEdit(QStringLiteral("c1167"), this);
+    m_edit->installEventFilter(this);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("c1168"));
+    // OK writes to the board: it is no default button, Enter does not press it.
+    ok->setAutoDefault(false);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("c2"));
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &CDataInputDlg::OnOk);
+    connect(cancel, &QPushButton::clicked, this, &CDataInputDlg::reject);
+    auto* grid = new QVBoxLayout(this);
+    auto* row1 = new QHBoxLayout;
+    row1->addWidget(new QLabel(QStringLiteral("Variable Name:"), this));
+    row1->addWidget(nameEdit);
+    row1->addWidget(ok);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(new QLabel(QStringLiteral("Data Input [Hex] :"), this));
+    row2->addWidget(m_edit);
+    row2->addWidget(cancel);
+    grid->addLayout(row1);
+    grid->addLayout(row2);
+}
+
+bool CDataInputDlg::ParseValue()
+{
+    const auto value = vimbrel::monitor::ParseDataInput(m_edit->text().toStdString());
+    if (!value) {
+        platform::Prompts().Show(vimbrel::monitor::kDataInputHint);
+        return false;
+    }
+    m_value = *value;
+    return true;
+}
+
+bool CDataInputDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit && event->type() == QEvent::FocusOut && !m_edit->text().isEmpty())
+        ParseValue();
+    return QDialog::eventFilter(watched, event);
+}
+
+void CDataInputDlg::OnOk()
+{
+    // The text still in the edit is what the user confirms; nothing is written for none.
+    if (m_edit->text().isEmpty() || !ParseValue())
+        return;
+    accept();
+}
+
+CRegisterView::CRegisterView(CMainFrame& frame, platform::Profile& profile, platform::Clock& clock, RegisterPortFactory ports,
+                             QWidget* parent)
+    : QWidget(parent), m_frame(frame), m_profile(profile), m_clock(clock), m_ports(std::move(ports)),
+      m_cpu(frame.State().GetSettings().cpuType)
+{
+    setObjectName(QStringLiteral("CRegisterView"));
+    setWindowTitle(QStringLiteral("Peripherals Register"));
+    m_placement = QRect(m_profile.GetInt(kSection, QStringLiteral("RegisterX"), 20),
+                        m_profile.GetInt(kSection, QStringLiteral("RegisterY"), 20),
+                        m_profile.GetInt(kSection, QStringLiteral("RegisterCX"), 340),
+                        m_profile.GetInt(kSection, QStringLiteral("RegisterCY"), 350));
+
+    m_bar = new QWidget(this);
+    m_bar->setObjectName(QStringLiteral("b109"));
+    m_getData = new QCheckBox(QStringLiteral("Get Data"), m_bar);
+    m_getData->setObjectName(QStringLiteral("c1074"));
+    m_periodEdit = new QLineEdit(QStringLiteral("500"), m_bar);
+    m_periodEdit->setObjectName(QStringLiteral("c1076"));
+    m_periodEdit->setFixedWidth(60);
+    auto* stepper = new PeriodStepper(m_bar);
+    stepper->setObjectName(QStringLiteral("c1075"));
+    stepper->setRange(vimbrel::monitor::kMinPeriodMs, vimbrel::monitor::kMaxPeriodMs);
+    stepper->setValue(500);
+    stepper->setFixedWidth(18);
+    stepper->onStep = [this](bool up) { StepPeriod(up); };
+    m_periodStep = stepper;
+    auto* barLayout = new QHBoxLayout(m_bar);
+    barLayout->setContentsMargins(4, 2, 4, 2);
+    barLayout->addWidget(m_getData);
+    barLayout->addWidget(new QLabel(QStringLiteral("Period(msec) :"), m_bar));
+    barLayout->addWidget(m_periodEdit);
+    barLayout->addWidget(m_periodStep);
+    barLayout->addStretch(1);
+    connect(m_getData, &QCheckBox::clicked, this, &CRegisterView::OnGetData);
+    connect(m_periodEdit, &QLineEdit::editingFinished, this, &CRegisterView::ApplyPeriodText);
+
+    m_list = new QTableWidget(this);
+    m_list->setObjectName(QStringLiteral("c1073"));
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->verticalHeader()->setVisible(false);
+    m_list->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] { OnChangeData(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_list, 1);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("timer323"));
+    connect(m_timer, &QTimer::timeout, this, &CRegisterView::Poll);
+    BuildList();
+}
+
+CRegisterView::~CRegisterView()
+{
+    *m_alive = false;
+    if (isVisible())
+        StorePlacement();
+    m_profile.WriteInt(kSection, QStringLiteral("RegisterX"), std::max(0, m_placement.x()));
+    m_profile.WriteInt(kSection, QStringLiteral("RegisterY"), std::max(0, m_placement.y()));
+    m_profile.WriteInt(kSection, QStringLiteral("RegisterCX"), m_placement.width());
+    m_profile.WriteInt(kSection, QStringLiteral("RegisterCY"), m_placement.height());
+}
+
+void CRegisterView::BuildList()
+{
+    const auto table = vimbrel::monitor::RegisterTable(m_cpu);
+    m_types.assign(table.size(), RegisterDisplay::Hex);
+    m_list->clear();
+    m_list->setColumnCount(4);
+    m_list->setHorizontalHeaderLabels({QStringLiteral("Address"), QStringLiteral("Name"), QStringLiteral("Value"),
+                                       QStringLiteral("Type")});
+    const int widths[] = {70, 200, 100, 70};
+    for (int c = 0; c < 4; ++c)
+        m_list->setColumnWidth(c, widths[c]);
+    m_list->setRowCount(static_cast<int>(table.size()));
+    for (int r = 0; r < static_cast<int>(table.size()); ++r) {
+        const vimbrel::monitor::RegisterEntry& entry = table[static_cast<std::size_t>(r)];
+        m_list->setItem(r, 0, new QTableWidgetItem(QString::fromStdString(vimbrel::monitor::RegisterAddressText(m_cpu, entry.address))));
+        m_list->setItem(r, 1, new QTableWidgetItem(QString::fromLatin1(entry.name)));
+        m_list->setItem(r, 2, new QTableWidgetItem(QString()));
+        m_list->setItem(r, 3, new QTableWidgetItem(QStringLiteral("hex")));
+    }
+}
+
+void CRegisterView::Restart()
+{
+    if (m_getData->isChecked())
+        m_timer->start(m_period);
+}
+
+void CRegisterView::ApplyPeriodText()
+{
+    m_period = vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString());
+    m_periodEdit->setText(QString::number(m_period));
+    m_periodStep->setValue(m_period);
+    Restart();
+}
+
+void CRegisterView::StepPeriod(bool up)
+{
+    m_period = vimbrel::monitor::StepPeriod(vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString()), up);
+    m_periodEdit->setText(QString::number(m_period));
+    m_periodStep->setValue(m_period);
+    Restart();
+}
+
+void CRegisterView::RunTest(bool silent)
+{
+    if (!m_ports) {
+        // No link for this board type: nothing can be polled.
+        m_getData->setChecked(false);
+        m_timer->stop();
+        if (!silent)
+            platform::Prompts().Show("Can't Communicate with DSP B/D!!!", platform::PromptIcon::Error);
+        return;
+    }
+    QPointer<CRegisterView> self(this);
+    const RegisterPortFactory ports = m_ports;
+    platform::Clock* clock = &m_clock;
+    const bool started = m_frame.Board().TryRun([ports, clock, self, silent] {
+        const bool ok = ports(*clock).test();
+        QMetaObject::invokeMethod(
+            self.data(), [self, ok, silent] {
+                if (!self)
+                    return;
+                if (ok) {
+                    self->m_getData->setChecked(true);
+                    self->Restart();
+                    return;
+                }
+                self->m_getData->setChecked(false);
+                self->m_timer->stop();
+                if (!silent)
+                    platform::Prompts().Show("Can't Communicate with DSP B/D!!!", platform::PromptIcon::Error);
+            },
+            Qt::QueuedConnection);
+    });
+    // While a board command runs the test waits: polling starts and skips its turns.
+    if (!started) {
+        m_getData->setChecked(true);
+        Restart();
+    }
+}
+
+void CRegisterView::OnGetData(bool checked)
+{
+    if (!checked) {
+        m_polling = false;
+        m_timer->stop();
+        return;
+    }
+    m_polling = true;
+    RunTest(false);
+}
+
+void CRegisterView::Poll()
+{
+    auto* window = qobject_cast<QMdiSubWindow*>(parentWidget());
+    // A minimised or hidden window polls nothing; a pass waits for the one before it.
+    if (!isVisible() || (window && window->isMinimized()) || m_passPending || !m_ports || m_frame.IsBoardBusy())
+        return;
+    const auto table = vimbrel::monitor::RegisterTable(m_cpu);
+    std::vector<int> rows;
+    const int first = std::max(0, m_list->rowAt(0));
+    const int height = m_list->viewport()->height();
+    for (int r = first; r < m_list->rowCount(); ++r) {
+        const QRect rect = m_list->visualRect(m_list->model()->index(r, 0));
+        if (rect.bottom() >= height)
+            break;
+        rows.push_back(r);
+    }
+    std::vector<std::uint32_t> addresses;
+    for (const int r : rows)
+        addresses.push_back(table[static_cast<std::size_t>(r)].address);
+    QPointer<CRegisterView> self(this);
+    const RegisterPortFactory ports = m_ports;
+    platform::Clock* clock = &m_clock;
+    const auto alive = m_alive;
+    const bool started = m_frame.Board().TryRun([ports, clock, self, rows, addresses, alive] {
+        // The pass ends early when its window has gone.
+        std::vector<std::int64_t> values;
+        if (!*alive)
+            return;
+        RegisterPort port = ports(*clock);
+        for (const std::uint32_t address : addresses) {
+            if (!*alive)
+                return;
+            values.push_back(port.read(address));
+        }
+        QMetaObject::invokeMethod(
+            self.data(), [self, rows, values] {
+                if (!self)
+                    return;
+                self->m_passPending = false;
+                for (std::size_t i = 0; i < rows.size() && i < values.size(); ++i) {
+                    const int r = rows[i];
+                    self->m_list->item(r, 2)->setText(QString::fromStdString(vimbrel::monitor::RegisterValueText(
+                        self->m_cpu, self->m_types[static_cast<std::size_t>(r)], values[i])));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    if (started) {
+        m_passPending = true;
+        m_lastRows = rows;
+    }
+}
+
+void CRegisterView::SetDisplayType(RegisterDisplay type)
+{
+    if (type == RegisterDisplay::Float && m_cpu == vimbrel::CpuType::C240)
+        return;
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    if (rows.empty())
+        for (int r = 0; r < m_list->rowCount(); ++r)
+            rows.push_back(r);
+    for (const int r : rows) {
+        m_types[static_cast<std::size_t>(r)] = type;
+        m_list->item(r, 3)->setText(QString::fromLatin1(vimbrel::monitor::DisplayTypeText(type)));
+    }
+}
+
+void CRegisterView::OnChangeData()
+{
+    const QList<QModelIndex> selected = m_list->selectionModel()->selectedRows();
+    if (selected.isEmpty() || !m_ports || m_frame.IsBoardBusy())
+        return;
+    int row = selected.front().row();
+    for (const QModelIndex& index : selected)
+        row = std::min(row, index.row());
+    const vimbrel::monitor::RegisterEntry& entry = vimbrel::monitor::RegisterTable(m_cpu)[static_cast<std::size_t>(row)];
+    CDataInputDlg dialog(QString::fromLatin1(entry.name), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const RegisterPortFactory ports = m_ports;
+    const std::uint32_t address = entry.address;
+    const bool c240 = m_cpu == vimbrel::CpuType::C240;
+    const std::uint32_t value = c240 ? dialog.Value() & 0xFFFF : dialog.Value();
+    m_frame.Board().Start([ports, address, value, c240](vimbrel::BoardJobContext& context) {
+        const bool written = ports(context.Clock()).write(address, value);
+        if (c240 && !written)
+            context.Tell("Write Error!", platform::PromptIcon::Error);
+    });
+}
+
+void CRegisterView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const bool c3x = m_cpu != vimbrel::CpuType::C240;
+    QMenu menu(this);
+    menu.setObjectName(c3x ? QStringLiteral("Register") : QStringLiteral("Register240"));
+    const auto add = [&menu](int id, const QString& text) {
+        QAction* action = menu.addAction(text);
+        action->setObjectName(QStringLiteral("a%1").arg(id));
+        return action;
+    };
+    QAction* change = add(32824, QStringLiteral("Change Data"));
+    menu.addSeparator();
+    QAction* real = c3x ? add(32812, QStringLiteral("Float        Point")) : nullptr;
+    QAction* sint = add(32809, c3x ? QStringLiteral("Signed     Integer ") : QStringLiteral("Signed     Integer(16bit)"));
+    QAction* uint = add(32810, c3x ? QStringLiteral("Unsigned Integer") : QStringLiteral("Unsigned Integer(16bit)"));
+    QAction* hex = add(32811, c3x ? QStringLiteral("Hex         Decimal") : QStringLiteral("Hex         Decimal(16bit)"));
+    menu.addSeparator();
+    QAction* bar = add(32848, c3x ? QStringLiteral("도구 모음(&T)") : QStringLiteral("도구모음(&T)"));
+    QAction* chosen = menu.exec(event->globalPos());
+    if (!chosen)
+        return;
+    if (chosen == change)
+        OnChangeData();
+    else if (chosen == real)
+        SetDisplayType(RegisterDisplay::Float);
+    else if (chosen == sint)
+        SetDisplayType(RegisterDisplay::Int);
+    else if (chosen == uint)
+        SetDisplayType(RegisterDisplay::UInt);
+    else if (chosen == hex)
+        SetDisplayType(RegisterDisplay::Hex);
+    else if (chosen == bar)
+        m_bar->setVisible(!m_bar->isVisible());
+}
+
+void CRegisterView::StorePlacement()
+{
+    auto* window = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (window && !window->isMinimized() && !window->isMaximized())
+        m_placement = window->geometry();
+}
+
+void CRegisterView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_firstShow)
+        return;
+    m_firstShow = false;
+    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        window->setGeometry(m_placement);
+    // A new window starts polling when the board answers; a failed test says nothing here.
+    if (m_polling && m_ports)
+        RunTest(true);
+}
+
+void CRegisterView::hideEvent(QHideEvent* event)
+{
+    StorePlacement();
+    QWidget::hideEvent(event);
+}

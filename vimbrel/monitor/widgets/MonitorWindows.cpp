@@ -1,0 +1,116 @@
+#include "vimbrel/monitor/widgets/MonitorWindows.h"
+
+#include <QAction>
+#include <QMenu>
+#include <memory>
+
+#include "core/PromptService.h"
+#include "vimbrel/monitor/widgets/CCoffFrame.h"
+#include "vimbrel/monitor/widgets/CDisassemView.h"
+#include "vimbrel/monitor/widgets/CMemDataSaveDlg.h"
+#include "vimbrel/monitor/widgets/CRegisterView.h"
+#include "vimbrel/shell/core/BoardPrograms.h"
+#include "vimbrel/shell/core/C3xLink.h"
+#include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/CVimbrelApp.h"
+
+namespace {
+
+void AddCommands(CVimbrelApp& app, CMainFrame& frame)
+{
+    auto* save = new QAction(QStringLiteral("Dsp Memory Data Save "), &frame);
+    save->setObjectName(QStringLiteral("a32933"));
+    QObject::connect(save, &QAction::triggered, &frame, [&app] { OnMemoryDataSave3x(app); });
+    QMenu* menu = frame.FileMenu();
+    QAction* before = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->isSeparator()) {
+            before = action;
+            break;
+        }
+    menu->insertAction(before, save);
+    if (auto* button = frame.findChild<QAction*>(QStringLiteral("t32933")))
+        QObject::connect(button, &QAction::triggered, save, &QAction::trigger);
+    // Only the C3x boards have this save.
+    QObject::connect(menu, &QMenu::aboutToShow, save,
+                     [save, &frame] { save->setEnabled(vimbrel::IsC3x(frame.State().GetSettings().cpuType)); });
+}
+
+// The register window's board access: a C3x link with the port settings in force
+// when the window opens. The C240 link plugs in here once it exists.
+RegisterPortFactory RegisterPorts(CVimbrelApp& app)
+{
+    const vimbrel::Settings& settings = app.MainFrame()->State().GetSettings();
+    if (!vimbrel::IsC3x(settings.cpuType))
+        return {};
+    std::string error;
+    vimbrel::ParallelPort* port = app.Ports().Port(settings.port, error);
+    if (!port)
+        return {};
+    const vimbrel::BoardProgramResult test = vimbrel::LoadBoardProgram(
+        app.BoardProgramsFolder(), vimbrel::BoardProgramId::C3xLinkTest, app.Ports().IsSimulated());
+    const bool haveTest = test.program && !test.program->words.empty();
+    const std::uint32_t testWord = haveTest ? test.program->words.front() : 0;
+    const std::uint8_t index = settings.port;
+    const std::uint8_t speed = settings.portSpeed;
+    const vimbrel::CpuType cpu = settings.cpuType;
+    const vimbrel::C3xLinkTiming timing{settings.commUnitDelay, settings.resetDelay};
+    return [=](platform::Clock& clock) {
+        auto link = std::make_shared<vimbrel::CC3xLink>(*port, index, speed, cpu, clock, timing, testWord);
+        RegisterPort io;
+        io.read = [link](std::uint32_t address) -> std::int64_t { return link->ReadWord(address); };
+        io.write = [link](std::uint32_t address, std::uint32_t value) {
+            link->WriteWord(address, value);
+            return true;
+        };
+        io.test = [link, haveTest] { return haveTest && link->TestLink(); };
+        return io;
+    };
+}
+
+} // namespace
+
+void InstallMonitorWindows(CVimbrelApp& app)
+{
+    app.SetViewFactory(CVimbrelApp::Disassembly, [](CVimbrelApp& owner, const QString&) -> QWidget* {
+        return new CDisassemView(owner.MainFrame()->State(), owner.Profile());
+    });
+    app.SetViewFactory(CVimbrelApp::Registers, [](CVimbrelApp& owner, const QString&) -> QWidget* {
+        return new CRegisterView(*owner.MainFrame(), owner.Profile(), owner.BoardClock(), RegisterPorts(owner));
+    });
+    app.SetViewFactory(CVimbrelApp::DataMonitor, [](CVimbrelApp& owner, const QString&) -> QWidget* {
+        auto* monitor = new CCoffFrame(*owner.MainFrame(), owner.Profile(), owner.BoardClock(), RegisterPorts(owner),
+                                       [&owner](const QString& path) { owner.OpenDocumentFile(path); });
+        if (vimbrel::IsC3x(owner.MainFrame()->State().GetSettings().cpuType))
+            monitor->memorySave = [&owner] { OnMemoryDataSave3x(owner); };
+        return monitor;
+    });
+    app.AddFrameHook([&app](CMainFrame& frame) { AddCommands(app, frame); });
+}
+
+void OnMemoryDataSave3x(CVimbrelApp& app)
+{
+    CMainFrame* frame = app.MainFrame();
+    const vimbrel::Settings& settings = frame->State().GetSettings();
+    if (!vimbrel::IsC3x(settings.cpuType) || frame->IsBoardBusy())
+        return;
+    std::string error;
+    vimbrel::ParallelPort* port = app.Ports().Port(settings.port, error);
+    if (!port) {
+        platform::Prompts().Show(error, platform::PromptIcon::Error);
+        return;
+    }
+    // The link takes the port settings in force when the dialog opens.
+    const std::uint8_t index = settings.port;
+    const std::uint8_t speed = settings.portSpeed;
+    const vimbrel::CpuType cpu = settings.cpuType;
+    const vimbrel::C3xLinkTiming timing{settings.commUnitDelay, settings.resetDelay};
+    CMemDataSave3xDlg dialog(
+        *frame, app.Profile(),
+        [port, index, speed, cpu, timing](vimbrel::BoardJobContext& context) -> vimbrel::monitor::WordReader {
+            auto link = std::make_shared<vimbrel::CC3xLink>(*port, index, speed, cpu, context.Clock(), timing);
+            return [link](int, std::uint32_t address) -> std::int64_t { return link->ReadWord(address); };
+        },
+        [&app](const QString& path) { app.OpenDocumentFile(path); }, frame);
+    dialog.exec();
+}
