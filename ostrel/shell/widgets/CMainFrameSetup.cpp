@@ -2,12 +2,15 @@
 // Setup, their reports and what their Apply leaves to save.
 #include "ostrel/settings/widgets/CProtectionSetupDlg.h"
 #include "ostrel/setup/widgets/CMonitoringSetupViewDlg.h"
+#include "ostrel/setup/widgets/CRelaySetupDlg.h"
 #include "ostrel/setup/widgets/CSetupSheetDlg.h"
 #include "ostrel/setup/widgets/SetupReportPrint.h"
 #include "ostrel/shell/core/ViewCommands.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
 #include "ostrel/shell/core/CommandStates.h"
+
+#include <algorithm>
 
 using namespace ostrel;
 
@@ -34,6 +37,33 @@ auto ViewPrintHandler(CMainFrame& frame, SetupReportKind kind)
         PrintSetupView(parent, kind, {banks, bankCount == static_cast<int>(kImageBanks), primary, alternate},
                        frame.SetupReportContextFor());
     };
+}
+
+// The dialling strings of a file, kept as bytes (low byte first), as words and back.
+ExtraBlockAccess FileExtraBlock(ExtensionBytes& bytes)
+{
+    return {[&bytes] {
+                ExtraBlockWords words{};
+                for (std::size_t i = 0; i < words.size(); ++i)
+                    words[i] = static_cast<std::uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+                return words;
+            },
+            [&bytes](const ExtraBlockWords& words) {
+                for (std::size_t i = 0; i < words.size(); ++i) {
+                    bytes[2 * i] = static_cast<std::uint8_t>(words[i] & 0xFF);
+                    bytes[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+                }
+            }};
+}
+
+ExtraBlockAccess LinkExtraBlock(std::span<std::uint16_t, kExtensionWords> words)
+{
+    return {[words] {
+                ExtraBlockWords copy{};
+                std::copy(words.begin(), words.end(), copy.begin());
+                return copy;
+            },
+            [words](const ExtraBlockWords& copy) { std::copy(copy.begin(), copy.end(), words.begin()); }};
 }
 
 } // namespace
@@ -63,6 +93,20 @@ void CMainFrame::RunSetupView(int id, std::span<const std::uint16_t> banks)
         dialog.SetTitle(QString::fromStdString(ViewTitle("System Setup", IsOnline() != 0, m_strRdbName.toStdString())));
         dialog.LoadBanks(banks, m_app.Banks());
         dialog.SetPrintHandler(ViewPrintHandler(*this, SetupReportKind::System));
+        dialog.exec();
+    } else if (id == cmd::kRelaySetupView) {
+        const bool online = IsOnline();
+        CRelaySetupViewDlg dialog(m_settingContext, m_capability.Source(online ? kSourceOnline : kSourceRdb).m_byFeature,
+                                  this);
+        dialog.SetTitle(QString::fromStdString(ViewTitle("Relay Setup", online, m_strRdbName.toStdString())));
+        // the dialling strings of the same source as the banks
+        if (IsVersionAtLeast(kSourceRdb, 460))
+            dialog.LoadSettings(banks, m_app.Banks(),
+                                online ? LinkExtraBlock(m_buffers.Bank1ExtensionCopy())
+                                       : FileExtraBlock(m_app.FileImage().m_abyRdbExtension));
+        else
+            dialog.LoadBanks(banks, m_app.Banks());
+        dialog.SetPrintHandler(ViewPrintHandler(*this, SetupReportKind::Relay));
         dialog.exec();
     }
 }
@@ -94,6 +138,19 @@ void CMainFrame::RunSetupEdit(int id)
         CSystemSetupSheetDlg dialog(m_settingContext);
         dialog.SetTitle(title("System Setup"));
         dialog.LoadBanks(banks, m_app.Banks());
+        dialog.SetTarget(m_settingsTarget.get(), flags);
+        dialog.exec();
+    } else if (id == cmd::kRelaySetup) {
+        CRelaySetupDlg dialog(m_settingContext, m_capability.Source(online ? kSourceOnline : kSourceSys).m_byFeature,
+                              this);
+        dialog.SetTitle(title("Relay Setup"));
+        // the dialling strings of the same source as the banks, written back there by Apply
+        if (IsVersionAtLeast(kSourceSys, 460))
+            dialog.LoadSettings(banks, m_app.Banks(),
+                                online ? LinkExtraBlock(m_buffers.Bank1Extension())
+                                       : FileExtraBlock(m_app.FileImage().m_abySysExtension));
+        else
+            dialog.LoadBanks(banks, m_app.Banks());
         dialog.SetTarget(m_settingsTarget.get(), flags);
         dialog.exec();
     }
