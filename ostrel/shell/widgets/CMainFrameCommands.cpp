@@ -462,7 +462,21 @@ void CMainFrame::OnProtectionSetup()
         banks = IsFileVersionAtLeast(kSourceSys, 400) ? std::span<const std::uint16_t>(m_app.FileImage().m_awSysImage)
                                                       : std::span<const std::uint16_t>(m_app.FileImage().m_apSysBankPair[0]);
     dialog.LoadBanks(banks, m_app.Banks());
+    // what Apply changed in the edited source is unsaved until the next SYS save
+    const auto snapshot = [this] {
+        std::vector<std::uint16_t> words(m_settingsTarget->SettingsImage().begin(), m_settingsTarget->SettingsImage().end());
+        for (int pair = 0; pair < static_cast<int>(kBankPairCount); ++pair) {
+            const auto block = m_settingsTarget->BankPairBlock(pair);
+            words.insert(words.end(), block.begin(), block.end());
+        }
+        return words;
+    };
+    const std::vector<std::uint16_t> before = snapshot();
     dialog.exec();
+    if (snapshot() != before) {
+        m_bSettingsSaved = 0;
+        m_abFamilySaved[0] = 0;
+    }
 }
 
 // ---- files ---------------------------------------------------------------------------------
