@@ -107,6 +107,7 @@ bool TermiosSerialPort::Write(std::span<const std::uint8_t> bytes)
         const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
+            m_counters.bytesWritten += static_cast<std::uint64_t>(n);
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
@@ -134,8 +135,10 @@ long TermiosSerialPort::Read(std::span<std::uint8_t> buffer, Millis timeout)
     for (;;) {
         const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
         ++m_counters.reads;
-        if (n > 0)
+        if (n > 0) {
+            m_counters.bytesRead += static_cast<std::uint64_t>(n);
             return static_cast<long>(n);
+        }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             return -1;
         // n == 0 on a pty whose other end has closed: nothing to read; wait as for silence.
@@ -180,8 +183,10 @@ long TermiosSerialPort::ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t 
         SleepUntil(std::min(deadline, now + byteTime * missing + slack));
         const ssize_t n = ::read(m_fd, buffer.data() + got, buffer.size() - static_cast<std::size_t>(got));
         ++m_counters.reads;
-        if (n > 0)
+        if (n > 0) {
             got += static_cast<long>(n);
+            m_counters.bytesRead += static_cast<std::uint64_t>(n);
+        }
         else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             break;
         // Still short: the sender is late, so allow it more each round.

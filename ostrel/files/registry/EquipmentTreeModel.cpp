@@ -1,6 +1,7 @@
 #include "ostrel/files/registry/EquipmentTreeModel.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace ostrel {
 namespace {
@@ -110,6 +111,7 @@ void EquipmentTreeModel::RemoveNodeOnly(NodeId id)
 
 void EquipmentTreeModel::DeleteNode(NodeId node)
 {
+    FinishLoading();
     if (node == kNoNode || !m_nodes.contains(node))
         return;
     DeleteChildren(node);
@@ -126,6 +128,7 @@ void EquipmentTreeModel::DeleteNode(NodeId node)
 
 void EquipmentTreeModel::DeleteChildren(NodeId node)
 {
+    FinishLoading();
     if (!m_nodes.contains(node))
         return;
     // from the last child on, so no sibling moves
@@ -160,8 +163,10 @@ RdbFileItem* EquipmentTreeModel::AddRecord(std::unique_ptr<RdbFileItem> record)
     RdbFileItem* raw = record.get();
     m_records.push_back(std::move(record));
     m_recordPositions[raw] = std::prev(m_records.end());
-    if (raw->nKind == kFileRecord)
+    if (raw->nKind == kFileRecord) {
         m_byPath[raw->GetPath()] = raw;
+        m_byUpperPath[ToUpperAscii(raw->GetPath())].push_back(raw);
+    }
     return raw;
 }
 
@@ -174,6 +179,13 @@ void EquipmentTreeModel::EraseRecord(RdbFileItem* record)
         const auto byPath = m_byPath.find(record->GetPath());
         if (byPath != m_byPath.end() && byPath->second == record)
             m_byPath.erase(byPath);
+        const auto byUpper = m_byUpperPath.find(ToUpperAscii(record->GetPath()));
+        if (byUpper != m_byUpperPath.end()) {
+            std::erase(byUpper->second, record);
+            if (byUpper->second.empty())
+                m_byUpperPath.erase(byUpper);
+        }
+        std::erase(m_openRecords, record);
     }
     m_records.erase(found->second);
     m_recordPositions.erase(found);
@@ -218,6 +230,12 @@ void EquipmentTreeModel::ClearAll()
     m_root = kNoNode;
     m_selected = kNoNode;
     m_byPath.clear();
+    m_byUpperPath.clear();
+    m_openRecords.clear();
+    m_pending.clear();
+    m_pendingNext = 0;
+    m_loading = false;
+    ++m_loadGeneration;
     m_recordPositions.clear();
     m_records.clear();
     m_byArea.clear();
@@ -271,40 +289,106 @@ std::vector<RdbFileItem*> EquipmentTreeModel::Records() const
 RegistryLoadReport EquipmentTreeModel::LoadRegistry(bool readFiles)
 {
     if (readFiles) {
-        ClearAll();
-        m_root = InsertNode(kRootNodeText, kNoNode, nullptr);
-        m_lastLoad = RegistryLoadReport{};
-
-        LoadedEntries entries = LoadEntryFile(m_folder, m_profile);
-        m_lastLoad.entryStatus = entries.status;
-        m_lastLoad.entryFault = entries.fault;
-        m_lastLoad.entryFromProfile = entries.fromProfile;
-        for (const RegistrationFields& fields : entries.entries)
-            CreateRegistration(fields, true, fields.SetupPosition);
-        m_damagedEntries.reset();
-        if (entries.status == RegistryFileStatus::Damaged)
-            m_damagedEntries = std::move(entries.entries);
-
-        LoadedPaths paths = LoadPathFile(m_folder);
-        m_lastLoad.pathStatus = paths.status;
-        m_lastLoad.pathFault = paths.fault;
-        m_workList.insert(m_workList.end(), paths.paths.begin(), paths.paths.end());
-        PlaceWorkList();
-        m_damagedPaths.reset();
-        if (paths.status == RegistryFileStatus::Damaged)
-            m_damagedPaths = FilePaths();
+        BeginLoad();
+        FinishLoading();
     } else {
+        FinishLoading();
         PlaceWorkList();
+        ExpandRootAndSelectFirst();
     }
-    ExpandRootAndSelectFirst();
     return m_lastLoad;
+}
+
+RegistryLoadReport EquipmentTreeModel::BeginLoad()
+{
+    ClearAll();
+    m_root = InsertNode(kRootNodeText, kNoNode, nullptr);
+    m_lastLoad = RegistryLoadReport{};
+
+    LoadedEntries entries = LoadEntryFile(m_folder, m_profile);
+    m_lastLoad.entryStatus = entries.status;
+    m_lastLoad.entryFault = entries.fault;
+    m_lastLoad.entryFromProfile = entries.fromProfile;
+    for (const RegistrationFields& fields : entries.entries)
+        CreateRegistration(fields, true, fields.SetupPosition);
+    m_damagedEntries.reset();
+    if (entries.status == RegistryFileStatus::Damaged)
+        m_damagedEntries = std::move(entries.entries);
+
+    LoadedPaths paths = LoadPathFile(m_folder);
+    m_lastLoad.pathStatus = paths.status;
+    m_lastLoad.pathFault = paths.fault;
+    m_pending = std::move(paths.paths);
+    // paths a scan collected before the load come after path.dat's
+    m_pending.insert(m_pending.end(), m_workList.begin(), m_workList.end());
+    m_workList.clear();
+    m_pendingNext = 0;
+    ++m_loadGeneration;
+    m_loading = true;
+    m_pathsDamaged = paths.status == RegistryFileStatus::Damaged;
+    m_damagedPaths.reset();
+
+    ExpandRootAndSelectFirst();
+    m_loadSelection = m_selected;
+    if (m_pending.empty())
+        EndLoad();
+    return m_lastLoad;
+}
+
+bool EquipmentTreeModel::PlacePending(std::uint64_t generation, std::size_t first,
+                                      std::span<const std::optional<ByteVector>> headers)
+{
+    if (!m_loading || generation != m_loadGeneration || first != m_pendingNext)
+        return false;
+    for (const std::optional<ByteVector>& header : headers) {
+        if (m_pendingNext >= m_pending.size())
+            break;
+        const std::string& path = m_pending[m_pendingNext++];
+        if (m_byPath.contains(path))
+            continue;
+        auto created = std::make_unique<RdbFileItem>();
+        created->nKind = kFileRecord;
+        created->TakeHeader(path, header);
+        PlaceRecord(std::move(created));
+    }
+    if (m_pendingNext >= m_pending.size())
+        EndLoad();
+    return true;
+}
+
+void EquipmentTreeModel::FinishLoading()
+{
+    if (!m_loading)
+        return;
+    while (m_pendingNext < m_pending.size()) {
+        const std::string& path = m_pending[m_pendingNext++];
+        if (!m_byPath.contains(path))
+            PlaceFile(path);
+    }
+    EndLoad();
+}
+
+void EquipmentTreeModel::EndLoad()
+{
+    m_loading = false;
+    m_pending.clear();
+    m_pending.shrink_to_fit();
+    m_pendingNext = 0;
+    ++m_loadGeneration;
+    if (m_pathsDamaged)
+        m_damagedPaths = FilePaths();
+    m_pathsDamaged = false;
+    // files may have brought a node that sorts first; a selection the user made meanwhile stays
+    if (m_selected == m_loadSelection)
+        ExpandRootAndSelectFirst();
+    m_loadSelection = kNoNode;
 }
 
 void EquipmentTreeModel::PlaceWorkList()
 {
     for (const std::string& path : m_workList) {
         if (!m_byPath.contains(path))
-            PlaceRdbFile(path);
+            PlaceFile(path);
     }
     m_workList.clear();
 }
@@ -330,8 +414,16 @@ RegistrySaveReport EquipmentTreeModel::SaveRegistry()
             m_damagedEntries.reset();
     }
 
-    const std::vector<std::string> paths = FilePaths();
-    if (m_damagedPaths && *m_damagedPaths == paths) {
+    std::vector<std::string> paths = FilePaths();
+    if (m_loading) {
+        // paths not placed yet keep their place in path.dat; a damaged one is unchanged while it loads
+        std::unordered_set<std::string> seen(paths.begin(), paths.end());
+        for (std::size_t i = m_pendingNext; i < m_pending.size(); ++i) {
+            if (seen.insert(m_pending[i]).second)
+                paths.push_back(m_pending[i]);
+        }
+    }
+    if ((m_damagedPaths && *m_damagedPaths == paths) || (m_loading && m_pathsDamaged)) {
         report.path = SaveOutcome::KeptDamaged;
     } else {
         PathFileImage image = SerializePathFile(paths);
@@ -346,6 +438,7 @@ RegistrySaveReport EquipmentTreeModel::SaveRegistry()
 
 RegistrySaveReport EquipmentTreeModel::Reload()
 {
+    FinishLoading();
     RegistrySaveReport report = SaveRegistry();
     // built from memory rather than from the files just written, so a failed write loses nothing
     const std::vector<RegistrationFields> entries = RegisteredFields();
@@ -364,15 +457,25 @@ RegistrySaveReport EquipmentTreeModel::Reload()
 
 RdbFileItem* EquipmentTreeModel::PlaceRdbFile(const std::string& path)
 {
+    FinishLoading();
+    return PlaceFile(path);
+}
+
+RdbFileItem* EquipmentTreeModel::PlaceFile(const std::string& path)
+{
     // each path is held in at most one file record
     if (RdbFileItem* existing = FindFileRecord(path))
         return existing;
-    if (m_root == kNoNode)
-        m_root = InsertNode(kRootNodeText, kNoNode, nullptr);
-
     auto created = std::make_unique<RdbFileItem>();
     created->nKind = kFileRecord;
     created->LoadHeader(path, m_files);
+    return PlaceRecord(std::move(created));
+}
+
+RdbFileItem* EquipmentTreeModel::PlaceRecord(std::unique_ptr<RdbFileItem> created)
+{
+    if (m_root == kNoNode)
+        m_root = InsertNode(kRootNodeText, kNoNode, nullptr);
     RdbFileItem* record = AddRecord(std::move(created));
 
     RegisteredItem* registration = FindRegisteredByArea(record->GetArea());
@@ -386,12 +489,19 @@ RdbFileItem* EquipmentTreeModel::PlaceRdbFile(const std::string& path)
         registration = CreateRegistration(fields, false, title);
     }
     record->pRegistered = registration;
+    // the file open offline is drawn so from its first appearance
+    if (record->nState == kFilePresent && !m_openPathUpper.empty() &&
+        ToUpperAscii(record->GetPath()) == m_openPathUpper) {
+        record->nState = kFileOpen;
+        m_openRecords.push_back(record);
+    }
     InsertNode(record->GetDisplayName(), registration->hItem, record);
     return record;
 }
 
 void EquipmentTreeModel::Rebuild()
 {
+    FinishLoading();
     for (const auto& item : m_registrations) {
         if (item->bRegistered)
             SetNodeText(item->hItem, item->SetupPosition);
@@ -430,6 +540,7 @@ NodeId EquipmentTreeModel::FindFileNode(const std::string& path) const
 
 int EquipmentTreeModel::FindArea(const std::string& area, RegisteredItem*& current, bool select)
 {
+    FinishLoading();
     const auto found = m_byArea.find(area);
     if (found == m_byArea.end())
         return 0;
@@ -449,6 +560,7 @@ int EquipmentTreeModel::FindArea(const std::string& area, RegisteredItem*& curre
 
 RegisteredItem* EquipmentTreeModel::AddRegisteredItem(const RegistrationFields& fields)
 {
+    FinishLoading();
     if (m_root == kNoNode)
         m_root = InsertNode(kRootNodeText, kNoNode, nullptr);
     return CreateRegistration(fields, true, fields.SetupPosition);
@@ -457,6 +569,7 @@ RegisteredItem* EquipmentTreeModel::AddRegisteredItem(const RegistrationFields& 
 std::vector<std::string> EquipmentTreeModel::UpdateRegisteredItem(RegisteredItem* item,
                                                                   const RegistrationFields& fields)
 {
+    FinishLoading();
     std::vector<std::string> failed;
     if (item == nullptr || !m_registrationSlots.contains(item))
         return failed;
@@ -486,6 +599,7 @@ std::vector<std::string> EquipmentTreeModel::UpdateRegisteredItem(RegisteredItem
 
 void EquipmentTreeModel::RegisterPlaceholder(RegisteredItem* item, const RegistrationFields& fields)
 {
+    FinishLoading();
     if (item == nullptr || !m_registrationSlots.contains(item))
         return;
     item->bRegistered = 1;
@@ -514,6 +628,7 @@ RegistrySaveReport EquipmentTreeModel::ToggleOnlyReg()
 
 void EquipmentTreeModel::DeleteAll()
 {
+    FinishLoading();
     if (m_root == kNoNode)
         return;
     Select(m_root);
@@ -522,6 +637,7 @@ void EquipmentTreeModel::DeleteAll()
 
 void EquipmentTreeModel::DeleteItem(NodeId registrationNode)
 {
+    FinishLoading();
     const RdbFileItem* record = Record(registrationNode);
     if (record == nullptr || record->nKind != kRegistrationRecord)
         return;
@@ -534,6 +650,7 @@ void EquipmentTreeModel::DeleteItem(NodeId registrationNode)
 
 void EquipmentTreeModel::RemoveFromList(NodeId fileNode)
 {
+    FinishLoading();
     const RdbFileItem* record = Record(fileNode);
     if (record == nullptr || record->nKind != kFileRecord)
         return;
@@ -546,6 +663,7 @@ void EquipmentTreeModel::RemoveFromList(NodeId fileNode)
 
 NodeId EquipmentTreeModel::PlaceAndSelect(const std::string& path, bool replaceExisting)
 {
+    FinishLoading();
     if (RdbFileItem* existing = FindFileRecord(path)) {
         if (!replaceExisting)
             return existing->hItem;
@@ -575,16 +693,32 @@ bool EquipmentTreeModel::MarkOpenFailed(NodeId fileNode)
 
 void EquipmentTreeModel::UpdateFileStates(const std::string& openRdbPath)
 {
-    const std::string open = ToUpperAscii(openRdbPath);
-    for (const auto& record : m_records) {
-        if (record->nKind != kFileRecord || record->hItem == kNoNode || record->nState == kFileMissing)
+    // only the records of the old and of the new open path can change: no walk over the whole registry
+    m_openPathUpper = ToUpperAscii(openRdbPath);
+    std::vector<RdbFileItem*> stillOpen;
+    for (RdbFileItem* record : m_openRecords) {
+        if (record->nState != kFileOpen)
             continue;
-        const bool isOpen = !open.empty() && ToUpperAscii(record->GetPath()) == open;
-        const std::int32_t state = isOpen ? kFileOpen : kFilePresent;
-        if (state != record->nState) {
-            record->nState = state;
-            NotifyChanged(record->hItem);
+        if (!m_openPathUpper.empty() && ToUpperAscii(record->GetPath()) == m_openPathUpper) {
+            stillOpen.push_back(record);
+            continue;
         }
+        record->nState = kFilePresent;
+        if (record->hItem != kNoNode)
+            NotifyChanged(record->hItem);
+    }
+    m_openRecords = std::move(stillOpen);
+    if (m_openPathUpper.empty())
+        return;
+    const auto found = m_byUpperPath.find(m_openPathUpper);
+    if (found == m_byUpperPath.end())
+        return;
+    for (RdbFileItem* record : found->second) {
+        if (record->hItem == kNoNode || record->nState != kFilePresent)
+            continue;
+        record->nState = kFileOpen;
+        m_openRecords.push_back(record);
+        NotifyChanged(record->hItem);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -108,6 +109,20 @@ public:
     // With readFiles the tree is built anew from entry.dat (or the profile) and path.dat; then the
     // work list is placed.
     RegistryLoadReport LoadRegistry(bool readFiles);
+    // Start-up in two steps: the registrations at once, the files of path.dat left pending so that
+    // their headers can be read elsewhere and placed with PlacePending, in path.dat's order.
+    RegistryLoadReport BeginLoad();
+    bool IsLoading() const { return m_loading; }
+    // Changes whenever the pending list is replaced; a batch read for an older one is dropped.
+    std::uint64_t LoadGeneration() const { return m_loadGeneration; }
+    const std::vector<std::string>& PendingPaths() const { return m_pending; }
+    std::size_t PendingNext() const { return m_pendingNext; }
+    // Places pending paths from index first on, with their headers (nullopt: not readable); false when
+    // the batch is stale or out of order (nothing placed).
+    bool PlacePending(std::uint64_t generation, std::size_t first, std::span<const std::optional<ByteVector>> headers);
+    // Reads and places what is still pending, here. Every change to the registry does this first.
+    void FinishLoading();
+    RdbFileAccess& Files() { return m_files; }
     const RegistryLoadReport& LastLoad() const { return m_lastLoad; }
     // Writes entry.dat and path.dat; the registry stays in memory whatever happens.
     RegistrySaveReport SaveRegistry();
@@ -202,6 +217,9 @@ private:
     void IndexArea(RegisteredItem* item);
     void UnindexArea(RegisteredItem* item);
     void ClearAll();
+    void EndLoad();
+    RdbFileItem* PlaceFile(const std::string& path);
+    RdbFileItem* PlaceRecord(std::unique_ptr<RdbFileItem> created);
     void PlaceWorkList();
     void ExpandRootAndSelectFirst();
     std::vector<RegistrationFields> RegisteredFields() const;
@@ -229,6 +247,16 @@ private:
     std::unordered_map<std::string, RdbFileItem*> m_byPath;
 
     std::vector<std::string> m_workList;
+    std::vector<std::string> m_pending; // path.dat's paths not placed yet, from m_pendingNext on
+    std::size_t m_pendingNext = 0;
+    std::uint64_t m_loadGeneration = 0;
+    bool m_loading = false;
+    NodeId m_loadSelection = kNoNode; // what BeginLoad selected; the end of the load may move it
+    bool m_pathsDamaged = false;
+
+    std::string m_openPathUpper; // the RDB file open offline, upper-cased
+    std::unordered_map<std::string, std::vector<RdbFileItem*>> m_byUpperPath;
+    std::vector<RdbFileItem*> m_openRecords; // records in the open state
 
     RegistryLoadReport m_lastLoad;
     // What a damaged file gave; while the registry still equals it, the file is not rewritten.

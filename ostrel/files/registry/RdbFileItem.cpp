@@ -93,8 +93,12 @@ RdbAreaField MakeAreaField(const std::string& area)
 
 bool RdbFileItem::LoadHeader(const std::string& path, RdbFileAccess& files)
 {
+    return TakeHeader(path, files.ReadHeader(path));
+}
+
+bool RdbFileItem::TakeHeader(const std::string& path, const std::optional<ByteVector>& header)
+{
     m_path = path;
-    const std::optional<ByteVector> header = files.ReadHeader(path);
     if (!header) {
         nState = kFileMissing;
         return false;

@@ -75,6 +75,8 @@ public:
 
     // Keeps the path and reads the header; false (state missing, other fields kept) when it cannot be opened.
     bool LoadHeader(const std::string& path, RdbFileAccess& files = DiskRdbFiles::Instance());
+    // The same with a header read beforehand (nullopt: the file could not be opened).
+    bool TakeHeader(const std::string& path, const std::optional<ByteVector>& header);
     // Takes the fields from header bytes; a short header reads as zero beyond its end.
     void ApplyHeader(ByteSpan header);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ostrel {
@@ -235,10 +236,26 @@ std::optional<ByteVector> ReadFileBytes(const std::filesystem::path& file, std::
         error = std::error_code(errno, std::generic_category());
         return std::nullopt;
     }
-    ByteVector bytes;
-    std::array<std::uint8_t, 65536> chunk{};
+    // read straight into one buffer of the file's size: a registry of 50,000 paths is 13 MB
+    struct stat info {};
+    const std::size_t expected =
+        ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    ByteVector bytes(std::min(maxBytes, std::max<std::size_t>(expected, 65536)));
+    std::size_t size = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (size == bytes.size()) {
+            if (size == maxBytes) {
+                std::uint8_t probe = 0;
+                ssize_t more = 0;
+                do {
+                    more = ::read(fd, &probe, 1);
+                } while (more < 0 && errno == EINTR);
+                cut = more > 0;
+                break;
+            }
+            bytes.resize(std::min(maxBytes, size * 2));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -247,15 +264,10 @@ std::optional<ByteVector> ReadFileBytes(const std::filesystem::path& file, std::
         }
         if (got == 0)
             break;
-        const std::size_t room = maxBytes - bytes.size();
-        const std::size_t take = std::min(room, static_cast<std::size_t>(got));
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(take));
-        if (take < static_cast<std::size_t>(got)) {
-            cut = true;
-            break;
-        }
+        size += static_cast<std::size_t>(got);
     }
     ::close(fd);
+    bytes.resize(size);
     return bytes;
 }
 

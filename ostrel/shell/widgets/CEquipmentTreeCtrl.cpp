@@ -94,6 +94,8 @@ CEquipmentTreeCtrl::CEquipmentTreeCtrl(EquipmentTreeModel& model, QWidget* paren
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { OnCurrentItemChanged(current); });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        // a node's children get their items when it is first opened
+        Populate(NodeOf(item));
         if (!m_syncing)
             m_model.Expand(NodeOf(item), true);
     });
@@ -107,6 +109,7 @@ CEquipmentTreeCtrl::CEquipmentTreeCtrl(EquipmentTreeModel& model, QWidget* paren
 
 CEquipmentTreeCtrl::~CEquipmentTreeCtrl()
 {
+    m_reader.reset();
     m_model.SetObserver(nullptr);
 }
 
@@ -133,6 +136,8 @@ template <typename Fn> auto CEquipmentTreeCtrl::Batch(Fn&& fn)
         ~Guard()
         {
             if (--self.m_batchDepth == 0) {
+                if (!self.m_model.IsLoading())
+                    self.m_reader.reset();
                 self.m_model.SetObserver(&self);
                 self.ResyncAll();
                 self.ShowSelectionInForm();
@@ -144,7 +149,44 @@ template <typename Fn> auto CEquipmentTreeCtrl::Batch(Fn&& fn)
 
 RegistryLoadReport CEquipmentTreeCtrl::LoadRegistry(bool readFiles)
 {
-    return Batch([&] { return m_model.LoadRegistry(readFiles); });
+    if (!readFiles)
+        return Batch([&] { return m_model.LoadRegistry(false); });
+    m_reader.reset();
+    const RegistryLoadReport report = Batch([&] { return m_model.BeginLoad(); });
+    StartReader();
+    return report;
+}
+
+void CEquipmentTreeCtrl::StartReader()
+{
+    if (!m_model.IsLoading())
+        return;
+    const std::uint64_t generation = m_model.LoadGeneration();
+    const std::vector<std::string>& pending = m_model.PendingPaths();
+    const std::size_t next = m_model.PendingNext();
+    std::vector<std::string> paths(pending.begin() + static_cast<std::ptrdiff_t>(next), pending.end());
+    constexpr std::size_t kBatch = 256;
+    m_reader = std::make_unique<RdbHeaderReader>(
+        std::move(paths), next, m_model.Files(), kBatch,
+        [this, generation](std::size_t first, RdbHeaderReader::Batch headers) {
+            // placed on the GUI thread; dropped with the tree when it goes first
+            QMetaObject::invokeMethod(
+                this, [this, generation, first, headers = std::move(headers)] { PlaceBatch(generation, first, headers); },
+                Qt::QueuedConnection);
+        });
+}
+
+void CEquipmentTreeCtrl::PlaceBatch(std::uint64_t generation, std::size_t first, const RdbHeaderReader::Batch& headers)
+{
+    m_model.PlacePending(generation, first, headers);
+    if (!m_model.IsLoading())
+        m_reader.reset();
+}
+
+void CEquipmentTreeCtrl::FinishLoading()
+{
+    m_model.FinishLoading();
+    m_reader.reset();
 }
 
 bool CEquipmentTreeCtrl::Reload()
@@ -169,8 +211,11 @@ std::vector<std::string> CEquipmentTreeCtrl::UpdateRegisteredItem(RegisteredItem
 
 NodeId CEquipmentTreeCtrl::PlaceAndSelect(const QString& path, bool replaceExisting)
 {
-    const NodeId node = Batch([&] { return m_model.PlaceAndSelect(path.toStdString(), replaceExisting); });
-    if (QTreeWidgetItem* item = ItemOf(node))
+    // one file: the model's notifications touch its node (and the old one's) only
+    const NodeId node = m_model.PlaceAndSelect(path.toStdString(), replaceExisting);
+    if (!m_model.IsLoading())
+        m_reader.reset();
+    if (QTreeWidgetItem* item = EnsureItem(node))
         scrollToItem(item);
     return node;
 }
@@ -180,20 +225,15 @@ void CEquipmentTreeCtrl::ResyncAll()
     m_syncing = true;
     clear();
     m_items.clear();
+    m_populated.clear();
+    QList<QTreeWidgetItem*> tops;
     for (const NodeId top : m_model.Children(kNoNode))
-        addTopLevelItem(MakeItem(top));
+        tops.append(MakeItem(top));
+    addTopLevelItems(tops);
     // expansion needs the items in the view
-    std::vector<NodeId> pending(m_model.Children(kNoNode).begin(), m_model.Children(kNoNode).end());
-    while (!pending.empty()) {
-        const NodeId node = pending.back();
-        pending.pop_back();
-        if (!m_model.IsExpanded(node))
-            continue;
-        ItemOf(node)->setExpanded(true);
-        const std::vector<NodeId>& children = m_model.Children(node);
-        pending.insert(pending.end(), children.begin(), children.end());
-    }
-    setCurrentItem(ItemOf(m_model.SelectedNode()));
+    for (const NodeId top : m_model.Children(kNoNode))
+        RestoreExpansion(top);
+    setCurrentItem(EnsureItem(m_model.SelectedNode()));
     m_syncing = false;
     RefreshFileStates();
 }
@@ -204,15 +244,68 @@ QTreeWidgetItem* CEquipmentTreeCtrl::MakeItem(NodeId node)
     item->setData(0, kNodeRole, QVariant::fromValue<quint32>(node));
     ApplyLook(item, node);
     m_items[node] = item;
-    const std::vector<NodeId>& children = m_model.Children(node);
-    if (!children.empty()) {
-        QList<QTreeWidgetItem*> made;
-        made.reserve(static_cast<qsizetype>(children.size()));
-        for (const NodeId child : children)
-            made.append(MakeItem(child));
-        item->addChildren(made);
-    }
+    // the root's registrations are few and always made; files wait until their registration is opened
+    if (m_model.Parent(node) == kNoNode)
+        Populate(node);
+    UpdateIndicator(item, node);
     return item;
+}
+
+void CEquipmentTreeCtrl::UpdateIndicator(QTreeWidgetItem* item, NodeId node, int removing)
+{
+    const bool unmade = !m_populated.contains(node) &&
+                        static_cast<int>(m_model.Children(node).size()) - removing > 0;
+    const auto policy = unmade ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicatorWhenChildless;
+    if (item->childIndicatorPolicy() != policy)
+        item->setChildIndicatorPolicy(policy);
+}
+
+void CEquipmentTreeCtrl::Populate(NodeId node)
+{
+    QTreeWidgetItem* item = ItemOf(node);
+    if (!item || m_populated.contains(node))
+        return;
+    const bool wasSyncing = m_syncing;
+    m_syncing = true;
+    m_populated.insert(node);
+    const std::vector<NodeId>& children = m_model.Children(node);
+    QList<QTreeWidgetItem*> made;
+    made.reserve(static_cast<qsizetype>(children.size()));
+    for (const NodeId child : children)
+        made.append(MakeItem(child));
+    item->addChildren(made);
+    UpdateIndicator(item, node);
+    for (const NodeId child : children) {
+        if (m_model.IsExpanded(child) && !m_model.Children(child).empty()) {
+            Populate(child);
+            ItemOf(child)->setExpanded(true);
+        }
+    }
+    m_syncing = wasSyncing;
+}
+
+void CEquipmentTreeCtrl::RestoreExpansion(NodeId node)
+{
+    QTreeWidgetItem* item = ItemOf(node);
+    if (!item || !m_model.IsExpanded(node) || m_model.Children(node).empty())
+        return;
+    Populate(node);
+    item->setExpanded(true);
+    for (const NodeId child : m_model.Children(node))
+        RestoreExpansion(child);
+}
+
+QTreeWidgetItem* CEquipmentTreeCtrl::EnsureItem(NodeId node)
+{
+    if (node == kNoNode || !m_model.Contains(node))
+        return nullptr;
+    if (QTreeWidgetItem* item = ItemOf(node))
+        return item;
+    const NodeId parent = m_model.Parent(node);
+    if (parent == kNoNode || !EnsureItem(parent))
+        return nullptr;
+    Populate(parent);
+    return ItemOf(node);
 }
 
 void CEquipmentTreeCtrl::ApplyLook(QTreeWidgetItem* item, NodeId node) const
@@ -259,19 +352,27 @@ void CEquipmentTreeCtrl::OnCurrentItemChanged(QTreeWidgetItem* current)
 void CEquipmentTreeCtrl::NodeInserted(NodeId parent, int row, NodeId node)
 {
     m_syncing = true;
-    QTreeWidgetItem* item = MakeItem(node);
-    if (parent == kNoNode)
-        insertTopLevelItem(row, item);
-    else if (QTreeWidgetItem* parentItem = ItemOf(parent))
-        parentItem->insertChild(row, item);
+    if (parent == kNoNode) {
+        insertTopLevelItem(row, MakeItem(node));
+    } else if (QTreeWidgetItem* parentItem = ItemOf(parent)) {
+        // under a node never opened only the expand mark may change
+        if (m_populated.contains(parent))
+            parentItem->insertChild(row, MakeItem(node));
+        else
+            UpdateIndicator(parentItem, parent);
+    }
     m_syncing = false;
 }
 
-void CEquipmentTreeCtrl::NodeRemoving(NodeId /*parent*/, int /*row*/, NodeId node)
+void CEquipmentTreeCtrl::NodeRemoving(NodeId parent, int /*row*/, NodeId node)
 {
+    m_populated.erase(node);
     const auto found = m_items.find(node);
-    if (found == m_items.end())
+    if (found == m_items.end()) {
+        if (QTreeWidgetItem* parentItem = ItemOf(parent))
+            UpdateIndicator(parentItem, parent, 1);
         return;
+    }
     QTreeWidgetItem* item = found->second;
     m_items.erase(found);
     m_syncing = true;
@@ -301,7 +402,7 @@ void CEquipmentTreeCtrl::NodeChanged(NodeId node)
 void CEquipmentTreeCtrl::ChildrenReordered(NodeId parent)
 {
     QTreeWidgetItem* parentItem = ItemOf(parent);
-    if (!parentItem)
+    if (!parentItem || !m_populated.contains(parent))
         return;
     m_syncing = true;
     const QList<QTreeWidgetItem*> taken = parentItem->takeChildren();
@@ -323,7 +424,7 @@ void CEquipmentTreeCtrl::ChildrenReordered(NodeId parent)
 void CEquipmentTreeCtrl::SelectionChanged(NodeId node)
 {
     m_syncing = true;
-    setCurrentItem(ItemOf(node));
+    setCurrentItem(EnsureItem(node));
     m_syncing = false;
     ShowSelectionInForm();
     viewport()->update();
@@ -331,8 +432,10 @@ void CEquipmentTreeCtrl::SelectionChanged(NodeId node)
 
 void CEquipmentTreeCtrl::ExpansionChanged(NodeId node, bool expanded)
 {
-    if (QTreeWidgetItem* item = ItemOf(node)) {
+    if (QTreeWidgetItem* item = EnsureItem(node)) {
         m_syncing = true;
+        if (expanded)
+            Populate(node);
         item->setExpanded(expanded);
         m_syncing = false;
     }
@@ -343,6 +446,7 @@ void CEquipmentTreeCtrl::ModelReset()
     m_syncing = true;
     clear();
     m_items.clear();
+    m_populated.clear();
     m_syncing = false;
 }
 

@@ -3,10 +3,13 @@
 #include <QTreeWidget>
 #include <functional>
 #include <string>
+#include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ostrel/files/registry/EquipmentTreeModel.h"
+#include "ostrel/files/registry/RdbHeaderReader.h"
 
 class QMenu;
 
@@ -49,8 +52,14 @@ public:
 
     void SetHooks(Hooks hooks);
     ostrel::EquipmentTreeModel& Model() { return m_model; }
+    // The files of path.dat are still being read in the background.
+    bool IsLoading() const { return m_model.IsLoading(); }
+    // Reads and places what is still pending, here (tests and callers that need the whole tree).
+    void FinishLoading();
 
-    // Operations that may touch the whole tree: the widget is rebuilt once afterwards.
+    // Operations that may touch the whole tree: the widget is rebuilt once afterwards (only the items
+    // shown: children are made when their parent is first expanded). With readFiles the files' headers
+    // are read in the background and placed as they come.
     ostrel::RegistryLoadReport LoadRegistry(bool readFiles);
     // Saves and rebuilds; says so when the registry cannot be written.
     bool Reload();
@@ -59,7 +68,10 @@ public:
     // A file just written or chosen: its old record goes, the new node is expanded to and selected.
     ostrel::NodeId PlaceAndSelect(const QString& path, bool replaceExisting);
 
+    // The node's item, or null while its parent has never been expanded.
     QTreeWidgetItem* ItemOf(ostrel::NodeId node) const;
+    // The node's item, made with its ancestors' children when needed.
+    QTreeWidgetItem* EnsureItem(ostrel::NodeId node);
     ostrel::NodeId NodeOf(const QTreeWidgetItem* item) const;
     // The tooltip of a node as the widget shows it (plain text escaped for the rich-text tooltip).
     QString TooltipFor(ostrel::NodeId node) const;
@@ -103,6 +115,11 @@ private:
     template <typename Fn> auto Batch(Fn&& fn);
     void ResyncAll();
     QTreeWidgetItem* MakeItem(ostrel::NodeId node);
+    void Populate(ostrel::NodeId node);
+    void RestoreExpansion(ostrel::NodeId node);
+    void UpdateIndicator(QTreeWidgetItem* item, ostrel::NodeId node, int removing = 0);
+    void StartReader();
+    void PlaceBatch(std::uint64_t generation, std::size_t first, const ostrel::RdbHeaderReader::Batch& headers);
     void ApplyLook(QTreeWidgetItem* item, ostrel::NodeId node) const;
     void ShowSelectionInForm();
     bool Started() const;
@@ -117,6 +134,8 @@ private:
     ostrel::EquipmentTreeModel& m_model;
     Hooks m_hooks;
     std::unordered_map<ostrel::NodeId, QTreeWidgetItem*> m_items;
+    std::unordered_set<ostrel::NodeId> m_populated; // nodes whose children have items
+    std::unique_ptr<ostrel::RdbHeaderReader> m_reader;
     int m_batchDepth = 0;
     bool m_syncing = false;
     bool m_scanning = false;

@@ -23,6 +23,7 @@
 #include "testing/ScriptedPromptService.h"
 #include "ostrel/link/actual/widgets/CActualValueDlg.h"
 #include "ostrel/records/widgets/RecordViewers.h"
+#include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
 #include "ostrel/shell/widgets/CProjectView.h"
@@ -235,6 +236,8 @@ private slots:
         m_app.reset();
         m_app = std::make_unique<CProjectApp>();
         QVERIFY(m_app->InitInstance({"ostrel", "--no-splash"}));
+        // the files' headers arrive from the background reader
+        QTRY_VERIFY(!m_app->MainFrame()->RdbManager()->TreeCtrl()->IsLoading());
         EquipmentTreeModel& again = m_app->MainFrame()->RdbManager()->Tree();
         RdbFileItem* kept = again.FindFileRecord(path.toStdString());
         QVERIFY(kept);

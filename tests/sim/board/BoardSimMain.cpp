@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SimBoard.h"
+#include "SimC240Board.h"
 #include "vimbrel/buffer/widgets/BufferWindows.h"
 #include "vimbrel/monitor/widgets/MonitorWindows.h"
 #include "vimbrel/shell/widgets/VimbrelMain.h"
@@ -13,9 +14,11 @@ namespace {
 
 void Usage()
 {
-    std::cerr << "usage: board-sim [--cpu c31|c32] [--flash NAME] [--pod 1.0|2.0|none] [--power-off]\n"
+    std::cerr << "usage: board-sim [--cpu c31|c32|c240] [--flash NAME] [--pod 1.0|2.0|none] [--power-off]\n"
                  "                 [--boot serial|rom] [--boot-area 0|1|2] [--charge-us N] [--erase-ms N]\n"
                  "                 [--dead-line] [--wrong-echo] [--erase-never-done] [--dq5] [--verify-mismatch K]\n"
+                 "                 [--bad-check-once] [--never-halts] [--clear-fails] [--erase-fails]\n"
+                 "                 [--external-erase-fails] [--verify-fails]   (C240 board)\n"
                  "                 [Vimbrel's own arguments, e.g. --no-splash]\n"
                  "flash chips: AM29F010 AM29F040 HY29F040 AT29C010A AT29C020 AT29C040A\n"
                  "Set Vimbrel's CPU type and flash type (configuration dialog or profile) to match the board.\n";
@@ -27,6 +30,8 @@ int main(int argc, char** argv)
 {
     boardsim::BoardConfig config;
     boardsim::BoardFaults faults;
+    boardsim::C240Faults c240Faults;
+    bool c240 = false;
     boardsim::FlashFaults flashFaults;
     int chargeUs = 1;
     int eraseMs = 1000;
@@ -45,6 +50,7 @@ int main(int argc, char** argv)
             return 0;
         } else if (arg == "--cpu") {
             const std::string cpu = next();
+            c240 = cpu == "c240";
             config.cpu = cpu == "c31" || cpu == "c33" ? vimbrel::CpuType::C31C33 : vimbrel::CpuType::C32;
         } else if (arg == "--flash") {
             const std::string name = next();
@@ -74,6 +80,19 @@ int main(int argc, char** argv)
             eraseMs = std::stoi(next());
         } else if (arg == "--dead-line") {
             faults.deadLine = true;
+            c240Faults.deadLine = true;
+        } else if (arg == "--bad-check-once") {
+            c240Faults.badCheckOnce = true;
+        } else if (arg == "--never-halts") {
+            c240Faults.neverHalts = true;
+        } else if (arg == "--clear-fails") {
+            c240Faults.clearFails = true;
+        } else if (arg == "--erase-fails") {
+            c240Faults.eraseFails = true;
+        } else if (arg == "--external-erase-fails") {
+            c240Faults.externalEraseFails = true;
+        } else if (arg == "--verify-fails") {
+            c240Faults.verifyMismatch = true;
         } else if (arg == "--wrong-echo") {
             faults.wrongEcho = true;
         } else if (arg == "--erase-never-done") {
@@ -86,16 +105,24 @@ int main(int argc, char** argv)
             passOn.push_back(argv[i]);
         }
     }
+    int count = static_cast<int>(passOn.size());
+    passOn.push_back(nullptr);
+    const auto install = [](CVimbrelApp& app) {
+        InstallBufferWindows(app);
+        InstallMonitorWindows(app);
+    };
+    if (c240) {
+        boardsim::SimC240Board board(config.pod, config.powered);
+        board.Faults() = c240Faults;
+        board.ChargeInRealTime(std::chrono::microseconds(chargeUs));
+        boardsim::SimC240PortProvider ports(board);
+        return RunVimbrel(count, passOn.data(), ports, install);
+    }
     boardsim::SimBoard board(config);
     board.Faults() = faults;
     board.Flash().Faults() = flashFaults;
     board.Flash().SetEraseDuration(platform::Millis(eraseMs));
     board.ChargeInRealTime(std::chrono::microseconds(chargeUs));
     boardsim::SimPortProvider ports(board);
-    int count = static_cast<int>(passOn.size());
-    passOn.push_back(nullptr);
-    return RunVimbrel(count, passOn.data(), ports, [](CVimbrelApp& app) {
-        InstallBufferWindows(app);
-        InstallMonitorWindows(app);
-    });
+    return RunVimbrel(count, passOn.data(), ports, install);
 }

@@ -28,9 +28,11 @@ public:
         m_meter = vimbrel::ProgressMeter();
         m_steps = 0;
     }
+    void SetProgressCaption(const std::string& caption) override { events.push_back("caption:" + caption); }
     void SetProgressRange(int lower, int upper) override { m_meter.SetRange(lower, upper); }
     void SetProgressPos(int count) override
     {
+        lastPosition = count;
         ++m_steps;
         if (m_meter.SetPos(count))
             percents.push_back(m_meter.Percent());
@@ -57,6 +59,7 @@ public:
     platform::ScriptedPromptService prompts;
     std::vector<std::string> events;
     std::vector<int> percents;
+    int lastPosition = -1;  // the count last given to the progress dialog
     int cancelAfterSteps = -1;  // Cancel once this many progress steps were shown
 
 private:

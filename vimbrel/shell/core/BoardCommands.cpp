@@ -82,44 +82,51 @@ std::optional<FlashJobSetup> BoardSide(MainFrameState& frame, CommandEnvironment
 
 } // namespace
 
-std::optional<FlashJobSetup> PrepareFlashCommand(FlashCommand command, MainFrameState& frame, CommandEnvironment& env)
+bool ConfirmFlashCommand(FlashCommand command, MainFrameState& frame, CommandEnvironment& env)
 {
     const bool c240 = frame.GetSettings().cpuType == CpuType::C240;
     if (command == FlashCommand::WriteAndVerify) {
         if (!frame.IsPodPresent())
-            return Error(env.prompts, "No POD!"), std::nullopt;
+            return Error(env.prompts, "No POD!"), false;
         if (!frame.IsPowerOn())
-            return Error(env.prompts, "No Power!"), std::nullopt;
+            return Error(env.prompts, "No Power!"), false;
         if (frame.FileSize() == 0)
-            return Error(env.prompts, "File Size is 0"), std::nullopt;
+            return Error(env.prompts, "File Size is 0"), false;
         if (!Confirm(env.prompts, c240 ? "Read then TMS320C240 Inside Flash Write & Verify\n\n Stop Program. Are you "
                                          "Continue?"
                                        : "Continue Flash Write & Verify"))
-            return std::nullopt;
+            return false;
         if (frame.FileSize() > frame.GetFlashSize() &&
             !Confirm(env.prompts, Format("Oversize Program(0x%X)", frame.FileSize())))
-            return std::nullopt;
-        return BoardSide(frame, env);
+            return false;
+        return true;
     }
 
     if (!frame.IsPodPresent())
-        return Error(env.prompts, "NO POD!!!"), std::nullopt;
+        return Error(env.prompts, "NO POD!!!"), false;
     if (!frame.IsPowerOn())
-        return Error(env.prompts, "NO POWER!!!"), std::nullopt;
+        return Error(env.prompts, "NO POWER!!!"), false;
     if (frame.LoadedFileChangedOnDisk() && Confirm(env.prompts, "Update COFF File.\n\nAgain Read Buffer?") &&
         env.reload)
         env.reload();
     if (frame.FileSize() == 0)
-        return Error(env.prompts, "Nothing Load File or File size is 0."), std::nullopt;
+        return Error(env.prompts, "Nothing Load File or File size is 0."), false;
     if (!Confirm(env.prompts, c240 ? "RWrite then TMS320C240 Inside Flash Write & Verify\n\n Stop Program. Are you "
                                      "Continue?"
                                    : "Write then TMS320C31/32 Inside Flash Write & Verify\n\n Stop Program. Are you "
                                      "Continue?"))
-        return std::nullopt;
+        return false;
     if (frame.FileSize() > frame.GetFlashSize() &&
         !Confirm(env.prompts, Format("Possible Use Program size(0x%X) bigger than Flash Rom size(0x%X).\nAre you "
                                      "Continue?",
                                      frame.FileSize(), frame.GetFlashSize())))
+        return false;
+    return true;
+}
+
+std::optional<FlashJobSetup> PrepareFlashCommand(FlashCommand command, MainFrameState& frame, CommandEnvironment& env)
+{
+    if (!ConfirmFlashCommand(command, frame, env))
         return std::nullopt;
     return BoardSide(frame, env);
 }

@@ -26,6 +26,9 @@ struct CommandEnvironment {
     std::function<void()> reload;
 };
 
+// The gates and questions of a flash command, for every CPU type; false ends the command.
+bool ConfirmFlashCommand(FlashCommand command, MainFrameState& frame, CommandEnvironment& env);
+
 // The GUI half of a flash command: its gates and questions, then the checks that
 // keep a command off the port (board programs, address range). Returns the job's
 // setup when the board work should start, with the image and programs copied in.

@@ -20,6 +20,8 @@ public:
     }
     // The progress dialog with its caption ("Programming...", "Verifing...").
     virtual void BeginProgress(const std::string& caption) = 0;
+    // A new title for the progress dialog shown now; its Cancel stays as it is.
+    virtual void SetProgressCaption(const std::string& caption) { (void)caption; }
     virtual void SetProgressRange(int lower, int upper) = 0;
     virtual void SetProgressPos(int count) = 0;
     virtual void EndProgress() = 0;

@@ -25,6 +25,10 @@ public:
         m_meter = ProgressMeter();
         m_owner.m_sink({BoardEvent::Kind::ProgressBegin, caption, 0, {}, nullptr});
     }
+    void SetProgressCaption(const std::string& caption) override
+    {
+        m_owner.m_sink({BoardEvent::Kind::ProgressCaption, caption, 0, {}, nullptr});
+    }
     void SetProgressRange(int lower, int upper) override { m_meter.SetRange(lower, upper); }
     void SetProgressPos(int count) override
     {

@@ -19,6 +19,7 @@ struct BoardEvent {
     enum class Kind {
         JobStarted,
         ProgressBegin,  // caption
+        ProgressCaption,  // caption
         ProgressPercent,  // percent
         ProgressEnd,
         ErasingBegin,

@@ -57,6 +57,10 @@ void BoardJobRunner::Handle(const BoardEvent& event)
         connect(m_progress, &CProgressDlg::cancelRequested, this, [this] { m_thread->Cancel(); });
         m_progress->show();
         break;
+    case BoardEvent::Kind::ProgressCaption:
+        if (m_progress)
+            m_progress->setWindowTitle(QString::fromStdString(event.caption));
+        break;
     case BoardEvent::Kind::ProgressPercent:
         if (m_progress)
             m_progress->ShowPercent(event.percent);

@@ -21,6 +21,7 @@
 #include "vimbrel/shell/core/BoardCommands.h"
 #include "vimbrel/shell/core/RecentFiles.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
+#include "vimbrel/shell/widgets/C240CommandRunner.h"
 #include "vimbrel/shell/widgets/CConfigurationDlg.h"
 #include "vimbrel/shell/widgets/CMainToolBar.h"
 #include "vimbrel/shell/widgets/CSplashWnd.h"
@@ -75,6 +76,7 @@ CMainFrame::CMainFrame(CVimbrelApp& app, const vimbrel::Settings& settings)
     setWindowTitle(QStringLiteral("Vimbrel - Orvex K&M DSP Board Tool"));
     connect(m_board.get(), &BoardJobRunner::jobStarted, this, &CMainFrame::UpdateCommandStates);
     connect(m_board.get(), &BoardJobRunner::jobFinished, this, &CMainFrame::UpdateCommandStates);
+    m_c240 = new C240CommandRunner(*this, app);
 }
 
 CMainFrame::~CMainFrame()
@@ -99,6 +101,7 @@ bool CMainFrame::OnCreate()
 
     SetTrayState(0);
     const vimbrel::Settings& settings = m_state.GetSettings();
+    RefreshUserTools();
     m_userToolBar->setVisible(settings.isCustomToolBar);
     m_toolBar->setVisible(settings.isToolBar);
     statusBar()->setVisible(settings.isStatusBar);
@@ -173,6 +176,10 @@ void CMainFrame::BuildMenus()
     c240->addSeparator();
     c240->addAction(MakeAction(32957, QStringLiteral("JTAG RESET")));
     c240->addAction(MakeAction(32958, QStringLiteral("H/W RESET")));
+    connect(Action(32957), &QAction::triggered, m_c240, &C240CommandRunner::OnJtagReset);
+    connect(Action(32958), &QAction::triggered, m_c240, &C240CommandRunner::OnHwReset);
+    MakeAction(32842, QStringLiteral("롬 읽기"));
+    connect(Action(32842), &QAction::triggered, m_c240, &C240CommandRunner::OnMemoryRead);
     m_fileMenu->addSeparator();
     connect(m_fileMenu, &QMenu::aboutToShow, this, &CMainFrame::RebuildRecentFileItems);
     MakeAction(32820, QStringLiteral("Flash Write"), &CMainFrame::OnFlashWriteVerify);
@@ -201,10 +208,7 @@ void CMainFrame::BuildMenus()
     view->addAction(userTools);
 
     auto* tools = new QMenu(QStringLiteral("사용자 도구(&U)"), this);
-    tools->addAction(MakeAction(32879, QStringLiteral("사용자 명령 등록...")));
-    tools->addSeparator();
-    for (int id = 32880; id <= 32884; ++id)
-        tools->addAction(MakeAction(id, QStringLiteral("..")));
+    BuildUserToolActions(tools);
 
     auto* window = new QMenu(QStringLiteral("창(&W)"), this);
     window->addAction(MakeAction(57648, QStringLiteral("다음 창(&N)")));
@@ -244,8 +248,8 @@ void CMainFrame::BuildMenus()
     QAction* hw = MakeAction(32927, QStringLiteral("H/W   RESET"));
     jtag->setCheckable(true);
     hw->setCheckable(true);
-    connect(jtag, &QAction::triggered, this, [this](bool on) { m_state.GetSettings().jtagReset = on ? 1 : 0; });
-    connect(hw, &QAction::triggered, this, [this](bool on) { m_state.GetSettings().spiReset = on ? 1 : 0; });
+    connect(jtag, &QAction::triggered, m_c240, &C240CommandRunner::OnToggleJtagReset);
+    connect(hw, &QAction::triggered, m_c240, &C240CommandRunner::OnToggleHwReset);
     m_resetMenu->addAction(jtag);
     m_resetMenu->addAction(hw);
 }
@@ -299,8 +303,13 @@ void CMainFrame::BuildToolBars()
 
     m_userToolBar = new QToolBar(QStringLiteral("User Tools"), this);
     m_userToolBar->setObjectName(QStringLiteral("userTools"));
-    for (int id = 32880; id <= 32884; ++id)
-        m_userToolBar->addAction(Action(id));
+    for (int i = 0; i < 5; ++i) {
+        auto* button = new QAction(Glyph(QString::number(i + 1), QColor(70, 110, 70)), QStringLiteral(".."), this);
+        button->setObjectName(QStringLiteral("t%1").arg(32880 + i));
+        connect(button, &QAction::triggered, this, [this, i] { RunUserTool(i); });
+        m_userToolBar->addAction(button);
+        m_userToolButtons.insert(i, button);
+    }
     addToolBar(Qt::RightToolBarArea, m_userToolBar);
 }
 
@@ -458,12 +467,10 @@ void CMainFrame::UpdateCommandStates()
     enable(32802, c3x);
     enable(32808, c3x);
     enable(32933, c3x);
-    for (const int id : {32932, 32949, 32957, 32958})
+    for (const int id : {32932, 32949, 32957, 32958, 32842})
         enable(id, !c3x && !busy);
     // Carried out by later parts of the program; nothing here handles them.
-    for (const int id : {32842, 57602, 57603, 57604, 57607, 57609, 57605, 57606, 57616, 57649, 32879, 32904})
-        enable(id, false);
-    for (int id = 32880; id <= 32884; ++id)
+    for (const int id : {57602, 57603, 57604, 57607, 57609, 57605, 57606, 57616, 57649, 32904})
         enable(id, false);
     enable(32926, !c3x);
     enable(32927, !c3x);
@@ -525,6 +532,10 @@ void CMainFrame::RunFlashCommand(bool verify)
 {
     if (IsBoardBusy())
         return;
+    if (m_state.GetSettings().cpuType == CpuType::C240) {
+        m_c240->OnFlashWrite(verify);
+        return;
+    }
     const auto command = verify ? vimbrel::FlashCommand::WriteAndVerify : vimbrel::FlashCommand::Write;
     vimbrel::CommandEnvironment env{platform::Prompts(), m_app.Ports(), m_app.BoardProgramsFolder(),
                                     [this] { OnRecentFileReload(); }};
@@ -544,6 +555,10 @@ void CMainFrame::RunFlashCommand(bool verify)
 
 void CMainFrame::OnBoardReset()
 {
+    if (m_state.GetSettings().cpuType == CpuType::C240) {
+        m_c240->OnBoardReset();
+        return;
+    }
     if (IsBoardBusy() || !vimbrel::PrepareReset(m_state, platform::Prompts()))
         return;
     const vimbrel::ResetJobSetup setup = vimbrel::MakeResetSetup(m_state.GetSettings());

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QMainWindow>
+#include <array>
 #include <QPointer>
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include "vimbrel/shell/core/MainFrameState.h"
 
 class BoardJobRunner;
+class C240CommandRunner;
 class CMainToolBar;
 class CVimbrelApp;
 class QAction;
@@ -30,6 +32,7 @@ public:
     vimbrel::MainFrameState& State() { return m_state; }
     QMdiArea* MdiArea() const { return m_mdi; }
     BoardJobRunner& Board() { return *m_board; }
+    C240CommandRunner& C240() { return *m_c240; }
 
     // The accessors the rest of the program uses.
     std::uint8_t* GetBuffer() { return m_state.GetBuffer(); }
@@ -72,6 +75,16 @@ public:
     void OnBoardReset();
     void OnRecentFileReload();
 
+    // User tools.
+    void OnUserToolsRegister();
+    void RebuildToolsMenu();
+    void RefreshUserTools();
+    // 1 when a start was asked for, 0 when the tool has no command.
+    int RunUserTool(int index);
+    QString GetUserToolTip(int command) const;
+    QToolBar* UserToolBar() const { return m_userToolBar; }
+    QMenu* ToolsMenu() const { return m_toolsMenu; }
+
 signals:
     // The port settings changed while the data monitor was open.
     void portSettingsChanged(std::uint8_t port, std::uint8_t speed);
@@ -85,6 +98,7 @@ protected:
 private:
     QAction* MakeAction(int id, const QString& text, void (CMainFrame::*handler)() = nullptr);
     void BuildMenus();
+    void BuildUserToolActions(QMenu* tools);
     void BuildToolBars();
     void BuildStatusBar();
     void SwitchMenus();
@@ -94,9 +108,13 @@ private:
     CVimbrelApp& m_app;
     vimbrel::MainFrameState m_state;
     std::unique_ptr<BoardJobRunner> m_board;
+    C240CommandRunner* m_c240 = nullptr;
     QMdiArea* m_mdi = nullptr;
     CMainToolBar* m_toolBar = nullptr;
     QToolBar* m_userToolBar = nullptr;
+    QMenu* m_toolsMenu = nullptr;
+    QHash<int, QAction*> m_userToolButtons;  // the user-tools toolbar's five buttons
+    std::array<QString, 10> m_userToolNames;
     QHash<int, QAction*> m_actions;  // menu 120 and the main toolbar
     QHash<int, QAction*> m_toolButtons;  // the main toolbar's own buttons
     QList<QAction*> m_childMenuActions;  // menu 121

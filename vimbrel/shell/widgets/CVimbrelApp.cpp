@@ -1,3 +1,4 @@
+#include "vimbrel/editor/widgets/CEditerFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
 
 #include <QApplication>
@@ -46,6 +47,9 @@ CVimbrelApp::CVimbrelApp(vimbrel::PortProvider& ports, platform::Clock& clock)
 {
     g_app = this;
     setObjectName(QStringLiteral("CVimbrelApp"));
+    SetViewFactory(SourceEditor, [](CVimbrelApp& app, const QString& path) -> QWidget* {
+        return CEditerFrame::Create(path, nullptr, &app.Profile());
+    });
 }
 
 CVimbrelApp::~CVimbrelApp()
@@ -166,8 +170,12 @@ QMdiSubWindow* CVimbrelApp::OpenNewDocument(Template type, const QString& path)
     if (type == Graph)
         return nullptr;  // no window shows a graph in this version
     QWidget* view = nullptr;
-    if (const auto factory = m_factories.value(type))
+    if (const auto factory = m_factories.value(type)) {
         view = factory(*this, path);
+        // The factory told the user why: no window is left behind.
+        if (!view)
+            return nullptr;
+    }
     if (!view) {
         view = new QWidget;
         view->setObjectName(QStringLiteral("view%1").arg(static_cast<int>(type)));

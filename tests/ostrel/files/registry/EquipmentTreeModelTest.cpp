@@ -392,5 +392,96 @@ TEST_F(RegistryTree, NotificationsLetAViewFollowTheTree)
     EXPECT_EQ(model->NodeCount(), 1u + 2u + 4u); // root, ZETA and EVEN placeholder, four files
 }
 
+// Start-up in two steps: registrations at once, files placed from headers read elsewhere.
+class RegistryTwoStepLoad : public RegistryTree {
+protected:
+    void SetUp() override
+    {
+        files.Add("/w/a.RDB", "SEOUL");
+        files.Add("/w/b.RDB", "BUSAN");
+        files.Add("/w/c.RDB", "SEOUL");
+        WriteRegistry({Registration("SEOUL")}, {"/w/c.RDB", "/w/a.RDB", "/w/b.RDB", "/w/gone.RDB"});
+        model = std::make_unique<EquipmentTreeModel>(folder.Path(), profile, files);
+        model->BeginLoad();
+        seoul = ChildNamed(model->Root(), "SEOUL");
+    }
+
+    std::vector<std::optional<ByteVector>> Headers(std::size_t first, std::size_t count)
+    {
+        std::vector<std::optional<ByteVector>> headers;
+        for (std::size_t i = first; i < first + count; ++i)
+            headers.push_back(files.ReadHeader(model->PendingPaths()[i]));
+        return headers;
+    }
+
+    std::vector<std::string> SavedPaths() const
+    {
+        return ParsePathFile(test::ReadFile(folder.Path() / "path.dat")).paths;
+    }
+
+    NodeId seoul = kNoNode;
+};
+
+TEST_F(RegistryTwoStepLoad, RegistrationsComeFirstAndBatchesArePlacedInOrderOnly)
+{
+    ASSERT_TRUE(model->IsLoading());
+    ASSERT_NE(seoul, kNoNode);
+    EXPECT_TRUE(model->Children(seoul).empty());
+    EXPECT_EQ(model->SelectedNode(), seoul);
+
+    const std::uint64_t generation = model->LoadGeneration();
+    const auto later = Headers(2, 2);
+    EXPECT_FALSE(model->PlacePending(generation, 2, later)); // out of order: nothing placed
+    EXPECT_FALSE(model->PlacePending(generation + 1, 0, Headers(0, 2)));
+    EXPECT_TRUE(model->Records().size() == 1u);
+
+    EXPECT_TRUE(model->PlacePending(generation, 0, Headers(0, 2)));
+    EXPECT_EQ(ChildTexts(seoul), (std::vector<std::string>{"a.RDB", "c.RDB"}));
+    EXPECT_TRUE(model->IsLoading());
+    EXPECT_TRUE(model->PlacePending(generation, 2, later));
+    EXPECT_FALSE(model->IsLoading());
+    // hidden and missing files are held as an eager load holds them, in path.dat's order
+    std::vector<std::string> order;
+    for (const RdbFileItem* record : model->Records()) {
+        if (record->nKind == kFileRecord)
+            order.push_back(record->GetPath());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"/w/c.RDB", "/w/a.RDB", "/w/b.RDB", "/w/gone.RDB"}));
+    EXPECT_EQ(model->FindFileRecord("/w/gone.RDB")->nState, kFileMissing);
+}
+
+TEST_F(RegistryTwoStepLoad, SaveDuringTheLoadKeepsThePathsNotPlacedYet)
+{
+    model->PlacePending(model->LoadGeneration(), 0, Headers(0, 1));
+    ASSERT_FALSE(model->SaveRegistry().Failed());
+    EXPECT_EQ(SavedPaths(), (std::vector<std::string>{"/w/c.RDB", "/w/a.RDB", "/w/b.RDB", "/w/gone.RDB"}));
+    EXPECT_TRUE(model->IsLoading());
+}
+
+TEST_F(RegistryTwoStepLoad, AChangeFirstPlacesEverythingPendingAndStaleBatchesAreDropped)
+{
+    const std::uint64_t generation = model->LoadGeneration();
+    files.Add("/w/new.RDB", "SEOUL");
+    const NodeId placed = model->PlaceAndSelect("/w/new.RDB", false);
+    EXPECT_FALSE(model->IsLoading());
+    EXPECT_EQ(ChildTexts(seoul), (std::vector<std::string>{"a.RDB", "c.RDB", "new.RDB"}));
+    EXPECT_EQ(model->SelectedNode(), placed);
+    EXPECT_FALSE(model->PlacePending(generation, 0, Headers(0, 0)));
+    EXPECT_EQ(model->Records().back()->GetPath(), "/w/new.RDB");
+}
+
+TEST_F(RegistryTwoStepLoad, TheOpenFileIsDrawnOpenWhenItArrives)
+{
+    model->UpdateFileStates("/W/A.rdb");
+    model->FinishLoading();
+    EXPECT_EQ(model->FindFileRecord("/w/a.RDB")->nState, kFileOpen);
+    EXPECT_EQ(model->FindFileRecord("/w/c.RDB")->nState, kFilePresent);
+    model->UpdateFileStates("/w/c.RDB");
+    EXPECT_EQ(model->FindFileRecord("/w/a.RDB")->nState, kFilePresent);
+    EXPECT_EQ(model->FindFileRecord("/w/c.RDB")->nState, kFileOpen);
+    model->UpdateFileStates("");
+    EXPECT_EQ(model->FindFileRecord("/w/c.RDB")->nState, kFilePresent);
+}
+
 } // namespace
 } // namespace ostrel

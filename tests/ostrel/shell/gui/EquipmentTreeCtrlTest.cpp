@@ -28,6 +28,37 @@ using platform::PromptAnswer;
 using platform::PromptButtons;
 using platform::PromptIcon;
 
+// What a change does to the widget: every signal of the tree's item model, with the indexes it names.
+struct ModelSignals {
+    QList<std::tuple<QPersistentModelIndex, int, int>> inserted;
+    QList<std::tuple<QPersistentModelIndex, int, int>> removed;
+    QList<QPersistentModelIndex> changed; // top-left of each dataChanged, which names one item here
+    int wide = 0;                         // layout changes, resets and moves: the whole tree redone
+    std::vector<QMetaObject::Connection> connections;
+
+    explicit ModelSignals(QAbstractItemModel* model)
+    {
+        connections.push_back(QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
+            [this](const QModelIndex& parent, int first, int last) { inserted.append({parent, first, last}); }));
+        connections.push_back(QObject::connect(model, &QAbstractItemModel::rowsRemoved, model,
+            [this](const QModelIndex& parent, int first, int last) { removed.append({parent, first, last}); }));
+        connections.push_back(QObject::connect(model, &QAbstractItemModel::dataChanged, model,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                changed.append(topLeft);
+                if (topLeft != bottomRight)
+                    ++wide;
+            }));
+        connections.push_back(QObject::connect(model, &QAbstractItemModel::layoutChanged, model, [this] { ++wide; }));
+        connections.push_back(QObject::connect(model, &QAbstractItemModel::modelReset, model, [this] { ++wide; }));
+        connections.push_back(QObject::connect(model, &QAbstractItemModel::rowsMoved, model, [this] { ++wide; }));
+    }
+    ~ModelSignals()
+    {
+        for (const auto& connection : connections)
+            QObject::disconnect(connection);
+    }
+};
+
 class EquipmentTreeCtrlTest : public QObject {
     Q_OBJECT
 
@@ -58,13 +89,38 @@ private:
         manager->show();
         if (!QTest::qWaitForWindowExposed(manager.get()))
             qWarning("the registry window was not exposed");
+        // the files' headers arrive from the background reader
+        QElapsedTimer waited;
+        waited.start();
+        while (manager->TreeCtrl()->IsLoading() && waited.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (manager->TreeCtrl()->IsLoading())
+            qWarning("the registry did not finish loading");
         return manager;
     }
 
     QString File(const QString& name) const { return m_files + "/" + name; }
 
+    // A node's children get items when it is first opened; the helpers look as a user who opens it.
+    static void MakeChildren(QTreeWidgetItem* parent)
+    {
+        auto* tree = qobject_cast<CEquipmentTreeCtrl*>(parent->treeWidget());
+        const std::vector<NodeId>& children = tree->Model().Children(tree->NodeOf(parent));
+        if (!children.empty())
+            tree->EnsureItem(children.front());
+    }
+
+    static int ChildCount(QTreeWidgetItem* parent)
+    {
+        MakeChildren(parent);
+        return parent->childCount();
+    }
+
     static QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text)
     {
+        if (!parent)
+            return nullptr;
+        MakeChildren(parent);
         for (int i = 0; i < parent->childCount(); ++i) {
             if (parent->child(i)->text(0) == text)
                 return parent->child(i);
@@ -93,9 +149,29 @@ private:
     static QStringList Texts(QTreeWidgetItem* parent)
     {
         QStringList texts;
+        MakeChildren(parent);
         for (int i = 0; i < parent->childCount(); ++i)
             texts << parent->child(i)->text(0);
         return texts;
+    }
+
+    // 10,000 files under 100 registrations, loaded; AREA07 opened by the user.
+    std::unique_ptr<CRdbFileManagerDlg> LargeTree()
+    {
+        std::vector<ostrel::RegistrationFields> entries;
+        for (int r = 0; r < 100; ++r)
+            entries.push_back(Registration(QStringLiteral("AREA%1").arg(r, 2, 10, QLatin1Char('0')).toStdString()));
+        std::vector<std::string> paths;
+        for (int i = 0; i < 10000; ++i) {
+            const QString path = File(QStringLiteral("F%1.RDB").arg(i, 5, 10, QLatin1Char('0')));
+            WriteRdb(path, entries[static_cast<std::size_t>(i % 100)].SetupPosition);
+            paths.push_back(path.toStdString());
+        }
+        WriteRegistry(m_folder, entries, paths);
+        auto manager = MakeManager();
+        Child(Root(*manager), "AREA07")->setExpanded(true);
+        QApplication::processEvents();
+        return manager;
     }
 
 private slots:
@@ -292,7 +368,7 @@ private slots:
         WriteRdb(File("SAVED.RDB"), "AREA2");
         manager->PlaceSavedFile(File("SAVED.RDB"));
         QCOMPARE(manager->TreeCtrl()->currentItem()->parent()->text(0), QString("AREA2"));
-        QCOMPARE(Child(Root(*manager), "AREA1")->childCount(), 0);
+        QCOMPARE(ChildCount(Child(Root(*manager), "AREA1")), 0);
 
         manager.reset();
         manager = MakeManager();
@@ -316,7 +392,7 @@ private slots:
         });
         Run(tree, Child(Child(Root(*manager), "AREA1"), "A.RDB"), CEquipmentTreeCtrl::kCmdChangeArea);
         QCOMPARE(ReadAll(File("A.RDB")).mid(60, 20), QByteArray("AREA2").append(QByteArray(15, '\0')));
-        QCOMPARE(Child(Root(*manager), "AREA1")->childCount(), 0);
+        QCOMPARE(ChildCount(Child(Root(*manager), "AREA1")), 0);
         QCOMPARE(tree->currentItem()->text(0), QString("A.RDB"));
         QCOMPARE(tree->currentItem()->parent()->text(0), QString("AREA2"));
     }
@@ -398,6 +474,74 @@ private slots:
         QVERIFY(!manager->Tree().FindFileRecord(found));
     }
 
+    void openingAFileInALargeTreeTouchesOnlyItsItem()
+    {
+        auto manager = LargeTree();
+        CEquipmentTreeCtrl* tree = manager->TreeCtrl();
+        QTreeWidgetItem* area07 = Child(Root(*manager), "AREA07");
+        QCOMPARE(ChildCount(area07), 100);
+        const QString opened = File("OPENED.RDB");
+        WriteRdb(opened, "AREA07");
+
+        ModelSignals seen(tree->model());
+        // File > Open: the file is read, then placed and drawn as the open file
+        m_openPath = opened;
+        tree->PlaceAndSelect(opened, false);
+        manager->RefreshFileStates();
+        QApplication::processEvents();
+
+        QTreeWidgetItem* item = tree->currentItem();
+        QVERIFY(item);
+        QCOMPARE(item->text(0), QString("OPENED.RDB"));
+        QCOMPARE(item->parent(), area07);
+        QVERIFY(item->font(0).bold());
+        QCOMPARE(seen.inserted.size(), 1);
+        QCOMPARE(tree->itemFromIndex(std::get<0>(seen.inserted[0])), area07);
+        QCOMPARE(std::get<1>(seen.inserted[0]), area07->indexOfChild(item));
+        QCOMPARE(std::get<2>(seen.inserted[0]), area07->indexOfChild(item));
+        QVERIFY(seen.removed.isEmpty());
+        QCOMPARE(seen.wide, 0);
+        for (const QPersistentModelIndex& changed : seen.changed)
+            QCOMPARE(tree->itemFromIndex(changed), item);
+
+        // saved again over the same path: its node goes and comes back, nothing else moves
+        ModelSignals saved(tree->model());
+        manager->PlaceSavedFile(opened);
+        QApplication::processEvents();
+        QCOMPARE(saved.removed.size(), 1);
+        QCOMPARE(saved.inserted.size(), 1);
+        QCOMPARE(saved.wide, 0);
+        QCOMPARE(tree->currentItem()->text(0), QString("OPENED.RDB"));
+        for (const QPersistentModelIndex& changed : saved.changed)
+            QCOMPARE(tree->itemFromIndex(changed), tree->currentItem());
+    }
+
+    void aFileUnderAClosedRegistrationMakesOnlyThatRegistrationsItems()
+    {
+        auto manager = LargeTree();
+        CEquipmentTreeCtrl* tree = manager->TreeCtrl();
+        // 100 registrations and the files of the one opened: no item for the other 9,900 files
+        QVERIFY(tree->Model().NodeCount() > 10000);
+        QCOMPARE(tree->findItems("*", Qt::MatchWildcard | Qt::MatchRecursive).size(), 1 + 100 + 100);
+
+        const QString saved = File("F00042.RDB"); // under AREA42, never opened
+        ModelSignals seen(tree->model());
+        manager->PlaceSavedFile(saved);
+        QApplication::processEvents();
+        QTreeWidgetItem* area42 = Child(Root(*manager), "AREA42");
+        QCOMPARE(tree->currentItem()->text(0), QString("F00042.RDB"));
+        QCOMPARE(tree->currentItem()->parent(), area42);
+        QVERIFY(area42->isExpanded());
+        QCOMPARE(seen.wide, 0);
+        QVERIFY(seen.removed.isEmpty()); // the old node never had an item
+        int rows = 0;
+        for (const auto& [parent, first, last] : seen.inserted) {
+            QCOMPARE(tree->itemFromIndex(parent), area42);
+            rows += last - first + 1;
+        }
+        QCOMPARE(rows, 100);
+    }
+
     void tenThousandFilesLoadQuickly()
     {
         std::vector<std::string> paths;
@@ -413,14 +557,14 @@ private slots:
         Child(Root(*manager), "AREA1")->setExpanded(true);
         QApplication::processEvents();
         const qint64 loaded = timer.elapsed();
-        QCOMPARE(Child(Root(*manager), "AREA1")->childCount(), 10000);
+        QCOMPARE(ChildCount(Child(Root(*manager), "AREA1")), 10000);
 
         // a rebuild from a dialog goes node by node through the model
         timer.restart();
         manager->Tree().Rebuild();
         QApplication::processEvents();
         const qint64 rebuilt = timer.elapsed();
-        QCOMPARE(Child(Root(*manager), "AREA1")->childCount(), 10000);
+        QCOMPARE(ChildCount(Child(Root(*manager), "AREA1")), 10000);
         // figures, not limits: a loaded machine must not fail the suite (ostrel_registry_bench measures)
         qInfo("10,000 files: loaded in %lld ms, rebuilt in %lld ms", loaded, rebuilt);
     }

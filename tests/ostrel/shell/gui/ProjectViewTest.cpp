@@ -54,6 +54,17 @@ private:
         m_view->resize(600, 500);
         m_view->show();
         m_manager->show();
+        m_manager->TreeCtrl()->FinishLoading();
+    }
+
+    // A node's children get items when it is first opened.
+    QTreeWidgetItem* Opened(QTreeWidgetItem* item) const
+    {
+        CEquipmentTreeCtrl* tree = m_manager->TreeCtrl();
+        const std::vector<ostrel::NodeId>& children = tree->Model().Children(tree->NodeOf(item));
+        if (!children.empty())
+            tree->EnsureItem(children.front());
+        return item;
     }
 
     QString File(const QString& name) const { return m_files + "/" + name; }
@@ -203,7 +214,7 @@ private slots:
         Click("c1006");
         QVERIFY(m_prompts.Shown().empty());
         QCOMPARE(TopTexts(), QStringList{"AREA7"});
-        QTreeWidgetItem* node = m_manager->TreeCtrl()->topLevelItem(0)->child(0);
+        QTreeWidgetItem* node = Opened(m_manager->TreeCtrl()->topLevelItem(0)->child(0));
         QCOMPARE(node->childCount(), 1);
         QCOMPARE(node->child(0)->text(0), QString("P.RDB"));
         QVERIFY(Control<CColorLabel>("c1884")->text().isEmpty());
@@ -250,7 +261,7 @@ private slots:
 
         QCOMPARE(TopTexts(), (QStringList{"AREA2", "AREA3"}));
         QCOMPARE(m_view->CurrentItem(), m_manager->Tree().FindRegisteredByArea("AREA2"));
-        QTreeWidgetItem* area2 = m_manager->TreeCtrl()->topLevelItem(0)->child(0);
+        QTreeWidgetItem* area2 = Opened(m_manager->TreeCtrl()->topLevelItem(0)->child(0));
         QCOMPARE(area2->childCount(), 2);
     }
 

@@ -1,0 +1,147 @@
+// Ostrel itself (offscreen) running Download All of a 4.60 control through its main window, against
+// control-sim in a process of its own that sends its bytes one at a time at the line rate. Prints
+// wall/wire time and this process's CPU (GUI thread included) as a share of wall time.
+// Run by hand, not by ctest:   ostrel_download_bench [baud ...]      (default 19200 115200)
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/PromptService.h"
+#include "ostrel/shell/core/CommandStates.h"
+#include "ostrel/shell/widgets/CMainFrame.h"
+#include "ostrel/shell/widgets/CProjectApp.h"
+#include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
+#include "qt/Profile.h"
+#include "support/ModalDriver.h"
+#include "testing/ScriptedPromptService.h"
+#include "tests/ostrel/link/SimProcess.h"
+
+using namespace ostrel;
+
+namespace {
+
+double Seconds(const rusage& usage)
+{
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double CpuSeconds(int who)
+{
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return Seconds(usage);
+}
+
+void ClickOk(QWidget* dialog) { dialog->findChild<QPushButton*>("c1")->click(); }
+
+bool Shown(const platform::ScriptedPromptService& prompts, std::string_view text)
+{
+    for (const auto& prompt : prompts.Shown())
+        if (prompt.text == text)
+            return true;
+    return false;
+}
+
+void Run(const QString& folder, int baud)
+{
+    testsupport::SimProcess control(CONTROL_SIM_PROGRAM,
+                                    {"--profile", "4.60", "--baud", std::to_string(baud), "--burst", "1"});
+    if (!control.Started()) {
+        std::fprintf(stderr, "control-sim: %s\n", control.Error().c_str());
+        return;
+    }
+    {
+        platform::Profile ini(folder + "/Orvex K&M Co. Ltd./Ostrel.ini");
+        ini.WriteString("Communication", "Device1", QString::fromStdString(control.DevicePath()));
+        ini.WriteInt("Communication", "Port", 0);
+        ini.WriteInt("Communication", "BaudRate", baud);
+    }
+
+    platform::ScriptedPromptService prompts; // answers every question with its first button
+    platform::ScopedPrompts scope(prompts);
+    CProjectApp app;
+    if (!app.InitInstance({"ostrel", "--no-splash"})) {
+        std::fprintf(stderr, "Ostrel did not start\n");
+        return;
+    }
+    CMainFrame* frame = app.MainFrame();
+    (void)QTest::qWaitForWindowExposed(frame);
+
+    RegistrationFields fields;
+    fields.SetupPosition = "BENCH";
+    frame->RdbManager()->AddRegisteredItem(fields);
+    testsupport::WhenModal("c417", ClickOk);
+    testsupport::WhenModal("c324", [](QWidget* dialog) {
+        auto* list = dialog->findChild<QComboBox*>("c1885");
+        list->setCurrentIndex(list->findText("BENCH"));
+        ClickOk(dialog);
+    });
+    frame->Action(cmd::kConnect)->trigger();
+    if (!frame->IsOnline()) {
+        std::fprintf(stderr, "%d baud: Ostrel did not connect (%s)\n", baud, prompts.LastText().c_str());
+        return;
+    }
+    QApplication::processEvents();
+
+    prompts.Clear();
+    const platform::PortCounters before = frame->Link().Port().Counters();
+    const double processStart = CpuSeconds(RUSAGE_SELF);
+    const double guiStart = CpuSeconds(RUSAGE_THREAD); // this is the GUI thread
+    const auto start = std::chrono::steady_clock::now();
+    frame->Action(cmd::kDownloadAll)->trigger();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double gui = CpuSeconds(RUSAGE_THREAD) - guiStart;
+    const double process = CpuSeconds(RUSAGE_SELF) - processStart;
+    const platform::PortCounters after = frame->Link().Port().Counters();
+
+    const auto bytes = (after.bytesRead - before.bytesRead) + (after.bytesWritten - before.bytesWritten);
+    const double wire = static_cast<double>(bytes) * 10.0 / baud;
+    const double blocks = static_cast<double>(bytes) / 18.0;
+    const bool complete = Shown(prompts, "Complete to download all data.");
+    std::printf("%6d baud, Ostrel Download All%s: %llu bytes (%.0f blocks), wire %.2f s, wall %.2f s "
+                "(wall/wire %.3f); CPU of the process %.3f s (%.2f%% of wall), of the GUI thread %.3f s "
+                "(%.2f%%), of the rest %.3f s (%.2f%%); %.2f waits and %.2f reads a block\n",
+                baud, complete ? "" : " (DID NOT COMPLETE)", static_cast<unsigned long long>(bytes), blocks, wire,
+                wall, wall / wire, process, 100.0 * process / wall, gui, 100.0 * gui / wall, process - gui,
+                100.0 * (process - gui) / wall, static_cast<double>(after.waits - before.waits) / blocks,
+                static_cast<double>(after.reads - before.reads) / blocks);
+    std::fflush(stdout);
+    frame->OnConnect(); // disconnect
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    QApplication::setOrganizationName(QString::fromLatin1(CProjectApp::kOrganisation));
+    QApplication::setApplicationName(QString::fromLatin1(CProjectApp::kApplication));
+
+    QTemporaryDir dir;
+    qputenv("MOLT4K_PROFILE_DIR", dir.path().toLocal8Bit());
+    qputenv("MOLT4K_DATA_DIR", dir.path().toLocal8Bit());
+    QDir::setCurrent(dir.path());
+    QDir().mkpath("WORK");
+
+    std::vector<int> bauds;
+    for (int i = 1; i < argc; ++i)
+        bauds.push_back(std::atoi(argv[i]));
+    if (bauds.empty())
+        bauds = {19200, 115200};
+    for (const int baud : bauds)
+        Run(dir.path(), baud);
+    return 0;
+}

@@ -1,0 +1,209 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <memory>
+
+#include "SimBoard.h"
+#include "support/ModalDriver.h"
+#include "testing/ScriptedPromptService.h"
+#include "vimbrel/editor/widgets/CEditerFrame.h"
+#include "vimbrel/shell/widgets/BoardJobRunner.h"
+#include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/CUserToolsDlg.h"
+#include "vimbrel/shell/widgets/CVimbrelApp.h"
+
+class UserToolsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    platform::ScriptedPromptService m_prompts;
+    std::unique_ptr<platform::ScopedPrompts> m_scope;
+    std::unique_ptr<boardsim::SimBoard> m_board;
+    std::unique_ptr<boardsim::SimPortProvider> m_ports;
+    std::unique_ptr<CVimbrelApp> m_app;
+
+    QString IniPath() const { return m_dir.path() + "/Tarnel/Vimbrel.ini"; }
+
+    void Tool(int index, const QString& name, const QString& command = {}, const QString& arguments = {},
+              const QString& directory = {})
+    {
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        const QString key = QStringLiteral("Configuration/Menuitem%1").arg(index);
+        ini.setValue(key, name);
+        ini.setValue(key + "_Command", command);
+        ini.setValue(key + "_Arguments", arguments);
+        ini.setValue(key + "_Directory", directory);
+    }
+
+    CMainFrame* Start()
+    {
+        m_board = std::make_unique<boardsim::SimBoard>(boardsim::BoardConfig{});
+        m_ports = std::make_unique<boardsim::SimPortProvider>(*m_board);
+        m_app = std::make_unique<CVimbrelApp>(*m_ports);
+        if (!m_app->InitInstance({"vimbrel", "--no-splash"}))
+            return nullptr;
+        return m_app->MainFrame();
+    }
+
+    static QStringList MenuTexts(CMainFrame* frame)
+    {
+        frame->RebuildToolsMenu();
+        QStringList texts;
+        for (QAction* action : frame->ToolsMenu()->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    }
+
+    static int VisibleButtons(CMainFrame* frame)
+    {
+        int count = 0;
+        for (QAction* action : frame->UserToolBar()->actions())
+            count += action->isVisible() ? 1 : 0;
+        return count;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
+        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
+    }
+
+    void init() { QFile::remove(IniPath()); }
+
+    void cleanup()
+    {
+        if (m_app && m_app->MainFrame())
+            m_app->MainFrame()->close();
+        m_app.reset();
+        m_ports.reset();
+        m_board.reset();
+    }
+
+    void menuAndToolbarFollowTheProfile()
+    {
+        Tool(0, "Hex");
+        Tool(1, "");
+        Tool(2, "Behind", "/bin/true");
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        QCOMPARE(MenuTexts(frame), (QStringList{"사용자 명령 등록...", "-", "Hex\tShift + 1"}));
+        QCOMPARE(VisibleButtons(frame), 1);
+        QCOMPARE(frame->GetUserToolTip(32880), QStringLiteral("Hex(Shift+1)"));
+        // Running looks at the command alone.
+        QCOMPARE(frame->RunUserTool(0), 0);
+    }
+
+    void tenToolsFillTheMenuAndFiveButtons()
+    {
+        for (int i = 0; i < 10; ++i)
+            Tool(i, QStringLiteral("Tool%1").arg(i));
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        const QStringList texts = MenuTexts(frame);
+        QCOMPARE(texts.size(), 12);
+        QCOMPARE(texts.last(), QStringLiteral("Tool9\tShift + 0"));
+        QCOMPARE(VisibleButtons(frame), 5);
+        QCOMPARE(frame->Action(32889)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+0")));
+    }
+
+    void aToolGetsItsArgumentsAsAListAndItsFolder()
+    {
+        QTemporaryDir work;
+        const QString arguments = QStringLiteral("\"a b\" x;y $HOME `id` 'q' plain");
+        Tool(0, "Recorder", TOOL_RECORDER, arguments, work.path());
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        QCOMPARE(frame->Action(32880)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+1")));
+        frame->Action(32880)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(work.path() + "/recorded.txt"), 10000);
+        QFile file(work.path() + "/recorded.txt");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines, (QStringList{"cwd=" + QDir(work.path()).canonicalPath(), "arg=a b", "arg=x;y", "arg=$HOME",
+                                     "arg=`id`", "arg='q'", "arg=plain"}));
+    }
+
+    void fileNewAndOpenMakeSourceEditorWindows()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        const int before = frame->MdiArea()->subWindowList().size();
+        m_app->OnFileNew();
+        QMdiSubWindow* fresh = frame->MdiArea()->subWindowList().last();
+        QVERIFY(qobject_cast<CEditerFrame*>(fresh->widget()));
+        QVERIFY(fresh->windowTitle().startsWith("DSP"));
+        QFile source(m_dir.path() + "/main.c");
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write("int main(void)\n{\n}\n");
+        source.close();
+        QVERIFY(m_app->OpenSourceFile(source.fileName()));
+        QCOMPARE(frame->MdiArea()->subWindowList().size(), before + 2);
+        QCOMPARE(frame->MdiArea()->subWindowList().last()->windowTitle(), QStringLiteral("main.c"));
+        m_prompts.Clear();
+        QVERIFY(!m_app->OpenSourceFile(m_dir.path() + "/missing.c"));
+        QCOMPARE(frame->MdiArea()->subWindowList().size(), before + 2);
+        QCOMPARE(m_prompts.Shown().size(), size_t(1));
+    }
+
+    void theDialogEditsTheProfileAndKeepsTenLines()
+    {
+        for (int i = 0; i < 10; ++i)
+            Tool(i, QStringLiteral("Tool%1").arg(i), QStringLiteral("/bin/t%1").arg(i));
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        bool ran = false;
+        testsupport::WhenModal(QStringLiteral("d163"), [&](QWidget* dialog) {
+            auto* list = dialog->findChild<QListWidget*>("c1089");
+            QCOMPARE(list->count(), 10);
+            QCOMPARE(list->currentRow(), 9);
+            QCOMPARE(dialog->findChild<QLineEdit*>("c1087")->text(), QStringLiteral("/bin/t9"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>("c1011"), Qt::LeftButton);
+            QCOMPARE(list->item(8)->text(), QStringLiteral("Tool9"));
+            QCOMPARE(list->currentRow(), 8);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("c1020"), Qt::LeftButton);
+            QCOMPARE(list->count(), 10);
+            QCOMPARE(list->item(9)->text(), QString());
+            QCOMPARE(list->item(8)->text(), QStringLiteral("Tool8"));
+            // A command typed for the new line names it after the program.
+            QApplication::setActiveWindow(dialog);
+            list->setCurrentRow(9);
+            auto* command = dialog->findChild<QLineEdit*>("c1087");
+            command->setFocus();
+            command->setText("/opt/tools/hexconv.old.sh");
+            dialog->findChild<QLineEdit*>("c1086")->setFocus();
+            QCOMPARE(list->item(9)->text(), QStringLiteral("hexconv"));
+            QCOMPARE(list->count(), 10);
+            dialog->findChild<QCheckBox*>("c1219")->setChecked(true);
+            ran = true;
+            QTest::mouseClick(dialog->findChild<QPushButton*>("c2"), Qt::LeftButton);
+        });
+        frame->UserToolBar()->hide();
+        frame->Action(32879)->trigger();
+        QVERIFY(ran);
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Configuration/Menuitem8").toString(), QStringLiteral("Tool8"));
+        QCOMPARE(ini.value("Configuration/Menuitem9").toString(), QStringLiteral("hexconv"));
+        QCOMPARE(ini.value("Configuration/Menuitem9_Command").toString(), QStringLiteral("/opt/tools/hexconv.old.sh"));
+        QCOMPARE(ini.value("Configuration/InitExt").toString(), QStringLiteral("EXE"));
+        QCOMPARE(frame->State().GetSettings().isCloseConsole, 1);
+        QVERIFY(frame->UserToolBar()->isVisible() || QGuiApplication::platformName() == "offscreen");
+        QCOMPARE(frame->GetUserToolTip(32889), QStringLiteral("hexconv(Shift+0)"));
+    }
+};
+
+QTEST_MAIN(UserToolsTest)
+#include "UserToolsTest.moc"

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "Dnp3StreamSim.h"
+#include "wistrel/core/CCommPort.h"
+#include "wistrel/core/CFrameCapture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using wistrel::CCommPort;
+using wistrel::LineSettings;
+
+class RecordingOwner final : public wistrel::CommPortOwner {
+public:
+    void OnPortBytes(std::span<const std::uint8_t> bytes, int) override
+    {
+        std::lock_guard lock(mutex);
+        received.insert(received.end(), bytes.begin(), bytes.end());
+        ++deliveries;
+        changed.notify_all();
+    }
+    void OnPortError(const std::string& text, int) override
+    {
+        std::lock_guard lock(mutex);
+        errors.push_back(text);
+        changed.notify_all();
+    }
+    bool WaitBytes(std::size_t count, std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, timeout, [&] { return received.size() >= count; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::uint8_t> received;
+    int deliveries = 0;
+    std::vector<std::string> errors;
+};
+
+// Both ends of a pseudo-terminal, the device side raw.
+struct Pty {
+    Pty()
+    {
+        char name[256] = {};
+        EXPECT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+        termios tio{};
+        ::tcgetattr(slave, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(slave, TCSANOW, &tio);
+        path = name;
+    }
+    ~Pty()
+    {
+        ::close(master);
+        ::close(slave);
+    }
+    std::vector<std::uint8_t> ReadMaster(std::size_t count, std::chrono::milliseconds timeout)
+    {
+        std::vector<std::uint8_t> out;
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (out.size() < count && std::chrono::steady_clock::now() < deadline) {
+            pollfd pfd{master, POLLIN, 0};
+            if (::poll(&pfd, 1, 50) > 0) {
+                std::uint8_t buffer[256];
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n > 0)
+                    out.insert(out.end(), buffer, buffer + n);
+            }
+        }
+        return out;
+    }
+    int master = -1, slave = -1;
+    std::string path;
+};
+
+TEST(CommPort, ConfigTextNamesTheLineSettings)
+{
+    EXPECT_EQ(wistrel::ConfigText({9600, 'E', 7, 2}), "baud=9600 parity=E data=7 stop=2");
+}
+
+TEST(CommPort, ErrorTextNamesCallReasonAndPortWithinTheBoxLimit)
+{
+    EXPECT_EQ(CCommPort::ErrorText("ReadFile()", "Input/output error", 3),
+              "WARNING:  ReadFile() Failed with the following error: \nInput/output error\nPort: 3\n");
+    EXPECT_EQ(CCommPort::ErrorText("WriteFile()", std::string(500, 'x'), 1).size(), 199u);
+}
+
+TEST(CommPort, MissingDeviceDoesNotOpen)
+{
+    CCommPort port;
+    RecordingOwner owner;
+    const auto error = port.InitPort(&owner, 4, "/dev/wistrel-no-such-port", {});
+    EXPECT_EQ(error.kind, platform::PortErrorKind::NoDevice);
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(port.StartMonitoring());
+    EXPECT_TRUE(owner.errors.empty());
+}
+
+TEST(CommPort, RefusedLineSettingLeavesThePortClosed)
+{
+    Pty pty;
+    for (const LineSettings line : {LineSettings{14400, 'N', 8, 1}, LineSettings{56000, 'N', 8, 1},
+                                    LineSettings{19200, 'N', 5, 1}, LineSettings{19200, 'X', 8, 1}}) {
+        CCommPort port;
+        RecordingOwner owner;
+        const auto error = port.InitPort(&owner, 1, pty.path, line);
+        EXPECT_TRUE(error) << wistrel::ConfigText(line);
+        EXPECT_TRUE(error.IsSetupError()) << wistrel::ConfigText(line);
+        EXPECT_FALSE(port.IsOpen());
+    }
+}
+
+TEST(CommPort, TakesEveryLineSettingTheDialogOffers)
+{
+    Pty pty;
+    for (const char parity : {'N', 'O', 'E', 'M', 'S'})
+        for (const int data : {7, 8})
+            for (const int stop : {1, 2}) {
+                CCommPort port;
+                const LineSettings line{115200, parity, data, stop};
+                EXPECT_FALSE(port.InitPort(nullptr, 1, pty.path, line)) << wistrel::ConfigText(line);
+                EXPECT_TRUE(port.IsOpen());
+            }
+}
+
+// Monitor bytes waiting in the input queue survive a command written meanwhile.
+TEST(CommPort, WritingACommandKeepsReceivedBytes)
+{
+    Pty pty;
+    CCommPort port;
+    RecordingOwner owner;
+    ASSERT_FALSE(port.InitPort(&owner, 1, pty.path, {}));
+    std::vector<std::uint8_t> stream(300);
+    for (std::size_t i = 0; i < stream.size(); ++i)
+        stream[i] = static_cast<std::uint8_t>(i);
+    ASSERT_EQ(::write(pty.master, stream.data(), stream.size()), 300);
+    ASSERT_TRUE(port.StartMonitoring());
+    ASSERT_TRUE(port.WriteToPort(wistrel::kStartCommand));
+    EXPECT_EQ(pty.ReadMaster(4, 2s), std::vector<std::uint8_t>(wistrel::kStartCommand.begin(), wistrel::kStartCommand.end()));
+    ASSERT_TRUE(owner.WaitBytes(300, 2s));
+    std::lock_guard lock(owner.mutex);
+    EXPECT_EQ(owner.received, stream);
+}
+
+TEST(CommPort, CommandsQueuedTogetherAllLeaveInOrder)
+{
+    Pty pty;
+    CCommPort port;
+    ASSERT_FALSE(port.InitPort(nullptr, 1, pty.path, {}));
+    ASSERT_TRUE(port.StartMonitoring());
+    ASSERT_TRUE(port.WriteToPort(wistrel::kStartCommand));
+    ASSERT_TRUE(port.WriteToPort(wistrel::kStopCommand));
+    ASSERT_TRUE(port.WriteToPort(wistrel::kStartCommand));
+    EXPECT_EQ(pty.ReadMaster(12, 2s),
+              (std::vector<std::uint8_t>{0, 0, 0x6D, 0, 0, 0, 0x6E, 0, 0, 0, 0x6D, 0}));
+}
+
+TEST(CommPort, CloseLetsAQueuedStopLeaveFirst)
+{
+    Pty pty;
+    CCommPort port;
+    ASSERT_FALSE(port.InitPort(nullptr, 1, pty.path, {}));
+    ASSERT_TRUE(port.StartMonitoring());
+    ASSERT_TRUE(port.WriteToPort(wistrel::kStopCommand));
+    port.ClosePort();
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(port.IsMonitoring());
+    EXPECT_EQ(pty.ReadMaster(4, 2s), std::vector<std::uint8_t>(wistrel::kStopCommand.begin(), wistrel::kStopCommand.end()));
+    EXPECT_FALSE(port.WriteToPort(wistrel::kStartCommand));
+}
+
+TEST(CommPort, WritesLongerThanTheBufferAreRefused)
+{
+    Pty pty;
+    CCommPort port;
+    ASSERT_FALSE(port.InitPort(nullptr, 1, pty.path, {}, 4));
+    ASSERT_TRUE(port.StartMonitoring());
+    const std::uint8_t five[5] = {};
+    EXPECT_FALSE(port.WriteToPort(five));
+    EXPECT_TRUE(port.WriteToPort(wistrel::kStopCommand));
+}
+
+TEST(CommPort, ReopeningEndsTheOldReaderFirst)
+{
+    Pty first, second;
+    CCommPort port;
+    RecordingOwner owner;
+    ASSERT_FALSE(port.InitPort(&owner, 1, first.path, {}));
+    ASSERT_TRUE(port.StartMonitoring());
+    ASSERT_FALSE(port.InitPort(&owner, 2, second.path, {}));
+    EXPECT_FALSE(port.IsMonitoring());
+    ASSERT_TRUE(port.StartMonitoring());
+    const std::uint8_t byte = 0x42;
+    ASSERT_EQ(::write(second.master, &byte, 1), 1);
+    EXPECT_TRUE(owner.WaitBytes(1, 2s));
+    EXPECT_EQ(port.PortNumber(), 2);
+}
+
+// A line paced at 115200 baud hands over one byte at a time; the reader takes them in batches.
+TEST(CommPort, PacedStreamArrivesInBatchesNotBytes)
+{
+    dnp3sim::Dnp3StreamSim sim({115200, true, 0, false});
+    std::string error;
+    ASSERT_TRUE(sim.Start(error)) << error;
+    CCommPort port;
+    RecordingOwner owner;
+    ASSERT_FALSE(port.InitPort(&owner, 1, sim.DevicePath(), {115200, 'N', 8, 1}));
+    ASSERT_TRUE(port.StartMonitoring());
+    ASSERT_TRUE(port.WriteToPort(wistrel::kStartCommand));
+    ASSERT_TRUE(owner.WaitBytes(18 * 200, 10s));
+    ASSERT_TRUE(port.WriteToPort(wistrel::kStopCommand));
+    ASSERT_TRUE(sim.WaitIdle(2s));
+    port.ClosePort();
+    std::lock_guard lock(owner.mutex);
+    EXPECT_LT(owner.deliveries * 8, static_cast<int>(owner.received.size()))
+        << owner.deliveries << " deliveries for " << owner.received.size() << " bytes";
+    ASSERT_EQ(sim.Commands().size(), 2u);
+    EXPECT_EQ(sim.StrayBytes(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "support/TempFolder.h"
+#include "wistrel/core/LogKeeper.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::WallTime;
+using wistrel::LogKeeper;
+
+// 2000-09-21 14:05:09 UTC
+const WallTime kSaveTime = WallTime(std::chrono::seconds(969545109));
+
+class LogKeeperTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+    }
+    void Age(const std::string& name, std::chrono::seconds before)
+    {
+        const auto when = std::chrono::system_clock::to_time_t(kSaveTime - before);
+        utimbuf times{when, when};
+        ASSERT_EQ(::utime(folder.File(name).c_str(), &times), 0);
+    }
+    bool Has(const std::string& name) const { return std::filesystem::exists(folder.File(name)); }
+
+    testsupport::TempFolder folder{"wistrel-logs"};
+    LogKeeper keeper;
+};
+
+TEST_F(LogKeeperTest, NameCarriesTheLocalSaveTimeInKorean)
+{
+    EXPECT_EQ(wistrel::LogFileName(kSaveTime), "Wistrel-2000년09월21일 14시05분09초.txt");
+    EXPECT_EQ(wistrel::LogFileName(kSaveTime, 2), "Wistrel-2000년09월21일 14시05분09초-2.txt");
+    EXPECT_TRUE(wistrel::IsLogFileName("Wistrel-2000년09월21일 14시05분09초.txt"));
+    EXPECT_TRUE(wistrel::IsLogFileName("Wistrel-2000년09월21일 14시05분09초-12.txt"));
+    for (const char* other : {"Wistrel-notes.txt", "Wistrel.ini", "Wistrel-2000년09월21일 14시05분09초.txt.bak",
+                              "wistrel-2000년09월21일 14시05분09초.txt", "Wistrel-2000년9월21일 14시05분09초.txt"})
+        EXPECT_FALSE(wistrel::IsLogFileName(other)) << other;
+}
+
+TEST_F(LogKeeperTest, SaveWritesTheTextAndOneZeroByte)
+{
+    std::string path;
+    ASSERT_FALSE(keeper.Save(folder.String(), "line 1\r\nline 2\r\n", kSaveTime, &path));
+    EXPECT_EQ(path, folder.File("Wistrel-2000년09월21일 14시05분09초.txt"));
+    EXPECT_EQ(folder.Read("Wistrel-2000년09월21일 14시05분09초.txt"), std::string("line 1\r\nline 2\r\n\0", 17));
+}
+
+TEST_F(LogKeeperTest, TwoSavesInOneSecondKeepBothLogs)
+{
+    ASSERT_FALSE(keeper.Save(folder.String(), "first", kSaveTime));
+    ASSERT_FALSE(keeper.Save(folder.String(), "second", kSaveTime + 300ms));
+    ASSERT_FALSE(keeper.Save(folder.String(), "third", kSaveTime + 600ms));
+    EXPECT_EQ(folder.Read("Wistrel-2000년09월21일 14시05분09초.txt"), std::string("first\0", 6));
+    EXPECT_EQ(folder.Read("Wistrel-2000년09월21일 14시05분09초-2.txt"), std::string("second\0", 7));
+    EXPECT_EQ(folder.Read("Wistrel-2000년09월21일 14시05분09초-3.txt"), std::string("third\0", 6));
+}
+
+TEST_F(LogKeeperTest, SaveIntoAMissingFolderFailsWithThePathText)
+{
+    const auto error = keeper.Save(folder.File("missing"), "text", kSaveTime);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(wistrel::FileErrorText(error), "FILE ERROR: All or part of the path is invalid.");
+}
+
+TEST_F(LogKeeperTest, CleanupDeletesOnlyOldLogsOfOurOwnNames)
+{
+    const std::string old = "Wistrel-2000년09월18일 14시05분08초.txt";
+    const std::string oldSuffixed = "Wistrel-2000년09월18일 14시05분08초-2.txt";
+    const std::string exactly72h = "Wistrel-2000년09월18일 14시05분09초.txt";
+    const std::string recent = "Wistrel-2000년09월21일 10시00분00초.txt";
+    for (const std::string& name : {old, oldSuffixed, exactly72h, recent, std::string("Wistrel-notes.txt"),
+                                    std::string("Wistrel backup.txt"), std::string("report.txt")})
+        folder.Write(name, "x");
+    std::filesystem::create_directory(folder.File("Wistrel-2000년09월01일 00시00분00초.txt"));
+    Age(old, 259201s);
+    Age(oldSuffixed, 400000s);
+    Age(exactly72h, 259200s);
+    Age(recent, 3600s);
+    Age("Wistrel-notes.txt", 900000s);
+    Age("Wistrel backup.txt", 900000s);
+    Age("report.txt", 900000s);
+    Age("Wistrel-2000년09월01일 00시00분00초.txt", 900000s);
+
+    EXPECT_EQ(keeper.CleanupIfDue(folder.String(), kSaveTime), 2);
+    EXPECT_FALSE(Has(old));
+    EXPECT_FALSE(Has(oldSuffixed));
+    for (const std::string& kept : {exactly72h, recent, std::string("Wistrel-notes.txt"), std::string("Wistrel backup.txt"),
+                                    std::string("report.txt"), std::string("Wistrel-2000년09월01일 00시00분00초.txt")})
+        EXPECT_TRUE(Has(kept)) << kept;
+}
+
+TEST_F(LogKeeperTest, CleanupRunsAtMostOnceAnHour)
+{
+    const std::string name = "Wistrel-2000년09월10일 00시00분00초.txt";
+    EXPECT_EQ(keeper.CleanupIfDue(folder.String(), kSaveTime), 0);
+    folder.Write(name, "x");
+    Age(name, 900000s);
+    EXPECT_EQ(keeper.CleanupIfDue(folder.String(), kSaveTime + 3600s), 0);
+    EXPECT_TRUE(Has(name));
+    EXPECT_EQ(keeper.CleanupIfDue(folder.String(), kSaveTime + 3601s), 1);
+}
+
+TEST_F(LogKeeperTest, BufferIsClearedUnsavedWithAutoSaveOff)
+{
+    wistrel::MonitorText text;
+    const wistrel::LogSettings settings; // auto-save off, 100 x 1000 characters
+    const std::string block(1000, 'a');
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FALSE(text.Append(block, settings, kSaveTime).cleared);
+    // exactly 100000: not yet longer than the buffer
+    EXPECT_FALSE(text.Append("b", settings, kSaveTime).cleared);
+    EXPECT_EQ(text.Text().size(), 100001u);
+    const auto outcome = text.Append("c", settings, kSaveTime);
+    EXPECT_TRUE(outcome.cleared);
+    EXPECT_TRUE(outcome.savedPath.empty());
+    EXPECT_EQ(text.Text(), "c");
+    EXPECT_EQ(folder.EntryCount(), 0u);
+}
+
+TEST_F(LogKeeperTest, FullBufferIsSavedThenClearedWithAutoSaveOn)
+{
+    const std::string old = "Wistrel-2000년09월01일 00시00분00초.txt";
+    folder.Write(old, "x");
+    Age(old, 900000s);
+    wistrel::MonitorText text;
+    wistrel::LogSettings settings;
+    settings.autoSave = true;
+    settings.maxBufferKB = 1;
+    settings.folder = folder.String();
+    text.Append(std::string(1001, 'a'), settings, kSaveTime);
+    const auto outcome = text.Append("next", settings, kSaveTime);
+    EXPECT_TRUE(outcome.cleared);
+    EXPECT_FALSE(outcome.saveError);
+    EXPECT_EQ(outcome.filesDeleted, 1);
+    EXPECT_EQ(folder.Read("Wistrel-2000년09월21일 14시05분09초.txt"), std::string(1001, 'a') + std::string(1, '\0'));
+    EXPECT_EQ(text.Text(), "next");
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+#include "Dnp3StreamSim.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace dnp3sim {
+namespace {
+
+constexpr std::array<std::uint8_t, 4> kStart = {0x00, 0x00, 0x6D, 0x00};
+constexpr std::array<std::uint8_t, 4> kStop = {0x00, 0x00, 0x6E, 0x00};
+constexpr std::size_t kFramesKept = 10000;
+
+} // namespace
+
+Dnp3StreamSim::Dnp3StreamSim(StreamOptions options) : m_options(options), m_samples(SampleFrames()) {}
+
+Dnp3StreamSim::~Dnp3StreamSim() { Stop(); }
+
+bool Dnp3StreamSim::Start(std::string& error)
+{
+    char name[256] = {};
+    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
+        error = std::string("openpty: ") + std::strerror(errno);
+        return false;
+    }
+    termios tio{};
+    ::tcgetattr(m_slave, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(m_slave, TCSANOW, &tio);
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
+    if (::pipe2(m_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    m_path = name;
+    m_thread = std::thread([this] { Serve(); });
+    return true;
+}
+
+void Dnp3StreamSim::Stop()
+{
+    if (m_thread.joinable()) {
+        const char c = 1;
+        [[maybe_unused]] const auto n = ::write(m_stopPipe[1], &c, 1);
+        m_thread.join();
+    }
+    for (int* fd : {&m_master, &m_slave, &m_stopPipe[0], &m_stopPipe[1]}) {
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    }
+}
+
+std::vector<TimedCommand> Dnp3StreamSim::Commands() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_commands;
+}
+
+std::vector<Bytes> Dnp3StreamSim::FramesSent() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_framesSent;
+}
+
+bool Dnp3StreamSim::WaitCommands(std::size_t count, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_commands.size() >= count; });
+}
+
+bool Dnp3StreamSim::WaitEnvelopes(std::uint64_t count, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_envelopesSent.load() >= count; });
+}
+
+bool Dnp3StreamSim::WaitIdle(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return !m_streaming.load() && !m_midEnvelope.load(); });
+}
+
+void Dnp3StreamSim::TakeInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(m_mutex);
+    for (std::size_t i = 0; i < size; ++i) {
+        m_window.push_back(data[i]);
+        if (m_window.size() < 4)
+            continue;
+        TimedCommand command;
+        std::copy(m_window.begin(), m_window.end(), command.bytes.begin());
+        command.at = now;
+        if (command.bytes == kStart || command.bytes == kStop) {
+            m_commands.push_back(command);
+            if (command.bytes == kStart) {
+                m_streaming = true;
+                m_sentThisRun = 0;
+            } else {
+                m_streaming = false;
+            }
+            m_window.clear();
+        } else {
+            // not a command: slide on by one byte
+            m_window.erase(m_window.begin());
+            ++m_strayBytes;
+        }
+    }
+    m_changed.notify_all();
+}
+
+void Dnp3StreamSim::NextEnvelope()
+{
+    const Bytes frame = m_options.minimal ? MinimalFrame() : m_samples[m_sampleIndex++ % m_samples.size()];
+    m_out.clear();
+    if (m_options.noise && m_sequence % 10 == 9)
+        m_out.push_back(0x5A);
+    const Bytes envelope = Envelope(m_sequence++, frame);
+    m_out.insert(m_out.end(), envelope.begin(), envelope.end());
+    m_outAt = 0;
+    m_midEnvelope = true;
+    std::lock_guard lock(m_mutex);
+    if (m_framesSent.size() < kFramesKept)
+        m_framesSent.push_back(frame);
+}
+
+void Dnp3StreamSim::Serve()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto byteTime = m_options.baudRate > 0
+                              ? std::chrono::nanoseconds(10'000'000'000LL / m_options.baudRate)
+                              : std::chrono::nanoseconds(0);
+    Clock::time_point nextByte = Clock::now();
+    std::uint8_t input[256];
+    for (;;) {
+        const bool sending = m_outAt < m_out.size() ||
+                             (m_streaming.load() && (m_options.frames == 0 || m_sentThisRun < m_options.frames));
+        timespec ts{};
+        timespec* wait = nullptr;
+        if (sending) {
+            const auto left = std::max(Clock::duration::zero(), nextByte - Clock::now());
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            ts = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+            wait = &ts;
+        }
+        pollfd pfds[2] = {{m_master, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+        const int ready = ::ppoll(pfds, 2, wait, nullptr);
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (pfds[1].revents & POLLIN)
+            return;
+        if (pfds[0].revents & POLLIN) {
+            const ssize_t n = ::read(m_master, input, sizeof input);
+            if (n > 0)
+                TakeInput(input, static_cast<std::size_t>(n));
+        } else if (pfds[0].revents & (POLLHUP | POLLERR)) {
+            // the program closed its side; the slave we hold keeps the pty; wait a little
+            timespec pause{0, 20'000'000};
+            pollfd stop{m_stopPipe[0], POLLIN, 0};
+            if (::ppoll(&stop, 1, &pause, nullptr) > 0)
+                return;
+        }
+        if (!sending || Clock::now() < nextByte)
+            continue;
+        if (m_outAt >= m_out.size()) {
+            if (!m_streaming.load() || (m_options.frames != 0 && m_sentThisRun >= m_options.frames))
+                continue;
+            NextEnvelope();
+        }
+        // Paced: the bytes whose time has come, one at a time as a UART hands them over.
+        std::size_t count = m_out.size() - m_outAt;
+        if (byteTime.count() > 0) {
+            count = 1;
+            nextByte += byteTime;
+            if (Clock::now() - nextByte > std::chrono::milliseconds(100))
+                nextByte = Clock::now(); // fell far behind (the reader stalled): do not burst
+        }
+        const ssize_t n = ::write(m_master, m_out.data() + m_outAt, count);
+        if (n <= 0) {
+            if (byteTime.count() > 0)
+                nextByte -= byteTime;
+            timespec pause{0, 1'000'000};
+            ::ppoll(nullptr, 0, &pause, nullptr);
+            continue;
+        }
+        m_outAt += static_cast<std::size_t>(n);
+        m_bytesSent += static_cast<std::uint64_t>(n);
+        if (m_outAt >= m_out.size()) {
+            ++m_sentThisRun;
+            std::lock_guard lock(m_mutex);
+            ++m_envelopesSent;
+            m_midEnvelope = false;
+            m_changed.notify_all();
+        }
+        if (byteTime.count() == 0)
+            nextByte = Clock::now();
+    }
+}
+
+} // namespace dnp3sim

@@ -1,0 +1,416 @@
+// Wistrel's windows offscreen: the frame list, the Selected Frame dialog, the settings dialogs,
+// and the monitor end to end against the simulated protocol monitor on a pseudo-terminal.
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <pty.h>
+#include <unistd.h>
+
+#include "Dnp3StreamSim.h"
+#include "qt/Profile.h"
+#include "qt/ReportPrinter.h"
+#include "support/ModalDriver.h"
+#include "support/TempFolder.h"
+#include "testing/ScriptedPromptService.h"
+#include "wistrel/widgets/CCommSettingDlg.h"
+#include "wistrel/widgets/CLogBufferSetupDlg.h"
+#include "wistrel/widgets/CMainFrame.h"
+#include "wistrel/widgets/CMonitorBar.h"
+#include "wistrel/widgets/COrvexView.h"
+#include "wistrel/widgets/CSelectedFrameDlg.h"
+#include "wistrel/widgets/CSplashScreen.h"
+
+using namespace std::chrono_literals;
+using wistrel::CMainFrame;
+
+namespace {
+
+void Feed(CMainFrame& frame, const dnp3sim::Bytes& bytes) { frame.Monitor().OnBytes(bytes); }
+
+dnp3sim::Bytes Numbered(int sequence)
+{
+    dnp3sim::Bytes link = dnp3sim::LinkFrame(0xC9, static_cast<std::uint16_t>(sequence), 3);
+    return dnp3sim::Envelope(static_cast<std::uint16_t>(sequence), link);
+}
+
+// What the widgets show once their pending rows and text are drawn.
+QTreeWidget* List(CMainFrame& frame)
+{
+    frame.FrameBar()->Flush();
+    return frame.FrameBar()->List();
+}
+
+QString ShownText(CMainFrame& frame)
+{
+    frame.View()->Flush();
+    return frame.View()->toPlainText();
+}
+
+} // namespace
+
+class WistrelWidgetsTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_profileDir;
+    std::unique_ptr<platform::Profile> m_profile;
+    platform::ScriptedPromptService m_prompts;
+    std::unique_ptr<platform::ScopedPrompts> m_scoped;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_profileDir.isValid());
+        m_profile = std::make_unique<platform::Profile>(m_profileDir.filePath(QStringLiteral("Wistrel.ini")));
+        m_scoped = std::make_unique<platform::ScopedPrompts>(m_prompts);
+    }
+    void init() { m_prompts.Clear(); }
+
+    void listShowsNewestFirstWithElevenColumns()
+    {
+        CMainFrame frame(*m_profile);
+        for (int i = 1; i <= 3; ++i)
+            Feed(frame, Numbered(i));
+        QTreeWidget* list = List(frame);
+        QCOMPARE(list->columnCount(), 11);
+        QCOMPARE(list->headerItem()->text(4), QStringLiteral("Data Link Function"));
+        QCOMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("3"));
+        QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("1"));
+        QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("REQUEST LINK STATUS"));
+        QCOMPARE(list->topLevelItem(0)->text(10), QStringLiteral("***"));
+        QVERIFY(ShownText(frame).contains(QStringLiteral("    05 64 05 C9 03 00 03 00")));
+        QVERIFY(!ShownText(frame).contains(QLatin1Char('\r')));
+        QVERIFY(frame.View()->Text().find("\r\n") != std::string::npos);
+    }
+
+    void listKeeps1000Rows()
+    {
+        CMainFrame frame(*m_profile);
+        for (int i = 0; i < 1001; ++i)
+            Feed(frame, Numbered(i));
+        QCOMPARE(List(frame)->topLevelItemCount(), 1000);
+        QCOMPARE(List(frame)->topLevelItem(0)->text(0), QStringLiteral("1000"));
+        QCOMPARE(List(frame)->topLevelItem(999)->text(0), QStringLiteral("1"));
+    }
+
+    void rightClickRecallsTheFrameOfItsRow()
+    {
+        CMainFrame frame(*m_profile);
+        for (int i = 1; i <= 120; ++i)
+            Feed(frame, Numbered(i));
+        frame.FrameBar()->RecallRow(99);
+        wistrel::CSelectedFrameDlg* dialog = frame.SelectedFrameDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("수신시각 : ") + List(frame)->topLevelItem(99)->text(1));
+        QVERIFY(dialog->FrameText().contains(QStringLiteral("Destination(00021)")));
+        auto* edit = dialog->findChild<QPlainTextEdit*>(QStringLiteral("c1006"));
+        QVERIFY(edit && edit->isReadOnly());
+        QVERIFY(edit->toPlainText().contains(QStringLiteral("Destination(00021)")));
+
+        // the same dialog shows the next recall
+        frame.FrameBar()->RecallRow(0);
+        QCOMPARE(frame.SelectedFrameDialog(), dialog);
+        QVERIFY(dialog->FrameText().contains(QStringLiteral("Destination(00120)")));
+
+        // row 100 has no text: nothing changes
+        frame.FrameBar()->RecallRow(100);
+        QVERIFY(dialog->FrameText().contains(QStringLiteral("Destination(00120)")));
+
+        // Esc closes it; the next recall makes a new one
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!frame.SelectedFrameDialog());
+        frame.FrameBar()->RecallRow(5);
+        QVERIFY(frame.SelectedFrameDialog());
+    }
+
+    void bufferClearEmptiesViewListAndHistory()
+    {
+        CMainFrame frame(*m_profile);
+        for (int i = 1; i <= 3; ++i)
+            Feed(frame, Numbered(i));
+        frame.findChild<QAction*>(QStringLiteral("a32779"))->trigger();
+        QCOMPARE(List(frame)->topLevelItemCount(), 0);
+        QVERIFY(ShownText(frame).isEmpty());
+        QVERIFY(frame.Monitor().History(0).empty());
+        frame.FrameBar()->RecallRow(-1);
+        QVERIFY(!frame.SelectedFrameDialog());
+    }
+
+    void fullViewGoesToADatedLogWithAutoSave()
+    {
+        testsupport::TempFolder logs("wistrel-widget-logs");
+        CMainFrame frame(*m_profile);
+        frame.Settings() = {true, 1, logs.String()};
+        while (frame.View()->Text().size() <= 1000)
+            Feed(frame, Numbered(1));
+        const std::string saved = frame.View()->Text();
+        Feed(frame, dnp3sim::Bytes{0x5A});
+        QCOMPARE(frame.View()->Text(), std::string("Sync/Nosie (0x5A)...\r\n"));
+        QCOMPARE(ShownText(frame), QStringLiteral("Sync/Nosie (0x5A)...\n"));
+        QCOMPARE(logs.EntryCount(), std::size_t{1});
+        const auto entry = *std::filesystem::directory_iterator(logs.Path());
+        QVERIFY(wistrel::IsLogFileName(entry.path().filename().string()));
+        QCOMPARE(logs.Read(entry.path().filename().string()), saved + std::string(1, '\0'));
+    }
+
+    void logSaveFailureIsShown()
+    {
+        CMainFrame frame(*m_profile);
+        frame.Settings() = {true, 1, "/nonexistent/wistrel/logs"};
+        while (frame.View()->Text().size() <= 1000)
+            Feed(frame, Numbered(1));
+        Feed(frame, Numbered(2));
+        QCOMPARE(m_prompts.LastText(), std::string("FILE ERROR: All or part of the path is invalid."));
+    }
+
+    void commSettingDialogListsPortsAndReadsTheChoice()
+    {
+        wistrel::CCommSettingDlg dialog(QStringLiteral("이전 설정 없음"), {"COM1", "COM10", "COM2"});
+        auto* ports = dialog.findChild<QComboBox*>(QStringLiteral("c1001"));
+        QStringList items;
+        for (int i = 0; i < ports->count(); ++i)
+            items << ports->itemText(i);
+        QCOMPARE(items, (QStringList{"COM1", "COM10", "COM2", "사용안함"}));
+        QCOMPARE(ports->currentText(), QStringLiteral("COM1"));
+        QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("c1002"))->currentText(), QStringLiteral("19200"));
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("c1009"))->text(), QStringLiteral("이전 설정 없음"));
+        ports->setCurrentText(QStringLiteral("COM10"));
+        dialog.findChild<QComboBox*>(QStringLiteral("c1002"))->setCurrentText(QStringLiteral("9600"));
+        dialog.findChild<QComboBox*>(QStringLiteral("c1003"))->setCurrentText(QStringLiteral("Even"));
+        dialog.findChild<QComboBox*>(QStringLiteral("c1004"))->setCurrentText(QStringLiteral("7"));
+        dialog.findChild<QComboBox*>(QStringLiteral("c1005"))->setCurrentText(QStringLiteral("2"));
+        dialog.accept();
+        QCOMPARE(dialog.PortNumber(), 10);
+        QCOMPARE(dialog.BaudRate(), 9600);
+        QCOMPARE(dialog.Parity(), 'E');
+        QCOMPARE(dialog.DataBits(), 7);
+        QCOMPARE(dialog.StopBits(), 2);
+
+        wistrel::CCommSettingDlg none(QString(), {});
+        auto* empty = none.findChild<QComboBox*>(QStringLiteral("c1001"));
+        QCOMPARE(empty->count(), 2);
+        QCOMPARE(empty->itemText(1), QStringLiteral("포트없음"));
+        QVERIFY(!empty->isEnabled());
+        none.accept();
+        QCOMPARE(none.PortNumber(), 255);
+    }
+
+    void logBufferSetupValidatesTheSize()
+    {
+        for (const char* bad : {"0", "1001", "abc"}) {
+            m_prompts.Clear();
+            wistrel::CLogBufferSetupDlg dialog(100, QStringLiteral("C:"), false);
+            dialog.findChild<QLineEdit*>(QStringLiteral("c1010"))->setText(QString::fromLatin1(bad));
+            dialog.accept();
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            QCOMPARE(m_prompts.LastText(), std::string("Please enter an integer between 1 and 1000."));
+        }
+        wistrel::CLogBufferSetupDlg ticked(100, QString(), false);
+        QVERIFY(!ticked.findChild<QLineEdit*>(QStringLiteral("c1012"))->isEnabled());
+        QTest::mouseClick(ticked.findChild<QCheckBox*>(QStringLiteral("c1011")), Qt::LeftButton);
+        QVERIFY(ticked.findChild<QLineEdit*>(QStringLiteral("c1012"))->isEnabled());
+        ticked.accept();
+        QCOMPARE(ticked.result(), int(QDialog::Accepted));
+        QVERIFY(!ticked.AutoSave()); // ticked with an empty location: off
+    }
+
+    void bufferSetupCommandStoresTheSettings()
+    {
+        CMainFrame frame(*m_profile);
+        testsupport::WhenModalOf<wistrel::CLogBufferSetupDlg>([](wistrel::CLogBufferSetupDlg* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("c1010"))->setText(QStringLiteral("5"));
+            dialog->findChild<QCheckBox*>(QStringLiteral("c1011"))->click();
+            dialog->findChild<QLineEdit*>(QStringLiteral("c1012"))->setText(QStringLiteral("/tmp/wistrel-logs"));
+            dialog->accept();
+        });
+        frame.OnBufferSetup();
+        QCOMPARE(frame.Settings().maxBufferKB, 5);
+        QVERIFY(frame.Settings().autoSave);
+        QCOMPARE(frame.Settings().folder, std::string("/tmp/wistrel-logs"));
+
+        testsupport::WhenModalOf<wistrel::CLogBufferSetupDlg>([](wistrel::CLogBufferSetupDlg* dialog) {
+            dialog->findChild<QCheckBox*>(QStringLiteral("c1011"))->click();
+            dialog->accept();
+        });
+        frame.OnBufferSetup();
+        QVERIFY(!frame.Settings().autoSave);
+        QCOMPARE(frame.Settings().folder, std::string("C:"));
+    }
+
+    void portThatCannotBeSetIsAFailure()
+    {
+        CMainFrame frame(*m_profile);
+        m_profile->WriteString(QStringLiteral("Communication"), QStringLiteral("Device7"), QStringLiteral("/dev/wistrel-none"));
+        frame.ApplyCommSetting(7, {19200, 'N', 8, 1});
+        QVERIFY(!frame.IsPortOpen());
+        QCOMPARE(frame.SettingText(), QStringLiteral("포트 설정 실패"));
+        QVERIFY(m_prompts.LastText().rfind("포트를 설정할 수 없습니다", 0) == 0);
+        QCOMPARE(m_prompts.Shown().back().caption, std::string("DNP3 Wistrel"));
+        QVERIFY(!frame.findChild<QAction*>(QStringLiteral("a32773"))->isEnabled());
+    }
+
+    void monitorsTheSimulatedControlEndToEnd()
+    {
+        dnp3sim::Dnp3StreamSim sim({115200, false, 0, false});
+        std::string error;
+        QVERIFY2(sim.Start(error), error.c_str());
+        m_profile->WriteString(QStringLiteral("Communication"), QStringLiteral("Device1"),
+                               QString::fromStdString(sim.DevicePath()));
+        CMainFrame frame(*m_profile);
+        testsupport::WhenModalOf<wistrel::CCommSettingDlg>([](wistrel::CCommSettingDlg* dialog) {
+            dialog->findChild<QComboBox*>(QStringLiteral("c1001"))->setCurrentText(QStringLiteral("COM1"));
+            dialog->findChild<QComboBox*>(QStringLiteral("c1002"))->setCurrentText(QStringLiteral("115200"));
+            dialog->accept();
+        });
+        frame.findChild<QAction*>(QStringLiteral("a32772"))->trigger();
+        QVERIFY(frame.IsPortOpen());
+        QCOMPARE(frame.SettingText(), QStringLiteral("COM1, 115200, N, 8, 1"));
+        QAction* start = frame.findChild<QAction*>(QStringLiteral("a32773"));
+        QVERIFY(start->isEnabled());
+        start->trigger();
+        QVERIFY(sim.WaitCommands(1, 2s));
+        QCOMPARE(sim.Commands()[0].bytes, (std::array<std::uint8_t, 4>{0x00, 0x00, 0x6D, 0x00}));
+        QTRY_VERIFY_WITH_TIMEOUT(List(frame)->topLevelItemCount() >= 12, 10000);
+        frame.findChild<QAction*>(QStringLiteral("a32774"))->trigger();
+        QVERIFY(sim.WaitCommands(2, 2s));
+        QCOMPARE(sim.Commands()[1].bytes, (std::array<std::uint8_t, 4>{0x00, 0x00, 0x6E, 0x00}));
+        QVERIFY(sim.WaitIdle(2s));
+        const auto sent = sim.EnvelopesSent();
+        QTRY_COMPARE_WITH_TIMEOUT(static_cast<std::uint64_t>(List(frame)->topLevelItemCount()), sent, 5000);
+
+        // newest first, numbered as sent, decoded as the frames that were sent
+        const auto frames = sim.FramesSent();
+        for (int row = 0; row < List(frame)->topLevelItemCount(); ++row)
+            QCOMPARE(List(frame)->topLevelItem(row)->text(0), QString::number(static_cast<int>(sent) - 1 - row));
+        const auto expected = wistrel::DecodeFrame(frames.back());
+        QCOMPARE(List(frame)->topLevelItem(0)->text(4), QString::fromStdString(expected.columns[4]));
+        QCOMPARE(List(frame)->topLevelItem(0)->text(9), QString::fromStdString(expected.columns[9]));
+        QCOMPARE(frame.Monitor().Assembler().Counters().syncRejects, std::uint64_t{0});
+        QCOMPARE(sim.StrayBytes(), std::uint64_t{0});
+
+        // the Selected Frame dialog carries the receive time of its row
+        QTreeWidget* list = List(frame);
+        list->scrollToItem(list->topLevelItem(1));
+        const QPoint at = list->visualItemRect(list->topLevelItem(1)).center();
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &rightClick);
+        QVERIFY(frame.SelectedFrameDialog());
+        QCOMPARE(frame.FrameBar()->SelectedRow(), 1);
+        QCOMPARE(frame.SelectedFrameDialog()->FrameText().toStdString(), frame.Monitor().History(1));
+        const QString time = List(frame)->topLevelItem(1)->text(1);
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d$")).match(time).hasMatch());
+        QCOMPARE(frame.SelectedFrameDialog()->windowTitle(), QStringLiteral("수신시각 : ") + time);
+
+        // closing with the port open sends Stop before the port closes
+        start->trigger();
+        QVERIFY(sim.WaitCommands(3, 2s));
+        frame.close();
+        QVERIFY(sim.WaitCommands(4, 2s));
+        QCOMPARE(sim.Commands()[3].bytes, (std::array<std::uint8_t, 4>{0x00, 0x00, 0x6E, 0x00}));
+        QVERIFY(!frame.IsPortOpen());
+    }
+
+    void choosingNoPortClosesTheOpenOne()
+    {
+        dnp3sim::Dnp3StreamSim sim;
+        std::string error;
+        QVERIFY2(sim.Start(error), error.c_str());
+        m_profile->WriteString(QStringLiteral("Communication"), QStringLiteral("Device2"),
+                               QString::fromStdString(sim.DevicePath()));
+        CMainFrame frame(*m_profile);
+        frame.ApplyCommSetting(2, {19200, 'N', 8, 1});
+        QVERIFY(frame.IsPortOpen());
+        QVERIFY(frame.Monitor().Port().IsMonitoring());
+        // Cancel keeps it running
+        testsupport::WhenModalOf<wistrel::CCommSettingDlg>([](wistrel::CCommSettingDlg* dialog) { dialog->reject(); });
+        frame.OnCommSetup();
+        QVERIFY(frame.IsPortOpen());
+        frame.ApplyCommSetting(255, {});
+        QVERIFY(!frame.IsPortOpen());
+        QVERIFY(!frame.Monitor().Port().IsOpen());
+        QCOMPARE(frame.SettingText(), QStringLiteral("이전 설정 없음"));
+    }
+
+    // A port that fails under the reader thread is reported on the GUI thread.
+    void readerThreadErrorIsShownOnTheGuiThread()
+    {
+        int master = -1, slave = -1;
+        char name[256] = {};
+        QCOMPARE(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+        m_profile->WriteString(QStringLiteral("Communication"), QStringLiteral("Device3"), QString::fromLatin1(name));
+        CMainFrame frame(*m_profile);
+        frame.ApplyCommSetting(3, {19200, 'N', 8, 1});
+        QVERIFY(frame.IsPortOpen());
+        std::atomic<bool> onGuiThread{true};
+        m_prompts.SetObserver([&](const platform::Prompt&) {
+            if (QThread::currentThread() != qApp->thread())
+                onGuiThread = false;
+        });
+        ::close(slave);
+        ::close(master); // the line is gone: the next read fails
+        QTRY_VERIFY_WITH_TIMEOUT(!m_prompts.Texts().empty(), 5000);
+        m_prompts.SetObserver(nullptr);
+        QVERIFY(onGuiThread.load());
+        const platform::Prompt shown = m_prompts.Shown().front();
+        QVERIFY(shown.text.rfind("WARNING:  ReadFile() Failed with the following error: \n", 0) == 0);
+        QVERIFY(shown.text.find("\nPort: 3\n") != std::string::npos);
+        QCOMPARE(shown.caption, std::string("Application Error"));
+        QCOMPARE(m_prompts.Shown().size(), std::size_t{1});
+    }
+
+    void splashShowsOnceAndAKeyRemovesIt()
+    {
+        CMainFrame frame(*m_profile);
+        frame.show();
+        wistrel::CSplashScreen::EnableSplashScreen(false);
+        wistrel::CSplashScreen::ShowSplashScreen(&frame);
+        QVERIFY(!wistrel::CSplashScreen::IsShown());
+        wistrel::CSplashScreen::EnableSplashScreen(true);
+        wistrel::CSplashScreen::ShowSplashScreen(&frame);
+        QVERIFY(wistrel::CSplashScreen::IsShown());
+        QTest::keyClick(&frame, Qt::Key_A);
+        QVERIFY(!wistrel::CSplashScreen::IsShown());
+        wistrel::CSplashScreen::ShowSplashScreen(&frame);
+        QVERIFY(!wistrel::CSplashScreen::IsShown());
+    }
+
+    void findAndPrintWorkOnTheText()
+    {
+        QTemporaryDir dir;
+        CMainFrame frame(*m_profile);
+        Feed(frame, Numbered(1));
+        Feed(frame, dnp3sim::Envelope(2, dnp3sim::LinkFrame(0x44, 3, 1, dnp3sim::Bytes{0xC0, 0xC0, 0x81, 0x80, 0x00})));
+        frame.View()->Flush();
+        frame.View()->moveCursor(QTextCursor::Start);
+        QVERIFY(frame.View()->FindText(QStringLiteral("device restart"), false, true));
+        QCOMPARE(frame.View()->textCursor().selectedText(), QStringLiteral("Device Restart"));
+        QVERIFY(!frame.View()->FindText(QStringLiteral("device restart"), true, true));
+
+        // Open takes a log back, without its closing zero byte
+        testsupport::TempFolder files("wistrel-open");
+        files.Write("log.txt", std::string("line one\r\nline two\r\n\0", 21));
+        QVERIFY(frame.OpenFile(QString::fromStdString(files.File("log.txt"))));
+        QCOMPARE(frame.View()->Text(), std::string("line one\r\nline two\r\n"));
+        QCOMPARE(ShownText(frame), QStringLiteral("line one\nline two\n"));
+
+        const QString pdf = dir.filePath(QStringLiteral("view.pdf"));
+        platform::ReportPrinter::SetPdfTarget(pdf);
+        frame.OnPrint();
+        platform::ReportPrinter::SetPdfTarget(QString());
+        QVERIFY(QFileInfo(pdf).size() > 0);
+    }
+};
+
+QTEST_MAIN(WistrelWidgetsTest)
+#include "WistrelWidgetsTest.moc"

@@ -1,0 +1,352 @@
+#include "vimbrel/editor/widgets/CEditerFrame.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "core/PromptService.h"
+#include "qt/Profile.h"
+#include "qt/ReportPrinter.h"
+#include "vimbrel/editor/widgets/CEditerDoc.h"
+
+using platform::PromptAnswer;
+using platform::PromptButtons;
+using platform::PromptIcon;
+
+namespace {
+
+QAction* Command(QWidget* owner, int id, const QString& text, const QKeySequence& key, const QIcon& icon = {})
+{
+    auto* action = new QAction(icon, text, owner);
+    action->setObjectName(QStringLiteral("a%1").arg(id));
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    owner->addAction(action);
+    return action;
+}
+
+} // namespace
+
+CEditerFrame* CEditerFrame::Create(const QString& path, QWidget* parent, platform::Profile* profile)
+{
+    auto* doc = new CEditerDoc;
+    if (!path.isEmpty()) {
+        QString error;
+        if (!doc->Load(path, error)) {
+            delete doc;
+            platform::Prompts().Show(error.toStdString(), PromptIcon::Error);
+            return nullptr;
+        }
+    }
+    auto* frame = new CEditerFrame(doc, parent);
+    frame->m_profile = profile;
+    return frame;
+}
+
+void CEditerFrame::LoadSearch(bool replace)
+{
+    if (!m_profile)
+        return;
+    const QString section = replace ? QStringLiteral("CrystalEdit\\Replace") : QStringLiteral("CrystalEdit\\Find");
+    m_search.matchCase = m_profile->GetInt(section, QStringLiteral("MatchCase"), m_search.matchCase) != 0;
+    m_search.wholeWord = m_profile->GetInt(section, QStringLiteral("WholeWord"), m_search.wholeWord) != 0;
+    m_search.findWhat = m_profile->GetString(section, QStringLiteral("FindWhat"), m_search.findWhat);
+    if (replace)
+        m_search.replaceWith = m_profile->GetString(section, QStringLiteral("ReplaceWith"), m_search.replaceWith);
+}
+
+void CEditerFrame::StoreSearch(bool replace)
+{
+    if (!m_profile)
+        return;
+    const QString section = replace ? QStringLiteral("CrystalEdit\\Replace") : QStringLiteral("CrystalEdit\\Find");
+    m_profile->WriteInt(section, QStringLiteral("MatchCase"), m_search.matchCase ? 1 : 0);
+    m_profile->WriteInt(section, QStringLiteral("WholeWord"), m_search.wholeWord ? 1 : 0);
+    m_profile->WriteString(section, QStringLiteral("FindWhat"), m_search.findWhat);
+    if (replace)
+        m_profile->WriteString(section, QStringLiteral("ReplaceWith"), m_search.replaceWith);
+}
+
+CEditerFrame::CEditerFrame(CEditerDoc* doc, QWidget* parent) : QWidget(parent), m_doc(doc)
+{
+    m_doc->setParent(this);
+    setObjectName(QStringLiteral("CEditerFrame"));
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("t199"));
+    m_toolBar->setIconSize(QSize(16, 15));
+
+    m_rows = new QSplitter(Qt::Vertical, this);
+    m_rows->setObjectName(QStringLiteral("splitter"));
+    for (int row = 0; row < 2; ++row) {
+        auto* columns = new QSplitter(Qt::Horizontal, m_rows);
+        columns->setObjectName(QStringLiteral("row%1").arg(row));
+        for (int column = 0; column < 2; ++column) {
+            auto* view = new CEditerView(*m_doc, columns);
+            view->setObjectName(QStringLiteral("pane%1%2").arg(row).arg(column));
+            m_views[static_cast<std::size_t>(row * 2 + column)] = view;
+            Connect(view);
+        }
+        columns->setChildrenCollapsible(true);
+        columns->setSizes({1, 0});
+    }
+    m_rows->setChildrenCollapsible(true);
+    m_rows->setSizes({1, 0});
+    m_lastActive = m_views[0];
+
+    QStyle* style = this->style();
+    const auto view = [this] { return ActiveView(); };
+    QAction* cut = Command(this, 57635, QStringLiteral("잘라내기"), QKeySequence::Cut, style->standardIcon(QStyle::SP_DialogDiscardButton));
+    connect(cut, &QAction::triggered, this, [view] { view()->cut(); });
+    QAction* copy = Command(this, 57634, QStringLiteral("복사"), QKeySequence::Copy, style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    connect(copy, &QAction::triggered, this, [view] { view()->copy(); });
+    QAction* paste = Command(this, 57637, QStringLiteral("붙여넣기"), QKeySequence::Paste, style->standardIcon(QStyle::SP_DialogApplyButton));
+    connect(paste, &QAction::triggered, this, [view] { view()->paste(); });
+    QAction* undo = Command(this, 57643, QStringLiteral("실행 취소"), QKeySequence::Undo, style->standardIcon(QStyle::SP_ArrowBack));
+    connect(undo, &QAction::triggered, this, [view] { view()->undo(); });
+    QAction* redo = Command(this, 57644, QStringLiteral("다시 실행"), QKeySequence(QStringLiteral("Ctrl+Y")), style->standardIcon(QStyle::SP_ArrowForward));
+    connect(redo, &QAction::triggered, this, [view] { view()->redo(); });
+    QAction* find = Command(this, 57636, QStringLiteral("찾기"), QKeySequence(QStringLiteral("Ctrl+F")), style->standardIcon(QStyle::SP_FileDialogContentsView));
+    connect(find, &QAction::triggered, this, &CEditerFrame::OnFind);
+    QAction* next = Command(this, 57640, QStringLiteral("반복"), QKeySequence(QStringLiteral("F3")), style->standardIcon(QStyle::SP_ArrowDown));
+    connect(next, &QAction::triggered, this, [this] { OnFindNext(false); });
+    QAction* previous = Command(this, 37126, QStringLiteral("전것 찾기"), QKeySequence(QStringLiteral("Shift+F3")), style->standardIcon(QStyle::SP_ArrowUp));
+    connect(previous, &QAction::triggered, this, [this] { OnFindNext(true); });
+    QAction* replace = Command(this, 57641, QStringLiteral("바꾸기"), QKeySequence(QStringLiteral("Ctrl+H")), style->standardIcon(QStyle::SP_BrowserReload));
+    connect(replace, &QAction::triggered, this, &CEditerFrame::OnReplace);
+    QAction* toggle = Command(this, 37223, QStringLiteral("Toggle Bookmark"), QKeySequence(QStringLiteral("Ctrl+F2")), style->standardIcon(QStyle::SP_DialogYesButton));
+    connect(toggle, &QAction::triggered, this, [view] { view()->ToggleBookmark(); });
+    QAction* nextMark = Command(this, 37224, QStringLiteral("Next Bookmark"), QKeySequence(QStringLiteral("F2")), style->standardIcon(QStyle::SP_MediaSeekForward));
+    connect(nextMark, &QAction::triggered, this, [view] { view()->NextBookmark(); });
+    QAction* previousMark = Command(this, 37225, QStringLiteral("Previous Bookmark"), QKeySequence(QStringLiteral("Shift+F2")), style->standardIcon(QStyle::SP_MediaSeekBackward));
+    connect(previousMark, &QAction::triggered, this, [view] { view()->PreviousBookmark(); });
+    QAction* clear = Command(this, 37226, QStringLiteral("Clear All Bookmarks"), QKeySequence(QStringLiteral("Ctrl+Shift+F2")), style->standardIcon(QStyle::SP_DialogNoButton));
+    connect(clear, &QAction::triggered, this, [view] { view()->ClearAllBookmarks(); });
+    for (int number = 0; number < 10; ++number) {
+        connect(Command(this, 37200 + number, QStringLiteral("Bookmark %1").arg(number),
+                        QKeySequence(QStringLiteral("Ctrl+%1").arg(number))),
+                &QAction::triggered, this, [view, number] { view()->ToggleNumberedBookmark(number); });
+        connect(Command(this, 37210 + number, QStringLiteral("Go to bookmark %1").arg(number),
+                        QKeySequence(QStringLiteral("Alt+%1").arg(number))),
+                &QAction::triggered, this, [view, number] { view()->GoNumberedBookmark(number); });
+    }
+    for (QAction* action : {cut, copy, paste})
+        m_toolBar->addAction(action);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(undo);
+    m_toolBar->addAction(redo);
+    m_toolBar->addSeparator();
+    for (QAction* action : {find, next, previous, replace})
+        m_toolBar->addAction(action);
+    m_toolBar->addSeparator();
+    for (QAction* action : {toggle, nextMark, previousMark, clear})
+        m_toolBar->addAction(action);
+    // Save and print of the main menu's File popup, on their usual keys.
+    connect(Command(this, 57603, QStringLiteral("저장"), QKeySequence::Save), &QAction::triggered, this,
+            &CEditerFrame::OnFileSave);
+    connect(Command(this, 57607, QStringLiteral("인쇄"), QKeySequence::Print), &QAction::triggered, this,
+            &CEditerFrame::OnFilePrint);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_rows, 1);
+    setFocusProxy(m_views[0]);
+    connect(m_doc->Document(), &QTextDocument::modificationChanged, this, [this] { emit titleChanged(Title()); });
+    connect(this, &CEditerFrame::titleChanged, this, [this](const QString& title) {
+        if (parentWidget())
+            parentWidget()->setWindowTitle(title);
+    });
+
+    askSavePath = [this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, QString(), suggested,
+                                            QStringLiteral("C++/C/Header Files (*.Cpp *.C *.H *.cpp *.c *.h);;All  Files (*)"));
+    };
+}
+
+void CEditerFrame::Connect(CEditerView* view)
+{
+    connect(view, &CEditerView::findRequested, this, &CEditerFrame::OnFind);
+    connect(view, &CEditerView::replaceRequested, this, &CEditerFrame::OnReplace);
+    connect(view, &CEditerView::findNextRequested, this, &CEditerFrame::OnFindNext);
+    view->installEventFilter(this);
+    connect(view, &QPlainTextEdit::cursorPositionChanged, this, [this, view] { m_lastActive = view; });
+}
+
+CEditerView* CEditerFrame::ActiveView() const
+{
+    for (CEditerView* view : m_views)
+        if (view->hasFocus())
+            return view;
+    return m_lastActive;
+}
+
+QString CEditerFrame::Title() const
+{
+    if (!m_doc->Path().isEmpty())
+        return QFileInfo(m_doc->Path()).fileName();
+    // A new document takes the name its window was given.
+    return parentWidget() ? parentWidget()->windowTitle() : windowTitle();
+}
+
+bool CEditerFrame::OnFileSave()
+{
+    if (m_doc->Path().isEmpty())
+        return OnFileSaveAs();
+    QString error;
+    if (!m_doc->Save(m_doc->Path(), error)) {
+        platform::Prompts().Show(error.toStdString(), PromptIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+bool CEditerFrame::OnFileSaveAs()
+{
+    const QString path = askSavePath(m_doc->Path().isEmpty() ? Title() : m_doc->Path());
+    if (path.isEmpty())
+        return false;
+    QString error;
+    if (!m_doc->Save(path, error)) {
+        platform::Prompts().Show(error.toStdString(), PromptIcon::Error);
+        return false;
+    }
+    emit titleChanged(Title());
+    return true;
+}
+
+bool CEditerFrame::OnFilePrint()
+{
+    std::unique_ptr<QTextDocument> copy(m_doc->Document()->clone());
+    copy->setDefaultFont(m_doc->Font());
+    const auto outcome = platform::ReportPrinter::Print(this, Title(), [&copy](QPainter& painter, QPrinter& printer) {
+        copy->documentLayout()->setPaintDevice(&printer);
+        const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+        copy->setPageSize(QSizeF(page.width(), page.height()));
+        const int pages = copy->pageCount();
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0)
+                printer.newPage();
+            painter.save();
+            painter.translate(0, -i * page.height());
+            copy->drawContents(&painter, QRectF(0, i * page.height(), page.width(), page.height()));
+            painter.restore();
+        }
+    });
+    return outcome == platform::ReportPrinter::Outcome::Printed;
+}
+
+bool CEditerFrame::SearchDialog(bool replace)
+{
+    LoadSearch(replace);
+    QDialog dialog(this);
+    dialog.setObjectName(replace ? QStringLiteral("replaceDlg") : QStringLiteral("findDlg"));
+    dialog.setWindowTitle(replace ? QStringLiteral("바꾸기") : QStringLiteral("찾기"));
+    auto* findWhat = new QLineEdit(m_search.findWhat, &dialog);
+    findWhat->setObjectName(QStringLiteral("findWhat"));
+    if (CEditerView* view = ActiveView(); view && view->textCursor().hasSelection())
+        findWhat->setText(view->textCursor().selectedText());
+    auto* replaceWith = new QLineEdit(m_search.replaceWith, &dialog);
+    replaceWith->setObjectName(QStringLiteral("replaceWith"));
+    auto* matchCase = new QCheckBox(QStringLiteral("Match case"), &dialog);
+    matchCase->setObjectName(QStringLiteral("matchCase"));
+    matchCase->setChecked(m_search.matchCase);
+    auto* wholeWord = new QCheckBox(QStringLiteral("Match whole word only"), &dialog);
+    wholeWord->setObjectName(QStringLiteral("wholeWord"));
+    wholeWord->setChecked(m_search.wholeWord);
+    auto* grid = new QGridLayout(&dialog);
+    grid->addWidget(new QLabel(QStringLiteral("Find what:"), &dialog), 0, 0);
+    grid->addWidget(findWhat, 0, 1);
+    if (replace) {
+        grid->addWidget(new QLabel(QStringLiteral("Replace with:"), &dialog), 1, 0);
+        grid->addWidget(replaceWith, 1, 1);
+    } else {
+        replaceWith->hide();
+    }
+    grid->addWidget(matchCase, 2, 0, 1, 2);
+    grid->addWidget(wholeWord, 3, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    const auto take = [&] {
+        m_search.findWhat = findWhat->text();
+        m_search.replaceWith = replaceWith->text();
+        m_search.matchCase = matchCase->isChecked();
+        m_search.wholeWord = wholeWord->isChecked();
+        StoreSearch(replace);
+    };
+    const auto button = [&](const QString& name, const QString& text, auto action) {
+        auto* push = new QPushButton(text, &dialog);
+        push->setObjectName(name);
+        push->setAutoDefault(false);
+        connect(push, &QPushButton::clicked, &dialog, [&, action] {
+            take();
+            action();
+        });
+        buttons->addWidget(push);
+        return push;
+    };
+    button(QStringLiteral("findNext"), QStringLiteral("Find Next"), [this] { OnFindNext(false); })->setDefault(true);
+    if (replace) {
+        button(QStringLiteral("replace"), QStringLiteral("Replace"), [this] { ActiveView()->Replace(m_search); });
+        button(QStringLiteral("replaceAll"), QStringLiteral("Replace All"), [this] { ActiveView()->ReplaceAll(m_search); });
+    }
+    auto* close = new QPushButton(QStringLiteral("Close"), &dialog);
+    close->setObjectName(QStringLiteral("close"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, &dialog, [&] {
+        take();
+        dialog.accept();
+    });
+    buttons->addWidget(close);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void CEditerFrame::OnFind() { SearchDialog(false); }
+void CEditerFrame::OnReplace() { SearchDialog(true); }
+
+void CEditerFrame::OnFindNext(bool backward)
+{
+    if (CEditerView* view = ActiveView())
+        view->Find(m_search, backward);
+}
+
+void CEditerFrame::closeEvent(QCloseEvent* event)
+{
+    if (!m_doc->IsModified()) {
+        event->accept();
+        return;
+    }
+    const std::string name = Title().toStdString();
+    switch (platform::Prompts().Show("Save changes to " + name + "?", PromptIcon::Warning, PromptButtons::YesNoCancel)) {
+    case PromptAnswer::Yes:
+        // A save that failed keeps the window and its edits.
+        if (OnFileSave())
+            event->accept();
+        else
+            event->ignore();
+        return;
+    case PromptAnswer::No:
+        event->accept();
+        return;
+    default:
+        event->ignore();
+        return;
+    }
+}

@@ -1,0 +1,199 @@
+#include "wistrel/core/CCommPort.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+
+namespace wistrel {
+namespace {
+
+// A pseudo-terminal has no framing: some kernels refuse anything but 8N1 on it, others take it
+// and go on as 8N1. Either way the bytes pass as they are.
+bool IsPseudoTerminal(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    const unsigned int major = ::major(st.st_rdev);
+    return major >= 136 && major <= 143; // Unix98 pty slaves
+}
+
+// Data bits, parity and stop bits over the raw 8N1 line the platform opened; false when the
+// driver refuses them.
+bool ApplyFrameFormat(int fd, const LineSettings& line, std::string& reason)
+{
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    tcflag_t cflag = tio.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CMSPAR);
+    switch (line.dataBits) {
+    case 7: cflag |= CS7; break;
+    case 8: cflag |= CS8; break;
+    default: reason = "unsupported data bits " + std::to_string(line.dataBits); return false;
+    }
+    switch (line.parity) {
+    case 'N': break;
+    case 'O': cflag |= PARENB | PARODD; break;
+    case 'E': cflag |= PARENB; break;
+    case 'M': cflag |= PARENB | CMSPAR | PARODD; break;
+    case 'S': cflag |= PARENB | CMSPAR; break;
+    default: reason = std::string("unsupported parity ") + line.parity; return false;
+    }
+    switch (line.stopBits) {
+    case 1: break;
+    case 2: cflag |= CSTOPB; break;
+    default: reason = "unsupported stop bits " + std::to_string(line.stopBits); return false;
+    }
+    tio.c_cflag = cflag;
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0 && !IsPseudoTerminal(fd)) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string ConfigText(const LineSettings& line)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "baud=%d parity=%c data=%d stop=%d", line.baudRate, line.parity, line.dataBits,
+                  line.stopBits);
+    return text;
+}
+
+std::string CCommPort::ErrorText(const std::string& call, const std::string& reason, int portNumber)
+{
+    char text[200];
+    std::snprintf(text, sizeof text, "WARNING:  %s Failed with the following error: \n%s\nPort: %d\n", call.c_str(),
+                  reason.c_str(), portNumber);
+    return text;
+}
+
+CCommPort::~CCommPort() { ClosePort(); }
+
+platform::PortError CCommPort::InitPort(CommPortOwner* owner, int portNumber, const std::string& device,
+                                        const LineSettings& line, std::size_t writeBufferSize)
+{
+    ClosePort();
+    m_owner = owner;
+    m_portNumber = portNumber;
+    m_writeBufferSize = writeBufferSize;
+    if (platform::PortError error = m_port.Open(device, line.baudRate))
+        return error;
+    std::string reason;
+    if (!ApplyFrameFormat(m_port.Descriptor(), line, reason)) {
+        m_port.Close();
+        return {platform::PortErrorKind::SetupFailed, device + ": " + reason};
+    }
+    return {};
+}
+
+bool CCommPort::StartMonitoring()
+{
+    if (!m_port.IsOpen() || m_thread.joinable())
+        return false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_shutdown = false;
+        m_writes.clear();
+    }
+    m_alive = true;
+    try {
+        m_thread = std::thread([this] { CommThread(); });
+    } catch (const std::system_error&) {
+        m_alive = false;
+        return false;
+    }
+    return true;
+}
+
+bool CCommPort::WriteToPort(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() > m_writeBufferSize || !m_alive.load())
+        return false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_writes.emplace_back(bytes.begin(), bytes.end());
+    }
+    m_wake.notify_all();
+    return true;
+}
+
+void CCommPort::EndThread()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_shutdown = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+bool CCommPort::ClosePort()
+{
+    EndThread();
+    m_port.Close();
+    return true;
+}
+
+void CCommPort::WritePending()
+{
+    for (;;) {
+        std::vector<std::uint8_t> bytes;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_writes.empty())
+                return;
+            bytes = std::move(m_writes.front());
+            m_writes.pop_front();
+        }
+        // The input queue is left alone: monitor bytes already received stay to be read.
+        if (!m_port.Write(bytes) && m_owner)
+            m_owner->OnPortError(ErrorText("WriteFile()", std::strerror(errno), m_portNumber), m_portNumber);
+    }
+}
+
+void CCommPort::CommThread()
+{
+    std::vector<std::uint8_t> buffer(4096);
+    bool readable = true;
+    for (;;) {
+        // Queued commands go out before a shutdown is honoured, so a Stop queued at close leaves.
+        WritePending();
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_shutdown)
+                break;
+            if (!readable) {
+                m_wake.wait(lock, [this] { return m_shutdown || !m_writes.empty(); });
+                continue;
+            }
+        }
+        const long n = m_port.Read(buffer, kReadDeadline);
+        if (n > 0) {
+            if (m_owner)
+                m_owner->OnPortBytes(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n)),
+                                     m_portNumber);
+            // Let the line fill the next batch; a command or a shutdown cuts the wait short.
+            std::unique_lock lock(m_mutex);
+            m_wake.wait_for(lock, kGatherTime, [this] { return m_shutdown || !m_writes.empty(); });
+        } else if (n < 0) {
+            const int error = errno;
+            if (m_owner)
+                m_owner->OnPortError(ErrorText("ReadFile()", std::strerror(error), m_portNumber), m_portNumber);
+            // The line is gone: no more reads, but stay for the close.
+            readable = false;
+        }
+    }
+    m_alive = false;
+}
+
+} // namespace wistrel

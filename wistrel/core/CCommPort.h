@@ -1,0 +1,90 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/SerialPort.h"
+#include "core/TermiosSerialPort.h"
+
+namespace wistrel {
+
+// The line as the user chose it.
+struct LineSettings {
+    int baudRate = 19200;
+    char parity = 'N'; // N, O, E, M or S
+    int dataBits = 8;  // 7 or 8
+    int stopBits = 1;  // 1 or 2
+};
+
+// "baud=9600 parity=E data=7 stop=2"
+std::string ConfigText(const LineSettings& line);
+
+// Who hears from the reader thread. Both calls come on the reader thread; the owner hands
+// them on to its own thread and returns at once.
+class CommPortOwner {
+public:
+    virtual ~CommPortOwner() = default;
+    // Bytes in arrival order.
+    virtual void OnPortBytes(std::span<const std::uint8_t> bytes, int portNumber) = 0;
+    // An error box text (ErrorText), for the GUI thread to show.
+    virtual void OnPortError(const std::string& text, int portNumber) = 0;
+};
+
+// The monitor's serial port: one reader thread per open port. The thread waits for bytes with a
+// deadline and hands them over in batches; it also writes the commands that the GUI thread
+// queues, in the order they were queued.
+class CCommPort {
+public:
+    CCommPort() = default;
+    virtual ~CCommPort();
+    CCommPort(const CCommPort&) = delete;
+    CCommPort& operator=(const CCommPort&) = delete;
+
+    // Opens `device` as COM`portNumber` with the line settings. A device that does not open and a
+    // line setting that is refused both fail, and leave the port closed. Ends an earlier reader
+    // thread first. Does not start the reader thread.
+    platform::PortError InitPort(CommPortOwner* owner, int portNumber, const std::string& device,
+                                 const LineSettings& line, std::size_t writeBufferSize = 4096);
+    bool StartMonitoring();
+    // Queues the bytes for the reader thread to write; false when no port is monitored or the
+    // bytes do not fit the write buffer.
+    bool WriteToPort(std::span<const std::uint8_t> bytes);
+    // Lets the queued bytes leave (bounded by their wire time), ends the reader thread, closes.
+    bool ClosePort();
+
+    bool IsOpen() const { return m_port.IsOpen(); }
+    bool IsMonitoring() const { return m_alive.load(); }
+    int PortNumber() const { return m_portNumber; }
+
+    // The text of the error box: "WARNING:  <call> Failed with the following error: ..." (at most 199 characters).
+    static std::string ErrorText(const std::string& call, const std::string& reason, int portNumber);
+
+    // How long the reader waits for a first byte before it looks at the write queue again.
+    static constexpr platform::Millis kReadDeadline{50};
+    // After bytes came, how long it lets more gather before it reads again (no wake per byte).
+    static constexpr platform::Millis kGatherTime{10};
+
+private:
+    void CommThread();
+    void WritePending();
+    void EndThread();
+
+    platform::TermiosSerialPort m_port;
+    CommPortOwner* m_owner = nullptr;
+    int m_portNumber = 0;
+    std::size_t m_writeBufferSize = 4096;
+    std::thread m_thread;
+    std::atomic<bool> m_alive{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_shutdown = false;
+    std::deque<std::vector<std::uint8_t>> m_writes;
+};
+
+} // namespace wistrel

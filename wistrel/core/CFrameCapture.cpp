@@ -1,0 +1,94 @@
+#include "wistrel/core/CFrameCapture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "core/PromptService.h"
+
+namespace wistrel {
+
+CFrameCapture::CFrameCapture(platform::Clock& clock) : m_clock(clock) {}
+
+std::string CFrameCapture::TimeText(platform::WallTime time)
+{
+    const auto sinceEpoch = time.time_since_epoch();
+    const std::time_t seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch).count();
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000;
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d:%03u", local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<unsigned>(millis < 0 ? millis + 1000 : millis));
+    return text;
+}
+
+void CFrameCapture::Append(const std::string& text)
+{
+    if (!m_output) {
+        platform::Prompts().Show("Could not add string!");
+        return;
+    }
+    m_output->AppendText(text);
+}
+
+void CFrameCapture::OnBytes(std::span<const std::uint8_t> bytes)
+{
+    for (const std::uint8_t byte : bytes)
+        OnByte(byte);
+}
+
+void CFrameCapture::OnByte(std::uint8_t byte, int /*portNumber*/)
+{
+    switch (m_assembler.Step(byte)) {
+    case AssemblerStep::Pending:
+        return;
+    case AssemblerStep::SyncMismatch: {
+        char text[40];
+        std::snprintf(text, sizeof text, "Sync/Nosie (0x%02X)...\r\n", byte);
+        Append(text);
+        return;
+    }
+    case AssemblerStep::BadLength:
+        Append("Data Length Field Error\r\n");
+        return;
+    case AssemblerStep::Frame:
+        OnFrame();
+        return;
+    }
+}
+
+void CFrameCapture::OnFrame()
+{
+    m_frame.ResetTexts();
+    m_frame.SetFrame(m_assembler.Frame(), TimeText(m_clock.WallNow()));
+    Append(kSeparator);
+    const std::string text = m_frame.Decode();
+    Append(text);
+    m_frame.SetNumberColumn(std::to_string(m_assembler.Sequence()));
+    const int rows = m_output ? (m_output->AddRow(m_frame.Columns()), m_output->RowCount()) : 0;
+    // History entry i follows list row i for the rows below 100.
+    const int kept = std::clamp(rows, 1, kHistorySize);
+    std::move_backward(m_history.begin(), m_history.begin() + kept - 1, m_history.begin() + kept);
+    m_history[0] = text;
+    m_assembler.Reset();
+}
+
+bool CFrameCapture::SendMonitorCommand(bool start)
+{
+    return m_port.WriteToPort(start ? kStartCommand : kStopCommand);
+}
+
+const std::string& CFrameCapture::History(int index) const
+{
+    static const std::string empty;
+    return index >= 0 && index < kHistorySize ? m_history[static_cast<std::size_t>(index)] : empty;
+}
+
+void CFrameCapture::ClearHistory()
+{
+    for (auto& entry : m_history)
+        entry.clear();
+}
+
+} // namespace wistrel

@@ -1,0 +1,134 @@
+#include "wistrel/core/LogKeeper.h"
+
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace wistrel {
+namespace {
+
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+std::string LogFileName(platform::WallTime time, int suffix)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    char text[128];
+    std::strftime(text, sizeof text, "Wistrel-%Y년%m월%d일 %H시%M분%S초", &local);
+    std::string name = text;
+    if (suffix > 1)
+        name += "-" + std::to_string(suffix);
+    return name + ".txt";
+}
+
+bool IsLogFileName(std::string_view name)
+{
+    static const std::regex pattern("Wistrel-[0-9]{4}년[0-9]{2}월[0-9]{2}일 [0-9]{2}시[0-9]{2}분[0-9]{2}초(-[0-9]+)?\\.txt");
+    return std::regex_match(name.begin(), name.end(), pattern);
+}
+
+std::string FileErrorText(const platform::FileError& error)
+{
+    switch (error.systemError) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG: return "FILE ERROR: All or part of the path is invalid.";
+    case EACCES:
+    case EPERM:
+    case EROFS: return "FILE ERROR: The file could not be accessed.";
+    case EMFILE:
+    case ENFILE: return "FILE ERROR: The permitted number of open files was exceeded.";
+    case ENOSPC:
+    case EDQUOT: return "FILE ERROR: The disk is full.";
+    case EIO: return "FILE ERROR: There was a hardware error.";
+    default: break;
+    }
+    switch (error.kind) {
+    case platform::FileErrorKind::NotFound: return "FILE ERROR: All or part of the path is invalid.";
+    case platform::FileErrorKind::NoPermission: return "FILE ERROR: The file could not be accessed.";
+    case platform::FileErrorKind::Locked: return "FILE ERROR: There was an attempt to lock a region that was already locked.";
+    default: return "FILE ERROR: An unspecified error occurred.";
+    }
+}
+
+platform::FileError LogKeeper::Save(const std::string& folder, std::string_view text, platform::WallTime now,
+                                    std::string* path)
+{
+    std::string target;
+    for (int suffix = 1;; ++suffix) {
+        target = JoinPath(folder, LogFileName(now, suffix));
+        if (!Exists(target))
+            break;
+    }
+    // The stored form keeps the zero byte that ends the text.
+    std::string bytes(text);
+    bytes.push_back('\0');
+    platform::FileError error = platform::WriteFileAtomically(
+        target, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (!error && path)
+        *path = target;
+    return error;
+}
+
+int LogKeeper::CleanupIfDue(const std::string& folder, platform::WallTime now)
+{
+    if (now - m_lastCleanup <= std::chrono::seconds(kCleanupIntervalSeconds))
+        return 0;
+    m_lastCleanup = now;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return 0;
+    const std::time_t nowSeconds = std::chrono::system_clock::to_time_t(now);
+    std::vector<std::string> old;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!IsLogFileName(name))
+            continue;
+        struct stat st {};
+        if (::lstat(JoinPath(folder, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (nowSeconds - st.st_mtime > kLogAgeLimitSeconds)
+            old.push_back(name);
+    }
+    ::closedir(dir);
+    int deleted = 0;
+    for (const std::string& name : old)
+        deleted += ::unlink(JoinPath(folder, name).c_str()) == 0 ? 1 : 0;
+    return deleted;
+}
+
+AppendOutcome MonitorText::Append(std::string_view text, const LogSettings& settings, platform::WallTime now)
+{
+    AppendOutcome outcome;
+    if (m_text.size() > static_cast<std::size_t>(settings.maxBufferKB) * 1000) {
+        outcome.cleared = true;
+        if (settings.autoSave) {
+            outcome.saveError = m_keeper.Save(settings.folder, m_text, now, &outcome.savedPath);
+        }
+        m_text.clear();
+        if (settings.autoSave)
+            outcome.filesDeleted = m_keeper.CleanupIfDue(settings.folder, now);
+    }
+    m_text.append(text);
+    return outcome;
+}
+
+} // namespace wistrel

@@ -1,0 +1,66 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "core/Clock.h"
+#include "core/FileIo.h"
+
+namespace wistrel {
+
+// What the Buffer Setup command sets; kept only while the program runs.
+struct LogSettings {
+    bool autoSave = false;
+    int maxBufferKB = 100;        // units of 1000 characters
+    std::string folder = "C:";
+};
+
+inline constexpr int kLogAgeLimitSeconds = 259200; // 72 hours
+inline constexpr int kCleanupIntervalSeconds = 3600;
+
+// "Wistrel-2000년09월21일 14시05분09초.txt" for a local time; suffix n > 1 gives "...초-n.txt".
+std::string LogFileName(platform::WallTime time, int suffix = 1);
+// Whether a file name is one LogFileName makes (the cleanup deletes no other file).
+bool IsLogFileName(std::string_view name);
+// The "FILE ERROR: ..." text for a failed log save.
+std::string FileErrorText(const platform::FileError& error);
+
+// The dated log files in one folder.
+class LogKeeper {
+public:
+    // Writes the text and one zero byte into a new dated file; a name already taken gets the
+    // next free suffix, so no earlier log is replaced. `path` receives the file written.
+    platform::FileError Save(const std::string& folder, std::string_view text, platform::WallTime now,
+                             std::string* path = nullptr);
+    // Deletes the log files older than 72 hours, at most once an hour; returns how many went.
+    int CleanupIfDue(const std::string& folder, platform::WallTime now);
+
+private:
+    // No cleanup yet: the first save runs one.
+    platform::WallTime m_lastCleanup{};
+};
+
+struct AppendOutcome {
+    bool cleared = false;        // the text was cleared before this append
+    std::string savedPath;       // the log written then, if any
+    platform::FileError saveError;
+    int filesDeleted = 0;
+};
+
+// The view's text and its buffer rule: when the text is longer than the buffer size at an
+// append, it is saved (with auto-save on) and cleared first, so the view may pass the size by
+// one append.
+class MonitorText {
+public:
+    AppendOutcome Append(std::string_view text, const LogSettings& settings, platform::WallTime now);
+    void Clear() { m_text.clear(); }
+    // Loaded from a file or set whole (the framework's document commands).
+    void Set(std::string text) { m_text = std::move(text); }
+    const std::string& Text() const { return m_text; }
+    LogKeeper& Keeper() { return m_keeper; }
+
+private:
+    std::string m_text;
+    LogKeeper m_keeper;
+};
+
+} // namespace wistrel

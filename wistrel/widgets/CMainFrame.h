@@ -1,0 +1,105 @@
+#pragma once
+#include <QMainWindow>
+#include <QPointer>
+#include <mutex>
+#include <vector>
+
+#include "core/Clock.h"
+#include "wistrel/core/CFrameCapture.h"
+#include "wistrel/core/LogKeeper.h"
+#include "wistrel/widgets/CSelectedFrameDlg.h"
+
+class QAction;
+class QToolBar;
+
+namespace platform {
+class Profile;
+}
+
+namespace wistrel {
+
+class CMonitorBar;
+class COrvexView;
+
+// Wistrel's main window: the monitor view, the frame list bar, the commands, and the monitor
+// with its serial port. Bytes from the port's reader thread reach the GUI thread in batches.
+class CMainFrame : public QMainWindow, private MonitorOutput, private CommPortOwner {
+    Q_OBJECT
+public:
+    CMainFrame(platform::Profile& profile, platform::Clock& clock = platform::SystemClock::Instance(),
+               QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // The settings of the Buffer Setup command (kept while the program runs).
+    LogSettings& Settings() { return m_settings; }
+    CFrameCapture& Monitor() { return m_monitor; }
+    COrvexView* View() const { return m_view; }
+    CMonitorBar* FrameBar() const { return m_frameBar; }
+    CSelectedFrameDlg* SelectedFrameDialog() const { return m_selectedFrame.data(); }
+    const QString& SettingText() const { return m_settingText; }
+    bool IsPortOpen() const { return m_portOpen; }
+    // Bytes the reader thread handed over that the GUI thread has not taken yet.
+    std::size_t PendingBytes();
+
+    // Commands (menu, keys and toolbar).
+    void OnCommSetup();
+    void OnStartMonitor();
+    void OnStopMonitor();
+    void OnBufferSetup();
+    void OnBufferClear();
+    void OnOpen();
+    // Loads a text file (a saved view or a log) into the view.
+    bool OpenFile(const QString& path);
+    void OnSave();
+    void OnSaveAs();
+    void OnPrint();
+    void OnFind();
+    void OnFindNext();
+    void OnAbout();
+    // What Comm. Setup does with the dialog's choice (port 255: none).
+    void ApplyCommSetting(int portNumber, const LineSettings& line);
+    void ShowSelectedFrame(int row, const QString& time);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // MonitorOutput
+    void AppendText(const std::string& text) override;
+    void AddRow(const FrameColumns& columns) override;
+    int RowCount() const override;
+    // CommPortOwner (reader thread)
+    void OnPortBytes(std::span<const std::uint8_t> bytes, int portNumber) override;
+    void OnPortError(const std::string& text, int portNumber) override;
+
+    void TakeReceived();
+    void ShowPortError(const QString& text);
+    void CreateActions();
+    void UpdateCommandStates();
+    bool SaveTo(const QString& path);
+
+    static constexpr std::size_t kLongestDocument = 64u << 20;
+
+    platform::Profile& m_profile;
+    platform::Clock& m_clock;
+    LogSettings m_settings;
+    CFrameCapture m_monitor;
+    QPointer<CSelectedFrameDlg> m_selectedFrame;
+    COrvexView* m_view;
+    CMonitorBar* m_frameBar;
+    QToolBar* m_toolBar = nullptr;
+    QString m_settingText = QStringLiteral("이전 설정 없음");
+    bool m_portOpen = false;
+    QString m_documentPath;
+    QString m_findText;
+    bool m_findMatchCase = false;
+    bool m_findDown = true;
+    QAction* m_startAction = nullptr;
+    QAction* m_stopAction = nullptr;
+
+    std::mutex m_receivedMutex;
+    std::vector<std::uint8_t> m_received; // from the reader thread, not yet assembled
+    bool m_taking = false;
+};
+
+} // namespace wistrel
