@@ -1,4 +1,5 @@
 #include "ostrel/files/CFileDataImage.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include "ostrel/files/FileIo.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 // Longer RDB files are accepted (older programs saved over longer files without truncating them),
 // but nothing near this size is an RDB file.
-constexpr std::size_t kMaxRdbFileBytes = 16u << 20;
-constexpr std::size_t kMaxSysFileBytes = 64u << 10;
 constexpr int kFileBankCount = 6;
 
 std::string VersionText(FirmwareVersion version)
@@ -270,11 +269,11 @@ FileStatus CFileDataImage::LoadSysBytes(std::span<const std::uint8_t> bytes, Fil
     // the whole SYS side is replaced, so no bank of an earlier file survives
     CFileDataImage::SysSide side;
     side.header = header;
-    const bool sixBanks = version >= kSixBanksGate;
+    const bool sixBanks = version >= firmware::kSixBanks;
     const std::size_t pairs = sixBanks ? kBankPairCount : 1;
     for (std::size_t pair = 0; pair < pairs; ++pair)
         CopyWords(bytes, kFileHeaderBytes + pair * kBankPairBytes, side.pairs[pair]);
-    if (version >= kExtensionGate)
+    if (version >= firmware::kBankExtension)
         CopyBytes(bytes, kFileHeaderBytes + kBankPairCount * kBankPairBytes, side.extension);
     // below 4.00 the image mirrors the two banks so that it never shows an earlier file's words
     CopyPairsToImage(side.pairs, side.image, pairs);
@@ -309,8 +308,8 @@ FileStatus CFileDataImage::BuildSysFile(SettingSource source, const OnlineDataVi
     if (source == kSettingsFromOnline) {
         header = BuildSysHeader(online);
         version = online.nVersion;
-        banks = version >= kSixBanksGate ? online.settings : online.bankPairs[0];
-        const std::size_t expected = version >= kSixBanksGate ? kSettingImageWords : kBankPairWords;
+        banks = version >= firmware::kSixBanks ? online.settings : online.bankPairs[0];
+        const std::size_t expected = version >= firmware::kSixBanks ? kSettingImageWords : kBankPairWords;
         if (banks.size() != expected)
             return FileStatus::Failure(banks.empty() ? std::string("No setting value has been received.")
                                                      : "The received settings have " + std::to_string(banks.size()) +
@@ -325,7 +324,7 @@ FileStatus CFileDataImage::BuildSysFile(SettingSource source, const OnlineDataVi
             return FileStatus::Failure("No setting file is open.");
         header = m_sysHeader;
         version = HeaderVersion(header);
-        if (version >= kSixBanksGate)
+        if (version >= firmware::kSixBanks)
             banks = m_awSysImage;
         else
             banks = m_apSysBankPair[0];
@@ -337,7 +336,7 @@ FileStatus CFileDataImage::BuildSysFile(SettingSource source, const OnlineDataVi
     std::vector<std::uint8_t> out(SysFileSizeFor(version), 0);
     std::copy(header.begin(), header.end(), out.begin());
     PutSysBanks(out, banks);
-    if (version >= kExtensionGate && !extension.empty())
+    if (version >= firmware::kBankExtension && !extension.empty())
         std::copy(extension.begin(), extension.end(), out.end() - kExtensionBytes);
     bytes = std::move(out);
     return FileStatus::Success();

@@ -1,4 +1,5 @@
 #include "ostrel/files/FileHeader.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include "ostrel/files/registry/StoredText.h"
 
@@ -9,7 +10,6 @@
 namespace ostrel {
 namespace {
 
-constexpr FirmwareVersion kSpecTextIdentityGate = 435; // kind and features come from the text from here
 constexpr std::size_t kKindChar = 23;
 constexpr std::size_t kLineChar = 24;
 constexpr std::size_t kFeatureChar = 32;
@@ -72,9 +72,9 @@ std::string_view LastBytesOfText(std::string_view text, std::size_t maxBytes)
     return text.substr(start);
 }
 
-SaveTime LocalSaveTimeNow()
+SaveTime LocalSaveTimeNow(const platform::Clock& clock)
 {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = std::chrono::system_clock::to_time_t(clock.WallNow());
     std::tm local{};
     localtime_r(&now, &local);
     return SaveTime{local.tm_sec, local.tm_min, local.tm_hour, local.tm_mday, local.tm_mon + 1,
@@ -100,7 +100,7 @@ HeaderBytes BuildRdbHeader(const OnlineDataView& online, const SaveTime& time)
 {
     HeaderBytes header = MakeHeaderTemplate();
     PutText(header, kHeaderAreaOffset, FirstBytesOfText(ToUpperAscii(online.strArea), kHeaderAreaBytes));
-    if (online.nVersion >= kSpecWordsGateRdb) {
+    if (online.nVersion >= firmware::kActualValues) {
         PutSpecWords(header, online.specReplyBytes);
         header[kHeaderSaveTimeOffset] = static_cast<std::uint8_t>(time.second);
         header[kHeaderSaveTimeOffset + 1] = static_cast<std::uint8_t>(time.minute);
@@ -111,11 +111,11 @@ HeaderBytes BuildRdbHeader(const OnlineDataView& online, const SaveTime& time)
         header[kHeaderSaveTimeOffset + 6] = static_cast<std::uint8_t>((time.year >> 8) & 0xFF);
         PutRightAligned(header, kRdbHeaderFields.specEnd, online.strSpec);
     }
-    if (online.nVersion >= kSixBanksGate) {
+    if (online.nVersion >= firmware::kSixBanks) {
         header[kRdbHeaderFields.primaryBank] = BankByte(online.nPrimaryBank);
         header[kRdbHeaderFields.alternateBank] = BankByte(online.nAlternateBank);
     }
-    if (online.nVersion >= kControlTypeTextGate)
+    if (online.nVersion >= firmware::kControlTypeText)
         PutText(header, kRdbHeaderFields.controlType, FirstBytesOfText(online.strControlType, kHeaderControlTypeBytes));
     header[kHeaderEndMarkerOffset] = 0xFF;
     return header;
@@ -124,15 +124,15 @@ HeaderBytes BuildRdbHeader(const OnlineDataView& online, const SaveTime& time)
 HeaderBytes BuildSysHeader(const OnlineDataView& online)
 {
     HeaderBytes header = MakeHeaderTemplate();
-    if (online.nVersion >= kSpecWordsGateSys) {
+    if (online.nVersion >= firmware::kControlTypeReply) {
         PutSpecWords(header, online.specReplyBytes);
         PutRightAligned(header, kSysHeaderFields.specEnd, online.strSpec);
     }
-    if (online.nVersion >= kSixBanksGate) {
+    if (online.nVersion >= firmware::kSixBanks) {
         header[kSysHeaderFields.primaryBank] = BankByte(online.nPrimaryBank);
         header[kSysHeaderFields.alternateBank] = BankByte(online.nAlternateBank);
     }
-    if (online.nVersion >= kControlTypeTextGate)
+    if (online.nVersion >= firmware::kControlTypeText)
         PutText(header, kSysHeaderFields.controlType, FirstBytesOfText(online.strControlType, kHeaderControlTypeBytes));
     header[kHeaderEndMarkerOffset] = 0xFF;
     return header;
@@ -172,7 +172,7 @@ DecodedHeader DecodeFileHeader(const HeaderBytes& header, const HeaderFields& fi
     CapabilityModel::DecodeSpecWords(HeaderSpecWord1(header), HeaderSpecWord2(header), id);
     const FirmwareVersion version = id.m_identity.nVersion;
 
-    if (version >= kSixBanksGate) {
+    if (version >= firmware::kSixBanks) {
         decoded.nPrimaryBank = header[fields.primaryBank];
         decoded.nAlternateBank = header[fields.alternateBank];
     }
@@ -183,7 +183,7 @@ DecodedHeader DecodeFileHeader(const HeaderBytes& header, const HeaderFields& fi
         ++first;
     const std::string_view rawSpec(reinterpret_cast<const char*>(header.data()) + first, fields.specEnd - first);
     // the letters are byte positions of the text as stored
-    if (version >= kSpecTextIdentityGate) {
+    if (version >= firmware::kSpecTextIdentity) {
         id.m_chKind = CharAt(rawSpec, kKindChar);
         id.m_byFeature = static_cast<std::uint8_t>(((CharAt(rawSpec, kFeatureChar) & 0x0F) << 4) |
                                                    (CharAt(rawSpec, kFeatureChar + 1) & 0x0F));
@@ -191,7 +191,7 @@ DecodedHeader DecodeFileHeader(const HeaderBytes& header, const HeaderFields& fi
     id.m_chLine = CharAt(rawSpec, kLineChar);
     id.m_strSpec = DecodeStoredText(ByteSpan(header).subspan(first, fields.specEnd - first));
 
-    if (version >= kControlTypeTextGate) {
+    if (version >= firmware::kControlTypeText) {
         const ByteSpan stored = ByteSpan(header).subspan(fields.controlType, kHeaderControlTypeBytes);
         const auto end = std::find(stored.begin(), stored.end(), std::uint8_t{0});
         decoded.rawControlType.assign(stored.begin(), end);

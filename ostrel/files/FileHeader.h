@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Clock.h"
 #include "ostrel/model/Capability.h"
 #include "ostrel/files/FileLayout.h"
 #include "ostrel/files/OnlineDataView.h"
@@ -37,7 +38,7 @@ struct SaveTime {
     int month = 0;
     int year = 0;
 };
-SaveTime LocalSaveTimeNow();
+SaveTime LocalSaveTimeNow(const platform::Clock& clock = platform::SystemClock::Instance());
 
 // The header every writer starts from: the three texts of bytes 0-59, zero elsewhere.
 HeaderBytes MakeHeaderTemplate();

@@ -1,4 +1,5 @@
 #include "ostrel/files/FileLayout.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include <algorithm>
 
@@ -7,7 +8,7 @@ namespace ostrel {
 RdbLayout RdbLayoutFor(FirmwareVersion version, bool faultTrip)
 {
     RdbLayout layout;
-    layout.sixBanks = version >= kSixBanksGate;
+    layout.sixBanks = version >= firmware::kSixBanks;
     layout.statusBytes = layout.sixBanks ? kStatusBytes : kOldStatusBytes;
     // the status block of the six-bank controls is 1000 bytes longer and shifts everything after it
     std::size_t offset = kFileHeaderBytes + kBankPairBytes;
@@ -28,12 +29,12 @@ RdbLayout RdbLayoutFor(FirmwareVersion version, bool faultTrip)
         layout.bankPairOffsets[2] = offset;
         offset += kBankPairBytes;
     }
-    if (version >= kFaultTripGate && faultTrip) {
+    if (version >= firmware::kFaultTripLog && faultTrip) {
         layout.faultTripOffset = offset;
         layout.faultTripBytes = kFaultTripBytes;
         offset += kFaultTripBytes;
     }
-    if (version >= kExtensionGate) {
+    if (version >= firmware::kBankExtension) {
         layout.extensionOffset = offset;
         layout.extensionBytes = kExtensionBytes;
         offset += kExtensionBytes;
@@ -45,16 +46,16 @@ RdbLayout RdbLayoutFor(FirmwareVersion version, bool faultTrip)
 std::size_t SysFileSizeFor(FirmwareVersion version)
 {
     std::size_t size = kFileHeaderBytes + kBankPairBytes;
-    if (version >= kSixBanksGate)
+    if (version >= firmware::kSixBanks)
         size += 2 * kBankPairBytes;
-    if (version >= kExtensionGate)
+    if (version >= firmware::kBankExtension)
         size += kExtensionBytes;
     return size;
 }
 
 bool HasFaultTripBlock(FirmwareVersion version, std::string_view controlType)
 {
-    return version >= kFaultTripGate && controlType.size() > 8 && controlType[8] == '1';
+    return version >= firmware::kFaultTripLog && controlType.size() > 8 && controlType[8] == '1';
 }
 
 void PutWordsLe(std::span<std::uint8_t> out, std::span<const std::uint16_t> words)

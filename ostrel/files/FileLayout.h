@@ -1,5 +1,6 @@
 #pragma once
 #include "ostrel/model/Capability.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include <array>
 #include <cstddef>
@@ -19,13 +20,6 @@ using SettingImage = std::array<std::uint16_t, kSettingImageWords>;
 using ExtensionBytes = std::array<std::uint8_t, kExtensionBytes>;
 using FaultWaveBlock = std::array<std::uint16_t, kFaultCycleRecordWords>;
 
-// Firmware gates of the file layouts (version x 100).
-inline constexpr FirmwareVersion kSpecWordsGateRdb = 301;
-inline constexpr FirmwareVersion kSpecWordsGateSys = 300;
-inline constexpr FirmwareVersion kSixBanksGate = 400;
-inline constexpr FirmwareVersion kControlTypeTextGate = 440;
-inline constexpr FirmwareVersion kFaultTripGate = 441;
-inline constexpr FirmwareVersion kExtensionGate = 460;
 
 // Where each block of an RDB file lies for one firmware version; absent blocks have size 0.
 struct RdbLayout {

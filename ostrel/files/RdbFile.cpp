@@ -8,7 +8,6 @@ namespace ostrel {
 namespace {
 
 // Longest RDB file accepted when its area is rewritten; the longest layout is 810058 bytes.
-constexpr std::size_t kMaxRdbFileBytes = 16u << 20;
 
 // A block of the view: its size must match, an empty span writes zeros.
 bool PutBytes(std::vector<std::uint8_t>& out, std::size_t offset, std::span<const std::uint8_t> block,
@@ -89,37 +88,12 @@ FileStatus WriteRdbFile(const std::string& path, const OnlineDataView& online, c
     return WriteFileAtomically(path, bytes);
 }
 
-namespace {
-
-FileStatus WriteAreaField(const std::string& path, const RdbAreaField& field)
-{
-    std::vector<std::uint8_t> bytes;
-    FileStatus status = ReadWholeFile(path, kMaxRdbFileBytes, bytes);
-    if (!status)
-        return status;
-    if (bytes.size() < kFileHeaderBytes)
-        return FileStatus::Failure(path + " is not an RDB file (shorter than its header).");
-    std::copy(field.begin(), field.end(), bytes.begin() + kHeaderAreaOffset);
-    return WriteFileAtomically(path, bytes);
-}
-
-} // namespace
-
 FileStatus WriteRdbArea(const std::string& path, std::string_view area)
 {
-    return WriteAreaField(path, MakeAreaField(std::string(FirstBytesOfText(area, kHeaderAreaBytes))));
-}
-
-std::optional<ByteVector> SafeRdbFiles::ReadHeader(const std::string& path)
-{
-    return DiskRdbFiles::Instance().ReadHeader(path);
-}
-
-bool SafeRdbFiles::WriteArea(const std::string& path, const RdbAreaField& area)
-{
-    const FileStatus status = WriteAreaField(path, area);
-    m_lastError = status.reason;
-    return status.ok;
+    DiskRdbFiles files;
+    if (!files.WriteArea(path, MakeAreaField(std::string(FirstBytesOfText(area, kHeaderAreaBytes)))))
+        return FileStatus::Failure(files.LastError());
+    return FileStatus::Success();
 }
 
 } // namespace ostrel

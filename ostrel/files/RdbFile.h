@@ -23,16 +23,4 @@ FileStatus WriteRdbFile(const std::string& path, const OnlineDataView& online, c
 // with NULs. The rest of the file is kept byte for byte.
 FileStatus WriteRdbArea(const std::string& path, std::string_view area);
 
-// The equipment tree's file access with the area written by WriteRdbArea.
-class SafeRdbFiles final : public RdbFileAccess {
-public:
-    std::optional<ByteVector> ReadHeader(const std::string& path) override;
-    bool WriteArea(const std::string& path, const RdbAreaField& area) override;
-    // Why the last WriteArea failed.
-    const std::string& LastError() const { return m_lastError; }
-
-private:
-    std::string m_lastError;
-};
-
 } // namespace ostrel

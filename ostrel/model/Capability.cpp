@@ -1,4 +1,5 @@
 #include "ostrel/model/Capability.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,8 +15,6 @@ std::string SpecShownText(std::string_view spec)
 
 namespace {
 
-constexpr FirmwareVersion kSpecTextGate = 435;
-constexpr FirmwareVersion kControlTypeGate = 440;
 
 constexpr std::size_t kKindChar = 23;
 constexpr std::size_t kLineChar = 24;
@@ -186,7 +185,7 @@ std::uint8_t CapabilityModel::FileFeature(std::uint8_t mask, IdentitySource sour
 
 bool CapabilityModel::HasFeatureBit(std::uint16_t mask, IdentitySource source) const
 {
-    if (!IsVersionAtLeast(source, kControlTypeGate))
+    if (!IsVersionAtLeast(source, firmware::kControlTypeText))
         return false;
     return (FeatureWord(CurrentSource(source)) & mask) != 0;
 }
@@ -224,7 +223,7 @@ void CapabilityModel::DecodeSpecWords(std::uint32_t a, std::uint32_t b, SourceId
 {
     ControlIdentity& id = target.m_identity;
     id.nVersion = (a % 10000) % 1000;
-    if (id.nVersion >= kSpecTextGate) {
+    if (id.nVersion >= firmware::kSpecTextIdentity) {
         // type, kind and feature of these versions come from the specification text
         id.nCommVersion = b & 0xFF;
         id.nCommType = (b >> 8) & 0xFF;
@@ -254,7 +253,7 @@ void CapabilityModel::UpdateOnlineIdentity(std::span<const std::uint16_t> contro
         m_windowTitle(online.m_strSpec);
 
     DecodeSpecVersion();
-    const bool textCarriesIdentity = IsOnlineVersionAtLeast(kSpecTextGate);
+    const bool textCarriesIdentity = IsOnlineVersionAtLeast(firmware::kSpecTextIdentity);
     if (textCarriesIdentity)
         online.m_chKind = spec[kKindChar];
     online.m_chLine = spec[kLineChar];
@@ -269,7 +268,7 @@ void CapabilityModel::ApplyControlType(IdentitySource source,
                                        std::span<const std::uint16_t> softwareSpecInfo)
 {
     const bool menusFollow = source == kSourceOnline || source == kSourceRdb;
-    if (!IsVersionAtLeast(source, kControlTypeGate)) {
+    if (!IsVersionAtLeast(source, firmware::kControlTypeText)) {
         if (menusFollow)
             ShowFaultTripItems(true);
         return;

@@ -29,6 +29,11 @@ inline constexpr std::size_t kFaultCycleRecordWords = 15868; // one device byte 
 inline constexpr std::size_t kFaultCycleRecordBytes = 2 * kFaultCycleRecordWords;
 inline constexpr std::size_t kActualValueBytes = 370;
 
+// The most a reader takes of a data file; anything longer is not ours (the largest RDB file is
+// about 800 KB, the largest SYS file under 5 KB).
+inline constexpr std::size_t kMaxRdbFileBytes = 16u << 20;
+inline constexpr std::size_t kMaxSysFileBytes = 64u << 10;
+
 // The marker word of a received bank pair (its word 767) and of a fault-cycle record (its last
 // word); the marker byte ends every other received block.
 inline constexpr std::uint16_t kBlockMarkerWord = 0x00FF;

@@ -1,5 +1,7 @@
 #include "ostrel/model/Records.h"
 
+#include "ostrel/model/FirmwareGates.h"
+
 namespace ostrel {
 namespace {
 
@@ -118,7 +120,7 @@ std::size_t DiagnosticEventRecord::ListedCount(ByteSpan block)
 
 StatusRecordForm StatusRecordFormFor(std::uint32_t firmwareVersion)
 {
-    return firmwareVersion >= 400 ? StatusRecordForm::Words9 : StatusRecordForm::Words8;
+    return HasSixBanks(firmwareVersion) ? StatusRecordForm::Words9 : StatusRecordForm::Words8;
 }
 
 std::optional<StatusEventRecord> StatusEventRecord::At(ByteSpan block, std::size_t index,

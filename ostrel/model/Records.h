@@ -12,6 +12,9 @@ namespace ostrel {
 
 using ByteSpan = std::span<const std::uint8_t>;
 
+// The record blocks a viewer shows.
+enum class RecordView { LoadProfile, SystemStatus, FaultTrip, FaultCycle, Diagnostic };
+
 // Target bits of a fault-cycle summary (word 11) and of a fault trip (word 7, above the shot counter).
 enum TargetBit : std::uint16_t {
     kTargetA = 0x0040,

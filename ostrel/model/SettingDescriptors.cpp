@@ -1,4 +1,5 @@
 #include "ostrel/model/SettingDescriptors.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include "ostrel/model/Capability.h"
 
@@ -9,8 +10,6 @@ namespace ostrel {
 namespace {
 
 constexpr FirmwareVersion kPickupFloorGate = 322;
-constexpr FirmwareVersion kPortChoiceGate = 440;
-constexpr FirmwareVersion kDialUpGate = 460;
 
 // Rows whose element-function list starts at item 1, and those starting at item 0.
 constexpr std::uint16_t kFunctionRowsFrom1[] = {64, 71, 78, 85, 92, 276, 283};
@@ -85,7 +84,7 @@ void SettingDescriptorTables::PatchSettingDescriptors(IdentitySource source, std
     for (std::uint16_t row : kPickupRows)
         table[row].w4 = pickupFloor;
 
-    if (version >= kPortChoiceGate) {
+    if (version >= firmware::kControlTypeText) {
         for (std::uint16_t row : {248, 249, 250})
             Rewrite(table, row, 9, 0, 56, 0, 2, 1, 1, 0, 0);
         Rewrite(table, 251, 5, 0, 0, 0, 65535, 1, 1, 1, 0);
@@ -100,7 +99,7 @@ void SettingDescriptorTables::PatchSettingDescriptors(IdentitySource source, std
             Rewrite(table, 170, 3, 0, 57, 0, 1, 1, 1, 0, 0);
     }
 
-    if (version >= kDialUpGate)
+    if (version >= firmware::kBankExtension)
         Rewrite(table, 1, 6, 0, 58, 0, 2, 1, 1, 0, 12);
 }
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -28,24 +27,8 @@ ControlSim::~ControlSim() { Stop(); }
 
 bool ControlSim::Start(std::string& error)
 {
-    char name[256] = {};
-    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
-        error = std::string("openpty: ") + std::strerror(errno);
+    if (!m_pty.Open(error))
         return false;
-    }
-    // Raw on the device side at once, so nothing is echoed or translated before a program opens it.
-    termios tio{};
-    ::tcgetattr(m_slave, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(m_slave, TCSANOW, &tio);
-    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
-    ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
-    if (::pipe2(m_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = std::string("pipe: ") + std::strerror(errno);
-        return false;
-    }
-    m_path = name;
     m_thread = std::thread([this] { Serve(); });
     return true;
 }
@@ -53,16 +36,10 @@ bool ControlSim::Start(std::string& error)
 void ControlSim::Stop()
 {
     if (m_thread.joinable()) {
-        const char c = 1;
-        [[maybe_unused]] const auto n = ::write(m_stopPipe[1], &c, 1);
+        m_pty.RequestStop();
         m_thread.join();
     }
-    for (int* fd : {&m_master, &m_slave, &m_stopPipe[0], &m_stopPipe[1]}) {
-        if (*fd >= 0) {
-            ::close(*fd);
-            *fd = -1;
-        }
-    }
+    m_pty.Close();
 }
 
 void ControlSim::SetFaults(const SimFaults& faults)
@@ -116,7 +93,7 @@ bool ControlSim::SleepUntil(std::chrono::steady_clock::time_point when)
             return true;
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         timespec ts{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
-        pollfd pfd{m_stopPipe[0], POLLIN, 0};
+        pollfd pfd{m_pty.stop[0], POLLIN, 0};
         if (::ppoll(&pfd, 1, &ts, nullptr) > 0)
             return false;
     }
@@ -126,14 +103,14 @@ bool ControlSim::WriteAll(const std::uint8_t* data, std::size_t size)
 {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::write(m_master, data + done, size - done);
+        const ssize_t n = ::write(m_pty.master, data + done, size - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             return false;
-        pollfd pfds[2] = {{m_master, POLLOUT, 0}, {m_stopPipe[0], POLLIN, 0}};
+        pollfd pfds[2] = {{m_pty.master, POLLOUT, 0}, {m_pty.stop[0], POLLIN, 0}};
         ::poll(pfds, 2, -1);
         if (pfds[1].revents & POLLIN)
             return false;
@@ -146,7 +123,7 @@ void ControlSim::Serve()
 {
     std::uint8_t buffer[4096];
     for (;;) {
-        pollfd pfds[2] = {{m_master, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+        pollfd pfds[2] = {{m_pty.master, POLLIN, 0}, {m_pty.stop[0], POLLIN, 0}};
         bool uploadOpen = false;
         {
             std::lock_guard lock(m_mutex);
@@ -170,7 +147,7 @@ void ControlSim::Serve()
                 return;
             continue;
         }
-        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        const ssize_t n = ::read(m_pty.master, buffer, sizeof buffer);
         if (n <= 0)
             continue;
         const auto arrived = std::chrono::steady_clock::now();

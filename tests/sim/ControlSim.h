@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "support/PtyEnds.h"
 #include <vector>
 
 #include "ControlModel.h"
@@ -37,7 +39,7 @@ public:
     bool Start(std::string& error);
     void Stop();
     // The path a program opens as its serial device.
-    const std::string& DevicePath() const { return m_path; }
+    const std::string& DevicePath() const { return m_pty.path; }
 
     // Line rate the replies are paced at; 0 sends as fast as the pseudo-terminal takes them.
     void SetPacing(int baudRate) { m_pacingBaud.store(baudRate); }
@@ -81,10 +83,7 @@ private:
     std::mutex m_mutex;
     ControlModel m_model;
     std::function<void(const std::string&)> m_log;
-    std::string m_path;
-    int m_master = -1;
-    int m_slave = -1;
-    int m_stopPipe[2] = {-1, -1};
+    testsupport::PtyEnds m_pty;
     std::thread m_thread;
     std::atomic<int> m_pacingBaud{19200};
     std::atomic<int> m_byteBurst{0};

@@ -301,6 +301,10 @@ RegistryLoadReport EquipmentTreeModel::LoadRegistry(bool readFiles)
 
 RegistryLoadReport EquipmentTreeModel::BeginLoad()
 {
+    // the pair is read under the registry lock; without it (another Ostrel saving for longer than
+    // the wait) the files are read anyway
+    RegistryLock lock;
+    (void)lock.Acquire(m_folder);
     ClearAll();
     m_root = InsertNode(kRootNodeText, kNoNode, nullptr);
     m_lastLoad = RegistryLoadReport{};
@@ -405,14 +409,11 @@ RegistrySaveReport EquipmentTreeModel::SaveRegistry()
 {
     RegistrySaveReport report;
     const std::vector<RegistrationFields> entries = RegisteredFields();
-    if (m_damagedEntries && *m_damagedEntries == entries) {
+    std::optional<ByteVector> entryBytes;
+    if (m_damagedEntries && *m_damagedEntries == entries)
         report.entry = SaveOutcome::KeptDamaged;
-    } else {
-        report.entryError = WriteFileAtomically(m_folder / kEntryFileName, SerializeEntryFile(entries));
-        report.entry = report.entryError ? SaveOutcome::Failed : SaveOutcome::Written;
-        if (!report.entryError)
-            m_damagedEntries.reset();
-    }
+    else
+        entryBytes = SerializeEntryFile(entries);
 
     std::vector<std::string> paths = FilePaths();
     if (m_loading) {
@@ -423,12 +424,29 @@ RegistrySaveReport EquipmentTreeModel::SaveRegistry()
                 paths.push_back(m_pending[i]);
         }
     }
+    std::optional<ByteVector> pathBytes;
     if ((m_damagedPaths && *m_damagedPaths == paths) || (m_loading && m_pathsDamaged)) {
         report.path = SaveOutcome::KeptDamaged;
     } else {
         PathFileImage image = SerializePathFile(paths);
         report.skippedPaths = std::move(image.skipped);
-        report.pathError = WriteFileAtomically(m_folder / kPathFileName, image.bytes);
+        pathBytes = std::move(image.bytes);
+    }
+
+    RegistryLock lock;
+    std::array<std::error_code, 2> errors;
+    if (const std::error_code locked = lock.Acquire(m_folder))
+        errors = {entryBytes ? locked : std::error_code{}, pathBytes ? locked : std::error_code{}};
+    else
+        errors = WriteRegistryPair(m_folder, entryBytes ? &*entryBytes : nullptr, pathBytes ? &*pathBytes : nullptr);
+    if (entryBytes) {
+        report.entryError = errors[0];
+        report.entry = report.entryError ? SaveOutcome::Failed : SaveOutcome::Written;
+        if (!report.entryError)
+            m_damagedEntries.reset();
+    }
+    if (pathBytes) {
+        report.pathError = errors[1];
         report.path = report.pathError ? SaveOutcome::Failed : SaveOutcome::Written;
         if (!report.pathError)
             m_damagedPaths.reset();

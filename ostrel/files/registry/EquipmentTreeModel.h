@@ -97,8 +97,7 @@ struct RegistrySaveReport {
 class EquipmentTreeModel {
 public:
     // folder holds entry.dat and path.dat; OnlyReg is read from the profile here.
-    EquipmentTreeModel(std::filesystem::path folder, ProfileStore& profile,
-                       RdbFileAccess& files = DiskRdbFiles::Instance());
+    EquipmentTreeModel(std::filesystem::path folder, ProfileStore& profile, RdbFileAccess& files);
     ~EquipmentTreeModel();
     EquipmentTreeModel(const EquipmentTreeModel&) = delete;
     EquipmentTreeModel& operator=(const EquipmentTreeModel&) = delete;

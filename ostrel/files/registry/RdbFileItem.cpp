@@ -1,5 +1,9 @@
 #include "ostrel/files/registry/RdbFileItem.h"
 
+#include "core/FileIo.h"
+#include "ostrel/model/DataLayout.h"
+#include "ostrel/model/FirmwareGates.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -14,7 +18,6 @@ constexpr std::size_t kSpecOffset = 131;
 constexpr std::size_t kSpecEnd = 186; // one past the specification's last byte
 constexpr std::size_t kSavedTimeOffset = 188;
 constexpr std::size_t kSpecWordsOffset = 195;
-constexpr std::int32_t kSpecTextVersion = 435; // from here kind and features come from the specification text
 
 const char* const kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -50,38 +53,31 @@ std::string FormatFixed2(double value)
 
 std::optional<ByteVector> DiskRdbFiles::ReadHeader(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    ByteVector header;
+    if (platform::ReadFileHead(path, kRdbHeaderSize, header))
         return std::nullopt;
-    ByteVector header(kRdbHeaderSize);
-    std::size_t got = 0;
-    while (got < header.size()) {
-        const ssize_t n = ::read(fd, header.data() + got, header.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    header.resize(got);
     return header;
 }
 
 bool DiskRdbFiles::WriteArea(const std::string& path, const RdbAreaField& area)
 {
-    // an existing file only, and never truncated: the area is patched in place
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
+    // an existing file only, its other bytes kept, never truncated
+    ByteVector bytes;
+    if (const platform::FileError error = platform::ReadFile(path, kMaxRdbFileBytes, bytes)) {
+        m_lastError = error.Text();
         return false;
-    const bool written = ::pwrite(fd, area.data(), area.size(), kRdbAreaOffset) == static_cast<ssize_t>(area.size());
-    return ::close(fd) == 0 && written;
-}
-
-DiskRdbFiles& DiskRdbFiles::Instance()
-{
-    static DiskRdbFiles files;
-    return files;
+    }
+    if (bytes.size() < kRdbHeaderSize) {
+        m_lastError = path + " is not an RDB file (shorter than its header).";
+        return false;
+    }
+    std::copy(area.begin(), area.end(), bytes.begin() + kRdbAreaOffset);
+    if (const platform::FileError error = platform::WriteFileAtomically(path, bytes)) {
+        m_lastError = error.Text();
+        return false;
+    }
+    m_lastError.clear();
+    return true;
 }
 
 RdbAreaField MakeAreaField(const std::string& area)
@@ -118,7 +114,7 @@ void RdbFileItem::ApplyHeader(ByteSpan header)
     const std::uint32_t a = (std::uint32_t{bytes[kSpecWordsOffset]} << 8) | bytes[kSpecWordsOffset + 1];
     const std::uint32_t b = (std::uint32_t{bytes[kSpecWordsOffset + 2]} << 8) | bytes[kSpecWordsOffset + 3];
     nVersion = static_cast<std::int32_t>((a % 10000) % 1000);
-    if (nVersion >= kSpecTextVersion) {
+    if (nVersion >= static_cast<std::int32_t>(firmware::kSpecTextIdentity)) {
         nCommVersion = static_cast<std::int32_t>(b & 0xFF);
         nCommType = static_cast<std::int32_t>(b >> 8);
     } else {
@@ -146,7 +142,7 @@ void RdbFileItem::ApplyHeader(ByteSpan header)
     while (first < kSpecEnd && bytes[first] == 0)
         ++first;
     strSpec.assign(bytes.begin() + static_cast<std::ptrdiff_t>(first), bytes.begin() + kSpecEnd);
-    if (nVersion >= kSpecTextVersion) {
+    if (nVersion >= static_cast<std::int32_t>(firmware::kSpecTextIdentity)) {
         chKind = SpecChar(strSpec, 23);
         byFeature = static_cast<std::uint8_t>(((SpecChar(strSpec, 32) * 16) + (SpecChar(strSpec, 33) & 0x0F)) & 0xFF);
     }
@@ -246,7 +242,7 @@ std::string RdbFileItem::GetDescription() const
     if (nVersion != 0) {
         controlVersion = FormatFixed2(nVersion * 0.01);
         controlStatus = FeatureListText(byFeature);
-        if (nVersion >= kSpecTextVersion) {
+        if (nVersion >= static_cast<std::int32_t>(firmware::kSpecTextIdentity)) {
             commVersion = FormatFixed2(nCommVersion * 0.1);
             commStatus = FeatureListText(static_cast<std::uint32_t>(nCommType));
         } else {

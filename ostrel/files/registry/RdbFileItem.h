@@ -25,11 +25,18 @@ public:
     virtual bool WriteArea(const std::string& path, const RdbAreaField& area) = 0;
 };
 
+// The files on disk. A header is read without blocking (a FIFO or device is no RDB file); the
+// area is written by writing the whole file anew beside it and renaming it over the old one, so a
+// crash or a full disk half-way leaves the old file as it was.
 class DiskRdbFiles final : public RdbFileAccess {
 public:
     std::optional<ByteVector> ReadHeader(const std::string& path) override;
     bool WriteArea(const std::string& path, const RdbAreaField& area) override;
-    static DiskRdbFiles& Instance();
+    // Why the last WriteArea failed.
+    const std::string& LastError() const { return m_lastError; }
+
+private:
+    std::string m_lastError;
 };
 
 // The area as it goes into the header: its first 20 bytes, padded with NULs.
@@ -74,7 +81,7 @@ public:
     char chLine = 0;
 
     // Keeps the path and reads the header; false (state missing, other fields kept) when it cannot be opened.
-    bool LoadHeader(const std::string& path, RdbFileAccess& files = DiskRdbFiles::Instance());
+    bool LoadHeader(const std::string& path, RdbFileAccess& files);
     // The same with a header read beforehand (nullopt: the file could not be opened).
     bool TakeHeader(const std::string& path, const std::optional<ByteVector>& header);
     // Takes the fields from header bytes; a short header reads as zero beyond its end.
@@ -83,7 +90,7 @@ public:
     // The part of the path after its last '/', empty when it has none.
     std::string GetDisplayName() const;
     // Writes a new area into the file's header.
-    SetAreaResult SetArea(const std::string& area, RdbFileAccess& files = DiskRdbFiles::Instance());
+    SetAreaResult SetArea(const std::string& area, RdbFileAccess& files);
     // The tooltip text of the item's node.
     std::string GetDescription() const;
 

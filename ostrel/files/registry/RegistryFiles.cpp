@@ -1,5 +1,7 @@
 #include "ostrel/files/registry/RegistryFiles.h"
 
+#include "core/FileIo.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -226,48 +228,31 @@ ProfileRegistrations ReadProfileRegistrations(const ProfileStore& profile)
     return result;
 }
 
+namespace {
+
+std::error_code ToErrorCode(const platform::FileError& error)
+{
+    if (!error)
+        return {};
+    if (error.systemError != 0)
+        return std::error_code(error.systemError, std::generic_category());
+    return std::make_error_code(error.kind == platform::FileErrorKind::NotRegularFile ? std::errc::invalid_argument
+                                : error.kind == platform::FileErrorKind::Locked      ? std::errc::resource_unavailable_try_again
+                                                                                      : std::errc::io_error);
+}
+
+} // namespace
+
 std::optional<ByteVector> ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes,
                                         std::error_code& error, bool& cut)
 {
-    error.clear();
-    cut = false;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::error_code(errno, std::generic_category());
+    // opened without blocking and refused unless a regular file: a FIFO or device never hangs a start
+    ByteVector bytes;
+    std::uint64_t size = 0;
+    error = ToErrorCode(platform::ReadFileHead(file.string(), maxBytes, bytes, &size));
+    cut = !error && size > maxBytes;
+    if (error)
         return std::nullopt;
-    }
-    // read straight into one buffer of the file's size: a registry of 50,000 paths is 13 MB
-    struct stat info {};
-    const std::size_t expected =
-        ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-    ByteVector bytes(std::min(maxBytes, std::max<std::size_t>(expected, 65536)));
-    std::size_t size = 0;
-    for (;;) {
-        if (size == bytes.size()) {
-            if (size == maxBytes) {
-                std::uint8_t probe = 0;
-                ssize_t more = 0;
-                do {
-                    more = ::read(fd, &probe, 1);
-                } while (more < 0 && errno == EINTR);
-                cut = more > 0;
-                break;
-            }
-            bytes.resize(std::min(maxBytes, size * 2));
-        }
-        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            error = std::error_code(errno, std::generic_category());
-            break;
-        }
-        if (got == 0)
-            break;
-        size += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    bytes.resize(size);
     return bytes;
 }
 
@@ -308,42 +293,34 @@ LoadedPaths LoadPathFile(const std::filesystem::path& folder)
 
 std::error_code WriteFileAtomically(const std::filesystem::path& target, ByteSpan bytes)
 {
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return std::error_code(errno, std::generic_category());
-    std::error_code error;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0) {
-            if (errno == EINTR)
-                continue;
-            error = std::error_code(errno, std::generic_category());
-            break;
-        }
-        done += static_cast<std::size_t>(wrote);
+    return ToErrorCode(platform::WriteFileAtomically(target.string(), bytes));
+}
+
+std::error_code RegistryLock::Acquire(const std::filesystem::path& folder)
+{
+    return ToErrorCode(m_lock.Acquire((folder / kRegistryLockFileName).string(), 0, kWait));
+}
+
+std::array<std::error_code, 2> WriteRegistryPair(const std::filesystem::path& folder, const ByteVector* entryBytes,
+                                                 const ByteVector* pathBytes)
+{
+    std::array<std::error_code, 2> errors;
+    const std::array<std::string, 2> targets{(folder / kEntryFileName).string(), (folder / kPathFileName).string()};
+    const std::array<const ByteVector*, 2> contents{entryBytes, pathBytes};
+    std::array<std::string, 2> temporaries;
+    // both written and synced first, then renamed one after the other, so the window in which
+    // the two files are from different saves is two renames long
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (!contents[i])
+            continue;
+        platform::RemoveStaleTemporaries(targets[i]);
+        errors[i] = ToErrorCode(platform::WriteTemporaryFile(targets[i], *contents[i], temporaries[i]));
     }
-    if (!error && ::fsync(fd) != 0)
-        error = std::error_code(errno, std::generic_category());
-    if (::close(fd) != 0 && !error)
-        error = std::error_code(errno, std::generic_category());
-    if (!error)
-        std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return error;
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (contents[i] && !errors[i])
+            errors[i] = ToErrorCode(platform::ReplaceWithTemporary(temporaries[i], targets[i]));
     }
-    // the rename itself is durable only once the folder is flushed
-    const int folder = ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return {};
+    return errors;
 }
 
 } // namespace ostrel

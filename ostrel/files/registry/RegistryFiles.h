@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <chrono>
+#include "core/FileIo.h"
 #include "ostrel/files/registry/ProfileStore.h"
 #include "ostrel/files/registry/RegisteredItem.h"
 #include "ostrel/files/registry/StoredText.h"
@@ -101,5 +104,24 @@ std::optional<ByteVector> ReadFileBytes(const std::filesystem::path& file, std::
 // Writes name.tmp beside the target, flushes it to the disk and renames it over the target, so a
 // failed write leaves the previous file whole.
 std::error_code WriteFileAtomically(const std::filesystem::path& target, ByteSpan bytes);
+
+// Beside entry.dat and path.dat: the lock every Ostrel on the folder takes while it reads or
+// writes the pair, so a reader never sees one file of one save and one of another.
+inline constexpr const char* kRegistryLockFileName = "registry.lock";
+
+class RegistryLock {
+public:
+    static constexpr std::chrono::milliseconds kWait{5000};
+    // Empty when taken; another process holding it longer than kWait gives an error.
+    std::error_code Acquire(const std::filesystem::path& folder);
+
+private:
+    platform::FileLock m_lock;
+};
+
+// Writes entry.dat and path.dat of `folder` (a null one is left as it is), each whole or not at
+// all; errors for entry.dat and path.dat in that order. The caller holds the RegistryLock.
+std::array<std::error_code, 2> WriteRegistryPair(const std::filesystem::path& folder, const ByteVector* entryBytes,
+                                                 const ByteVector* pathBytes);
 
 } // namespace ostrel

@@ -1,5 +1,7 @@
 #include "ostrel/link/core/LinkRequestType.h"
 
+#include "ostrel/model/FirmwareGates.h"
+
 namespace ostrel {
 namespace {
 
@@ -23,7 +25,7 @@ RequestTypeInfo DescribeRequest(std::uint8_t type, const VersionGate& gate, int 
     case 1: return {2, {}}; // the exchange ends on the reply header
     case 2: return {752, "Primary setting receiving..."};
     case 3: return {752, "Alternate setting receiving..."};
-    case 4: return {AtLeast(gate, 400) ? 9000 : 8000, "System Status receiving..."};
+    case 4: return {AtLeast(gate, firmware::kSixBanks) ? 9000 : 8000, "System Status receiving..."};
     case 5: return {1600, "Diagnostic Event receiving..."};
     case 6: return {30740, "Load Profile receiving..."};
     case 7: return {672, "Fault Cycle Event Summary receiving..."};
@@ -31,7 +33,7 @@ RequestTypeInfo DescribeRequest(std::uint8_t type, const VersionGate& gate, int 
     case 9: return {354, "Actual value and Control Data receiving..."};
     case 10: return {94, "Control Type Information receiving..."};
     case 11: return {1400, "Fault Trip Event receiving..."};
-    case 40: return {AtLeast(gate, 460) ? 854 : 752, "Bank1 setting receiving..."};
+    case 40: return {AtLeast(gate, firmware::kBankExtension) ? 854 : 752, "Bank1 setting receiving..."};
     case 254: return {42, "Software Specification Information receiving..."};
     default: return {};
     }

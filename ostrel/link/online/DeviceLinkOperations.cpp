@@ -1,4 +1,5 @@
 #include "ostrel/link/online/DeviceLinkOperations.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include <algorithm>
 #include <array>
@@ -16,11 +17,6 @@ using platform::PromptAnswer;
 using platform::PromptButtons;
 using platform::PromptIcon;
 
-constexpr FirmwareVersion kControlTypeFirmware = 300;
-constexpr FirmwareVersion kSixBankFirmware = 400;
-constexpr FirmwareVersion kSoftwareSpecFirmware = 440;
-constexpr FirmwareVersion kFaultTripFirmware = 441;
-constexpr FirmwareVersion kExtensionFirmware = 460;
 
 constexpr int kLastPortIndex = 8; // COM9
 // Reply bytes 744-845 of a 4.60 bank-1 request are the extension; they overlap bank words 372-383.
@@ -63,7 +59,7 @@ void ReportSingleFailure(LinkResult result, std::string_view errorText)
 
 class CDeviceLinkOperations::WaitCursor {
 public:
-    explicit WaitCursor(OnlineHost& host) : m_host(host) { m_host.BeginWaitCursor(); }
+    explicit WaitCursor(OnlineView& view) : m_view(view) { m_view.BeginWaitCursor(); }
     ~WaitCursor() { End(); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
@@ -71,12 +67,12 @@ public:
     {
         if (m_active) {
             m_active = false;
-            m_host.EndWaitCursor();
+            m_view.EndWaitCursor();
         }
     }
 
 private:
-    OnlineHost& m_host;
+    OnlineView& m_view;
     bool m_active = true;
 };
 
@@ -107,12 +103,13 @@ struct CDeviceLinkOperations::SingleDownload {
     std::string_view errorText;
     std::string_view completeText;
     bool clearFaultCycleEvents = false;
-    void (OnlineHost::*show)() = nullptr;
+    void (OnlineView::*show)() = nullptr;
 };
 
-CDeviceLinkOperations::CDeviceLinkOperations(CDeviceLink& link, ReceiveBuffers& buffers, LinkExchange& exchange,
-                                             OnlineHost& host, CapabilityModel& capability, platform::Clock& clock)
-    : m_link(link), m_buffers(buffers), m_exchange(exchange), m_host(host), m_capability(capability), m_clock(clock)
+CDeviceLinkOperations::CDeviceLinkOperations(CDeviceLink& link, DataStore& store, LinkExchange& exchange,
+                                             OnlineView& view, platform::Clock& clock)
+    : m_link(link), m_store(store), m_buffers(store.Received()), m_exchange(exchange), m_view(view),
+      m_capability(store.Capability()), m_clock(clock)
 {
 }
 
@@ -131,7 +128,7 @@ LinkResult CDeviceLinkOperations::RequestChecked(std::uint8_t type)
 
 int CDeviceLinkOperations::OnlineBankCount() const
 {
-    return m_capability.IsOnlineVersionAtLeast(kSixBankFirmware) ? 6 : 2;
+    return m_capability.IsOnlineVersionAtLeast(firmware::kSixBanks) ? 6 : 2;
 }
 
 void CDeviceLinkOperations::StoreBankNumbers()
@@ -140,7 +137,7 @@ void CDeviceLinkOperations::StoreBankNumbers()
     const int alternate = m_link.AlternateBank();
     const int count = OnlineBankCount();
     if (IsLoadedBank(primary, count) && IsLoadedBank(alternate, count)) {
-        BankNumbers& banks = m_host.Banks();
+        BankNumbers& banks = m_store.Banks();
         banks.m_nOnlinePrimaryBank = primary;
         banks.m_nOnlineAlternateBank = alternate;
         return;
@@ -191,7 +188,7 @@ void CDeviceLinkOperations::TakeFaultCycleEvent(int n)
 
 std::size_t CDeviceLinkOperations::SystemStatusBytes() const
 {
-    return m_capability.IsOnlineVersionAtLeast(kSixBankFirmware) ? kStatusBytes : kOldStatusBytes;
+    return m_capability.IsOnlineVersionAtLeast(firmware::kSixBanks) ? kStatusBytes : kOldStatusBytes;
 }
 
 void CDeviceLinkOperations::StoreSettings(std::span<const std::uint16_t> image, bool sixBanks)
@@ -203,11 +200,11 @@ void CDeviceLinkOperations::StoreSettings(std::span<const std::uint16_t> image, 
     for (std::size_t p = 0; p < pairs; ++p) {
         const auto pair = image.subspan(p * kBankPairWords, kBankPairWords);
         copyInto(pair, m_buffers.BankPair(p));
-        copyInto(pair, m_host.BankPair(static_cast<int>(p)));
+        copyInto(pair, m_store.EditedBankPair(static_cast<int>(p)));
     }
     if (sixBanks) {
         copyInto(image, m_buffers.SettingImage());
-        copyInto(image, m_host.OnlineSettings());
+        copyInto(image, m_store.EditedSettings());
     }
 }
 
@@ -230,7 +227,7 @@ void CDeviceLinkOperations::Disconnect()
 {
     m_link.Close();
     m_link.SetConnected(false);
-    m_host.SetLinkStatusText(std::string(text::kOffline));
+    m_view.SetLinkStatusText(std::string(text::kOffline));
 }
 
 void CDeviceLinkOperations::Connect(ConnectHost& dialogs)
@@ -245,7 +242,7 @@ void CDeviceLinkOperations::Connect(ConnectHost& dialogs)
     if (!dialogs.RunOnlineSettingDialog(typedAddress))
         return;
 
-    WaitCursor wait(m_host);
+    WaitCursor wait(m_view);
     const PortSettings port = dialogs.ReadPortSettings();
     if (port.portIndex < 0 || port.portIndex > kLastPortIndex) {
         Warn(text::kComPortError); // no port name: nothing is opened
@@ -266,7 +263,7 @@ void CDeviceLinkOperations::Connect(ConnectHost& dialogs)
     if (!dialogs.RunAreaDialog(area)) {
         m_link.Close();
         m_link.SetConnected(false);
-        m_host.SetLinkStatusText(std::string(text::kOffline));
+        m_view.SetLinkStatusText(std::string(text::kOffline));
         return;
     }
     m_link.SetEquipmentArea(area);
@@ -286,9 +283,9 @@ void CDeviceLinkOperations::Connect(ConnectHost& dialogs)
         return;
     }
     m_link.SetRtuAddress(controlAddress);
-    m_host.SetRtuAddress(controlAddress);
+    m_store.m_nRtuAddress = controlAddress;
     m_link.SetConnected(true);
-    m_host.SetLinkStatusText(std::string(text::kOnline));
+    m_view.SetLinkStatusText(std::string(text::kOnline));
 }
 
 void CDeviceLinkOperations::CompleteConnect()
@@ -299,11 +296,11 @@ void CDeviceLinkOperations::CompleteConnect()
         m_capability.DecodeSpecVersion();
         // The identification's bank bytes, judged now that the firmware is known.
         StoreBankNumbers();
-        if (m_capability.IsOnlineVersionAtLeast(kControlTypeFirmware))
+        if (m_capability.IsOnlineVersionAtLeast(firmware::kControlTypeReply))
             ReceiveControlType();
         else
-            m_host.SetPlainWindowTitle();
-        if (m_capability.IsOnlineVersionAtLeast(kSoftwareSpecFirmware)) {
+            m_view.SetPlainWindowTitle();
+        if (m_capability.IsOnlineVersionAtLeast(firmware::kControlTypeText)) {
             m_clock.SleepFor(kSoftwareSpecDelay);
             ReceiveSoftwareSpec();
         }
@@ -313,13 +310,13 @@ void CDeviceLinkOperations::CompleteConnect()
         m_capability.ApplyControlType(kSourceRdb);
         m_capability.ApplyControlType(kSourceSys);
     }
-    m_host.PatchSettingDescriptors(kSourceOnline);
+    m_view.PatchSettingDescriptors(kSourceOnline);
 }
 
 void CDeviceLinkOperations::ReceiveControlType()
 {
     SequenceScope scope(*this);
-    WaitCursor wait(m_host);
+    WaitCursor wait(m_view);
     const LinkResult result = RequestChecked(ToByte(LinkRequestType::ControlType));
     if (!Succeeded(result)) {
         ReportSingleFailure(result, text::kControlTypeError);
@@ -333,10 +330,10 @@ void CDeviceLinkOperations::ReceiveControlType()
 
 void CDeviceLinkOperations::ReceiveSoftwareSpec()
 {
-    if (!m_capability.IsOnlineVersionAtLeast(kSoftwareSpecFirmware))
+    if (!m_capability.IsOnlineVersionAtLeast(firmware::kControlTypeText))
         return;
     SequenceScope scope(*this);
-    WaitCursor wait(m_host);
+    WaitCursor wait(m_view);
     const LinkResult result = RequestChecked(ToByte(LinkRequestType::SoftwareSpec));
     if (!Succeeded(result)) {
         ReportSingleFailure(result, text::kSoftwareSpecError);
@@ -353,7 +350,7 @@ void CDeviceLinkOperations::RunSingleDownload(const SingleDownload& d)
     SequenceScope scope(*this);
     if (!Confirm(d.question))
         return;
-    WaitCursor wait(m_host);
+    WaitCursor wait(m_view);
     if (d.emptyTargetFirst)
         std::fill(d.target.begin(), d.target.end(), std::uint8_t{0});
     const LinkResult result = RequestChecked(d.type);
@@ -366,10 +363,10 @@ void CDeviceLinkOperations::RunSingleDownload(const SingleDownload& d)
     m_buffers.Received().*d.flag = true;
     wait.End();
     Inform(d.completeText);
-    m_host.SetEventsSaved(false);
+    m_store.m_bEventsSaved = 0;
     if (d.clearFaultCycleEvents)
         m_buffers.ClearFaultCycleEvents(); // a new summary names new events
-    (m_host.*d.show)();
+    (m_view.*d.show)();
 }
 
 void CDeviceLinkOperations::ReceiveSystemStatus()
@@ -383,7 +380,7 @@ void CDeviceLinkOperations::ReceiveSystemStatus()
     d.flag = &ReceivedFlags::systemStatus;
     d.errorText = text::kSystemStatusError;
     d.completeText = text::kSystemStatusComplete;
-    d.show = &OnlineHost::ShowSystemStatus;
+    d.show = &OnlineView::ShowSystemStatus;
     RunSingleDownload(d);
 }
 
@@ -397,7 +394,7 @@ void CDeviceLinkOperations::ReceiveLoadProfile()
     d.flag = &ReceivedFlags::loadProfile;
     d.errorText = text::kLoadProfileError;
     d.completeText = text::kLoadProfileComplete;
-    d.show = &OnlineHost::ShowLoadProfile;
+    d.show = &OnlineView::ShowLoadProfile;
     RunSingleDownload(d);
 }
 
@@ -412,7 +409,7 @@ void CDeviceLinkOperations::ReceiveFaultTripEvents()
     d.flag = &ReceivedFlags::faultTrip;
     d.errorText = text::kFaultTripError;
     d.completeText = text::kFaultTripComplete;
-    d.show = &OnlineHost::ShowFaultTripEvent;
+    d.show = &OnlineView::ShowFaultTripEvent;
     RunSingleDownload(d);
 }
 
@@ -427,7 +424,7 @@ void CDeviceLinkOperations::ReceiveFaultCycleSummary()
     d.errorText = text::kFaultCycleSummaryError;
     d.completeText = text::kFaultCycleSummaryComplete;
     d.clearFaultCycleEvents = true;
-    d.show = &OnlineHost::ShowFaultCycleEvent;
+    d.show = &OnlineView::ShowFaultCycleEvent;
     RunSingleDownload(d);
 }
 
@@ -441,7 +438,7 @@ void CDeviceLinkOperations::ReceiveDiagnosticEvents()
     d.flag = &ReceivedFlags::diagnostic;
     d.errorText = text::kDiagnosticError;
     d.completeText = text::kDiagnosticComplete;
-    d.show = &OnlineHost::ShowDiagnosticEvent;
+    d.show = &OnlineView::ShowDiagnosticEvent;
     RunSingleDownload(d);
 }
 
@@ -452,7 +449,7 @@ void CDeviceLinkOperations::ReceiveSettings()
     SequenceScope scope(*this);
     if (!Confirm(text::kAskSettings))
         return;
-    WaitCursor wait(m_host);
+    WaitCursor wait(m_view);
     std::vector<std::uint16_t> image(kSettingImageWords, 0);
     const std::span<std::uint16_t> all(image);
     auto bank = [&](int k) { return all.subspan(kBankWords * static_cast<std::size_t>(k - 1), kBankWords); };
@@ -471,7 +468,7 @@ void CDeviceLinkOperations::ReceiveSettings()
             Warn(text::kSettingsError);
     };
 
-    const bool sixBanks = m_capability.IsOnlineVersionAtLeast(kSixBankFirmware);
+    const bool sixBanks = m_capability.IsOnlineVersionAtLeast(firmware::kSixBanks);
     if (sixBanks) {
         LinkResult result = RequestChecked(ToByte(LinkRequestType::Bank1));
         if (!Succeeded(result)) {
@@ -480,7 +477,7 @@ void CDeviceLinkOperations::ReceiveSettings()
         }
         TakeWords(bank(1));
         std::array<std::uint16_t, kExtensionWords> extension{};
-        const bool withExtension = m_capability.IsOnlineVersionAtLeast(kExtensionFirmware);
+        const bool withExtension = m_capability.IsOnlineVersionAtLeast(firmware::kBankExtension);
         if (withExtension) {
             TakeWords(extension, kExtensionOffset);
             extension.back() = kExtensionMarkerWord;
@@ -521,8 +518,8 @@ void CDeviceLinkOperations::ReceiveSettings()
     m_buffers.Received().settings = true;
     wait.End();
     Inform(text::kSettingsComplete);
-    m_host.SetEventsSaved(false);
-    m_host.SetSettingsSaved(false);
+    m_store.m_bEventsSaved = 0;
+    m_store.m_bSettingsSaved = 0;
 }
 
 // ---- download all ----
@@ -532,16 +529,16 @@ void CDeviceLinkOperations::DownloadAll()
     SequenceScope scope(*this);
     if (!Confirm(text::kAskDownloadAll))
         return;
-    WaitCursor wait(m_host);
+    WaitCursor wait(m_view);
     auto failed = [&] { ClearAfterFailure(); };
 
     // Settings: built from zeros, stored only when every bank arrived.
-    const bool sixBanks = m_capability.IsOnlineVersionAtLeast(kSixBankFirmware);
+    const bool sixBanks = m_capability.IsOnlineVersionAtLeast(firmware::kSixBanks);
     std::vector<std::uint16_t> image(kSettingImageWords, 0);
     const std::span<std::uint16_t> all(image);
     auto bank = [&](int k) { return all.subspan(kBankWords * static_cast<std::size_t>(k - 1), kBankWords); };
     std::array<std::uint16_t, kExtensionWords> extension{};
-    const bool withExtension = sixBanks && m_capability.IsOnlineVersionAtLeast(kExtensionFirmware);
+    const bool withExtension = sixBanks && m_capability.IsOnlineVersionAtLeast(firmware::kBankExtension);
 
     LinkResult result = RequestChecked(sixBanks ? ToByte(LinkRequestType::Bank1) : ToByte(LinkRequestType::PrimaryBank));
     if (!Succeeded(result)) {
@@ -586,7 +583,7 @@ void CDeviceLinkOperations::DownloadAll()
         StoreSettings(sixBanks ? std::span<const std::uint16_t>(all) : all.first(kBankPairWords), sixBanks);
         if (withExtension)
             StoreExtension(extension);
-        m_host.SetSettingsSaved(false);
+        m_store.m_bSettingsSaved = 0;
         m_buffers.Received().settings = true;
     }
 
@@ -637,17 +634,17 @@ void CDeviceLinkOperations::DownloadAll()
 
     // The events the summary names, row by row.
     m_buffers.ClearFaultCycleEvents();
-    m_host.FaultCycleSetRecords(m_buffers.FaultCycleSummary());
-    m_host.SetWaveRecord(0);
-    m_host.SetWaveRecordNo(0);
-    const auto records = m_host.FaultCycleRecords();
+    m_view.FaultCycleSetRecords(m_buffers.FaultCycleSummary());
+    m_store.m_events.m_nWaveRecord = 0;
+    m_store.m_events.m_nWaveRecordNo = 0;
+    const auto records = m_view.FaultCycleRecords();
     for (std::size_t row = 0; row < records.size() && row < FaultCycleSummaryRecord::kCount; ++row) {
         const FaultCycleSummaryRecord& record = records[row];
         if (!record.IsFilled())
             continue;
         const int n = record.EventRecordIndex();
-        m_host.SetWaveRecord(static_cast<int>(row));
-        m_host.SetWaveRecordNo(n);
+        m_store.m_events.m_nWaveRecord = static_cast<int>(row);
+        m_store.m_events.m_nWaveRecordNo = n;
         m_link.SetWaveRecordRow(static_cast<int>(row));
         result = RequestChecked(ToByte(FaultCycleEventType(n)));
         if (!Succeeded(result)) {
@@ -658,7 +655,7 @@ void CDeviceLinkOperations::DownloadAll()
         TakeFaultCycleEvent(n);
     }
 
-    if (m_capability.IsOnlineVersionAtLeast(kFaultTripFirmware) && m_capability.HasFaultTripLog(kSourceOnline)) {
+    if (m_capability.IsOnlineVersionAtLeast(firmware::kFaultTripLog) && m_capability.HasFaultTripLog(kSourceOnline)) {
         if (!block(LinkRequestType::FaultTrips, m_buffers.FaultTrip(), kFaultTripBytes, &ReceivedFlags::faultTrip,
                    text::kFaultTripError))
             return;
@@ -669,7 +666,7 @@ void CDeviceLinkOperations::DownloadAll()
         Inform(text::kDownloadAllComplete);
     else
         Warn(text::kDownloadAllWithoutSettings);
-    m_host.SetEventsSaved(false);
+    m_store.m_bEventsSaved = 0;
 }
 
 // ---- actual values ----
@@ -679,7 +676,7 @@ void CDeviceLinkOperations::ReceiveActualValues()
     SequenceScope scope(*this);
     if (!Confirm(text::kAskActualValues))
         return;
-    WaitCursor wait(m_host);
+    WaitCursor wait(m_view);
     const LinkResult result = RequestChecked(ToByte(LinkRequestType::ActualValues));
     if (!Succeeded(result)) {
         Warn(result == LinkResult::NothingToReceive ? text::kNothingToReceive : text::kActualValuesError);
@@ -688,13 +685,13 @@ void CDeviceLinkOperations::ReceiveActualValues()
     TakeBlock(m_buffers.ActualValues(), kActualValueBytes);
     wait.End();
     Inform(text::kActualValuesComplete);
-    m_host.ShowActualValue();
+    m_view.ShowActualValue();
 }
 
 void CDeviceLinkOperations::RefreshActualValues()
 {
     SequenceScope scope(*this);
-    WaitCursor wait(m_host);
+    WaitCursor wait(m_view);
     const LinkResult result = RequestChecked(ToByte(LinkRequestType::ActualValues));
     if (!Succeeded(result)) {
         Warn(result == LinkResult::NothingToReceive ? text::kNothingToReceive : text::kRefreshActualValuesError);
@@ -708,17 +705,17 @@ void CDeviceLinkOperations::RefreshActualValues()
 void CDeviceLinkOperations::ViewFaultCycleEvent()
 {
     SequenceScope scope(*this);
-    const int row = m_host.WaveRecord();
-    const int n = m_host.WaveRecordNo();
+    const int row = m_store.m_events.m_nWaveRecord;
+    const int n = m_store.m_events.m_nWaveRecordNo;
     if (n < 0 || n >= static_cast<int>(kFaultCycleRecordCount))
         return;
     if (!m_link.IsConnected() || m_buffers.HasFaultCycleEvent(static_cast<std::size_t>(n))) {
-        m_host.ShowFaultWave(n);
+        m_view.ShowFaultWave(n);
         return;
     }
     if (!Confirm(text::CycleEventQuestion(row + 1)))
         return;
-    WaitCursor wait(m_host);
+    WaitCursor wait(m_view);
     m_link.SetWaveRecordRow(row);
     const LinkResult result = RequestChecked(ToByte(FaultCycleEventType(n)));
     if (!Succeeded(result)) {
@@ -727,19 +724,19 @@ void CDeviceLinkOperations::ViewFaultCycleEvent()
     }
     TakeFaultCycleEvent(n);
     m_link.ClearReceiveBuffer(0, kFaultCycleRecordWords);
-    m_host.ShowFaultWave(n);
+    m_view.ShowFaultWave(n);
     wait.End();
-    m_host.SetEventsSaved(false);
+    m_store.m_bEventsSaved = 0;
 }
 
 LinkResult CDeviceLinkOperations::ReceiveFaultCycleEvent()
 {
     SequenceScope scope(*this);
-    const int n = m_host.WaveRecordNo();
+    const int n = m_store.m_events.m_nWaveRecordNo;
     if (n < 0 || n >= static_cast<int>(kFaultCycleRecordCount))
         return LinkResult::Complete;
-    WaitCursor wait(m_host);
-    m_link.SetWaveRecordRow(m_host.WaveRecord());
+    WaitCursor wait(m_view);
+    m_link.SetWaveRecordRow(m_store.m_events.m_nWaveRecord);
     const LinkResult result = RequestChecked(ToByte(FaultCycleEventType(n)));
     if (!Succeeded(result)) {
         switch (result) {
@@ -753,7 +750,7 @@ LinkResult CDeviceLinkOperations::ReceiveFaultCycleEvent()
     }
     TakeFaultCycleEvent(n);
     m_link.ClearReceiveBuffer(0, kFaultCycleRecordWords);
-    m_host.SetEventsSaved(false);
+    m_store.m_bEventsSaved = 0;
     return LinkResult::Complete;
 }
 

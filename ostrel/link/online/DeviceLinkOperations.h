@@ -8,23 +8,24 @@
 #include "ostrel/link/core/DeviceLink.h"
 #include "ostrel/link/online/LinkExchange.h"
 #include "ostrel/link/online/OnlineHost.h"
-#include "ostrel/link/online/ReceiveBuffers.h"
+#include "ostrel/store/DataStore.h"
 #include "ostrel/model/Capability.h"
 
 namespace ostrel {
 
 // The connect sequence, the main frame's connect completion and every
 // download sequence. Widget-free: each request goes through a LinkExchange, every
-// message through platform::Prompts(), dialogs and viewers through the hosts.
+// message through platform::Prompts(), what is received into the data store, dialogs and
+// viewers through the view and the connect host.
 //
 // The capability model's connected probe must answer the link's connected flag.
 class CDeviceLinkOperations {
 public:
-    CDeviceLinkOperations(CDeviceLink& link, ReceiveBuffers& buffers, LinkExchange& exchange, OnlineHost& host,
-                          CapabilityModel& capability, platform::Clock& clock = platform::SystemClock::Instance());
+    CDeviceLinkOperations(CDeviceLink& link, DataStore& store, LinkExchange& exchange, OnlineView& view,
+                          platform::Clock& clock = platform::SystemClock::Instance());
 
     CDeviceLink& Link() { return m_link; }
-    ReceiveBuffers& Buffers() { return m_buffers; }
+    DataStore& Store() { return m_store; }
 
     // The Connect command (32779): Connect, then CompleteConnect.
     void ConnectCommand(ConnectHost& dialogs);
@@ -46,7 +47,7 @@ public:
     void DownloadAll();
     void ReceiveActualValues();
     void RefreshActualValues();
-    // The summary viewer has set m_nWaveRecord and m_nWaveRecordNo on the host.
+    // The summary viewer has set m_nWaveRecord and m_nWaveRecordNo in the store.
     void ViewFaultCycleEvent();
     LinkResult ReceiveFaultCycleEvent();
 
@@ -80,9 +81,10 @@ private:
     void StoreExtension(std::span<const std::uint16_t> extension);
 
     CDeviceLink& m_link;
+    DataStore& m_store;
     ReceiveBuffers& m_buffers;
     LinkExchange& m_exchange;
-    OnlineHost& m_host;
+    OnlineView& m_view;
     CapabilityModel& m_capability;
     platform::Clock& m_clock;
     int m_sequenceDepth = 0;

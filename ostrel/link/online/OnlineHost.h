@@ -4,35 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/link/online/ReceiveBuffers.h"
 #include "ostrel/model/Records.h"
-#include "ostrel/model/BankNumbers.h"
 #include "ostrel/model/IdentitySource.h"
 
 namespace ostrel {
 
-// What the online sequences need of the main frame and the application object. The main
-// frame implements it; tests record the calls.
-class OnlineHost {
+// What the online sequences need of the window besides the data store: the viewers, the wait
+// cursor, the status bar and the title. The main frame implements it; tests record the calls.
+class OnlineView {
 public:
-    virtual ~OnlineHost() = default;
-
-    // m_awSettings: the online six-bank settings image, 2304 words.
-    virtual std::span<std::uint16_t> OnlineSettings() = 0;
-    // m_apBankPair block `pair` (0-2), 768 words.
-    virtual std::span<std::uint16_t> BankPair(int pair) = 0;
-    // m_bEventsSaved and m_bSettingsSaved (true: nothing unsaved).
-    virtual void SetEventsSaved(bool saved) = 0;
-    virtual void SetSettingsSaved(bool saved) = 0;
-    // m_nWaveRecord (summary row 0-15) and m_nWaveRecordNo (event buffer index of that row).
-    virtual int WaveRecord() const = 0;
-    virtual void SetWaveRecord(int row) = 0;
-    virtual int WaveRecordNo() const = 0;
-    virtual void SetWaveRecordNo(int index) = 0;
-    // m_nRtuAddress, saved as "OnlineNumber".
-    virtual void SetRtuAddress(int address) = 0;
-    // The application object's bank numbers; the sequences write the online pair.
-    virtual BankNumbers& Banks() = 0;
+    virtual ~OnlineView() = default;
 
     // The View entries of the main frame and the waveform chart.
     virtual void ShowLoadProfile() = 0;
@@ -52,7 +33,7 @@ public:
     virtual void SetLinkStatusText(const std::string& text) = 0;
     // The window title becomes string 128 alone (a control before firmware 3.00).
     virtual void SetPlainWindowTitle() = 0;
-    // CMainFrame::PatchSettingDescriptors for one source.
+    // The descriptor tables of one source follow its control (the frame asks the store).
     virtual void PatchSettingDescriptors(IdentitySource source) = 0;
 };
 

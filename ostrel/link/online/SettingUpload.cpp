@@ -1,4 +1,5 @@
 #include "ostrel/link/online/SettingUpload.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include <algorithm>
 #include <array>
@@ -82,17 +83,16 @@ std::string NoActiveBank(bool primary, int bank)
 std::string NoSuchBank(int n) { return "There is no setting bank " + std::to_string(n) + ". Nothing was sent."; }
 } // namespace upload_text
 
-CDeviceLinkUploads::CDeviceLinkUploads(CDeviceLink& link, ReceiveBuffers& buffers, LinkExchange& exchange,
-                                       OnlineHost& host, CapabilityModel& capability)
-    : m_link(link), m_buffers(buffers), m_exchange(exchange), m_host(host), m_capability(capability)
+CDeviceLinkUploads::CDeviceLinkUploads(CDeviceLink& link, DataStore& store, LinkExchange& exchange, OnlineView& view)
+    : m_link(link), m_buffers(store.Received()), m_exchange(exchange), m_view(view), m_capability(store.Capability())
 {
 }
 
 LinkResult CDeviceLinkUploads::Send(UploadStream stream)
 {
-    m_host.BeginWaitCursor();
+    m_view.BeginWaitCursor();
     const LinkResult result = m_exchange.Upload(stream);
-    m_host.EndWaitCursor();
+    m_view.EndWaitCursor();
     return result;
 }
 
@@ -147,7 +147,7 @@ LinkResult CDeviceLinkUploads::SendActiveBank(bool primary, std::span<const std:
                                               std::span<const std::uint16_t> extension)
 {
     m_capability.DecodeSpecVersion();
-    if (!m_capability.IsOnlineVersionAtLeast(kBankUploadFirmware)) {
+    if (!m_capability.IsOnlineVersionAtLeast(firmware::kSixBanks)) {
         Warn(upload_text::kNoBanksOnControl);
         return LinkResult::StatusF1;
     }
@@ -158,7 +158,7 @@ LinkResult CDeviceLinkUploads::SendActiveBank(bool primary, std::span<const std:
     }
     const auto words = image.subspan(kBankWords * static_cast<std::size_t>(bank - 1), kBankWords);
     const std::span<const std::uint16_t, kBankWords> chosen(words.data(), kBankWords);
-    if (m_capability.IsOnlineVersionAtLeast(kExtensionUploadFirmware))
+    if (m_capability.IsOnlineVersionAtLeast(firmware::kBankExtension))
         return primary ? SendPrimarySettingExt(chosen, extension) : SendAlternateSettingExt(chosen, extension);
     if (!primary)
         return SendAlternateSettingV4(chosen);
@@ -187,13 +187,13 @@ LinkResult CDeviceLinkUploads::SendBankSetting(int n, std::span<const std::uint1
         return LinkResult::StatusF1;
     }
     m_capability.DecodeSpecVersion();
-    if (!m_capability.IsOnlineVersionAtLeast(kBankUploadFirmware)) {
+    if (!m_capability.IsOnlineVersionAtLeast(firmware::kSixBanks)) {
         Warn(upload_text::kNoBanksOnControl);
         return LinkResult::StatusF1;
     }
     const auto words = image.subspan(kBankWords * static_cast<std::size_t>(n - 1), kBankWords);
     const std::span<const std::uint16_t, kBankWords> bank(words.data(), kBankWords);
-    if (m_capability.IsOnlineVersionAtLeast(kExtensionUploadFirmware)) {
+    if (m_capability.IsOnlineVersionAtLeast(firmware::kBankExtension)) {
         if (!CheckExtension(extension))
             return LinkResult::StatusF1;
         return Send(MakeStream(BankSelectCode(n), BankExecuteCode(n), BankStream55(bank, extension.first<kExtensionWords>()),
@@ -219,10 +219,10 @@ int CDeviceLinkUploads::ReceiveClassInfo()
     if (platform::Prompts().Show(std::string(upload_text::kAskClassInfo), PromptIcon::None, PromptButtons::OkCancel)
         != PromptAnswer::Ok)
         return 0;
-    m_host.BeginWaitCursor();
+    m_view.BeginWaitCursor();
     const LinkResult result = m_exchange.Request(ToByte(LinkRequestType::ClassInfo));
     if (result != LinkResult::Complete) {
-        m_host.EndWaitCursor();
+        m_view.EndWaitCursor();
         switch (result) {
         case LinkResult::NothingToReceive: Warn(upload_text::kNothingToReceive); break;
         case LinkResult::Cancelled: Warn(upload_text::kDownloadCanceled); break;
@@ -237,7 +237,7 @@ int CDeviceLinkUploads::ReceiveClassInfo()
     for (std::size_t i = 0; i < flags.size(); ++i)
         flags[i] = static_cast<std::uint16_t>(received[2 * i] | received[2 * i + 1] << 8);
     m_link.ClearReceiveBuffer(0, kClassInfoBytesToTake);
-    m_host.EndWaitCursor();
+    m_view.EndWaitCursor();
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include "ostrel/model/FirmwareGates.h"
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,7 +10,7 @@
 #include "ostrel/link/online/ClassInfo.h"
 #include "ostrel/link/online/LinkExchange.h"
 #include "ostrel/link/online/OnlineHost.h"
-#include "ostrel/link/online/ReceiveBuffers.h"
+#include "ostrel/store/DataStore.h"
 #include "ostrel/model/Capability.h"
 #include "ostrel/model/DataLayout.h"
 
@@ -37,8 +38,6 @@ constexpr std::size_t kClassInfoBlocks = 25; // 200 class-flag words
 constexpr std::size_t kBankExtStreamWords = 435; // the progress counts 8 words a block up to this
 constexpr std::size_t kBankWordsBeforeExtension = 372;
 
-constexpr FirmwareVersion kBankUploadFirmware = 400;      // banks 1-6 and the active-bank senders
-constexpr FirmwareVersion kExtensionUploadFirmware = 460; // the 55-block form
 
 // The streams, cut into 16-byte blocks by the engine.
 // 384 words, each low byte first.
@@ -88,8 +87,7 @@ inline constexpr std::string_view kClassInfoWriteFailure =
 // through platform::Prompts() on the calling (GUI) thread.
 class CDeviceLinkUploads final : public ClassInfoLink {
 public:
-    CDeviceLinkUploads(CDeviceLink& link, ReceiveBuffers& buffers, LinkExchange& exchange, OnlineHost& host,
-                       CapabilityModel& capability);
+    CDeviceLinkUploads(CDeviceLink& link, DataStore& store, LinkExchange& exchange, OnlineView& view);
 
     bool IsOnline() const override { return m_link.IsConnected(); }
 
@@ -130,7 +128,7 @@ private:
     CDeviceLink& m_link;
     ReceiveBuffers& m_buffers;
     LinkExchange& m_exchange;
-    OnlineHost& m_host;
+    OnlineView& m_view;
     CapabilityModel& m_capability;
 };
 

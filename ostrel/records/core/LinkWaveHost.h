@@ -1,19 +1,19 @@
 #pragma once
-// VIEW and ALL on the real link: the main frame's wave fields and the device link's fault-cycle
-// event operations.
+// VIEW and ALL on the real link: the data store's fault-cycle event index and the device link's
+// fault-cycle event operations.
 #include <functional>
 
 #include "ostrel/link/online/DeviceLinkOperations.h"
-#include "ostrel/link/online/OnlineHost.h"
+#include "ostrel/store/DataStore.h"
 #include "ostrel/records/core/FaultCycleTable.h"
 
 namespace ostrel::records {
 
 class LinkWaveHost final : public FaultCycleWaveHost {
 public:
-    LinkWaveHost(OnlineHost& host, CDeviceLinkOperations& operations, std::function<void(int)> setEventRow,
+    LinkWaveHost(DataStore& store, CDeviceLinkOperations& operations, std::function<void(int)> setEventRow,
                  std::function<void()> redraw)
-        : m_host(host), m_operations(operations), m_setEventRow(std::move(setEventRow)), m_redraw(std::move(redraw))
+        : m_store(store), m_operations(operations), m_setEventRow(std::move(setEventRow)), m_redraw(std::move(redraw))
     {
     }
 
@@ -22,8 +22,8 @@ public:
         if (m_setEventRow)
             m_setEventRow(row);
     }
-    void SetWaveRecord(int row) override { m_host.SetWaveRecord(row); }
-    void SetWaveRecordNo(int buffer) override { m_host.SetWaveRecordNo(buffer); }
+    void SetWaveRecord(int row) override { m_store.m_events.m_nWaveRecord = row; }
+    void SetWaveRecordNo(int buffer) override { m_store.m_events.m_nWaveRecordNo = buffer; }
     void ViewFaultCycleEvent() override { m_operations.ViewFaultCycleEvent(); }
     bool ReceiveFaultCycleEvent() override
     {
@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    OnlineHost& m_host;
+    DataStore& m_store;
     CDeviceLinkOperations& m_operations;
     std::function<void(int)> m_setEventRow;
     std::function<void()> m_redraw;

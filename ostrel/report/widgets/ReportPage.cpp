@@ -1,5 +1,7 @@
 #include "ostrel/report/widgets/ReportPage.h"
 
+#include "core/Clock.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -81,7 +83,7 @@ PrintOutcome PrintSetupReport(QWidget* parent, const QString& documentName, int 
 std::string HeaderDate::Line() const
 {
     if (isOnline && isOnline())
-        return PrintedLine(ToLocalTime(now ? now() : std::chrono::system_clock::now()));
+        return PrintedLine(ToLocalTime(now ? now() : platform::SystemClock::Instance().WallNow()));
     return SavedLine(savedTime ? savedTime() : std::string());
 }
 

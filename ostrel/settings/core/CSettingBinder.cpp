@@ -1,4 +1,5 @@
 #include "ostrel/settings/core/CSettingBinder.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include "ostrel/settings/core/SettingTexts.h"
 
@@ -8,7 +9,6 @@ namespace ostrel {
 
 namespace {
 
-constexpr FirmwareVersion kAllBanksVersion = 441;
 
 std::string FourDigits(std::uint16_t word)
 {
@@ -327,7 +327,7 @@ void CSettingBinder::WriteWord(int wordIndex, std::uint32_t value)
     if (wordIndex < 0 || static_cast<std::size_t>(wordIndex) >= kBankWords)
         return;
     const auto word = static_cast<std::uint16_t>(value & 0xFFFF);
-    if (m_context.capability.IsVersionAtLeast(kSourceSys, kAllBanksVersion) && m_bAllBanks == 1) {
+    if (m_context.capability.IsVersionAtLeast(kSourceSys, firmware::kFaultTripLog) && m_bAllBanks == 1) {
         for (int bank = 0; bank < LoadedBankCount(); ++bank)
             BankWords(bank)[static_cast<std::size_t>(wordIndex)] = word;
         return;

@@ -1,4 +1,5 @@
 #include "ostrel/settings/widgets/CProtectionPages.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include "ostrel/settings/widgets/CSettingControls.h"
 
@@ -14,7 +15,6 @@ using namespace ostrel;
 
 namespace {
 
-constexpr FirmwareVersion kSixBankVersion = 400;
 
 QString IdName(int id)
 {
@@ -190,7 +190,7 @@ IdentitySource CProtectionPage::VersionSource() const
 
 bool CProtectionPage::HasOtherBanks() const
 {
-    return Context().capability.IsVersionAtLeast(VersionSource(), kSixBankVersion);
+    return Context().capability.IsVersionAtLeast(VersionSource(), firmware::kSixBanks);
 }
 
 void CProtectionPage::SetHostBanks(int primaryBank, int alternateBank)

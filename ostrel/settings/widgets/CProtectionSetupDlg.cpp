@@ -1,4 +1,5 @@
 #include "ostrel/settings/widgets/CProtectionSetupDlg.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include "core/PromptService.h"
 #include "ostrel/settings/widgets/CSettingControls.h"
@@ -17,7 +18,6 @@ using namespace ostrel;
 
 namespace {
 
-constexpr FirmwareVersion kSixBankVersion = 400;
 
 CProtectionPage* MakePage(const SettingContext& context, int page, bool readOnly, QWidget* parent)
 {
@@ -55,7 +55,7 @@ void LoadCopies(SettingBankCopies& banks, const SettingContext& context, Identit
                 std::span<const std::uint16_t> words, const BankNumbers& numbers)
 {
     const bool connected = context.capability.IsConnected();
-    if (context.capability.IsVersionAtLeast(source, kSixBankVersion)) {
+    if (context.capability.IsVersionAtLeast(source, firmware::kSixBanks)) {
         const int count = static_cast<int>(kImageBanks);
         banks.Load(words, count, numbers.PrimaryBankIndex(source, connected, count),
                    numbers.AlternateBankIndex(source, connected, count));

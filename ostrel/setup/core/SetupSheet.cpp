@@ -1,4 +1,5 @@
 #include "ostrel/setup/core/SetupSheet.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +9,7 @@ namespace ostrel {
 SheetBanks ChooseSheetBanks(const CapabilityModel& capability, const BankNumbers& numbers, IdentitySource source)
 {
     SheetBanks banks;
-    if (!capability.IsVersionAtLeast(source, 400))
+    if (!capability.IsVersionAtLeast(source, firmware::kSixBanks))
         return banks;
     const bool connected = capability.IsConnected();
     banks.bankCount = static_cast<int>(kImageBanks);

@@ -1,4 +1,5 @@
 #include "ostrel/setup/widgets/CMonitoringSetupViewDlg.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -93,7 +94,7 @@ CMonitoringSetupViewDlg::CMonitoringSetupViewDlg(const SettingContext& context, 
 
 QWidget* CMonitoringSetupViewDlg::Control(int id) const { return findChild<QWidget*>(IdName(id)); }
 
-bool CMonitoringSetupViewDlg::HasOtherBanks() const { return Context().capability.IsVersionAtLeast(kSourceRdb, 400); }
+bool CMonitoringSetupViewDlg::HasOtherBanks() const { return Context().capability.IsVersionAtLeast(kSourceRdb, firmware::kSixBanks); }
 
 void CMonitoringSetupViewDlg::LoadBanks(std::span<const std::uint16_t> source, const BankNumbers& numbers)
 {

@@ -1,4 +1,5 @@
 #include "ostrel/setup/widgets/CRelaySetupDlg.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -128,7 +129,7 @@ bool CRelaySetupBase::OnInitDialog()
     m_pOthers->setChecked(false);
     m_pBankCombo->setCurrentIndex(0);
     m_pBankCombo->hide();
-    const bool sixBanks = capability.IsVersionAtLeast(m_ids.source, 400);
+    const bool sixBanks = capability.IsVersionAtLeast(m_ids.source, firmware::kSixBanks);
     m_pOthers->setVisible(sixBanks);
     if (m_pTimeDisplay) {
         m_pTimeDisplay->setVisible(sixBanks);
@@ -169,7 +170,7 @@ void CRelaySetupBase::ShowBank(int bank)
 
 void CRelaySetupBase::OnPrimary()
 {
-    if (Context().capability.IsVersionAtLeast(m_ids.source, 400)) {
+    if (Context().capability.IsVersionAtLeast(m_ids.source, firmware::kSixBanks)) {
         m_pOthers->show();
         m_pBankCombo->hide();
     }
@@ -180,7 +181,7 @@ void CRelaySetupBase::OnPrimary()
 
 void CRelaySetupBase::OnAlternate()
 {
-    if (Context().capability.IsVersionAtLeast(m_ids.source, 400)) {
+    if (Context().capability.IsVersionAtLeast(m_ids.source, firmware::kSixBanks)) {
         m_pOthers->show();
         m_pBankCombo->hide();
     }
@@ -191,7 +192,7 @@ void CRelaySetupBase::OnAlternate()
 
 void CRelaySetupBase::OnOthers()
 {
-    if (!Context().capability.IsVersionAtLeast(m_ids.source, 400))
+    if (!Context().capability.IsVersionAtLeast(m_ids.source, firmware::kSixBanks))
         return;
     m_pPrimary->setChecked(false);
     m_pAlternate->setChecked(false);
@@ -270,7 +271,7 @@ bool CRelaySetupDlg::OnInitDialog()
     Register(dynamic_cast<CSettingRadio*>(Control(1232)), kBindCheck, kRowLoadProfile);
     Register(dynamic_cast<CSettingSpin*>(Control(1199)), kBindSpin, kRowPrefault);
     Register(dynamic_cast<CSettingCombo*>(Control(1200)), kBindCombo, kRowSaveInterval);
-    if (capability.IsVersionAtLeast(kSourceSys, 400))
+    if (capability.IsVersionAtLeast(kSourceSys, firmware::kSixBanks))
         Register(dynamic_cast<CSettingCombo*>(Control(1873)), kBindCombo, kRowTimeDisplay);
     auto* protocol = dynamic_cast<CSettingCombo*>(Control(1744));
     Register(protocol, kBindCombo, kRowProtocol);
@@ -286,7 +287,7 @@ bool CRelaySetupDlg::OnInitDialog()
             m_pTabs->setCurrentIndex(i);
             break;
         }
-    if (capability.IsVersionAtLeast(kSourceSys, 441))
+    if (capability.IsVersionAtLeast(kSourceSys, firmware::kFaultTripLog))
         for (QWidget* w : std::initializer_list<QWidget*>{m_pPrimary, m_pAlternate, m_pOthers, m_pBankCombo})
             w->setEnabled(false);
     return true;
@@ -347,7 +348,7 @@ bool CRelaySetupViewDlg::OnInitDialog()
     Register(dynamic_cast<CSettingStatic*>(Control(1378)), kBindStatic, kRowLoadProfile);
     Register(dynamic_cast<CSettingStatic*>(Control(1377)), kBindStatic, kRowPrefault);
     Register(dynamic_cast<CSettingStatic*>(Control(1478)), kBindStatic, kRowSaveInterval);
-    if (capability.IsVersionAtLeast(kSourceRdb, 400))
+    if (capability.IsVersionAtLeast(kSourceRdb, firmware::kSixBanks))
         Register(dynamic_cast<CSettingStatic*>(Control(1383)), kBindStatic, kRowTimeDisplay);
     Register(dynamic_cast<CSettingStatic*>(Control(1739)), kBindStatic, kRowProtocol);
     ShowBank(m_nPrimaryBank);
@@ -358,7 +359,7 @@ bool CRelaySetupViewDlg::OnInitDialog()
             m_pTabs->setCurrentIndex(i);
             break;
         }
-    if (capability.IsVersionAtLeast(kSourceRdb, 441))
+    if (capability.IsVersionAtLeast(kSourceRdb, firmware::kFaultTripLog))
         for (QWidget* w : std::initializer_list<QWidget*>{m_pPrimary, m_pAlternate, m_pOthers, m_pBankCombo})
             w->setEnabled(false);
     return true;

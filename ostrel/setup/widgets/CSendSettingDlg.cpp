@@ -1,4 +1,5 @@
 #include "ostrel/setup/widgets/CSendSettingDlg.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -116,7 +117,7 @@ void CSendSettingDlg::OnOK()
     ostrel::CDeviceLinkUploads& uploads = m_context.uploads;
     capability.DecodeSpecVersion();
     ostrel::LinkResult result = ostrel::LinkResult::StatusF1;
-    if (capability.IsOnlineVersionAtLeast(ostrel::kBankUploadFirmware)) {
+    if (capability.IsOnlineVersionAtLeast(ostrel::firmware::kSixBanks)) {
         if (m_rdoPrimarySetting->isChecked())
             result = uploads.SendActivePrimaryBank(m_context.banks6, m_context.extension);
         else if (m_rdoAlternateSetting->isChecked())

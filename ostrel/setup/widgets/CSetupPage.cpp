@@ -1,4 +1,5 @@
 #include "ostrel/setup/widgets/CSetupPage.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -143,7 +144,7 @@ QWidget* CSetupPage::BuildBankSelector()
     return selector;
 }
 
-bool CSetupPage::HasOtherBanks() const { return Context().capability.IsVersionAtLeast(m_source, 400); }
+bool CSetupPage::HasOtherBanks() const { return Context().capability.IsVersionAtLeast(m_source, firmware::kSixBanks); }
 
 void CSetupPage::SetHostBanks(int primaryBank, int alternateBank)
 {
@@ -224,7 +225,7 @@ bool CSetupPage::OnInitDialog()
         m_pDialling->setVisible(EvaluateGate(Gate::Dialling, capability, m_source).visible);
     if (m_pPrimary) {
         const bool selectors =
-            page.enabled && !(m_data.disableBanksAt441 && capability.IsVersionAtLeast(m_source, 441));
+            page.enabled && !(m_data.disableBanksAt441 && capability.IsVersionAtLeast(m_source, firmware::kFaultTripLog));
         for (QWidget* w : std::initializer_list<QWidget*>{m_pPrimary, m_pAlternate, m_pOthers, m_pBankCombo})
             w->setEnabled(selectors);
     }

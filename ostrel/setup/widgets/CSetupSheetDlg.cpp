@@ -1,4 +1,5 @@
 #include "ostrel/setup/widgets/CSetupSheetDlg.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -135,7 +136,7 @@ std::vector<const SetupPageData*> AllOf(std::span<const SetupPageData> pages)
 std::vector<const SetupPageData*> SystemEditPages(const SettingContext& context)
 {
     std::vector<const SetupPageData*> pages{&SystemPages()[0], &SystemPages()[1]};
-    if (context.capability.IsVersionAtLeast(kSourceSys, 400))
+    if (context.capability.IsVersionAtLeast(kSourceSys, firmware::kSixBanks))
         pages.push_back(&SystemPages()[2]);
     return pages;
 }
@@ -146,7 +147,7 @@ std::vector<const SetupPageData*> SystemViewPagesOf(const SettingContext& contex
     std::vector<const SetupPageData*> pages{&SystemViewPages()[0]};
     if (capability.IsKindS(kSourceRdb))
         pages.push_back(&SystemViewPages()[1]);
-    if (capability.IsVersionAtLeast(kSourceRdb, 400) && capability.IsLineL(kSourceRdb))
+    if (capability.IsVersionAtLeast(kSourceRdb, firmware::kSixBanks) && capability.IsLineL(kSourceRdb))
         pages.push_back(&SystemViewPages()[2]);
     return pages;
 }
@@ -162,7 +163,7 @@ CMonitoringSetupDlg::CMonitoringSetupDlg(const SettingContext& context, QWidget*
 void CMonitoringSetupDlg::showEvent(QShowEvent* event)
 {
     const CapabilityModel& capability = m_context.capability;
-    if (capability.IsVersionAtLeast(kSourceSys, 440) && capability.HasFeatureBit(0x4000, kSourceSys))
+    if (capability.IsVersionAtLeast(kSourceSys, firmware::kControlTypeText) && capability.HasFeatureBit(0x4000, kSourceSys))
         Tabs()->setTabText(4, ToQ(kGasLowTabText));
     CSetupSheetDlg::showEvent(event);
 }

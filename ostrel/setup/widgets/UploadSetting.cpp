@@ -1,4 +1,5 @@
 #include "ostrel/setup/widgets/UploadSetting.h"
+#include "ostrel/model/FirmwareGates.h"
 
 #include <QDialog>
 #include <algorithm>
@@ -9,59 +10,6 @@
 #include "ostrel/setup/widgets/CSettingSourceDlg.h"
 
 namespace ostrel {
-
-int FirmwareFamily(FirmwareVersion version)
-{
-    if (version < kBankUploadFirmware)
-        return 0;
-    return version < kExtensionUploadFirmware ? 1 : 2;
-}
-
-std::string FirmwareText(FirmwareVersion version)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%u.%02u", version / 100, version % 100);
-    return text;
-}
-
-namespace upload_setting_text {
-std::string FamilyMismatch(FirmwareVersion source, FirmwareVersion control, bool fromFile)
-{
-    return std::string(fromFile ? "The setting file" : "The setting data") + " is for firmware " + FirmwareText(source) +
-           ", the connected control runs firmware " + FirmwareText(control) +
-           ". Settings go only to a control of the same firmware family (below 4.00, 4.00 to 4.59, "
-           "4.60 and later). Nothing was sent.";
-}
-} // namespace upload_setting_text
-
-UploadPlan PlanUpload(FirmwareVersion control, const UploadSourceData& source, std::span<std::uint16_t, kSettingImageWords> banks6,
-                      std::span<std::uint16_t, kBankPairWords> banks2)
-{
-    UploadPlan plan;
-    if (FirmwareFamily(source.version) != FirmwareFamily(control)) {
-        plan.refusal = upload_setting_text::FamilyMismatch(source.version, control, source.fromFile);
-        return plan;
-    }
-    plan.sixBanks = control >= kBankUploadFirmware;
-    const std::span<const std::uint16_t> from = plan.sixBanks ? source.image : source.pair;
-    const std::size_t words = plan.sixBanks ? kSettingImageWords : kBankPairWords;
-    if (from.size() != words) {
-        plan.refusal = upload_setting_text::kNothingReceived;
-        return plan;
-    }
-    if (control >= kExtensionUploadFirmware) {
-        if (!HasExtension(source.extension)) {
-            plan.refusal = std::string(upload_text::kNoExtension);
-            return plan;
-        }
-        plan.extension.assign(source.extension.begin(), source.extension.end());
-    }
-    if (plan.sixBanks)
-        std::copy(from.begin(), from.end(), banks6.begin());
-    else
-        std::copy(from.begin(), from.end(), banks2.begin());
-    return plan;
-}
 
 void RunUploadSetting(UploadSettingInput& input, QWidget* parent)
 {
@@ -90,7 +38,7 @@ void RunUploadSetting(UploadSettingInput& input, QWidget* parent)
         source.image = input.sysImage;
         source.pair = input.sysPair;
         // a SYS file below 4.60 stores no extension: whatever its image holds there is not one
-        if (source.version >= kExtensionUploadFirmware && input.sysExtension.size() == kExtensionBytes) {
+        if (source.version >= firmware::kBankExtension && input.sysExtension.size() == kExtensionBytes) {
             sysExtension.resize(kExtensionWords);
             for (std::size_t i = 0; i < kExtensionWords; ++i)
                 sysExtension[i] = static_cast<std::uint16_t>(input.sysExtension[2 * i] | input.sysExtension[2 * i + 1] << 8);

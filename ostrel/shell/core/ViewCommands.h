@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "ostrel/model/Records.h"
+
 namespace ostrel {
 
 // What a View command of the main window does with the data at hand.
@@ -16,8 +18,6 @@ struct ViewOutcome {
     bool warningIcon = false;
     bool informationIcon = false;
 };
-
-enum class RecordView { LoadProfile, SystemStatus, FaultTrip, FaultCycle, Diagnostic };
 
 struct RecordViewState {
     bool connected = false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QWidget>
+#include "qt/QtClock.h"
 
 class QDateEdit;
 
@@ -31,7 +32,7 @@ private:
     static void Propagate(CDatePickerStatic* next, const QDate& date, const QDate& maximum, bool clear, bool copy);
 
     QDateEdit* m_picker = nullptr;
-    QDate m_date = QDate::currentDate();
+    QDate m_date = platform::CurrentDateTime().date();
     QDate m_min;
     QDate m_max;
     CDatePickerStatic* m_next = nullptr;

@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include "qt/QtClock.h"
 
 class QPainter;
 class QPrinter;
@@ -17,7 +18,7 @@ struct CInformationReport {
     QString serial;
     QString madeDate;  // "%Y/%m/%d"
     QString specification;
-    QDateTime printed = QDateTime::currentDateTime();
+    QDateTime printed = platform::CurrentDateTime();
 
     // The numbered item lines, "%d. %s  :     %s".
     QStringList Lines() const;

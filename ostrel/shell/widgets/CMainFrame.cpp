@@ -28,6 +28,7 @@
 #include "ostrel/shell/widgets/CWorkspaceBar.h"
 #include "core/PromptService.h"
 #include "ostrel/files/Paths.h"
+#include "ostrel/model/FirmwareGates.h"
 
 using namespace ostrel;
 
@@ -57,30 +58,27 @@ QIcon LetterIcon(const QString& letters, const QColor& colour)
 
 } // namespace
 
-CMainFrame::CMainFrame(CProjectApp& app) : m_app(app)
+CMainFrame::CMainFrame(CProjectApp& app) : m_app(app), m_store(app.Store())
 {
     setObjectName(QStringLiteral("CMainFrame"));
-    for (auto& block : m_apBankPair)
-        block.assign(768, 0);
     m_driver = std::make_unique<CLinkDriver>(m_link, this);
     m_exchange = std::make_unique<CDriverExchange>(*m_driver);
-    m_online = std::make_unique<CDeviceLinkOperations>(m_link, m_buffers, *m_exchange, *this, m_capability);
-    m_uploads = std::make_unique<CDeviceLinkUploads>(m_link, m_buffers, *m_exchange, *this, m_capability);
-    m_link.SetVersionGate([this](unsigned version) { return m_capability.IsOnlineVersionAtLeast(version); });
-    m_capability.SetConnectedProbe([this] { return IsOnline(); });
-    m_capability.SetWindowTitleHandler(
-        [this](const std::string& spec) {
-            SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(SpecShownText(spec))));
-        });
-    m_capability.SetFaultTripItemsHandler([this](bool hide) { ShowFaultTripItems(hide); });
-    m_descriptors.BuildSettingDescriptors();
+    m_online = std::make_unique<CDeviceLinkOperations>(m_link, m_store, *m_exchange, *this);
+    m_uploads = std::make_unique<CDeviceLinkUploads>(m_link, m_store, *m_exchange, *this);
+    CapabilityModel& capability = m_store.Capability();
+    m_link.SetVersionGate([&capability](unsigned version) { return capability.IsOnlineVersionAtLeast(version); });
+    capability.SetConnectedProbe([this] { return IsOnline(); });
+    capability.SetWindowTitleHandler(
+        [this](const std::string& spec) { SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(SpecShownText(spec)))); });
+    capability.SetFaultTripItemsHandler([this](bool hide) { ShowFaultTripItems(hide); });
     m_settingsTarget = std::make_unique<SourceSettingsTarget>(
         [this] { return IsOnline(); },
         [this] {
-            return SettingsImageRef{m_awSettings, {m_apBankPair[0], m_apBankPair[1], m_apBankPair[2]}};
+            return SettingsImageRef{m_store.EditedSettings(),
+                                    {m_store.EditedBankPair(0), m_store.EditedBankPair(1), m_store.EditedBankPair(2)}};
         },
         [this] {
-            CFileDataImage& image = m_app.FileImage();
+            CFileDataImage& image = m_store.FileImage();
             return SettingsImageRef{image.m_awSysImage,
                                     {image.m_apSysBankPair[0], image.m_apSysBankPair[1], image.m_apSysBankPair[2]}};
         });
@@ -94,7 +92,7 @@ CMainFrame::CMainFrame(CProjectApp& app) : m_app(app)
     for (int i = 0; i < 4; ++i)
         m_anMaxValue[i] = profile.GetInt(kMainWindow, QStringLiteral("Max_Value%1").arg(i + 1), 1000);
     m_nInterval = profile.GetInt(kMainWindow, QStringLiteral("Interval"), 3000);
-    m_nRtuAddress = profile.GetInt(kMainWindow, QStringLiteral("OnlineNumber"), 0);
+    m_store.m_nRtuAddress = profile.GetInt(kMainWindow, QStringLiteral("OnlineNumber"), 0);
 }
 
 CMainFrame::~CMainFrame()
@@ -380,13 +378,13 @@ void CMainFrame::SetRdbFileName(const QString& path)
 bool CMainFrame::OpenSysFile(const QString& path)
 {
     const FileStatus status =
-        m_app.FileImage().ReadSysFile(path.toStdString(), FileReadTargets{m_capability, m_app.Banks(), nullptr});
+        m_store.FileImage().ReadSysFile(path.toStdString(), FileReadTargets{Capability(), m_store.Banks(), nullptr});
     if (!status.ok) {
         platform::Prompts().Show(status.reason, platform::PromptIcon::Warning);
         return false;
     }
-    SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(SpecShownText(m_capability.Source(kSourceSys).m_strSpec))));
-    m_abFamilySaved.fill(1);
+    SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(SpecShownText(Capability().Source(kSourceSys).m_strSpec))));
+    m_store.m_abFamilySaved.fill(1);
     PatchSettingDescriptors(kSourceSys);
     SetSysFileName(path);
     if (!status.notice.empty())
@@ -434,20 +432,21 @@ CommandStateInput CMainFrame::CurrentCommandInput() const
 {
     CommandStateInput in;
     in.connected = IsOnline();
-    const ReceivedFlags& received = m_buffers.Received();
+    const ReceivedFlags& received = m_store.Received().Received();
     in.settingsReceived = received.settings;
     in.statusReceived = received.systemStatus;
     in.loadProfileReceived = received.loadProfile;
     in.faultTripReceived = received.faultTrip;
     in.faultSummaryReceived = received.faultCycleSummary;
     in.diagnosticReceived = received.diagnostic;
-    in.onlineVersionAtLeast301 = m_capability.IsOnlineVersionAtLeast(301);
-    in.onlineVersionAtLeast441 = m_capability.IsOnlineVersionAtLeast(441);
-    in.onlineFaultTripChar = m_capability.HasFaultTripLog(kSourceOnline);
-    in.rdbFaultTripChar = m_capability.HasFaultTripLog(kSourceRdb);
-    in.viewVersionAtLeast441 = m_capability.IsVersionAtLeast(kSourceRdb, 441);
+    const CapabilityModel& capability = Capability();
+    in.onlineVersionAtLeast301 = capability.IsOnlineVersionAtLeast(firmware::kActualValues);
+    in.onlineVersionAtLeast441 = capability.IsOnlineVersionAtLeast(firmware::kFaultTripLog);
+    in.onlineFaultTripChar = capability.HasFaultTripLog(kSourceOnline);
+    in.rdbFaultTripChar = capability.HasFaultTripLog(kSourceRdb);
+    in.viewVersionAtLeast441 = HasFaultTrip(capability, kSourceRdb);
     in.rdbOpen = !m_app.m_strRdbPath.isEmpty();
-    const CFileDataImage& image = m_app.FileImage();
+    const CFileDataImage& image = m_store.FileImage();
     in.rdbBanksPresent = image.m_bBanksPresent != 0;
     in.rdbStatusPresent = image.m_bStatusPresent != 0;
     in.rdbLoadProfilePresent = image.m_bLoadProfilePresent != 0;
@@ -483,7 +482,7 @@ void CMainFrame::UpdateCommandStates()
 
 ReceivedMarkers CMainFrame::CurrentReceivedMarkers() const
 {
-    return ReadReceivedMarkers(m_buffers.Blocks(), m_capability.IsOnlineVersionAtLeast(400));
+    return ReadReceivedMarkers(m_store.Received().Blocks(), Capability().IsOnlineVersionAtLeast(firmware::kSixBanks));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
@@ -526,6 +525,6 @@ void CMainFrame::WriteMainWindowKeys()
     for (int i = 0; i < 4; ++i)
         profile.WriteInt(kMainWindow, QStringLiteral("Max_Value%1").arg(i + 1), m_anMaxValue[i]);
     profile.WriteInt(kMainWindow, QStringLiteral("Interval"), m_nInterval);
-    profile.WriteInt(kMainWindow, QStringLiteral("OnlineNumber"), m_nRtuAddress);
+    profile.WriteInt(kMainWindow, QStringLiteral("OnlineNumber"), m_store.m_nRtuAddress);
     profile.Sync();
 }

@@ -14,7 +14,7 @@
 #include "ostrel/link/core/DeviceLink.h"
 #include "ostrel/link/online/DeviceLinkOperations.h"
 #include "ostrel/link/online/OnlineHost.h"
-#include "ostrel/link/online/ReceiveBuffers.h"
+#include "ostrel/store/DataStore.h"
 #include "ostrel/link/online/SettingUpload.h"
 #include "ostrel/settings/core/SettingBanks.h"
 #include "ostrel/settings/core/CSettingBinder.h"
@@ -46,8 +46,8 @@ class QLabel;
 class QMenu;
 class QToolBar;
 
-// The main window of Ostrel and the hub of the online half of the data store.
-class CMainFrame : public QMainWindow, public ostrel::OnlineHost, public ostrel::ConnectHost {
+// The main window of Ostrel: menus, views and the status bar over the application's data store.
+class CMainFrame : public QMainWindow, public ostrel::OnlineView, public ostrel::ConnectHost {
     Q_OBJECT
 public:
     static constexpr int kMinWidth = 790;
@@ -83,7 +83,7 @@ public:
 
     ostrel::CDeviceLink& Link() { return m_link; }
     ostrel::CLinkDriver& Driver() { return *m_driver; }
-    ostrel::ReceiveBuffers& Buffers() { return m_buffers; }
+    ostrel::DataStore& Store() { return m_store; }
     ostrel::CDeviceLinkOperations& Online() { return *m_online; }
     CProjectView* View() const { return m_view; }
     CLoadProfileDlg* LoadProfileDlg() const { return m_loadProfileDlg; }
@@ -108,20 +108,10 @@ public:
     ostrel::SetupReportContext SetupReportContextFor();
     // Writes everything received into an RDB file and places it in the tree.
     bool WriteRdbFile(const QString& path);
-    // Writes the chosen source's settings (m_nSettingSource) into a SYS file.
+    // Writes the chosen source's settings (the store's m_nSettingSource) into a SYS file.
     bool SaveSysFile(const QString& path);
 
-    // OnlineHost
-    std::span<std::uint16_t> OnlineSettings() override { return m_awSettings; }
-    std::span<std::uint16_t> BankPair(int pair) override;
-    void SetEventsSaved(bool saved) override { m_bEventsSaved = saved ? 1 : 0; }
-    void SetSettingsSaved(bool saved) override { m_bSettingsSaved = saved ? 1 : 0; }
-    int WaveRecord() const override { return m_nWaveRecord; }
-    void SetWaveRecord(int row) override { m_nWaveRecord = row; }
-    int WaveRecordNo() const override { return m_nWaveRecordNo; }
-    void SetWaveRecordNo(int index) override { m_nWaveRecordNo = index; }
-    void SetRtuAddress(int address) override { m_nRtuAddress = address; }
-    ostrel::BankNumbers& Banks() override;
+    // OnlineView
     void ShowLoadProfile() override;
     void ShowSystemStatus() override;
     void ShowFaultCycleEvent() override;
@@ -144,22 +134,22 @@ public:
     bool RunAreaDialog(std::string& area) override;
 
     // The capability model of the three data sources and the descriptor tables.
-    ostrel::CapabilityModel& Capability() { return m_capability; }
-    const ostrel::CapabilityModel& Capability() const { return m_capability; }
-    ostrel::SettingDescriptorTables& Descriptors() { return m_descriptors; }
+    ostrel::CapabilityModel& Capability() { return m_store.Capability(); }
+    const ostrel::CapabilityModel& Capability() const { return m_store.Capability(); }
+    ostrel::SettingDescriptorTables& Descriptors() { return m_store.Descriptors(); }
     bool IsVersionAtLeast(ostrel::IdentitySource source, unsigned version) const
     {
-        return m_capability.IsVersionAtLeast(source, version);
+        return Capability().IsVersionAtLeast(source, version);
     }
-    bool IsOnlineVersionAtLeast(unsigned version) const { return m_capability.IsOnlineVersionAtLeast(version); }
+    bool IsOnlineVersionAtLeast(unsigned version) const { return Capability().IsOnlineVersionAtLeast(version); }
     bool IsFileVersionAtLeast(ostrel::IdentitySource source, unsigned version) const
     {
-        return m_capability.IsFileVersionAtLeast(source, version);
+        return Capability().IsFileVersionAtLeast(source, version);
     }
-    void DecodeSpecVersion() { m_capability.DecodeSpecVersion(); }
+    void DecodeSpecVersion() { Capability().DecodeSpecVersion(); }
     void ApplyControlType(ostrel::IdentitySource source, std::span<const std::uint16_t> softwareSpec = {})
     {
-        m_capability.ApplyControlType(source, softwareSpec);
+        Capability().ApplyControlType(source, softwareSpec);
     }
     // Online > Upload Setting, and the DNP3 point classes (Online and File menus).
     void OnUploadSetting();
@@ -176,34 +166,16 @@ public:
     ostrel::ReceivedMarkers CurrentReceivedMarkers() const;
     ostrel::CommandStateInput CurrentCommandInput() const;
 
-    // Fields shared with the rest of the program.
-    std::array<std::uint16_t, 768> m_awUploadBanks2{};
-    std::array<std::uint16_t, 2304> m_awUploadBanks6{};
-    std::array<std::uint16_t, 2304> m_awSettings{};
-    std::array<std::vector<std::uint16_t>, 3> m_apBankPair;
+    // The window's own settings, kept in the profile, and the names of the opened files.
     int m_nListCx = 300;
     int m_nListCy = 200;
     int m_nSampleNumber = 12;
     int m_nCycleNumber = 10;
     std::array<int, 4> m_anMaxValue{1000, 1000, 1000, 1000};
     int m_nInterval = 3000;
-    int m_nRtuAddress = 0;
-    std::uint8_t m_byPrintBankMask = 2;
-    int m_bEventsSaved = 1;
-    int m_bSettingsSaved = 1;
-    std::array<int, 4> m_abFamilySaved{1, 1, 1, 1};
     QString m_strSysName;
     QString m_strRdbName;
     QString m_strRdbSavedTime;
-    int m_nSettingSource = 0;
-    int m_nEventRow = 0;
-    int m_nWaveRecord = 0;
-    int m_nWaveRecordNo = 0;
-    std::array<int, 24> m_anWaveStart{};
-    std::array<int, 24> m_anWaveBlock{};
-    std::array<QString, 24> m_astrEventTime;
-    std::array<QString, 24> m_astrFaultLocator;
-    std::array<int, 24> m_anShotCount{};
     int m_bWorkspaceVisible = 0;
 
 protected:
@@ -221,17 +193,15 @@ private:
     QAction* MakeAction(int id, const QString& text, const QString& tip = {});
 
     CProjectApp& m_app;
+    ostrel::DataStore& m_store;
     platform::TermiosSerialPort m_port;
     ostrel::CDeviceLink m_link{m_port};
     std::unique_ptr<ostrel::CLinkDriver> m_driver;
-    ostrel::ReceiveBuffers m_buffers;
     std::unique_ptr<ostrel::CDriverExchange> m_exchange;
     std::unique_ptr<ostrel::CDeviceLinkOperations> m_online;
     std::unique_ptr<ostrel::CDeviceLinkUploads> m_uploads;
     ostrel::CDeviceActualValueLink m_actualLink{m_link};
-    ostrel::CapabilityModel m_capability;
-    ostrel::SettingDescriptorTables m_descriptors{m_capability};
-    ostrel::SettingContext m_settingContext{m_capability, m_descriptors};
+    ostrel::SettingContext m_settingContext{m_store.Capability(), m_store.Descriptors()};
     std::unique_ptr<ostrel::SourceSettingsTarget> m_settingsTarget;
     QMap<int, QAction*> m_actions;
     QMenu* m_viewMenu = nullptr;

@@ -21,6 +21,7 @@
 #include "ostrel/shell/widgets/CRegistrationDlgs.h"
 #include "ostrel/shell/core/ViewCommands.h"
 #include "ostrel/files/RdbFile.h"
+#include "ostrel/model/FirmwareGates.h"
 #include "qt/Profile.h"
 
 using namespace ostrel;
@@ -36,17 +37,6 @@ void ShowOutcomeMessage(const ViewOutcome& outcome)
                             : outcome.informationIcon ? PromptIcon::Information
                                                       : PromptIcon::None;
     platform::Prompts().Show(outcome.text, icon);
-}
-
-std::vector<std::uint8_t> WordsToBytes(std::span<const std::uint16_t> words)
-{
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(words.size() * 2);
-    for (std::uint16_t w : words) {
-        bytes.push_back(static_cast<std::uint8_t>(w & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(w >> 8));
-    }
-    return bytes;
 }
 
 } // namespace
@@ -68,7 +58,7 @@ void CMainFrame::OnCommand(int id)
     case cmd::kDownloadStatus: m_online->ReceiveSystemStatus(); break;
     case cmd::kDownloadLoadProfile: m_online->ReceiveLoadProfile(); break;
     case cmd::kDownloadFaultTrip:
-        if (IsOnlineVersionAtLeast(441) && m_capability.HasFaultTripLog(kSourceOnline))
+        if (IsOnlineVersionAtLeast(firmware::kFaultTripLog) && Capability().HasFaultTripLog(kSourceOnline))
             m_online->ReceiveFaultTripEvents();
         break;
     case cmd::kDownloadFaultCycle: m_online->ReceiveFaultCycleSummary(); break;
@@ -105,16 +95,7 @@ void CMainFrame::OnConnect()
         m_rdbManagerDlg->RefreshFileStates();
 }
 
-// ---- the online sequences' host ---------------------------------------------------------
-
-std::span<std::uint16_t> CMainFrame::BankPair(int pair)
-{
-    if (pair < 0 || pair >= static_cast<int>(m_apBankPair.size()))
-        return {};
-    return m_apBankPair[static_cast<std::size_t>(pair)];
-}
-
-BankNumbers& CMainFrame::Banks() { return m_app.Banks(); }
+// ---- what the online sequences show -------------------------------------------------------
 
 void CMainFrame::BeginWaitCursor()
 {
@@ -138,22 +119,7 @@ std::vector<FaultCycleSummaryRecord> CMainFrame::FaultCycleRecords() const
     return records;
 }
 
-void CMainFrame::PatchSettingDescriptors(IdentitySource source)
-{
-    std::uint8_t flags = 0;
-    if (source == kSourceOnline) {
-        if (m_capability.OnlineFeature(kFeatureIec104))
-            flags |= kPatchFlagIec104;
-        if (m_capability.IsOnlineKindS())
-            flags |= kPatchFlagKindS;
-    } else {
-        if (m_capability.FileFeature(kFeatureIec104, source))
-            flags |= kPatchFlagIec104;
-        if (m_capability.IsFileKindS(source))
-            flags |= kPatchFlagKindS;
-    }
-    m_descriptors.PatchSettingDescriptors(source, flags, m_capability.Source(source).m_strSpec);
-}
+void CMainFrame::PatchSettingDescriptors(IdentitySource source) { m_store.PatchSettingDescriptors(source); }
 
 // ---- connect dialogs and the profile --------------------------------------------------------
 
@@ -193,25 +159,15 @@ bool CMainFrame::RunAreaDialog(std::string& area)
 
 // ---- views of events, profile and status -----------------------------------------------------
 
-namespace {
-
-struct RecordViewData {
-    std::span<const std::uint8_t> online;
-    std::span<const std::uint8_t> offline;
-    std::size_t markerAt; // byte index of the marker within the block
-};
-
-bool MarkedAt(std::span<const std::uint8_t> block, std::size_t at) { return at < block.size() && block[at] == 0xFF; }
-
-} // namespace
-
-static bool ShowRecordViewer(RecordView view, const RecordViewData& data, bool online,
+static bool ShowRecordViewer(RecordView view, const DataStore& store, bool online,
                              const RecordViewState& baseState, CRecordViewerDlg& viewer,
                              const std::function<void()>& beforeShow)
 {
+    const RecordBlockRef onlineBlock = store.RecordBlock(view, DataSource::Online);
+    const RecordBlockRef offlineBlock = store.RecordBlock(view, DataSource::Offline);
     RecordViewState state = baseState;
-    state.onlineMarker = MarkedAt(data.online, data.markerAt);
-    state.rdbMarker = MarkedAt(data.offline, data.markerAt);
+    state.onlineMarker = onlineBlock.Marked();
+    state.rdbMarker = offlineBlock.Marked();
     const ViewOutcome outcome = DecideRecordView(view, state);
     if (outcome.action == ViewAction::Nothing)
         return false;
@@ -220,7 +176,7 @@ static bool ShowRecordViewer(RecordView view, const RecordViewData& data, bool o
         return false;
     }
     viewer.SetCaption(QString::fromStdString(outcome.text));
-    viewer.SetRecords(online ? data.online : data.offline);
+    viewer.SetRecords(online ? onlineBlock.bytes : offlineBlock.bytes);
     if (beforeShow)
         beforeShow();
     return true;
@@ -231,7 +187,7 @@ static RecordViewState BaseRecordState(CMainFrame& frame, const CProjectApp& app
     RecordViewState state;
     state.connected = frame.IsOnline();
     state.rdbOpen = !app.m_strRdbPath.isEmpty();
-    state.versionAtLeast441 = frame.IsVersionAtLeast(kSourceRdb, 441);
+    state.versionAtLeast441 = HasFaultTrip(frame.Capability(), kSourceRdb);
     state.onlineFaultTripChar = frame.Capability().HasFaultTripLog(kSourceOnline);
     state.rdbFaultTripChar = frame.Capability().HasFaultTripLog(kSourceRdb);
     state.rdbName = frame.m_strRdbName.toStdString();
@@ -248,11 +204,8 @@ static void ShowModeless(QWidget* parent, CRecordViewerDlg& viewer)
 
 void CMainFrame::ShowLoadProfile()
 {
-    const CFileDataImage& image = m_app.FileImage();
-    if (ShowRecordViewer(RecordView::LoadProfile,
-                         {m_buffers.LoadProfile(), image.m_abyLoadProfile, kLoadProfileBytes - 1}, IsOnline(),
-                         BaseRecordState(*this, m_app), *m_loadProfileDlg,
-                         [this] { m_loadProfileDlg->m_nRtuAddress = m_nRtuAddress; }))
+    if (ShowRecordViewer(RecordView::LoadProfile, m_store, IsOnline(), BaseRecordState(*this, m_app),
+                         *m_loadProfileDlg, [this] { m_loadProfileDlg->m_nRtuAddress = m_store.m_nRtuAddress; }))
         ShowModeless(this, *m_loadProfileDlg);
 }
 
@@ -261,11 +214,9 @@ void CMainFrame::ShowSystemStatus()
     const bool online = IsOnline();
     if (online)
         DecodeSpecVersion();
-    const bool sixBanks = online ? IsOnlineVersionAtLeast(400) : IsFileVersionAtLeast(kSourceRdb, 400);
-    const std::size_t marker = (sixBanks ? kStatusBytes : kOldStatusBytes) - 1;
-    const CFileDataImage& image = m_app.FileImage();
-    if (ShowRecordViewer(RecordView::SystemStatus, {m_buffers.SystemStatus(), image.m_abyStatus, marker}, online,
-                         BaseRecordState(*this, m_app), *m_systemStatusDlg,
+    const bool sixBanks = m_store.HasSixBanks(online ? DataSource::Online : DataSource::Offline, SettingsUse::View);
+    if (ShowRecordViewer(RecordView::SystemStatus, m_store, online, BaseRecordState(*this, m_app),
+                         *m_systemStatusDlg,
                          [this, sixBanks] {
                              // the layout goes with the records, whatever is connected later
                              m_systemStatusDlg->SetForm(sixBanks ? StatusRecordForm::Words9 : StatusRecordForm::Words8);
@@ -275,27 +226,22 @@ void CMainFrame::ShowSystemStatus()
 
 void CMainFrame::ShowFaultTripEvent()
 {
-    const CFileDataImage& image = m_app.FileImage();
-    if (ShowRecordViewer(RecordView::FaultTrip, {m_buffers.FaultTrip(), image.m_abyFaultTrip, kFaultTripBytes - 1},
-                         IsOnline(), BaseRecordState(*this, m_app), *m_faultTripDlg, {}))
+    if (ShowRecordViewer(RecordView::FaultTrip, m_store, IsOnline(), BaseRecordState(*this, m_app), *m_faultTripDlg,
+                         {}))
         ShowModeless(this, *m_faultTripDlg);
 }
 
 void CMainFrame::ShowDiagnosticEvent()
 {
-    const CFileDataImage& image = m_app.FileImage();
-    if (ShowRecordViewer(RecordView::Diagnostic,
-                         {m_buffers.Diagnostic(), image.m_abyDiagnostic, kDiagnosticBytes - 1}, IsOnline(),
-                         BaseRecordState(*this, m_app), *m_diagnosticDlg, {}))
+    if (ShowRecordViewer(RecordView::Diagnostic, m_store, IsOnline(), BaseRecordState(*this, m_app),
+                         *m_diagnosticDlg, {}))
         ShowModeless(this, *m_diagnosticDlg);
 }
 
 void CMainFrame::ShowFaultCycleEvent()
 {
-    const CFileDataImage& image = m_app.FileImage();
-    if (ShowRecordViewer(RecordView::FaultCycle,
-                         {m_buffers.FaultCycleSummary(), image.m_abyFaultCycleSummary, kFaultCycleSummaryBytes - 1},
-                         IsOnline(), BaseRecordState(*this, m_app), *m_faultCycleDlg, {}))
+    if (ShowRecordViewer(RecordView::FaultCycle, m_store, IsOnline(), BaseRecordState(*this, m_app),
+                         *m_faultCycleDlg, {}))
         m_faultCycleDlg->exec();
 }
 
@@ -304,7 +250,7 @@ void CMainFrame::ShowFaultWave(int n)
     if (n < 0 || n >= static_cast<int>(kFaultCycleRecordCount))
         return;
     if (!IsOnline()) {
-        const auto& record = m_app.FileImage().m_apFaultCycleRecord[static_cast<std::size_t>(n)];
+        const auto& record = m_store.FileImage().m_apFaultCycleRecord[static_cast<std::size_t>(n)];
         if (record[kFaultCycleRecordWords - 1] != kBlockMarkerWord) {
             platform::Prompts().Show("Data Empty.");
             return;
@@ -312,27 +258,29 @@ void CMainFrame::ShowFaultWave(int n)
     }
     std::span<const std::uint16_t> record;
     if (IsOnline())
-        record = m_buffers.FaultCycleEvent(static_cast<std::size_t>(n));
+        record = m_store.Received().FaultCycleEvent(static_cast<std::size_t>(n));
     else
-        record = m_app.FileImage().m_apFaultCycleRecord[static_cast<std::size_t>(n)];
+        record = m_store.FileImage().m_apFaultCycleRecord[static_cast<std::size_t>(n)];
 
     // The summary row being viewed names the event; its tables hold 24 rows.
-    const int row = m_nWaveRecord;
+    const FaultCycleEventIndex& events = m_store.m_events;
+    const int row = events.m_nWaveRecord;
     FaultWaveEventInfo info;
     info.waveRecord = row;
-    info.eventRow = m_nEventRow;
-    if (row >= 0 && row < static_cast<int>(m_anWaveStart.size())) {
+    info.eventRow = events.m_nEventRow;
+    if (row >= 0 && row < static_cast<int>(events.m_anWaveStart.size())) {
         const auto r = static_cast<std::size_t>(row);
-        info.waveStart = m_anWaveStart[r];
-        info.waveBlock = m_anWaveBlock[r];
-        info.shotCount = m_anShotCount[r];
-        info.time = m_astrEventTime[r];
-        info.locator = m_astrFaultLocator[r];
+        info.waveStart = events.m_anWaveStart[r];
+        info.waveBlock = events.m_anWaveBlock[r];
+        info.shotCount = events.m_anShotCount[r];
+        info.time = QString::fromStdString(events.m_astrEventTime[r]);
+        info.locator = QString::fromStdString(events.m_astrFaultLocator[r]);
     }
-    const bool atLeast220 = IsOnline() ? IsOnlineVersionAtLeast(220) : IsFileVersionAtLeast(kSourceRdb, 220);
+    const bool newWaveFamily = IsOnline() ? IsOnlineVersionAtLeast(firmware::kDigitalPoints128)
+                                          : IsFileVersionAtLeast(kSourceRdb, firmware::kDigitalPoints128);
 
     CFaultWaveDlg dialog(&m_app.Profile(), this);
-    dialog.SetFamily(ostrel::charts::FamilyFor(atLeast220));
+    dialog.SetFamily(ostrel::charts::FamilyFor(newWaveFamily));
     dialog.SetEventInfo(info);
     dialog.m_strSubtitle = QStringLiteral("No. %1 Shot Count: %2 Time: %3")
                                .arg(row + 1)
@@ -345,13 +293,13 @@ void CMainFrame::ShowActualValue()
 {
     if (IsOnline()) {
         DecodeSpecVersion();
-        const std::size_t marker = IsOnlineVersionAtLeast(301) ? 369 : 269;
-        const auto block = m_buffers.ActualValues();
+        const std::size_t marker = IsOnlineVersionAtLeast(firmware::kActualValues) ? 369 : 269;
+        const auto block = m_store.Received().ActualValues();
         if (marker >= block.size() || block[marker] != 0xFF) {
             platform::Prompts().Show("No received Actual Value and Control.", PromptIcon::Information);
             return;
         }
-        const SourceIdentity& online = m_capability.Source(kSourceOnline);
+        const SourceIdentity& online = Capability().Source(kSourceOnline);
         ControlBoardInfo info;
         info.firmwareVersion = online.m_identity.nVersion;
         info.commBoardVersion = online.m_identity.nCommVersion;
@@ -378,20 +326,16 @@ void CMainFrame::OnSettingView(int id)
     else if (id == cmd::kMonitoringSetupView)
         view = SettingView::Monitoring;
 
-    const CFileDataImage& image = m_app.FileImage();
-    std::span<const std::uint16_t> banks;
-    if (online)
-        banks = IsOnlineVersionAtLeast(400) ? m_buffers.SettingImage() : m_buffers.BankPair(0);
-    else
-        banks = IsFileVersionAtLeast(kSourceRdb, 400) ? std::span<const std::uint16_t>(image.m_awRdbImage)
-                                                       : std::span<const std::uint16_t>(image.m_apRdbBankPair[0]);
+    const CFileDataImage& image = m_store.FileImage();
+    const std::span<const std::uint16_t> banks =
+        m_store.SettingsFor(online ? DataSource::Online : DataSource::Offline, SettingsUse::View);
     SettingViewState state;
     state.connected = online;
     state.rdbOpen = !m_app.m_strRdbPath.isEmpty();
-    const auto pair0 = online ? m_buffers.BankPair(0) : std::span<const std::uint16_t>(image.m_apRdbBankPair[0]);
+    const auto pair0 = online ? m_store.Received().BankPair(0) : std::span<const std::uint16_t>(image.m_apRdbBankPair[0]);
     state.pairMarker = pair0.size() > kBankPairMarkerWord && pair0[kBankPairMarkerWord] == kBankPairMarker;
     state.chosenBanksMarker = banks.size() > kBankPairMarkerWord && banks[kBankPairMarkerWord] == kBankPairMarker;
-    state.featureByte = m_capability.Source(online ? kSourceOnline : kSourceRdb).m_byFeature;
+    state.featureByte = Capability().Source(online ? kSourceOnline : kSourceRdb).m_byFeature;
     state.rdbName = m_strRdbName.toStdString();
     const ViewOutcome outcome = DecideSettingView(view, state);
     if (outcome.action == ViewAction::Message) {
@@ -405,9 +349,9 @@ void CMainFrame::OnSettingView(int id)
 
 void CMainFrame::OnSettingEdit(int id)
 {
-    m_nSettingSource = 0;
+    m_store.m_nSettingSource = 0;
     if (id == cmd::kRelaySetup) {
-        const std::uint8_t feature = m_capability.Source(IsOnline() ? kSourceOnline : kSourceSys).m_byFeature;
+        const std::uint8_t feature = Capability().Source(IsOnline() ? kSourceOnline : kSourceSys).m_byFeature;
         if (feature == 0) {
             platform::Prompts().Show("This Controller does not support remote communication.",
                                      PromptIcon::Information);
@@ -421,22 +365,22 @@ void CMainFrame::OnUploadSetting()
 {
     if (!IsOnline())
         return;
-    CFileDataImage& image = m_app.FileImage();
-    UploadSettingInput input{m_capability,
+    CFileDataImage& image = m_store.FileImage();
+    UploadSettingInput input{Capability(),
                              *m_uploads,
                              !m_strSysName.isEmpty(),
                              m_strSysName,
                              image.m_awSysImage,
                              image.m_apSysBankPair[0],
                              image.m_abySysExtension,
-                             m_buffers.Received().settings,
-                             m_awSettings,
-                             std::span<const std::uint16_t>(m_apBankPair[0]).first(kBankPairWords),
-                             m_buffers.Bank1Extension(),
-                             m_nSettingSource,
-                             m_awUploadBanks6,
-                             m_awUploadBanks2,
-                             m_abFamilySaved};
+                             m_store.Received().Received().settings,
+                             m_store.EditedSettings(),
+                             std::span<const std::uint16_t>(m_store.EditedBankPair(0)).first(kBankPairWords),
+                             m_store.Received().Bank1Extension(),
+                             m_store.m_nSettingSource,
+                             m_store.m_awUploadBanks6,
+                             m_store.m_awUploadBanks2,
+                             m_store.m_abFamilySaved};
     RunUploadSetting(input, this);
 }
 
@@ -448,20 +392,14 @@ void CMainFrame::OnClassDefine()
 
 void CMainFrame::OnProtectionSetup()
 {
-    m_nSettingSource = 0;
+    m_store.m_nSettingSource = 0;
     DecodeSpecVersion();
     const bool online = IsOnline();
     CProtectionSetupDlg dialog(m_settingContext, *m_settingsTarget, this);
     dialog.SetTitle(online ? QStringLiteral("Protection Setup - ONLINE")
                            : QStringLiteral("Protection Setup - OFFLINE(%1)").arg(m_strSysName));
-    std::span<const std::uint16_t> banks;
-    if (online)
-        banks = IsOnlineVersionAtLeast(400) ? std::span<const std::uint16_t>(m_awSettings)
-                                            : std::span<const std::uint16_t>(m_apBankPair[0]);
-    else
-        banks = IsFileVersionAtLeast(kSourceSys, 400) ? std::span<const std::uint16_t>(m_app.FileImage().m_awSysImage)
-                                                      : std::span<const std::uint16_t>(m_app.FileImage().m_apSysBankPair[0]);
-    dialog.LoadBanks(banks, m_app.Banks());
+    dialog.LoadBanks(m_store.SettingsFor(online ? DataSource::Online : DataSource::Offline, SettingsUse::Edit),
+                     m_store.Banks());
     // what Apply changed in the edited source is unsaved until the next SYS save
     const auto snapshot = [this] {
         std::vector<std::uint16_t> words(m_settingsTarget->SettingsImage().begin(), m_settingsTarget->SettingsImage().end());
@@ -474,42 +412,18 @@ void CMainFrame::OnProtectionSetup()
     const std::vector<std::uint16_t> before = snapshot();
     dialog.exec();
     if (snapshot() != before) {
-        m_bSettingsSaved = 0;
-        m_abFamilySaved[0] = 0;
+        m_store.m_bSettingsSaved = 0;
+        m_store.m_abFamilySaved[0] = 0;
     }
 }
 
 // ---- files ---------------------------------------------------------------------------------
 
-// The identity and bank numbers of the connected control, for both writers.
-static OnlineDataView ConnectedControlView(CDeviceLink& link, const BankNumbers& banks,
-                                           std::span<const std::uint8_t> extension)
-{
-    OnlineDataView view;
-    view.specReplyBytes = link.SpecBytes();
-    view.nPrimaryBank = banks.m_nOnlinePrimaryBank;
-    view.nAlternateBank = banks.m_nOnlineAlternateBank;
-    view.extension = extension;
-    return view;
-}
-
 bool CMainFrame::WriteRdbFile(const QString& path)
 {
-    const std::vector<std::uint8_t> extension = WordsToBytes(m_buffers.Bank1ExtensionCopy());
-    OnlineDataView view = ConnectedControlView(m_link, m_app.Banks(), extension);
+    std::vector<std::uint8_t> extension;
     const std::string area = m_link.EquipmentArea();
-    view.strArea = area;
-    view.settings = m_buffers.SettingImage();
-    for (std::size_t p = 0; p < kBankPairCount; ++p)
-        view.bankPairs[p] = m_buffers.BankPair(p);
-    view.loadProfile = m_buffers.LoadProfile();
-    view.status = m_buffers.SystemStatus();
-    view.faultTrip = m_buffers.FaultTrip();
-    view.faultCycleSummary = m_buffers.FaultCycleSummary();
-    view.diagnostic = m_buffers.Diagnostic();
-    for (std::size_t n = 0; n < kFaultCycleRecordCount; ++n)
-        view.faultCycleRecords[n] = m_buffers.FaultCycleEvent(n);
-    FillOnlineIdentity(m_capability, view);
+    const OnlineDataView view = m_store.ReceivedDataView(m_link.SpecBytes(), area, extension);
     const FileStatus status = ostrel::WriteRdbFile(path.toStdString(), view, LocalSaveTimeNow());
     if (!status.ok) {
         platform::Prompts().Show(status.reason, PromptIcon::Warning);
@@ -522,15 +436,11 @@ bool CMainFrame::WriteRdbFile(const QString& path)
 
 bool CMainFrame::SaveSysFile(const QString& path)
 {
-    const std::vector<std::uint8_t> extension = WordsToBytes(m_buffers.Bank1ExtensionCopy());
-    OnlineDataView view = ConnectedControlView(m_link, m_app.Banks(), extension);
-    // Edits applied by the setting dialogs live in the main frame's image.
-    view.settings = m_awSettings;
-    for (std::size_t p = 0; p < kBankPairCount; ++p)
-        view.bankPairs[p] = m_apBankPair[p];
-    FillOnlineIdentity(m_capability, view);
+    std::vector<std::uint8_t> extension;
+    // Edits applied by the setting dialogs live in the store's edited copy.
+    const OnlineDataView view = m_store.EditedSettingsView(m_link.SpecBytes(), extension);
     const FileStatus status =
-        m_app.FileImage().WriteSysFile(path.toStdString(), static_cast<SettingSource>(m_nSettingSource), view);
+        m_store.FileImage().WriteSysFile(path.toStdString(), static_cast<SettingSource>(m_store.m_nSettingSource), view);
     if (!status.ok) {
         platform::Prompts().Show(status.reason, PromptIcon::Warning);
         return false;
@@ -545,10 +455,10 @@ InformationContext CMainFrame::CurrentInformationContext()
     context.rdbOpen = !m_app.m_strRdbPath.isEmpty();
     if (context.online) {
         DecodeSpecVersion();
-        if (IsOnlineVersionAtLeast(301))
-            context.controllerType = QString::fromStdString(SpecShownText(m_capability.Source(kSourceOnline).m_strSpec));
-    } else if (context.rdbOpen && IsFileVersionAtLeast(kSourceRdb, 301)) {
-        context.controllerType = QString::fromStdString(SpecShownText(m_capability.Source(kSourceRdb).m_strSpec));
+        if (IsOnlineVersionAtLeast(firmware::kActualValues))
+            context.controllerType = QString::fromStdString(SpecShownText(Capability().Source(kSourceOnline).m_strSpec));
+    } else if (context.rdbOpen && IsFileVersionAtLeast(kSourceRdb, firmware::kActualValues)) {
+        context.controllerType = QString::fromStdString(SpecShownText(Capability().Source(kSourceRdb).m_strSpec));
     }
     return context;
 }

@@ -25,15 +25,15 @@ void CMainFrame::ConnectRecordViewers()
     });
 
     m_waveHost = std::make_unique<records::LinkWaveHost>(
-        *this, *m_online, [this](int row) { m_nEventRow = row; }, [this] { m_faultCycleDlg->RedrawList(); });
+        m_store, *m_online, [this](int row) { m_store.m_events.m_nEventRow = row; }, [this] { m_faultCycleDlg->RedrawList(); });
     CFaultCycleEventDlg::Hooks hooks;
     hooks.isOnline = [this] { return IsOnline(); };
     hooks.isEventPresent = [this](int n) {
         if (n < 0 || n >= static_cast<int>(kFaultCycleRecordCount))
             return false;
         if (IsOnline())
-            return m_buffers.HasFaultCycleEvent(static_cast<std::size_t>(n));
-        const auto& record = m_app.FileImage().m_apFaultCycleRecord[static_cast<std::size_t>(n)];
+            return m_store.Received().HasFaultCycleEvent(static_cast<std::size_t>(n));
+        const auto& record = m_store.FileImage().m_apFaultCycleRecord[static_cast<std::size_t>(n)];
         return record[kFaultCycleRecordWords - 1] == kBlockMarkerWord;
     };
     hooks.publishIndex = [this](const records::FaultCycleTable& table) {
@@ -41,11 +41,12 @@ void CMainFrame::ConnectRecordViewers()
             const records::FaultCycleEntry& entry = table.Row(row);
             if (!entry.valid)
                 continue;
-            m_anWaveStart[row] = entry.waveStart;
-            m_anWaveBlock[row] = entry.waveBlock;
-            m_astrEventTime[row] = QString::fromStdString(entry.eventTime);
-            m_astrFaultLocator[row] = QString::fromStdString(entry.faultLocator);
-            m_anShotCount[row] = entry.shotCount;
+            FaultCycleEventIndex& events = m_store.m_events;
+            events.m_anWaveStart[row] = entry.waveStart;
+            events.m_anWaveBlock[row] = entry.waveBlock;
+            events.m_astrEventTime[row] = entry.eventTime;
+            events.m_astrFaultLocator[row] = entry.faultLocator;
+            events.m_anShotCount[row] = entry.shotCount;
         }
     };
     hooks.waveHost = m_waveHost.get();

@@ -1,6 +1,7 @@
 // The setup views and edit dialogs of the main frame: Protection, Monitoring, System and Relay
 // Setup, their reports and what their Apply leaves to save.
 #include "ostrel/settings/widgets/CProtectionSetupDlg.h"
+#include "ostrel/model/FirmwareGates.h"
 #include "ostrel/setup/widgets/CMonitoringSetupViewDlg.h"
 #include "ostrel/setup/widgets/CRelaySetupDlg.h"
 #include "ostrel/setup/widgets/CSetupSheetDlg.h"
@@ -17,13 +18,13 @@ using namespace ostrel;
 SetupReportContext CMainFrame::SetupReportContextFor()
 {
     SetupReportContext context;
-    context.printBankMask = &m_byPrintBankMask;
+    context.printBankMask = &m_store.m_byPrintBankMask;
     context.date.isOnline = [this] { return IsOnline() != 0; };
     context.date.savedTime = [this] { return m_strRdbSavedTime.toStdString(); };
-    context.capability.kindS = m_capability.IsKindS(kSourceRdb);
-    context.capability.lineL = m_capability.IsLineL(kSourceRdb);
-    context.capability.atLeast440 = m_capability.IsVersionAtLeast(kSourceRdb, 440);
-    context.capability.protocolFlags = m_capability.Source(IsOnline() ? kSourceOnline : kSourceRdb).m_byFeature;
+    context.capability.kindS = Capability().IsKindS(kSourceRdb);
+    context.capability.lineL = Capability().IsLineL(kSourceRdb);
+    context.capability.atLeast440 = Capability().IsVersionAtLeast(kSourceRdb, firmware::kControlTypeText);
+    context.capability.protocolFlags = Capability().Source(IsOnline() ? kSourceOnline : kSourceRdb).m_byFeature;
     return context;
 }
 
@@ -74,7 +75,7 @@ void CMainFrame::RunSetupView(int id, std::span<const std::uint16_t> banks)
     if (id == cmd::kProtectionSetupView || id == cmd::kProtectionSetupViewTool) {
         CProtectionSetupViewDlg dialog(m_settingContext, this);
         dialog.SetRdbName(m_strRdbName);
-        dialog.LoadBanks(banks, m_app.Banks());
+        dialog.LoadBanks(banks, m_store.Banks());
         dialog.SetPrintHandler([this](const ProtectionPrintJob& job, QWidget* parent) {
             PrintSetupView(parent, SetupReportKind::Protection,
                            {job.banks, job.bankCount == static_cast<int>(kImageBanks), job.primaryBank,
@@ -85,27 +86,27 @@ void CMainFrame::RunSetupView(int id, std::span<const std::uint16_t> banks)
     } else if (id == cmd::kMonitoringSetupView) {
         CMonitoringSetupViewDlg dialog(m_settingContext);
         dialog.SetRdbName(m_strRdbName);
-        dialog.LoadBanks(banks, m_app.Banks());
+        dialog.LoadBanks(banks, m_store.Banks());
         dialog.SetPrintHandler(ViewPrintHandler(*this, SetupReportKind::Monitoring));
         dialog.exec();
     } else if (id == cmd::kSystemSetupView) {
         CSystemSetupViewSheetDlg dialog(m_settingContext);
         dialog.SetTitle(QString::fromStdString(ViewTitle("System Setup", IsOnline() != 0, m_strRdbName.toStdString())));
-        dialog.LoadBanks(banks, m_app.Banks());
+        dialog.LoadBanks(banks, m_store.Banks());
         dialog.SetPrintHandler(ViewPrintHandler(*this, SetupReportKind::System));
         dialog.exec();
     } else if (id == cmd::kRelaySetupView) {
         const bool online = IsOnline();
-        CRelaySetupViewDlg dialog(m_settingContext, m_capability.Source(online ? kSourceOnline : kSourceRdb).m_byFeature,
+        CRelaySetupViewDlg dialog(m_settingContext, Capability().Source(online ? kSourceOnline : kSourceRdb).m_byFeature,
                                   this);
         dialog.SetTitle(QString::fromStdString(ViewTitle("Relay Setup", online, m_strRdbName.toStdString())));
         // the dialling strings of the same source as the banks
-        if (IsVersionAtLeast(kSourceRdb, 460))
-            dialog.LoadSettings(banks, m_app.Banks(),
-                                online ? LinkExtraBlock(m_buffers.Bank1ExtensionCopy())
-                                       : FileExtraBlock(m_app.FileImage().m_abyRdbExtension));
+        if (IsVersionAtLeast(kSourceRdb, firmware::kBankExtension))
+            dialog.LoadSettings(banks, m_store.Banks(),
+                                online ? LinkExtraBlock(m_store.Received().Bank1ExtensionCopy())
+                                       : FileExtraBlock(m_store.FileImage().m_abyRdbExtension));
         else
-            dialog.LoadBanks(banks, m_app.Banks());
+            dialog.LoadBanks(banks, m_store.Banks());
         dialog.SetPrintHandler(ViewPrintHandler(*this, SetupReportKind::Relay));
         dialog.exec();
     }
@@ -115,15 +116,9 @@ void CMainFrame::RunSetupEdit(int id)
 {
     DecodeSpecVersion();
     const bool online = IsOnline();
-    std::span<const std::uint16_t> banks;
-    if (online)
-        banks = IsOnlineVersionAtLeast(400) ? std::span<const std::uint16_t>(m_awSettings)
-                                            : std::span<const std::uint16_t>(m_apBankPair[0]);
-    else
-        banks = IsFileVersionAtLeast(kSourceSys, 400)
-                    ? std::span<const std::uint16_t>(m_app.FileImage().m_awSysImage)
-                    : std::span<const std::uint16_t>(m_app.FileImage().m_apSysBankPair[0]);
-    const SavedFlags flags{&m_bSettingsSaved, &m_abFamilySaved};
+    const std::span<const std::uint16_t> banks =
+        m_store.SettingsFor(online ? DataSource::Online : DataSource::Offline, SettingsUse::Edit);
+    const SavedFlags flags{&m_store.m_bSettingsSaved, &m_store.m_abFamilySaved};
     const auto title = [&](const char* name) {
         return online ? QStringLiteral("%1 - ONLINE").arg(QLatin1String(name))
                       : QStringLiteral("%1 - OFFLINE(%2)").arg(QLatin1String(name), m_strSysName);
@@ -131,26 +126,26 @@ void CMainFrame::RunSetupEdit(int id)
     if (id == cmd::kMonitoringSetup) {
         CMonitoringSetupDlg dialog(m_settingContext);
         dialog.SetTitle(title("Monitoring Setup"));
-        dialog.LoadBanks(banks, m_app.Banks());
+        dialog.LoadBanks(banks, m_store.Banks());
         dialog.SetTarget(m_settingsTarget.get(), flags);
         dialog.exec();
     } else if (id == cmd::kSystemSetup) {
         CSystemSetupSheetDlg dialog(m_settingContext);
         dialog.SetTitle(title("System Setup"));
-        dialog.LoadBanks(banks, m_app.Banks());
+        dialog.LoadBanks(banks, m_store.Banks());
         dialog.SetTarget(m_settingsTarget.get(), flags);
         dialog.exec();
     } else if (id == cmd::kRelaySetup) {
-        CRelaySetupDlg dialog(m_settingContext, m_capability.Source(online ? kSourceOnline : kSourceSys).m_byFeature,
+        CRelaySetupDlg dialog(m_settingContext, Capability().Source(online ? kSourceOnline : kSourceSys).m_byFeature,
                               this);
         dialog.SetTitle(title("Relay Setup"));
         // the dialling strings of the same source as the banks, written back there by Apply
-        if (IsVersionAtLeast(kSourceSys, 460))
-            dialog.LoadSettings(banks, m_app.Banks(),
-                                online ? LinkExtraBlock(m_buffers.Bank1Extension())
-                                       : FileExtraBlock(m_app.FileImage().m_abySysExtension));
+        if (IsVersionAtLeast(kSourceSys, firmware::kBankExtension))
+            dialog.LoadSettings(banks, m_store.Banks(),
+                                online ? LinkExtraBlock(m_store.Received().Bank1Extension())
+                                       : FileExtraBlock(m_store.FileImage().m_abySysExtension));
         else
-            dialog.LoadBanks(banks, m_app.Banks());
+            dialog.LoadBanks(banks, m_store.Banks());
         dialog.SetTarget(m_settingsTarget.get(), flags);
         dialog.exec();
     }

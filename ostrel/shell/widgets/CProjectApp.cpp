@@ -38,7 +38,7 @@ public:
 
 } // namespace
 
-CProjectApp::CProjectApp() : m_fileImage(std::make_unique<CFileDataImage>())
+CProjectApp::CProjectApp() : m_store(std::make_unique<DataStore>())
 {
     g_app = this;
     setObjectName(QStringLiteral("CProjectApp"));
@@ -103,12 +103,12 @@ bool CProjectApp::InitInstance(const QStringList& arguments)
 
 int CProjectApp::GetPrimaryBank(IdentitySource source) const
 {
-    return m_banks.GetPrimaryBank(source, m_mainFrame && m_mainFrame->IsOnline());
+    return m_store->Banks().GetPrimaryBank(source, m_mainFrame && m_mainFrame->IsOnline());
 }
 
 int CProjectApp::GetAlternateBank(IdentitySource source) const
 {
-    return m_banks.GetAlternateBank(source, m_mainFrame && m_mainFrame->IsOnline());
+    return m_store->Banks().GetAlternateBank(source, m_mainFrame && m_mainFrame->IsOnline());
 }
 
 bool CProjectApp::CheckDataFileChoice(const QString& path, const char* extension, bool mustExist)
@@ -162,8 +162,8 @@ int CProjectApp::OpenRdbFile(const QString& path)
     if (!m_mainFrame)
         return 0;
     CMainFrame& frame = *m_mainFrame;
-    const RdbReadResult result = m_fileImage->ReadRdbFile(
-        path.toStdString(), FileReadTargets{frame.Capability(), m_banks, &frame.Descriptors()});
+    const RdbReadResult result = m_store->FileImage().ReadRdbFile(
+        path.toStdString(), FileReadTargets{frame.Capability(), m_store->Banks(), &frame.Descriptors()});
     if (!result.status.ok) {
         platform::Prompts().Show(result.status.reason, PromptIcon::Warning);
         return 0;
@@ -225,10 +225,10 @@ bool CProjectDoc::SaveModified()
     if (!frame)
         return true;
     ExitQuestion question =
-        DecideExitQuestion(frame->CurrentReceivedMarkers(), frame->m_bEventsSaved != 0, frame->m_bSettingsSaved != 0);
+        DecideExitQuestion(frame->CurrentReceivedMarkers(), app->Store().m_bEventsSaved != 0, app->Store().m_bSettingsSaved != 0);
     // Settings applied in a setup dialog and not saved since are lost at exit: ask about them too.
-    if (question == ExitQuestion::None &&
-        std::find(frame->m_abFamilySaved.begin(), frame->m_abFamilySaved.end(), 0) != frame->m_abFamilySaved.end())
+    const auto& family = app->Store().m_abFamilySaved;
+    if (question == ExitQuestion::None && std::find(family.begin(), family.end(), 0) != family.end())
         question = ExitQuestion::Settings;
     if (question == ExitQuestion::None)
         return true;

@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "ostrel/model/BankNumbers.h"
-#include "ostrel/files/CFileDataImage.h"
+#include "ostrel/store/DataStore.h"
 #include "qt/Profile.h"
 
 class CMainFrame;
 class CProjectDoc;
 
-// The application object of Ostrel: start-up, the profile, the work folder, the
-// offline side of the data store and the two file-open commands.
+// The application object of Ostrel: start-up, the profile, the work folder, the data store
+// and the two file-open commands.
 class CProjectApp : public QObject {
     Q_OBJECT
 public:
@@ -39,8 +39,9 @@ public:
 
     int GetPrimaryBank(ostrel::IdentitySource source) const;
     int GetAlternateBank(ostrel::IdentitySource source) const;
-    ostrel::BankNumbers& Banks() { return m_banks; }
-    ostrel::CFileDataImage& FileImage() { return *m_fileImage; }
+    ostrel::DataStore& Store() { return *m_store; }
+    ostrel::BankNumbers& Banks() { return m_store->Banks(); }
+    ostrel::CFileDataImage& FileImage() { return m_store->FileImage(); }
 
     // File > Open and File > Setting Open.
     void OnOpenRdb();
@@ -69,11 +70,10 @@ private:
     void LoadRecentFiles();
     void SaveRecentFiles();
 
-    std::unique_ptr<ostrel::CFileDataImage> m_fileImage;
+    std::unique_ptr<ostrel::DataStore> m_store;
     std::unique_ptr<platform::Profile> m_profile;
     std::unique_ptr<CProjectDoc> m_document;
     std::unique_ptr<CMainFrame> m_mainFrame;
-    ostrel::BankNumbers m_banks;
     QStringList m_recentFiles;
 };
 

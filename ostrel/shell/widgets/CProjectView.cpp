@@ -16,6 +16,7 @@
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "ostrel/shell/widgets/CRegistrationDlgs.h"
 #include "qt/ReportPrinter.h"
+#include "qt/QtClock.h"
 
 using namespace ostrel;
 using platform::PromptIcon;
@@ -42,11 +43,11 @@ template <typename W> W* Place(W* widget, const char* id, const QRect& geometry)
 QDate ParseCommaDate(const std::string& text)
 {
     if (text.empty())
-        return QDate::currentDate();
+        return platform::CurrentDateTime().date();
     const QStringList parts = QString::fromStdString(text).split(QLatin1Char(','));
     const auto number = [&](int i) { return i < parts.size() ? parts[i].trimmed().toInt() : 0; };
     const QDate date(number(0), number(1), number(2));
-    return date.isValid() ? date : QDate::currentDate();
+    return date.isValid() ? date : platform::CurrentDateTime().date();
 }
 
 QString SlashDate(const QDate& date)
@@ -272,7 +273,7 @@ void CProjectView::OnPrint()
     report.serial = serial;
     report.madeDate = SlashDate(m_dateMade->Date());
     report.specification = specification;
-    report.printed = QDateTime::currentDateTime();
+    report.printed = platform::CurrentDateTime();
     const auto outcome =
         platform::ReportPrinter::Print(this, QString::fromLatin1(CInformationReport::kDocumentName),
                                        [&report](QPainter& painter, QPrinter& printer) { report.Draw(painter, printer); });

@@ -9,6 +9,7 @@
 #include "ostrel/shell/widgets/CProjectView.h"
 #include "ostrel/files/Paths.h"
 
+using ostrel::DataStore;
 using platform::PromptIcon;
 
 namespace {
@@ -59,7 +60,7 @@ bool CProjectView::SaveRdbTo(const QString& typed)
     CMainFrame& frame = *app->MainFrame();
     if (!frame.WriteRdbFile(path))
         return false;
-    frame.m_bEventsSaved = 1;
+    app->Store().m_bEventsSaved = 1;
     return true;
 }
 
@@ -67,16 +68,17 @@ bool CProjectView::ChooseSysSource()
 {
     CProjectApp* app = CProjectApp::Instance();
     CMainFrame& frame = *app->MainFrame();
-    frame.m_nSettingSource = 0;
+    DataStore& store = app->Store();
+    store.m_nSettingSource = 0;
     if (!frame.IsOnline())
         return true;
     if (!app->m_bSysOpened) {
-        frame.m_nSettingSource = 1;
+        store.m_nSettingSource = 1;
         return true;
     }
-    if (!frame.Buffers().Received().settings)
+    if (!store.Received().Received().settings)
         return true;
-    CSettingSourceDlg dialog(frame.m_strSysName, frame.m_nSettingSource, this);
+    CSettingSourceDlg dialog(frame.m_strSysName, store.m_nSettingSource, this);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -100,7 +102,7 @@ bool CProjectView::SaveSysTo(const QString& typed)
     CMainFrame& frame = *app->MainFrame();
     if (!frame.SaveSysFile(path))
         return false;
-    frame.m_bSettingsSaved = 1;
-    frame.m_abFamilySaved.fill(1);
+    app->Store().m_bSettingsSaved = 1;
+    app->Store().m_abFamilySaved.fill(1);
     return true;
 }

@@ -53,13 +53,13 @@ std::filesystem::path RegistryFolder()
 
 CRdbFileManagerDlg::CRdbFileManagerDlg(platform::Profile& profile, QWidget* parent)
     : QWidget(parent), m_ownProfile(std::make_unique<QtProfileStore>(profile)),
-      m_tree(std::make_unique<EquipmentTreeModel>(RegistryFolder(), *m_ownProfile))
+      m_tree(std::make_unique<EquipmentTreeModel>(RegistryFolder(), *m_ownProfile, m_rdbFiles))
 {
     Load();
 }
 
 CRdbFileManagerDlg::CRdbFileManagerDlg(std::filesystem::path folder, ProfileStore& profile, QWidget* parent)
-    : QWidget(parent), m_tree(std::make_unique<EquipmentTreeModel>(std::move(folder), profile))
+    : QWidget(parent), m_tree(std::make_unique<EquipmentTreeModel>(std::move(folder), profile, m_rdbFiles))
 {
     Load();
 }

@@ -69,6 +69,7 @@ private:
     void Load();
 
     std::unique_ptr<QtProfileStore> m_ownProfile;
+    ostrel::DiskRdbFiles m_rdbFiles;
     std::unique_ptr<ostrel::EquipmentTreeModel> m_tree;
     CEquipmentTreeCtrl* m_treeCtrl = nullptr;
     bool m_saved = false;

@@ -219,7 +219,7 @@ void CEquipmentAreaDlg::accept()
             reject();
             return;
         }
-        if (m_pFileItem->SetArea(m_strArea.toStdString()) == SetAreaResult::FileNotFound)
+        if (m_pFileItem->SetArea(m_strArea.toStdString(), m_tree.Files()) == SetAreaResult::FileNotFound)
             platform::Prompts().Show("File not found", PromptIcon::Warning);
     }
     QDialog::accept();

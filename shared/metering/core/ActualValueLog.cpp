@@ -55,9 +55,9 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
 
 } // namespace
 
-LocalDateTime CurrentLocalTime()
+LocalDateTime CurrentLocalTime(const platform::Clock& clock)
 {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = std::chrono::system_clock::to_time_t(clock.WallNow());
     std::tm tm{};
     localtime_r(&now, &tm);
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};

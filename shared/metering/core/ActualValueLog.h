@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Clock.h"
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,7 @@ struct LocalDateTime {
     int minute = 0;
     int second = 0;
 };
-LocalDateTime CurrentLocalTime();
+LocalDateTime CurrentLocalTime(const platform::Clock& clock = platform::SystemClock::Instance());
 
 // One record of an actual-value log file: a 38-byte text, then the 370-byte block.
 struct ActualValueLogRecord {

@@ -59,13 +59,13 @@ private slots:
         std::fill(record.begin(), record.end(), 0);
         record[ostrel::kFaultCycleRecordWords - 1] = ostrel::kBlockMarkerWord;
         record[22 * 68] = 42; // Ia of stored sample 68: the first shown for position 100, 2 blocks
-        frame->m_nWaveRecord = 2;
-        frame->m_nEventRow = 2;
-        frame->m_anWaveStart[2] = 100;
-        frame->m_anWaveBlock[2] = 2;
-        frame->m_anShotCount[2] = 4;
-        frame->m_astrEventTime[2] = QStringLiteral("2026/12/17 09:08:07.006");
-        frame->m_astrFaultLocator[2] = QStringLiteral("2.5");
+        frame->Store().m_events.m_nWaveRecord = 2;
+        frame->Store().m_events.m_nEventRow = 2;
+        frame->Store().m_events.m_anWaveStart[2] = 100;
+        frame->Store().m_events.m_anWaveBlock[2] = 2;
+        frame->Store().m_events.m_anShotCount[2] = 4;
+        frame->Store().m_events.m_astrEventTime[2] = "2026/12/17 09:08:07.006";
+        frame->Store().m_events.m_astrFaultLocator[2] = "2.5";
         m_prompts.Clear();
         bool seen = false;
         testsupport::WhenModalOf<CFaultWaveDlg>([&](CFaultWaveDlg* dialog) {

@@ -439,7 +439,7 @@ TEST(RdbArea, RewritesOnlyTheAreaField)
         EXPECT_EQ(test::ReadBytes(path), expected) << c.area;
     }
 
-    SafeRdbFiles files;
+    DiskRdbFiles files;
     RdbFileItem item;
     ASSERT_TRUE(item.LoadHeader(path, files));
     EXPECT_EQ(item.SetArea("WEST 12", files), SetAreaResult::Written);

@@ -30,7 +30,7 @@ std::vector<std::uint8_t> Summary()
 }
 
 struct WaveRig {
-    WaveRig() : rig("4.60"), host(rig.host, rig.ops, [this](int row) { eventRow = row; }, [this] { ++redraws; })
+    WaveRig() : rig("4.60"), host(rig.store, rig.ops, [this](int row) { eventRow = row; }, [this] { ++redraws; })
     {
         rig.Connect();
         table.Fill(Summary());
@@ -51,7 +51,7 @@ TEST(FaultCycleLink, ViewOnAnUnreceivedRowAsksThenRequestsItsBuffer)
     EXPECT_EQ(w.rig.Requests(), (std::vector<int>{16 + 5}));
     EXPECT_EQ(w.rig.log.Count("wave:5"), 1);
     EXPECT_TRUE(w.rig.buffers.HasFaultCycleEvent(5));
-    EXPECT_EQ(w.rig.host.waveRecord, 0);
+    EXPECT_EQ(w.rig.store.m_events.m_nWaveRecord, 0);
     EXPECT_EQ(w.eventRow, -1);
     EXPECT_EQ(w.redraws, 1);
 

@@ -9,6 +9,7 @@
 
 #include "ControlSim.h"
 #include "core/PromptService.h"
+#include "ostrel/charts/widgets/CFaultWaveDlg.h"
 #include "ostrel/records/widgets/CRecordListModel.h"
 #include "ostrel/records/widgets/RecordViewers.h"
 #include "ostrel/shell/core/CommandStates.h"
@@ -16,7 +17,6 @@
 #include "ostrel/shell/widgets/CProjectApp.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "qt/Profile.h"
-#include "ostrel/charts/widgets/CFaultWaveDlg.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
 
@@ -106,14 +106,14 @@ private slots:
         for (const auto& r : m_sim->RequestLog())
             types.push_back(r.type);
         QCOMPARE(types, (std::vector<int>{7, 16 + 1}));
-        QVERIFY(frame->Buffers().HasFaultCycleEvent(1));
-        QCOMPARE(frame->m_nEventRow, -1);
-        QCOMPARE(frame->m_nWaveRecord, 1);
-        QCOMPARE(frame->m_nWaveRecordNo, 1);
-        QVERIFY(frame->m_astrEventTime[1].contains("  "));
-        QCOMPARE(frame->m_astrFaultLocator[1], QString("3.6 km"));
-        QCOMPARE(frame->m_anWaveStart[1], 100);
-        QCOMPARE(frame->m_anWaveBlock[1], (239 - 200) / 16);
+        QVERIFY(frame->Store().Received().HasFaultCycleEvent(1));
+        QCOMPARE(frame->Store().m_events.m_nEventRow, -1);
+        QCOMPARE(frame->Store().m_events.m_nWaveRecord, 1);
+        QCOMPARE(frame->Store().m_events.m_nWaveRecordNo, 1);
+        QVERIFY(frame->Store().m_events.m_astrEventTime[1].find("  ") != std::string::npos);
+        QCOMPARE(frame->Store().m_events.m_astrFaultLocator[1], std::string("3.6 km"));
+        QCOMPARE(frame->Store().m_events.m_anWaveStart[1], 100);
+        QCOMPARE(frame->Store().m_events.m_anWaveBlock[1], (239 - 200) / 16);
     }
 };
 

@@ -212,12 +212,12 @@ private slots:
         BankNumbers numbers;
         numbers.m_nOnlinePrimaryBank = 1;
         numbers.m_nOnlineAlternateBank = 2;
+        const std::span<std::uint16_t> settings = rig.store.EditedSettings();
         SourceSettingsTarget target(
             [] { return true; },
             [&] {
-                return SettingsImageRef{rig.host.settings,
-                                        {std::span(rig.host.pairs).subspan(0, 768), std::span(rig.host.pairs).subspan(768, 768),
-                                         std::span(rig.host.pairs).subspan(1536, 768)}};
+                return SettingsImageRef{settings,
+                                        {rig.store.EditedBankPair(0), rig.store.EditedBankPair(1), rig.store.EditedBankPair(2)}};
             },
             [] { return SettingsImageRef{}; });
         int saved = 1;
@@ -225,16 +225,16 @@ private slots:
         const std::uint8_t flags = kFeatureDnp3 | kFeatureIec104; // the profile's feature byte "11"
         // the simulated control fills its banks with a pattern; the recorder switches hold 0 or 1
         for (std::size_t b = 0; b < kImageBanks; ++b) {
-            rig.host.settings[b * kBankWords + 24] = 1;
-            rig.host.settings[b * kBankWords + 26] = 0;
+            settings[b * kBankWords + 24] = 1;
+            settings[b * kBankWords + 26] = 0;
         }
-        const auto before = rig.host.settings;
+        const std::vector<std::uint16_t> before(settings.begin(), settings.end());
         const auto extensionBefore = std::vector<std::uint16_t>(rig.buffers.Bank1Extension().begin(),
                                                                 rig.buffers.Bank1Extension().end());
         {
             CRelaySetupDlg dialog(context, flags);
             auto extension = rig.buffers.Bank1Extension();
-            dialog.LoadSettings(rig.host.settings, numbers,
+            dialog.LoadSettings(settings, numbers,
                                 {[extension] {
                                      ExtraBlockWords w{};
                                      std::copy(extension.begin(), extension.end(), w.begin());
@@ -269,8 +269,8 @@ private slots:
             return got == before[i] || (shared.count(word) && got == before[word]);
         };
         for (std::size_t i = 0; i < kSettingImageWords; ++i)
-            QVERIFY2(expected(i, rig.host.settings[i]),
-                     qPrintable(QString("word %1: %2 was %3").arg(i).arg(rig.host.settings[i]).arg(before[i])));
+            QVERIFY2(expected(i, settings[i]),
+                     qPrintable(QString("word %1: %2 was %3").arg(i).arg(settings[i]).arg(before[i])));
         QCOMPARE(rig.buffers.Bank1Extension()[0], std::uint16_t('A'));
         QCOMPARE(rig.buffers.Bank1Extension()[50], extensionBefore[50]);
         QCOMPARE(saved, 0);
@@ -281,7 +281,7 @@ private slots:
         std::vector<std::uint16_t> sysImage(2304, 0), sysPair(768, 0);
         std::vector<std::uint8_t> sysExt(102, 0);
         ostrel::UploadSettingInput input{rig.capability, rig.uploads, false, "", sysImage, sysPair, sysExt, true,
-                                         rig.host.settings, std::span<const std::uint16_t>(rig.host.pairs).first(768),
+                                         settings, std::span<const std::uint16_t>(rig.store.EditedBankPair(0)),
                                          rig.buffers.Bank1Extension(), source, up6, up2, family};
         testsupport::WhenModal([&](QWidget* send) {
             send->findChild<QPushButton*>("c1")->click();
@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(words[372 + 2], std::uint16_t('Z'));
         QCOMPARE(words[372 + 3], std::uint16_t(0));
         for (std::size_t i = 0; i < 372; ++i)
-            QCOMPARE(words[i], rig.host.settings[i]);
+            QCOMPARE(words[i], settings[i]);
 
         // download again: the control hands back what it took
         rig.buffers.Bank1Extension()[0] = 0;

@@ -212,7 +212,7 @@ private slots:
         Rig rig("4.60", 2, 1);
         QVERIFY(rig.connected);
         QVERIFY(rig.ReceiveSettings());
-        rig.host.settings[384 + 5] = 0xBEEF; // bank 2 as Protection Setup left it
+        rig.store.EditedSettings()[384 + 5] = 0xBEEF; // bank 2 as Protection Setup left it
         rig.buffers.Bank1Extension()[3] = 'Q'; // and the dialling strings as Relay Setup left them
         rig.capability.Source(ostrel::kSourceSys).m_identity.nVersion = 460;
         std::vector<std::uint16_t> sysImage(2304, 0x5555), sysPair(768, 0x5555);
@@ -228,8 +228,8 @@ private slots:
                                          sysPair,
                                          sysExt,
                                          true,
-                                         rig.host.settings,
-                                         std::span<const std::uint16_t>(rig.host.pairs).first(768),
+                                         rig.store.EditedSettings(),
+                                         std::span<const std::uint16_t>(rig.store.EditedBankPair(0)),
                                          rig.buffers.Bank1Extension(),
                                          source,
                                          up6,

@@ -151,7 +151,7 @@ private slots:
         frame->Action(cmd::kSystemSetup)->trigger();
         for (std::size_t b = 0; b < kImageBanks; ++b)
             QCOMPARE(m_app->FileImage().m_awSysImage[b * kBankWords + 33], std::uint16_t(321));
-        QCOMPARE(frame->m_abFamilySaved[static_cast<int>(SettingFamily::System)], 0);
+        QCOMPARE(m_app->Store().m_abFamilySaved[static_cast<int>(SettingFamily::System)], 0);
     }
 };
 

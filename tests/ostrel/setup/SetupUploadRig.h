@@ -17,18 +17,8 @@
 
 namespace setuptest {
 
-class Host final : public ostrel::OnlineHost {
+class Host final : public ostrel::OnlineView {
 public:
-    std::span<std::uint16_t> OnlineSettings() override { return settings; }
-    std::span<std::uint16_t> BankPair(int pair) override { return std::span(pairs).subspan(768 * static_cast<std::size_t>(pair), 768); }
-    void SetEventsSaved(bool) override {}
-    void SetSettingsSaved(bool) override {}
-    int WaveRecord() const override { return 0; }
-    void SetWaveRecord(int) override {}
-    int WaveRecordNo() const override { return 0; }
-    void SetWaveRecordNo(int) override {}
-    void SetRtuAddress(int) override {}
-    ostrel::BankNumbers& Banks() override { return banks; }
     void ShowLoadProfile() override {}
     void ShowSystemStatus() override {}
     void ShowFaultCycleEvent() override {}
@@ -44,9 +34,6 @@ public:
     void SetPlainWindowTitle() override {}
     void PatchSettingDescriptors(ostrel::IdentitySource) override {}
 
-    std::array<std::uint16_t, 2304> settings{};
-    std::array<std::uint16_t, 2304> pairs{};
-    ostrel::BankNumbers banks;
     int waitDepth = 0;
 };
 
@@ -54,7 +41,7 @@ class Rig {
 public:
     Rig(const char* profile, int primary = 1, int alternate = 2)
         : sim(*sim::FindProfile(profile)), link(port, clock), exchange(link), scoped(prompts),
-          ops(link, buffers, exchange, host, capability, clock), uploads(link, buffers, exchange, host, capability)
+          ops(link, store, exchange, host, clock), uploads(link, store, exchange, host)
     {
         std::string error;
         sim.Start(error);
@@ -116,8 +103,9 @@ public:
     platform::FakeClock clock;
     ostrel::CDeviceLink link;
     ostrel::DirectLinkExchange exchange;
-    ostrel::ReceiveBuffers buffers;
-    ostrel::CapabilityModel capability;
+    ostrel::DataStore store;
+    ostrel::ReceiveBuffers& buffers = store.Received();
+    ostrel::CapabilityModel& capability = store.Capability();
     Host host;
     testsupport::RecordingProgress progress;
     platform::ScriptedPromptService prompts;

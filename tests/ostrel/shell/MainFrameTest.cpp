@@ -290,9 +290,9 @@ private slots:
     void unsavedReceivedSettingsAskBeforeClosing()
     {
         CMainFrame* frame = Start();
-        frame->Buffers().BankPair(0)[767] = 0x00FF;
-        frame->m_bEventsSaved = 1;
-        frame->m_bSettingsSaved = 0;
+        frame->Store().Received().BankPair(0)[767] = 0x00FF;
+        frame->Store().m_bEventsSaved = 1;
+        frame->Store().m_bSettingsSaved = 0;
         m_prompts.QueueAnswer(platform::PromptAnswer::No);
         frame->close();
         QVERIFY(frame->isVisible());
@@ -370,7 +370,7 @@ private slots:
 
         const QString saved = m_dir.filePath("WORK/EDITED.SYS");
         QVERIFY(frame->View()->SaveSysTo(saved));
-        QCOMPARE(frame->m_bSettingsSaved, 1);
+        QCOMPARE(frame->Store().m_bSettingsSaved, 1);
         QVERIFY(m_app->OpenSysFile(saved));
         QVERIFY(m_app->FileImage().m_awSysImage == after);
     }

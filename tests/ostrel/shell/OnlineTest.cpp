@@ -175,7 +175,7 @@ private slots:
         QVERIFY(frame->IsOnline());
         QCOMPARE(frame->LinkStatusText(), QString("ONLINE"));
         QVERIFY2(frame->windowTitle().startsWith(CMainFrame::TitleText() + "( "), qPrintable(frame->windowTitle()));
-        QCOMPARE(frame->m_nRtuAddress, 7);
+        QCOMPARE(frame->Store().m_nRtuAddress, 7);
         QVERIFY(frame->IsOnlineVersionAtLeast(460));
         frame->UpdateCommandStates();
         QVERIFY(frame->Action(cmd::kDownloadAll)->isEnabled());
@@ -195,10 +195,10 @@ private slots:
         QVERIFY(Shown(m_prompts, "Download all data? It takes long time.", PromptIcon::None));
         QVERIFY2(Shown(m_prompts, "Complete to download all data.", PromptIcon::Information),
                  m_prompts.LastText().c_str());
-        QVERIFY(frame->Buffers().Received().settings);
-        QVERIFY(frame->Buffers().Received().faultTrip);
-        QCOMPARE(frame->m_bEventsSaved, 0);
-        QCOMPARE(frame->m_bSettingsSaved, 0);
+        QVERIFY(frame->Store().Received().Received().settings);
+        QVERIFY(frame->Store().Received().Received().faultTrip);
+        QCOMPARE(frame->Store().m_bEventsSaved, 0);
+        QCOMPARE(frame->Store().m_bSettingsSaved, 0);
         frame->UpdateCommandStates();
         QVERIFY(frame->Action(cmd::kFileSave)->isEnabled());
         QVERIFY(frame->Action(cmd::kViewLoadProfile)->isEnabled());
@@ -212,7 +212,7 @@ private slots:
         const QString path = QDir::current().filePath("WORK/E2E.RDB");
         QVERIFY(frame->View()->SaveRdbTo(path));
         QCOMPARE(QFileInfo(path).size(), qint64(810058));
-        QCOMPARE(frame->m_bEventsSaved, 1);
+        QCOMPARE(frame->Store().m_bEventsSaved, 1);
         EquipmentTreeModel& tree = frame->RdbManager()->Tree();
         RdbFileItem* record = tree.FindFileRecord(path.toStdString());
         QVERIFY(record);
@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(header.mid(60, 5), QByteArray("NORTH"));
         QCOMPARE(static_cast<unsigned char>(header[199]), 0xFFu);
 
-        const ReceiveBuffers received = frame->Buffers();
+        const ReceiveBuffers received = frame->Store().Received();
         frame->OnConnect(); // disconnect
         QVERIFY(!frame->IsOnline());
         QCOMPARE(m_app->OpenRdbFile(path), 1);
@@ -326,7 +326,7 @@ private slots:
 
         // A save that cannot be written leaves the flags and what was there as they were: here the
         // name is taken by a folder, which no rename may replace.
-        frame->m_bEventsSaved = 0;
+        frame->Store().m_bEventsSaved = 0;
         QDir().mkpath("WORK/OLD.RDB");
         QFile inside(QDir::current().filePath("WORK/OLD.RDB/keep.txt"));
         QVERIFY(inside.open(QIODevice::WriteOnly));
@@ -334,7 +334,7 @@ private slots:
         inside.close();
         m_prompts.Clear();
         QVERIFY(!view->SaveRdbTo(QDir::current().filePath("WORK/OLD.RDB")));
-        QCOMPARE(frame->m_bEventsSaved, 0);
+        QCOMPARE(frame->Store().m_bEventsSaved, 0);
         QVERIFY(inside.open(QIODevice::ReadOnly));
         QCOMPARE(inside.readAll(), QByteArray("previous contents"));
         QCOMPARE(m_prompts.Shown().size(), std::size_t(1));
@@ -371,13 +371,13 @@ private slots:
         RegisterAndConnect(frame, "AREA1");
         QVERIFY(frame->IsOnline());
         frame->Action(cmd::kDownloadSettings)->trigger();
-        QVERIFY(frame->Buffers().Received().settings);
+        QVERIFY(frame->Store().Received().Received().settings);
         const int primary = m_app->Banks().m_nOnlinePrimaryBank;
         QVERIFY(primary >= 1 && primary <= 6);
         // An edit applied to the online image, as the setup dialogs' Apply stores it.
         const std::size_t word = static_cast<std::size_t>(primary - 1) * kBankWords + 54;
-        const std::uint16_t edited = static_cast<std::uint16_t>(frame->m_awSettings[word] + 7);
-        frame->m_awSettings[word] = edited;
+        const std::uint16_t edited = static_cast<std::uint16_t>(frame->Store().EditedSettings()[word] + 7);
+        frame->Store().EditedSettings()[word] = edited;
         frame->UpdateCommandStates();
         QVERIFY(frame->Action(cmd::kUploadSetting)->isEnabled());
 
@@ -395,7 +395,7 @@ private slots:
                  m_prompts.LastText().c_str());
 
         frame->Action(cmd::kDownloadSettings)->trigger();
-        QCOMPARE(frame->Buffers().SettingImage()[word], edited);
+        QCOMPARE(frame->Store().Received().SettingImage()[word], edited);
     }
 
     void pointClassesOpenOnlineAndOffline()

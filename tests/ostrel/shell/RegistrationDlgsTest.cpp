@@ -26,6 +26,7 @@ class RegistrationDlgsTest : public QObject {
 private:
     QTemporaryDir m_dir;
     MemoryProfile m_profile;
+    DiskRdbFiles m_files;
     platform::ScriptedPromptService m_prompts;
     std::unique_ptr<platform::ScopedPrompts> m_scope;
     std::unique_ptr<EquipmentTreeModel> m_tree;
@@ -54,7 +55,7 @@ private slots:
     void init()
     {
         m_prompts.Clear();
-        m_tree = std::make_unique<EquipmentTreeModel>(m_dir.path().toStdString(), m_profile);
+        m_tree = std::make_unique<EquipmentTreeModel>(m_dir.path().toStdString(), m_profile, m_files);
     }
 
     void newControllerRefusesAMissingAreaAndALongSpecification()

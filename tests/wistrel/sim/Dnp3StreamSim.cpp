@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,23 +22,8 @@ Dnp3StreamSim::~Dnp3StreamSim() { Stop(); }
 
 bool Dnp3StreamSim::Start(std::string& error)
 {
-    char name[256] = {};
-    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
-        error = std::string("openpty: ") + std::strerror(errno);
+    if (!m_pty.Open(error))
         return false;
-    }
-    termios tio{};
-    ::tcgetattr(m_slave, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(m_slave, TCSANOW, &tio);
-    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
-    ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
-    if (::pipe2(m_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = std::string("pipe: ") + std::strerror(errno);
-        return false;
-    }
-    m_path = name;
     m_thread = std::thread([this] { Serve(); });
     return true;
 }
@@ -47,16 +31,10 @@ bool Dnp3StreamSim::Start(std::string& error)
 void Dnp3StreamSim::Stop()
 {
     if (m_thread.joinable()) {
-        const char c = 1;
-        [[maybe_unused]] const auto n = ::write(m_stopPipe[1], &c, 1);
+        m_pty.RequestStop();
         m_thread.join();
     }
-    for (int* fd : {&m_master, &m_slave, &m_stopPipe[0], &m_stopPipe[1]}) {
-        if (*fd >= 0) {
-            ::close(*fd);
-            *fd = -1;
-        }
-    }
+    m_pty.Close();
 }
 
 std::vector<TimedCommand> Dnp3StreamSim::Commands() const
@@ -152,20 +130,20 @@ void Dnp3StreamSim::Serve()
             ts = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
             wait = &ts;
         }
-        pollfd pfds[2] = {{m_master, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+        pollfd pfds[2] = {{m_pty.master, POLLIN, 0}, {m_pty.stop[0], POLLIN, 0}};
         const int ready = ::ppoll(pfds, 2, wait, nullptr);
         if (ready < 0 && errno != EINTR)
             return;
         if (pfds[1].revents & POLLIN)
             return;
         if (pfds[0].revents & POLLIN) {
-            const ssize_t n = ::read(m_master, input, sizeof input);
+            const ssize_t n = ::read(m_pty.master, input, sizeof input);
             if (n > 0)
                 TakeInput(input, static_cast<std::size_t>(n));
         } else if (pfds[0].revents & (POLLHUP | POLLERR)) {
             // the program closed its side; the slave we hold keeps the pty; wait a little
             timespec pause{0, 20'000'000};
-            pollfd stop{m_stopPipe[0], POLLIN, 0};
+            pollfd stop{m_pty.stop[0], POLLIN, 0};
             if (::ppoll(&stop, 1, &pause, nullptr) > 0)
                 return;
         }
@@ -184,7 +162,7 @@ void Dnp3StreamSim::Serve()
             if (Clock::now() - nextByte > std::chrono::milliseconds(100))
                 nextByte = Clock::now(); // fell far behind (the reader stalled): do not burst
         }
-        const ssize_t n = ::write(m_master, m_out.data() + m_outAt, count);
+        const ssize_t n = ::write(m_pty.master, m_out.data() + m_outAt, count);
         if (n <= 0) {
             if (byteTime.count() > 0)
                 nextByte -= byteTime;

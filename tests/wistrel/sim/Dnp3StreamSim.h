@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "support/PtyEnds.h"
 #include <vector>
 
 #include "Dnp3Frames.h"
@@ -37,7 +39,7 @@ public:
 
     bool Start(std::string& error);
     void Stop();
-    const std::string& DevicePath() const { return m_path; }
+    const std::string& DevicePath() const { return m_pty.path; }
 
     // Every 4-byte command received, and bytes received that were no command.
     std::vector<TimedCommand> Commands() const;
@@ -59,10 +61,7 @@ private:
     void NextEnvelope();
 
     StreamOptions m_options;
-    std::string m_path;
-    int m_master = -1;
-    int m_slave = -1;
-    int m_stopPipe[2] = {-1, -1};
+    testsupport::PtyEnds m_pty;
     std::thread m_thread;
 
     mutable std::mutex m_mutex;

@@ -1,5 +1,7 @@
 #include "ostrel/link/actual/core/ActualValueTexts.h"
 
+#include "ostrel/model/FirmwareGates.h"
+
 #include <cstdio>
 
 namespace ostrel {
@@ -18,7 +20,7 @@ std::string FirmwareVersionText(unsigned firmwareVersion) { return Fixed2(firmwa
 
 std::string CommBoardVersionText(unsigned firmwareVersion, unsigned commBoardVersion)
 {
-    return Fixed2(commBoardVersion * (firmwareVersion >= 435 ? 0.1 : 0.01));
+    return Fixed2(commBoardVersion * (firmwareVersion >= firmware::kSpecTextIdentity ? 0.1 : 0.01));
 }
 
 std::string ProtocolListText(unsigned featureBits)
@@ -36,7 +38,7 @@ std::string ProtocolListText(unsigned featureBits)
 
 std::string CommBoardProtocolText(unsigned firmwareVersion, unsigned commBoardType)
 {
-    if (firmwareVersion >= 435)
+    if (firmwareVersion >= firmware::kSpecTextIdentity)
         return ProtocolListText(commBoardType);
     switch (commBoardType) {
     case 1: return "(DNP 3.0 ONLY)";

@@ -45,7 +45,7 @@ public:
     using LocalTimeSource = std::function<metering::LocalDateTime()>;
 
     AutoReloadWorker(ActualValueLink& link, AutoReloadParams params, RecordSink onRecord, EndSink onEnd,
-                     LocalTimeSource localTime = metering::CurrentLocalTime);
+                     LocalTimeSource localTime = [] { return metering::CurrentLocalTime(); });
     ~AutoReloadWorker();
     AutoReloadWorker(const AutoReloadWorker&) = delete;
     AutoReloadWorker& operator=(const AutoReloadWorker&) = delete;

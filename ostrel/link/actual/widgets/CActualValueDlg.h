@@ -111,7 +111,7 @@ private:
     ControlBoardInfo m_info;
     std::filesystem::path m_workFolder;
     platform::Millis m_intervalUnit{1000};
-    AutoReloadWorker::LocalTimeSource m_localTime = metering::CurrentLocalTime;
+    AutoReloadWorker::LocalTimeSource m_localTime = [] { return metering::CurrentLocalTime(); };
     std::function<void(const metering::ActualValueBlock&)> m_recordObserver;
 
     metering::ActualValueBlock m_record;

@@ -10,21 +10,24 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/FileIo.h"
 #include "core/PromptService.h"
 #include "ostrel/link/classes/widgets/CClassChangeDlg.h"
 #include "ostrel/files/Paths.h"
 #include "ostrel/report/widgets/ReportPage.h"
+#include "qt/QtClock.h"
 
 using namespace ostrel;
 using platform::PromptIcon;
 
 namespace {
+
+constexpr std::size_t kMaxClassFileBytes = 1u << 20;
 
 constexpr int kRowsPerPage = 35;
 constexpr int kNoColumn = 0;
@@ -209,11 +212,10 @@ void CClassDefineDlg::OnSaveFile()
         return;
     }
     const std::string text = FormatClassFile(Rows());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !file.commit()) {
-        platform::Prompts().Show("The file could not be written: " + file.errorString().toStdString() +
-                                     ". The point classes are not saved.",
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (const platform::FileError error =
+            platform::WriteFileAtomically(path.toStdString(), std::span<const std::uint8_t>(data, text.size()))) {
+        platform::Prompts().Show("The file could not be written: " + error.reason + ". The point classes are not saved.",
                                  PromptIcon::Warning);
     }
 }
@@ -231,12 +233,18 @@ void CClassDefineDlg::OnLoadFile()
         platform::Prompts().Show("Wrong filename.", PromptIcon::Warning);
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        platform::Prompts().Show("Error to creage a new document.", PromptIcon::Error);
+    // a FIFO or a device is refused before a byte is read, and a file far longer than 124 lines is no
+    // point-class file
+    std::vector<std::uint8_t> bytes;
+    if (const platform::FileError error = platform::ReadFile(path.toStdString(), kMaxClassFileBytes, bytes)) {
+        if (error.kind == platform::FileErrorKind::NotRegularFile || error.kind == platform::FileErrorKind::TooLarge)
+            platform::Prompts().Show(error.Text(), PromptIcon::Warning);
+        else
+            platform::Prompts().Show("Error to creage a new document.", PromptIcon::Error);
         return;
     }
-    const ClassFileParse parse = ParseClassFile(DecodeFileText(file.readAll()));
+    const ClassFileParse parse = ParseClassFile(
+        DecodeFileText(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))));
     if (!parse) {
         platform::Prompts().Show(ClassFileErrorText(parse), PromptIcon::Warning);
         return;
@@ -292,7 +300,7 @@ void CClassDefineDlg::DrawReport(ostrel::report::ReportCanvas& canvas, const ost
 void CClassDefineDlg::OnPrint()
 {
     const auto rows = Rows();
-    const QDateTime printed = QDateTime::currentDateTime();
+    const QDateTime printed = platform::CurrentDateTime();
     ostrel::report::PrintReport(this, QStringLiteral("Class-Define"), 6 + kRowsPerPage,
                                 [&](ostrel::report::ReportCanvas& canvas, const ostrel::report::PageMetrics& m) {
                                     DrawReport(canvas, m, rows, printed);

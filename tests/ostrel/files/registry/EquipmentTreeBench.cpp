@@ -84,7 +84,8 @@ void BM_LoadFromDisk(benchmark::State& state)
     test::WriteFile(folder.Path() / "entry.dat", SerializeEntryFile(entries));
     test::WriteFile(folder.Path() / "path.dat", SerializePathFile(paths).bytes);
     for (auto _ : state) {
-        EquipmentTreeModel tree(folder.Path(), profile);
+        DiskRdbFiles files;
+        EquipmentTreeModel tree(folder.Path(), profile, files);
         tree.LoadRegistry(true);
         benchmark::DoNotOptimize(tree.NodeCount());
     }

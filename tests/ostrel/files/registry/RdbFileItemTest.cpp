@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include "testing/WriteFaults.h"
+
 namespace ostrel {
 namespace {
 
@@ -21,6 +25,7 @@ std::string ControlText460()
 
 TEST(RegistryRdbHeader, FieldsOfANewControl)
 {
+    DiskRdbFiles disk;
     RdbFileItem item;
     item.ApplyHeader(MakeRdbHeader({.area = "SEOUL-12",
                                     .specText = ControlText460(),
@@ -42,7 +47,7 @@ TEST(RegistryRdbHeader, FieldsOfANewControl)
     EXPECT_EQ(item.chLine, 'L');
     EXPECT_EQ(item.byFeature, 0x11);
 
-    item.LoadHeader("/nowhere/never.RDB"); // keeps the fields read, marks the file missing
+    item.LoadHeader("/nowhere/never.RDB", disk); // keeps the fields read, marks the file missing
     EXPECT_EQ(item.nState, kFileMissing);
     EXPECT_EQ(item.GetDescription(), "");
     item.nState = kFilePresent;
@@ -127,6 +132,7 @@ TEST(RegistryRdbHeader, ShortFileReadsAsZeroBeyondItsEnd)
 
 TEST(RegistryRdbFileItem, LoadAndSetAreaOnDisk)
 {
+    DiskRdbFiles disk;
     test::TempFolder folder;
     const std::string path = (folder.Path() / "F.RDB").string();
     ByteVector file = MakeRdbHeader({.area = "OLD AREA", .word1 = 460});
@@ -134,15 +140,15 @@ TEST(RegistryRdbFileItem, LoadAndSetAreaOnDisk)
     test::WriteFile(path, file);
 
     RdbFileItem item;
-    ASSERT_TRUE(item.LoadHeader(path));
+    ASSERT_TRUE(item.LoadHeader(path, disk));
     EXPECT_EQ(item.nState, kFilePresent);
     EXPECT_EQ(item.GetArea(), "OLD AREA");
     EXPECT_EQ(item.GetDisplayName(), "F.RDB");
 
-    EXPECT_EQ(item.SetArea("OLD AREA"), SetAreaResult::Unchanged);
+    EXPECT_EQ(item.SetArea("OLD AREA", disk), SetAreaResult::Unchanged);
     EXPECT_EQ(test::ReadFile(path), file);
 
-    EXPECT_EQ(item.SetArea("NEW"), SetAreaResult::Written);
+    EXPECT_EQ(item.SetArea("NEW", disk), SetAreaResult::Written);
     EXPECT_EQ(item.GetArea(), "NEW");
     ByteVector expected = file;
     std::fill_n(expected.begin() + 60, 20, 0);
@@ -150,9 +156,48 @@ TEST(RegistryRdbFileItem, LoadAndSetAreaOnDisk)
     EXPECT_EQ(test::ReadFile(path), expected); // only the area field changed, nothing truncated
 
     std::filesystem::remove(path);
-    EXPECT_EQ(item.SetArea("OTHER"), SetAreaResult::FileNotFound);
+    EXPECT_EQ(item.SetArea("OTHER", disk), SetAreaResult::FileNotFound);
     EXPECT_EQ(item.nState, kFileMissing);
     EXPECT_FALSE(std::filesystem::exists(path)); // an area change never creates a file
+}
+
+// A full disk (or a crash) half-way through the area rewrite leaves the old file byte for byte
+// and no temporary file beside it.
+TEST(RegistryRdbFileItem, AreaRewriteThatFailsHalfWayKeepsTheOldFile)
+{
+    test::TempFolder folder;
+    const std::string path = (folder.Path() / "F.RDB").string();
+    ByteVector file = MakeRdbHeader({.area = "OLD AREA", .word1 = 460});
+    file.resize(5000, 0x5A);
+    test::WriteFile(path, file);
+
+    DiskRdbFiles disk;
+    RdbFileItem item;
+    ASSERT_TRUE(item.LoadHeader(path, disk));
+    {
+        platform::ScopedWriteFailure full(2500);
+        EXPECT_FALSE(disk.WriteArea(path, MakeAreaField("NEW AREA")));
+        EXPECT_EQ(full.Failures(), 1);
+    }
+    EXPECT_FALSE(disk.LastError().empty());
+    EXPECT_EQ(test::ReadFile(path), file);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+
+    EXPECT_TRUE(disk.WriteArea(path, MakeAreaField("NEW AREA"))); // the disk has room again
+    ASSERT_TRUE(item.LoadHeader(path, disk));
+    EXPECT_EQ(item.GetArea(), "NEW AREA");
+}
+
+// A FIFO named like an RDB file is no file: its header is not read (no hang) and no area is written.
+TEST(RegistryRdbFileItem, FifoIsRefusedWithoutBlocking)
+{
+    test::TempFolder folder;
+    const std::string path = (folder.Path() / "PIPE.RDB").string();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    DiskRdbFiles disk;
+    EXPECT_FALSE(disk.ReadHeader(path).has_value());
+    EXPECT_FALSE(disk.WriteArea(path, MakeAreaField("X")));
+    EXPECT_FALSE(disk.LastError().empty());
 }
 
 TEST(RegistryRdbFileItem, DisplayNameIsTheTextAfterTheLastSlash)

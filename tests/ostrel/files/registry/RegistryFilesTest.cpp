@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
+
+#include "testing/WriteFaults.h"
+
 namespace ostrel {
 namespace {
 
@@ -267,6 +274,63 @@ TEST(RegistryLoadFiles, DamagedFileOnDiskReportsItsFault)
     EXPECT_EQ(LoadPathFile(folder.Path()).status, RegistryFileStatus::Damaged);
 }
 
+// A FIFO where entry.dat or path.dat should be is refused at once, never waited on.
+TEST(RegistryFiles, FifoInPlaceOfTheFilesDoesNotHang)
+{
+    test::TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder.Path() / "entry.dat").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((folder.Path() / "path.dat").c_str(), 0600), 0);
+    MemoryProfile profile;
+    EXPECT_NE(LoadEntryFile(folder.Path(), profile).status, RegistryFileStatus::Loaded);
+    EXPECT_NE(LoadPathFile(folder.Path()).status, RegistryFileStatus::Loaded);
+}
+
+// Two writers saving the pair while a reader loads it, each under the registry lock (one lock
+// object each, as two processes would hold): every load sees entry.dat and path.dat of one save.
+TEST(RegistryLockTest, ReadersNeverSeeAPairFromTwoSaves)
+{
+    test::TempFolder folder;
+    const auto save = [&](const std::string& tag) {
+        const ByteVector entry = SerializeEntryFile({{"SN", "", "", tag, ""}});
+        const ByteVector paths = SerializePathFile({"/w/" + tag + ".RDB"}).bytes;
+        RegistryLock lock;
+        ASSERT_FALSE(lock.Acquire(folder.Path()));
+        const auto errors = WriteRegistryPair(folder.Path(), &entry, &paths);
+        ASSERT_FALSE(errors[0]);
+        ASSERT_FALSE(errors[1]);
+    };
+    save("START");
+    std::atomic<bool> done{false};
+    int torn = 0, loads = 0;
+    std::thread reader([&] {
+        MemoryProfile profile;
+        while (!done) {
+            RegistryLock lock;
+            ASSERT_FALSE(lock.Acquire(folder.Path()));
+            const LoadedEntries entries = LoadEntryFile(folder.Path(), profile);
+            const LoadedPaths paths = LoadPathFile(folder.Path());
+            ++loads;
+            if (entries.entries.size() != 1 || paths.paths.size() != 1 ||
+                paths.paths[0] != "/w/" + entries.entries[0].SetupPosition + ".RDB")
+                ++torn;
+        }
+    });
+    std::thread a([&] {
+        for (int i = 0; i < 100; ++i)
+            save("A" + std::to_string(i));
+    });
+    std::thread b([&] {
+        for (int i = 0; i < 100; ++i)
+            save("B" + std::to_string(i));
+    });
+    a.join();
+    b.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(torn, 0) << loads << " loads";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3); // the pair and the lock
+}
+
 TEST(RegistryAtomicWrite, ReplacesTheFileAndLeavesNoTemporary)
 {
     test::TempFolder folder;
@@ -282,10 +346,24 @@ TEST(RegistryAtomicWrite, FailureIsReportedAndKeepsThePreviousFile)
     test::TempFolder folder;
     const auto target = folder.Path() / "entry.dat";
     test::WriteFile(target, {9, 9});
-    // a folder where the temporary file must go makes the write fail, whoever runs the test
-    std::filesystem::create_directory(folder.Path() / "entry.dat.tmp");
-    EXPECT_TRUE(WriteFileAtomically(target, ByteVector{1, 2, 3}));
+    {
+        platform::ScopedWriteFailure full(2); // the disk fills after two bytes
+        EXPECT_TRUE(WriteFileAtomically(target, ByteVector{1, 2, 3}));
+    }
     EXPECT_EQ(test::ReadFile(target), (ByteVector{9, 9}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+
+    // a pair save that fails half-way through path.dat keeps the old path.dat and writes entry.dat
+    test::WriteFile(folder.Path() / "path.dat", {7, 7, 7, 7});
+    {
+        platform::ScopedWriteFailure full(2, "path.dat");
+        const ByteVector entry{4, 4}, paths{5, 5, 5};
+        const auto errors = WriteRegistryPair(folder.Path(), &entry, &paths);
+        EXPECT_FALSE(errors[0]);
+        EXPECT_TRUE(errors[1]);
+    }
+    EXPECT_EQ(test::ReadFile(target), (ByteVector{4, 4}));
+    EXPECT_EQ(test::ReadFile(folder.Path() / "path.dat"), (ByteVector{7, 7, 7, 7}));
 
     EXPECT_TRUE(WriteFileAtomically(folder.Path() / "no-such-folder" / "path.dat", ByteVector{1}));
 }

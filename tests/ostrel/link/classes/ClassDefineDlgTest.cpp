@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <sys/stat.h>
 
 #include "core/PromptService.h"
 #include "testing/ScriptedPromptService.h"
@@ -285,6 +286,8 @@ private slots:
         const QString shortFile = m_dir.filePath("short.TXT");
         WriteAll(shortFile, QByteArray::fromStdString(FormatClassFile(rows)));
         const auto before = dialog.Rows();
+        const QString fifo = m_dir.filePath("pipe.TXT"); // would block a plain open for ever
+        QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
 
         struct Case {
             QString path;
@@ -297,6 +300,7 @@ private slots:
             {m_dir.filePath("classes.CSV"), "Wrong expansion(.TXT).", PromptIcon::Warning},
             {m_dir.path() + "/" + QString(201 - m_dir.path().size() - 5, 'a') + ".TXT", "Wrong filename.", PromptIcon::Warning},
             {m_dir.filePath("missing.TXT"), "Error to creage a new document.", PromptIcon::Error},
+            {fifo, fifo.toStdString() + " is not a regular file.", PromptIcon::Warning},
         };
         for (const Case& c : cases) {
             m_prompts.Clear();

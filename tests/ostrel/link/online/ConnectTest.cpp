@@ -33,14 +33,14 @@ TEST_P(ConnectSequence, RequestsPerFirmwareWithThePauseBeforeTheSoftwareSpec)
     EXPECT_TRUE(rig.port.IsOpen());
     EXPECT_EQ(rig.Requests(), c.requests);
     EXPECT_EQ(rig.host.statusText, "ONLINE");
-    EXPECT_EQ(rig.host.rtuAddress, 0x0203);
+    EXPECT_EQ(rig.store.m_nRtuAddress, 0x0203);
     EXPECT_EQ(rig.link.RtuAddress(), 0x0203);
     EXPECT_EQ(rig.link.EquipmentArea(), "AREA-1");
     EXPECT_EQ(rig.host.waitDepth, 0);
     EXPECT_TRUE(rig.capability.IsOnlineVersionAtLeast(profile.version));
     EXPECT_FALSE(rig.capability.IsOnlineVersionAtLeast(profile.version + 1));
-    EXPECT_EQ(rig.host.banks.m_nOnlinePrimaryBank, 1);
-    EXPECT_EQ(rig.host.banks.m_nOnlineAlternateBank, 2);
+    EXPECT_EQ(rig.store.Banks().m_nOnlinePrimaryBank, 1);
+    EXPECT_EQ(rig.store.Banks().m_nOnlineAlternateBank, 2);
 
     // The RTU edit opens at 0; the descriptors are patched last.
     EXPECT_EQ(rig.log.events.front(), "dialog:OnlineSetting(0)");
@@ -94,7 +94,7 @@ TEST(Connect, EveryRequestGoesThroughTheExchangeTheIdentificationIncluded)
 {
     Rig rig("4.60");
     CountingExchange counting(rig.link);
-    CDeviceLinkOperations ops(rig.link, rig.buffers, counting, rig.host, rig.capability, rig.fakeClock);
+    CDeviceLinkOperations ops(rig.link, rig.store, counting, rig.host, rig.fakeClock);
     ops.ConnectCommand(rig.host);
     EXPECT_TRUE(rig.link.IsConnected());
     EXPECT_EQ(counting.types, (std::vector<int>{1, 10, 254}));
@@ -158,10 +158,10 @@ TEST(Connect, NoRightsToThePortSaysSoAfterThePartsMessage)
     platform::FakeSerialPort port;
     CDeviceLink link(port);
     DirectLinkExchange exchange(link);
-    ReceiveBuffers buffers;
-    CapabilityModel capability([&] { return link.IsConnected(); });
+    DataStore store;
+    store.Capability().SetConnectedProbe([&] { return link.IsConnected(); });
     platform::FakeClock clock;
-    CDeviceLinkOperations ops(link, buffers, exchange, host, capability, clock);
+    CDeviceLinkOperations ops(link, store, exchange, host, clock);
 
     port.FailNextOpen({platform::PortErrorKind::NoPermission,
                        "/dev/ttyS0: Permission denied (the user is probably not in the 'dialout' group)"});
@@ -252,7 +252,7 @@ TEST(Connect, AWrongRtuAddressIsRefusedAndZeroSkipsTheTest)
     ExpectPrompt(rig.Only(), "Wrong RTU Address.", PromptIcon::Warning);
     EXPECT_FALSE(rig.port.IsOpen());
     EXPECT_FALSE(rig.link.IsConnected());
-    EXPECT_EQ(rig.host.rtuAddress, -1);
+    EXPECT_EQ(rig.store.m_nRtuAddress, -1);
     EXPECT_EQ(rig.host.waitDepth, 0);
 
     for (const int typed : {0x0203, 0}) {
@@ -261,7 +261,7 @@ TEST(Connect, AWrongRtuAddressIsRefusedAndZeroSkipsTheTest)
         rig.ops.ConnectCommand(rig.host);
         EXPECT_TRUE(rig.prompts.Shown().empty());
         EXPECT_TRUE(rig.link.IsConnected());
-        EXPECT_EQ(rig.host.rtuAddress, 0x0203);
+        EXPECT_EQ(rig.store.m_nRtuAddress, 0x0203);
         rig.ops.ConnectCommand(rig.host); // disconnects
         EXPECT_FALSE(rig.link.IsConnected());
     }
@@ -339,15 +339,15 @@ TEST(BankNumbers, OnlyBanksTheControlCanHaveReachTheBankNumbers)
 {
     {
         Rig rig("4.60");
-        rig.host.banks.m_nOnlinePrimaryBank = 3;
-        rig.host.banks.m_nOnlineAlternateBank = 4;
+        rig.store.Banks().m_nOnlinePrimaryBank = 3;
+        rig.store.Banks().m_nOnlineAlternateBank = 4;
         rig.SetFaults([](sim::SimFaults& f) { f.primaryBankByte = 9; });
         rig.ops.ConnectCommand(rig.host);
         EXPECT_TRUE(rig.link.IsConnected());
         // once per sequence, although three replies carried the bytes
         ExpectPrompt(rig.Only(), text::WrongBankNumbersText(10, 2), PromptIcon::Warning);
-        EXPECT_EQ(rig.host.banks.m_nOnlinePrimaryBank, 3);
-        EXPECT_EQ(rig.host.banks.m_nOnlineAlternateBank, 4);
+        EXPECT_EQ(rig.store.Banks().m_nOnlinePrimaryBank, 3);
+        EXPECT_EQ(rig.store.Banks().m_nOnlineAlternateBank, 4);
 
         rig.Forget();
         rig.SetFaults([](sim::SimFaults& f) {
@@ -356,7 +356,7 @@ TEST(BankNumbers, OnlyBanksTheControlCanHaveReachTheBankNumbers)
         });
         rig.ops.RefreshActualValues();
         ExpectPrompt(rig.Only(), text::WrongBankNumbersText(6, 256), PromptIcon::Warning);
-        EXPECT_EQ(rig.host.banks.m_nOnlinePrimaryBank, 3);
+        EXPECT_EQ(rig.store.Banks().m_nOnlinePrimaryBank, 3);
         EXPECT_EQ(rig.buffers.ActualValues()[369], 0xFF); // the data itself is good
 
         rig.Forget();
@@ -366,8 +366,8 @@ TEST(BankNumbers, OnlyBanksTheControlCanHaveReachTheBankNumbers)
         });
         rig.ops.RefreshActualValues();
         EXPECT_TRUE(rig.prompts.Shown().empty());
-        EXPECT_EQ(rig.host.banks.m_nOnlinePrimaryBank, 6);
-        EXPECT_EQ(rig.host.banks.m_nOnlineAlternateBank, 5);
+        EXPECT_EQ(rig.store.Banks().m_nOnlinePrimaryBank, 6);
+        EXPECT_EQ(rig.store.Banks().m_nOnlineAlternateBank, 5);
     }
     {
         Rig rig("3.25"); // two banks below 4.00
@@ -376,12 +376,12 @@ TEST(BankNumbers, OnlyBanksTheControlCanHaveReachTheBankNumbers)
             f.alternateBankByte = 0;
         });
         rig.Connect();
-        EXPECT_EQ(rig.host.banks.m_nOnlinePrimaryBank, 2);
-        EXPECT_EQ(rig.host.banks.m_nOnlineAlternateBank, 1);
+        EXPECT_EQ(rig.store.Banks().m_nOnlinePrimaryBank, 2);
+        EXPECT_EQ(rig.store.Banks().m_nOnlineAlternateBank, 1);
         rig.SetFaults([](sim::SimFaults& f) { f.primaryBankByte = 2; });
         rig.ops.RefreshActualValues();
         ExpectPrompt(rig.Only(), text::WrongBankNumbersText(3, 1), PromptIcon::Warning);
-        EXPECT_EQ(rig.host.banks.m_nOnlinePrimaryBank, 2);
+        EXPECT_EQ(rig.store.Banks().m_nOnlinePrimaryBank, 2);
     }
 }
 

@@ -34,7 +34,7 @@ void ExpectEnd(const Rig& rig, std::string_view last, PromptIcon icon)
     EXPECT_EQ(rig.host.waitDepth, 0);
 }
 
-bool AllUntouched(const std::vector<std::uint16_t>& words)
+bool AllUntouched(std::span<const std::uint16_t> words)
 {
     return std::all_of(words.begin(), words.end(), [](std::uint16_t w) { return w == kUntouched; });
 }
@@ -71,24 +71,24 @@ TEST_P(DownloadAllOrder, RequestsEverythingInOrderAndReportsCompletion)
         EXPECT_EQ(rig.buffers.HasFaultCycleEvent(n), n < 5) << n;
     EXPECT_EQ(rig.buffers.FaultCycleEvent(2)[0], 2); // each event in its own buffer
 
-    EXPECT_FALSE(rig.host.eventsSaved);
-    EXPECT_FALSE(rig.host.settingsSaved);
+    EXPECT_FALSE(rig.store.m_bEventsSaved);
+    EXPECT_FALSE(rig.store.m_bSettingsSaved);
     EXPECT_EQ(rig.log.Count("setRecords"), 1);
-    EXPECT_EQ(rig.host.waveRecord, 4);
-    EXPECT_EQ(rig.host.waveRecordNo, 4);
+    EXPECT_EQ(rig.store.m_events.m_nWaveRecord, 4);
+    EXPECT_EQ(rig.store.m_events.m_nWaveRecordNo, 4);
     EXPECT_EQ(rig.log.Count("show:FaultCycleEvent"), 0); // no viewer opens
 
     // Settings: the pair blocks always, the six-bank image from 4.00; words past a 752-byte reply are 0.
-    EXPECT_EQ(rig.host.pairs[0][767], 0x00FF);
-    EXPECT_EQ(rig.host.pairs[0][384 + 376], 0);
+    EXPECT_EQ(rig.store.EditedBankPair(0)[767], 0x00FF);
+    EXPECT_EQ(rig.store.EditedBankPair(0)[384 + 376], 0);
     if (sixBanks) {
-        EXPECT_EQ(rig.host.settings[1535], 0x00FF);
-        EXPECT_EQ(rig.host.settings[2303], 0x00FF);
+        EXPECT_EQ(rig.store.EditedSettings()[1535], 0x00FF);
+        EXPECT_EQ(rig.store.EditedSettings()[2303], 0x00FF);
         EXPECT_EQ(rig.buffers.SettingImage()[2303], 0x00FF);
-        EXPECT_EQ(rig.host.pairs[2][767], 0x00FF);
+        EXPECT_EQ(rig.store.EditedBankPair(2)[767], 0x00FF);
     } else {
-        EXPECT_TRUE(AllUntouched(rig.host.settings));
-        EXPECT_TRUE(AllUntouched(rig.host.pairs[1]));
+        EXPECT_TRUE(AllUntouched(rig.store.EditedSettings()));
+        EXPECT_TRUE(AllUntouched(rig.store.EditedBankPair(1)));
     }
 
     // The progress message of every event names its summary row.
@@ -126,7 +126,7 @@ TEST(DownloadAll, TakesTheBank1ExtensionOfA460Control)
         EXPECT_EQ(extension[i], rig.SimExtensionWord(static_cast<int>(i))) << i;
     EXPECT_TRUE(std::equal(extension.begin(), extension.end(), rig.buffers.Bank1ExtensionCopy().begin()));
     for (std::size_t i = 0; i < 12; ++i)
-        EXPECT_EQ(rig.host.settings[372 + i], extension[i]) << i;
+        EXPECT_EQ(rig.store.EditedSettings()[372 + i], extension[i]) << i;
 }
 
 TEST(DownloadAll, WithoutLoadProfileGoesOnWithTheDiagnosticEvents)
@@ -155,8 +155,8 @@ TEST(DownloadAll, WithoutFaultCycleSummaryEndsWithNothingToReceive)
     const ReceivedFlags& f = rig.buffers.Received();
     EXPECT_TRUE(f.settings && f.systemStatus && f.loadProfile && f.diagnostic);
     EXPECT_FALSE(f.faultCycleSummary);
-    EXPECT_TRUE(rig.host.eventsSaved); // an early end leaves it as it was
-    EXPECT_FALSE(rig.host.settingsSaved);
+    EXPECT_TRUE(rig.store.m_bEventsSaved); // an early end leaves it as it was
+    EXPECT_FALSE(rig.store.m_bSettingsSaved);
     EXPECT_EQ(rig.log.Count("setRecords"), 0);
 }
 
@@ -181,8 +181,8 @@ TEST(DownloadAll, InvalidSummaryRowsAreSkipped)
     EXPECT_TRUE(rig.buffers.HasFaultCycleEvent(3));
     EXPECT_TRUE(rig.buffers.HasFaultCycleEvent(23));
     EXPECT_FALSE(rig.buffers.HasFaultCycleEvent(0));
-    EXPECT_EQ(rig.host.waveRecord, 6);
-    EXPECT_EQ(rig.host.waveRecordNo, 23);
+    EXPECT_EQ(rig.store.m_events.m_nWaveRecord, 6);
+    EXPECT_EQ(rig.store.m_events.m_nWaveRecordNo, 23);
 }
 
 TEST(DownloadAll, ASummaryClearsTheEventsOfTheLastOne)
@@ -210,9 +210,9 @@ TEST(DownloadAll, ASkippedBankStoresNoSettingsAndSaysSo)
         ExpectEnd(rig, text::kDownloadAllWithoutSettings, PromptIcon::Warning);
         EXPECT_EQ(rig.log.Count("prompt:Complete to download all data."), 0);
         EXPECT_FALSE(rig.buffers.Received().settings);
-        EXPECT_TRUE(rig.host.settingsSaved);
-        EXPECT_TRUE(AllUntouched(rig.host.settings));
-        for (const auto& pair : rig.host.pairs)
+        EXPECT_TRUE(rig.store.m_bSettingsSaved);
+        EXPECT_TRUE(AllUntouched(rig.store.EditedSettings()));
+        for (const auto pair : rig.EditedPairs())
             EXPECT_TRUE(AllUntouched(pair));
         EXPECT_EQ(rig.buffers.BankPair(0)[767], 0x1234);
         EXPECT_EQ(rig.buffers.BankPair(0)[0], 0);
@@ -220,7 +220,7 @@ TEST(DownloadAll, ASkippedBankStoresNoSettingsAndSaysSo)
         // Everything else arrived.
         const ReceivedFlags& f = rig.buffers.Received();
         EXPECT_TRUE(f.systemStatus && f.loadProfile && f.diagnostic && f.faultCycleSummary);
-        EXPECT_FALSE(rig.host.eventsSaved);
+        EXPECT_FALSE(rig.store.m_bEventsSaved);
     }
 }
 
@@ -263,7 +263,7 @@ TEST(DownloadAll, AShortReplyIsNotMarkedReceived)
         ASSERT_EQ(rig.prompts.Shown().size(), 1u) << testing::PrintToString(Texts(rig)); // ends without a message
         EXPECT_FALSE(rig.buffers.Received().faultCycleSummary);
         EXPECT_EQ(rig.buffers.FaultCycleSummary().back(), 0);
-        EXPECT_TRUE(rig.host.eventsSaved);
+        EXPECT_TRUE(rig.store.m_bEventsSaved);
         EXPECT_EQ(rig.host.waitDepth, 0);
     }
 }
@@ -277,8 +277,8 @@ TEST(DownloadAll, TheFirstBankEndsTheSequence)
     EXPECT_EQ(rig.Requests(), (std::vector<int>{40}));
     ASSERT_EQ(rig.prompts.Shown().size(), 2u);
     ExpectEnd(rig, "Error to receive Setting Value.", PromptIcon::Warning);
-    EXPECT_TRUE(rig.host.eventsSaved);
-    EXPECT_TRUE(rig.host.settingsSaved);
+    EXPECT_TRUE(rig.store.m_bEventsSaved);
+    EXPECT_TRUE(rig.store.m_bSettingsSaved);
 }
 
 TEST(DownloadAll, CancelEndsWithCanceledAndKeepsWhatArrived)
@@ -307,7 +307,7 @@ TEST(DownloadAll, CancelEndsWithCanceledAndKeepsWhatArrived)
         EXPECT_TRUE(rig.buffers.Received().faultCycleSummary);
         EXPECT_TRUE(rig.buffers.HasFaultCycleEvent(0));
         EXPECT_FALSE(rig.buffers.HasFaultCycleEvent(1));
-        EXPECT_TRUE(rig.host.eventsSaved);
+        EXPECT_TRUE(rig.store.m_bEventsSaved);
     }
     {
         Rig rig("4.60");
@@ -364,8 +364,8 @@ TEST(DownloadAll, WrongBankNumbersAreReportedOnceAndNotUsed)
     ASSERT_EQ(rig.prompts.Shown().size(), 3u) << testing::PrintToString(Texts(rig));
     ExpectPrompt(rig.prompts.Shown()[1], text::WrongBankNumbersText(1, 201), PromptIcon::Warning);
     ExpectEnd(rig, "Complete to download all data.", PromptIcon::Information);
-    EXPECT_EQ(rig.host.banks.m_nOnlinePrimaryBank, 1);
-    EXPECT_EQ(rig.host.banks.m_nOnlineAlternateBank, 2);
+    EXPECT_EQ(rig.store.Banks().m_nOnlinePrimaryBank, 1);
+    EXPECT_EQ(rig.store.Banks().m_nOnlineAlternateBank, 2);
 }
 
 } // namespace

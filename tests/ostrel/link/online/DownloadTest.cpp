@@ -37,17 +37,17 @@ TEST(ReceiveSettings, Firmware325UsesTypes2And3AndFillsPairZeroOnly)
         ASSERT_EQ(pair[static_cast<std::size_t>(384 + i)], rig.SimBankWord(2, i)) << i;
     }
     EXPECT_EQ(pair[767], 0x00FF);
-    EXPECT_TRUE(std::equal(pair.begin(), pair.end(), rig.host.pairs[0].begin()));
+    EXPECT_TRUE(std::equal(pair.begin(), pair.end(), rig.store.EditedBankPair(0).begin()));
     for (const int p : {1, 2}) {
-        EXPECT_TRUE(std::all_of(rig.host.pairs[static_cast<std::size_t>(p)].begin(), rig.host.pairs[static_cast<std::size_t>(p)].end(),
+        EXPECT_TRUE(std::all_of(rig.store.EditedBankPair(static_cast<int>(p)).begin(), rig.store.EditedBankPair(static_cast<int>(p)).end(),
                                 [](std::uint16_t w) { return w == kUntouched; }));
         EXPECT_EQ(rig.buffers.BankPair(static_cast<std::size_t>(p))[767], 0);
     }
-    EXPECT_TRUE(std::all_of(rig.host.settings.begin(), rig.host.settings.end(), [](std::uint16_t w) { return w == kUntouched; }));
+    EXPECT_TRUE(std::all_of(rig.store.EditedSettings().begin(), rig.store.EditedSettings().end(), [](std::uint16_t w) { return w == kUntouched; }));
     EXPECT_TRUE(std::all_of(rig.buffers.SettingImage().begin(), rig.buffers.SettingImage().end(), [](std::uint16_t w) { return w == 0; }));
     EXPECT_TRUE(rig.buffers.Received().settings);
-    EXPECT_FALSE(rig.host.eventsSaved);
-    EXPECT_FALSE(rig.host.settingsSaved);
+    EXPECT_FALSE(rig.store.m_bEventsSaved);
+    EXPECT_FALSE(rig.store.m_bSettingsSaved);
     EXPECT_TRUE(ReadReceivedMarkers(rig.buffers.Blocks(), false).settings);
 }
 
@@ -62,15 +62,15 @@ TEST(ReceiveSettings, Firmware460UsesTypes40To45AndTakesTheExtension)
     const auto image = rig.buffers.SettingImage();
     for (const std::size_t marker : {767u, 1535u, 2303u}) {
         EXPECT_EQ(image[marker], 0x00FF) << marker;
-        EXPECT_EQ(rig.host.settings[marker], 0x00FF) << marker;
+        EXPECT_EQ(rig.store.EditedSettings()[marker], 0x00FF) << marker;
     }
     EXPECT_EQ(image[5], rig.SimBankWord(1, 5));
     EXPECT_EQ(image[384 * 2 + 7], rig.SimBankWord(3, 7));
     EXPECT_EQ(image[384 * 5 + 375], rig.SimBankWord(6, 375));
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), rig.host.settings.begin()));
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), rig.store.EditedSettings().begin()));
     for (std::size_t p = 0; p < 3; ++p) {
         EXPECT_TRUE(std::equal(rig.buffers.BankPair(p).begin(), rig.buffers.BankPair(p).end(), image.begin() + static_cast<std::ptrdiff_t>(768 * p)));
-        EXPECT_TRUE(std::equal(rig.host.pairs[p].begin(), rig.host.pairs[p].end(), image.begin() + static_cast<std::ptrdiff_t>(768 * p)));
+        EXPECT_TRUE(std::equal(rig.store.EditedBankPair(static_cast<int>(p)).begin(), rig.store.EditedBankPair(static_cast<int>(p)).end(), image.begin() + static_cast<std::ptrdiff_t>(768 * p)));
     }
     const auto extension = rig.buffers.Bank1Extension();
     EXPECT_EQ(extension[50], 0xFFFF);
@@ -97,20 +97,20 @@ TEST(ReceiveSettings, CancelDuringBank4StoresNothing)
     Rig rig("4.60");
     rig.Connect();
     rig.buffers.BankPair(0)[767] = 0x1234;
-    rig.host.pairs[0][767] = 0x1234;
+    rig.store.EditedBankPair(0)[767] = 0x1234;
     rig.progress.cancelMessage = "Bank4 setting receiving...";
     rig.ops.ReceiveSettings();
     rig.link.WaitForDrain();
     EXPECT_EQ(rig.Requests(), (std::vector<int>{40, 41, 42, 43}));
     ExpectQuestionThen(rig, "Receive Setting Value?", "Download canceld.", PromptIcon::Warning);
     EXPECT_EQ(rig.buffers.BankPair(0)[767], 0x1234);
-    EXPECT_EQ(rig.host.pairs[0][767], 0x1234);
+    EXPECT_EQ(rig.store.EditedBankPair(0)[767], 0x1234);
     EXPECT_EQ(rig.buffers.BankPair(0)[0], 0);
-    EXPECT_TRUE(std::all_of(rig.host.settings.begin(), rig.host.settings.end(), [](std::uint16_t w) { return w == kUntouched; }));
+    EXPECT_TRUE(std::all_of(rig.store.EditedSettings().begin(), rig.store.EditedSettings().end(), [](std::uint16_t w) { return w == kUntouched; }));
     EXPECT_EQ(rig.buffers.Bank1Extension()[50], 0);
     EXPECT_FALSE(rig.buffers.Received().settings);
-    EXPECT_TRUE(rig.host.eventsSaved);
-    EXPECT_TRUE(rig.host.settingsSaved);
+    EXPECT_TRUE(rig.store.m_bEventsSaved);
+    EXPECT_TRUE(rig.store.m_bSettingsSaved);
 }
 
 TEST(ReceiveSettings, FailuresOfTheFirstAndLaterBanks)
@@ -211,8 +211,8 @@ TEST_P(SingleDownload, StoresWithItsMarkerReportsAndOpensTheViewer)
     for (std::size_t i = c.markerByte + 1; i < target.size(); ++i)
         ASSERT_EQ(target[i], 0) << i;
     EXPECT_TRUE(Flag(rig.buffers, c.type));
-    EXPECT_FALSE(rig.host.eventsSaved);
-    EXPECT_TRUE(rig.host.settingsSaved);
+    EXPECT_FALSE(rig.store.m_bEventsSaved);
+    EXPECT_TRUE(rig.store.m_bSettingsSaved);
     EXPECT_EQ(rig.log.events.back(), std::string("show:") + c.show);
     EXPECT_EQ(rig.buffers.HasFaultCycleEvent(3), c.type != 7);
 }
@@ -230,7 +230,7 @@ TEST_P(SingleDownload, AShortReplyIsAnErrorAndMarksNothing)
     ExpectQuestionThen(rig, c.question, c.error, PromptIcon::Warning);
     EXPECT_EQ(Target(rig.buffers, c.type)[c.markerByte], 0);
     EXPECT_FALSE(Flag(rig.buffers, c.type));
-    EXPECT_TRUE(rig.host.eventsSaved);
+    EXPECT_TRUE(rig.store.m_bEventsSaved);
     EXPECT_EQ(rig.log.Count(std::string("show:") + c.show), 0);
 }
 
@@ -318,7 +318,7 @@ TEST(ActualValues, ReceiveAndRefresh)
     const auto values = rig.buffers.ActualValues();
     EXPECT_EQ(values[369], 0xFF);
     EXPECT_EQ(LeWord(values, 122), 0x2060);
-    EXPECT_TRUE(rig.host.eventsSaved); // no saved flag changes
+    EXPECT_TRUE(rig.store.m_bEventsSaved); // no saved flag changes
 
     rig.Forget();
     std::fill(values.begin(), values.end(), std::uint8_t{0});
@@ -352,8 +352,8 @@ TEST(FaultCycleEvents, ViewAsksWithTheRowOrdinalThenShowsTheWave)
 {
     Rig rig("4.60");
     rig.Connect();
-    rig.host.waveRecord = 1;
-    rig.host.waveRecordNo = 3;
+    rig.store.m_events.m_nWaveRecord = 1;
+    rig.store.m_events.m_nWaveRecordNo = 3;
     rig.ops.ViewFaultCycleEvent();
     EXPECT_EQ(rig.Requests(), (std::vector<int>{16 + 3}));
     ASSERT_EQ(rig.prompts.Shown().size(), 1u);
@@ -363,7 +363,7 @@ TEST(FaultCycleEvents, ViewAsksWithTheRowOrdinalThenShowsTheWave)
     for (std::size_t k = 0; k + 1 < wave.size(); ++k)
         ASSERT_EQ(wave[k], payload[k]) << k;
     EXPECT_EQ(wave.back(), 0x00FF);
-    EXPECT_FALSE(rig.host.eventsSaved);
+    EXPECT_FALSE(rig.store.m_bEventsSaved);
     EXPECT_LT(rig.log.IndexOf("wave:3"), rig.log.IndexOf("wait-"));
     EXPECT_EQ(rig.host.waitDepth, 0);
     EXPECT_EQ(rig.link.ReceiveBuffer()[100], 0); // the received bytes are cleared
@@ -384,15 +384,15 @@ TEST(FaultCycleEvents, QuestionsForEveryOrdinalCancelAndOutOfRange)
              {0, "Receive 1 st Cycle event?"}, {2, "Receive 3 rd Cycle event?"}, {3, "Receive 4 th Cycle event?"},
              {10, "Receive 11 th Cycle event?"}}) {
         rig.Forget();
-        rig.host.waveRecord = row;
-        rig.host.waveRecordNo = 0;
+        rig.store.m_events.m_nWaveRecord = row;
+        rig.store.m_events.m_nWaveRecordNo = 0;
         rig.prompts.QueueAnswer(PromptAnswer::Cancel);
         rig.ops.ViewFaultCycleEvent();
         ExpectPrompt(rig.Only(), question, PromptIcon::None, PromptButtons::OkCancel);
         EXPECT_TRUE(rig.Requests().empty());
     }
     rig.Forget();
-    rig.host.waveRecordNo = 24;
+    rig.store.m_events.m_nWaveRecordNo = 24;
     rig.ops.ViewFaultCycleEvent();
     EXPECT_EQ(rig.ops.ReceiveFaultCycleEvent(), LinkResult::Complete);
     EXPECT_TRUE(rig.log.events.empty());
@@ -402,7 +402,7 @@ TEST(FaultCycleEvents, QuestionsForEveryOrdinalCancelAndOutOfRange)
 TEST(FaultCycleEvents, DisconnectedShowsTheFileRecordAtOnce)
 {
     Rig rig("4.60");
-    rig.host.waveRecordNo = 7;
+    rig.store.m_events.m_nWaveRecordNo = 7;
     rig.ops.ViewFaultCycleEvent();
     EXPECT_EQ(rig.log.events, (std::vector<std::string>{"wave:7"}));
     EXPECT_TRUE(rig.prompts.Shown().empty());
@@ -412,7 +412,7 @@ TEST(FaultCycleEvents, ViewFailures)
 {
     Rig rig("4.60");
     rig.Connect();
-    rig.host.waveRecordNo = 2;
+    rig.store.m_events.m_nWaveRecordNo = 2;
     rig.SetFaults([](sim::SimFaults& f) { f.emptyTypes = {18}; });
     rig.ops.ViewFaultCycleEvent();
     ASSERT_EQ(rig.prompts.Shown().size(), 2u);
@@ -428,23 +428,23 @@ TEST(FaultCycleEvents, ViewFailures)
     ExpectPrompt(rig.prompts.Shown()[1], "Error to receive Fault Cycle event.", PromptIcon::Warning);
     EXPECT_FALSE(rig.buffers.HasFaultCycleEvent(2));
     EXPECT_EQ(rig.log.Count("wave:2"), 0);
-    EXPECT_TRUE(rig.host.eventsSaved);
+    EXPECT_TRUE(rig.store.m_bEventsSaved);
 }
 
 TEST(FaultCycleEvents, ReceiveWithoutQuestionReturnsTheResult)
 {
     Rig rig("4.60");
     rig.Connect();
-    rig.host.waveRecord = 4;
-    rig.host.waveRecordNo = 5;
+    rig.store.m_events.m_nWaveRecord = 4;
+    rig.store.m_events.m_nWaveRecordNo = 5;
     EXPECT_EQ(rig.ops.ReceiveFaultCycleEvent(), LinkResult::Complete);
     EXPECT_TRUE(rig.prompts.Shown().empty());
     EXPECT_TRUE(rig.buffers.HasFaultCycleEvent(5));
-    EXPECT_FALSE(rig.host.eventsSaved);
+    EXPECT_FALSE(rig.store.m_bEventsSaved);
     EXPECT_EQ(rig.log.Count("wave:5"), 0);
 
     rig.Forget();
-    rig.host.waveRecordNo = 6;
+    rig.store.m_events.m_nWaveRecordNo = 6;
     rig.SetFaults([](sim::SimFaults& f) { f.emptyTypes = {22}; });
     EXPECT_EQ(rig.ops.ReceiveFaultCycleEvent(), LinkResult::NothingToReceive);
     ExpectPrompt(rig.Only(), "Nothing to receive.", PromptIcon::Warning);

@@ -1,6 +1,7 @@
 #pragma once
-// A connected (or connectable) link against the simulated control, with a host that records
-// what the sequences do and a prompt service that answers and records every message.
+// A connected (or connectable) link against the simulated control, the data store the sequences
+// fill, a view that records what they show and a prompt service that answers and records every
+// message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +25,7 @@ using platform::PromptAnswer;
 using platform::PromptButtons;
 using platform::PromptIcon;
 
-constexpr std::uint16_t kUntouched = 0xEEEE; // the host's images before any download
+constexpr std::uint16_t kUntouched = 0xEEEE; // the store's edited copy before any download
 
 // Every prompt and host call in one ordered log, so a test can check what came before what.
 struct EventLog {
@@ -44,25 +45,11 @@ inline void LogPrompts(platform::ScriptedPromptService& prompts, EventLog& log)
     prompts.SetObserver([&log](const Prompt& prompt) { log.Add("prompt:" + prompt.text); });
 }
 
-class RecordingHost final : public ostrel::OnlineHost, public ostrel::ConnectHost {
+class RecordingHost final : public ostrel::OnlineView, public ostrel::ConnectHost {
 public:
-    explicit RecordingHost(EventLog& log)
-        : settings(ostrel::kSettingImageWords, kUntouched), pairs(3, std::vector<std::uint16_t>(ostrel::kBankPairWords, kUntouched)),
-          m_log(log)
-    {
-    }
+    explicit RecordingHost(EventLog& log) : m_log(log) {}
 
-    // OnlineHost
-    std::span<std::uint16_t> OnlineSettings() override { return settings; }
-    std::span<std::uint16_t> BankPair(int pair) override { return pairs[static_cast<std::size_t>(pair)]; }
-    void SetEventsSaved(bool saved) override { eventsSaved = saved; }
-    void SetSettingsSaved(bool saved) override { settingsSaved = saved; }
-    int WaveRecord() const override { return waveRecord; }
-    void SetWaveRecord(int row) override { waveRecord = row; }
-    int WaveRecordNo() const override { return waveRecordNo; }
-    void SetWaveRecordNo(int index) override { waveRecordNo = index; }
-    void SetRtuAddress(int address) override { rtuAddress = address; }
-    ostrel::BankNumbers& Banks() override { return banks; }
+    // OnlineView
     void ShowLoadProfile() override { m_log.Add("show:LoadProfile"); }
     void ShowSystemStatus() override { m_log.Add("show:SystemStatus"); }
     void ShowFaultCycleEvent() override { m_log.Add("show:FaultCycleEvent"); }
@@ -122,14 +109,6 @@ public:
         return areaOk;
     }
 
-    std::vector<std::uint16_t> settings;
-    std::vector<std::vector<std::uint16_t>> pairs;
-    bool eventsSaved = true;
-    bool settingsSaved = true;
-    int waveRecord = 0;
-    int waveRecordNo = 0;
-    int rtuAddress = -1;
-    ostrel::BankNumbers banks;
     std::vector<std::uint8_t> summaryTable = std::vector<std::uint8_t>(680, 0);
     int waitDepth = 0;
     std::string statusText;
@@ -146,16 +125,26 @@ private:
 };
 
 
+// The edited copy filled with kUntouched and no RTU address, so a test sees what a sequence wrote.
+inline void MarkUntouched(ostrel::DataStore& store)
+{
+    std::fill(store.EditedSettings().begin(), store.EditedSettings().end(), kUntouched);
+    for (int p = 0; p < static_cast<int>(ostrel::kBankPairCount); ++p)
+        std::fill(store.EditedBankPair(p).begin(), store.EditedBankPair(p).end(), kUntouched);
+    store.m_nRtuAddress = -1;
+}
+
 // The simulated control on a pseudo-terminal, unpaced, and everything the sequences need.
 // The sequences' own clock is a fake one unless a test asks for real time (the 250 ms pause).
 class Rig {
 public:
     explicit Rig(const std::string& profile, bool realTime = false)
         : sim(*sim::FindProfile(profile)), link(port), exchange(link), host(log), scoped(prompts),
-          ops(link, buffers, exchange, host, capability,
+          ops(link, store, exchange, host,
               realTime ? static_cast<platform::Clock&>(platform::SystemClock::Instance()) : fakeClock)
     {
         LogPrompts(prompts, log);
+        MarkUntouched(store);
         std::string error;
         EXPECT_TRUE(sim.Start(error)) << error;
         sim.SetPacing(0);
@@ -222,12 +211,18 @@ public:
         return prompts.Shown().empty() ? Prompt{} : prompts.Shown().front();
     }
 
+    std::array<std::span<std::uint16_t>, ostrel::kBankPairCount> EditedPairs()
+    {
+        return {store.EditedBankPair(0), store.EditedBankPair(1), store.EditedBankPair(2)};
+    }
+
     sim::ControlSim sim;
     platform::TermiosSerialPort port;
     ostrel::CDeviceLink link;
     ostrel::DirectLinkExchange exchange;
-    ostrel::ReceiveBuffers buffers;
-    ostrel::CapabilityModel capability;
+    ostrel::DataStore store;
+    ostrel::ReceiveBuffers& buffers = store.Received();
+    ostrel::CapabilityModel& capability = store.Capability();
     EventLog log;
     RecordingHost host;
     platform::ScriptedPromptService prompts;

@@ -19,7 +19,7 @@ std::vector<std::uint16_t> Slice(const std::vector<std::uint16_t>& words, std::s
 // Makes bank n of the online image differ from what the control holds.
 void EditBank(UploadRig& rig, int n, std::uint16_t seed)
 {
-    auto bank = std::span(rig.host.settings).subspan(kBankWords * static_cast<std::size_t>(n - 1), kBankWords);
+    auto bank = std::span(rig.store.EditedSettings()).subspan(kBankWords * static_cast<std::size_t>(n - 1), kBankWords);
     for (std::size_t i = 0; i < kBankWords - 1; ++i)
         bank[i] = static_cast<std::uint16_t>(seed + 3 * i);
 }
@@ -295,7 +295,7 @@ TEST(SettingUpload, EditedBankComesBackFromTheControl)
         ASSERT_EQ(rig.uploads.SendBankSetting(1, rig.Image(), rig.buffers.Bank1Extension()), LinkResult::Complete);
         rig.WaitForUpload(48, 2);
 
-        std::fill(rig.host.settings.begin(), rig.host.settings.end(), std::uint16_t{0});
+        std::fill(rig.store.EditedSettings().begin(), rig.store.EditedSettings().end(), std::uint16_t{0});
         rig.ReceiveSettings();
         const std::size_t travelled = std::string(profile) == "4.60" ? 372 : 376; // what a bank reply carries
         EXPECT_EQ(Slice(Words(rig.Bank(4)), 0, travelled), Slice(sent4, 0, travelled));

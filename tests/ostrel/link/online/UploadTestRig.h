@@ -17,10 +17,11 @@ public:
     explicit UploadRig(const std::string& profile, bool realClock = false)
         : sim(*sim::FindProfile(profile)),
           link(port, realClock ? static_cast<platform::Clock&>(platform::SystemClock::Instance()) : fakeClock),
-          exchange(link), host(log), scoped(prompts), ops(link, buffers, exchange, host, capability, fakeClock),
-          uploads(link, buffers, exchange, host, capability)
+          exchange(link), host(log), scoped(prompts), ops(link, store, exchange, host, fakeClock),
+          uploads(link, store, exchange, host)
     {
         LogPrompts(prompts, log);
+        MarkUntouched(store);
         std::string error;
         EXPECT_TRUE(sim.Start(error)) << error;
         sim.SetPacing(0);
@@ -115,12 +116,12 @@ public:
     // The online image's bank n (1-6).
     std::span<const std::uint16_t, ostrel::kBankWords> Bank(int n) const
     {
-        return std::span<const std::uint16_t, ostrel::kBankWords>(host.settings.data() + ostrel::kBankWords * static_cast<std::size_t>(n - 1),
+        return std::span<const std::uint16_t, ostrel::kBankWords>(store.EditedSettings().data() + ostrel::kBankWords * static_cast<std::size_t>(n - 1),
                                                                  ostrel::kBankWords);
     }
     std::span<const std::uint16_t, ostrel::kSettingImageWords> Image() const
     {
-        return std::span<const std::uint16_t, ostrel::kSettingImageWords>(host.settings.data(), ostrel::kSettingImageWords);
+        return std::span<const std::uint16_t, ostrel::kSettingImageWords>(store.EditedSettings().data(), ostrel::kSettingImageWords);
     }
 
     sim::ControlSim sim;
@@ -128,8 +129,9 @@ public:
     platform::FakeClock fakeClock;
     ostrel::CDeviceLink link;
     ostrel::DirectLinkExchange exchange;
-    ostrel::ReceiveBuffers buffers;
-    ostrel::CapabilityModel capability;
+    ostrel::DataStore store;
+    ostrel::ReceiveBuffers& buffers = store.Received();
+    ostrel::CapabilityModel& capability = store.Capability();
     EventLog log;
     RecordingHost host;
     platform::ScriptedPromptService prompts;

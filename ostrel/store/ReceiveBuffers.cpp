@@ -1,4 +1,4 @@
-#include "ostrel/link/online/ReceiveBuffers.h"
+#include "ostrel/store/ReceiveBuffers.h"
 
 #include <algorithm>
 #include <string_view>

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ostrel/link/online/OnlineTexts.h"
-#include "ostrel/link/online/ReceiveBuffers.h"
+#include "ostrel/store/ReceiveBuffers.h"
 
 using namespace ostrel;
 
