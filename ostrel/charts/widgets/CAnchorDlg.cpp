@@ -1,6 +1,8 @@
 #include "ostrel/charts/widgets/CAnchorDlg.h"
 
+#include <QGuiApplication>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QWidget>
 
 #include "qt/Profile.h"
@@ -57,7 +59,12 @@ void CAnchorDlg::OnInitDialog()
     const int cx = m_profile->GetInt(GetProfileSection(), QStringLiteral("CX"), 0);
     const int cy = m_profile->GetInt(GetProfileSection(), QStringLiteral("CY"), 0);
     if (cx > 0 && cy > 0) {
-        resize(cx, cy);
+        // A damaged or foreign profile may hold any size: keep it on the screen (never below
+        // the template's own size).
+        QSize wanted(cx, cy);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            wanted = wanted.boundedTo(screen->availableGeometry().size());
+        resize(wanted.expandedTo(minimumSize()));
         // Not shown yet, so no resize event comes now: place the anchored controls for it here.
         HandleResize(size());
     }

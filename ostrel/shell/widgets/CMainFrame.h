@@ -26,6 +26,7 @@
 
 struct InformationContext;
 namespace ostrel {
+struct SetupReportContext;
 class CActualValueDlg;
 namespace records {
 class LinkWaveHost;
@@ -100,6 +101,11 @@ public:
     // View > Setting Value > ... and the edit dialogs of Change Setting.
     void OnSettingView(int id);
     void OnSettingEdit(int id);
+    // The setup views and edit dialogs once their data passed the checks (CMainFrameSetup.cpp).
+    void RunSetupView(int id, std::span<const std::uint16_t> banks);
+    void RunSetupEdit(int id);
+    // The bank mask, date line and capability the setup reports print with.
+    ostrel::SetupReportContext SetupReportContextFor();
     // Writes everything received into an RDB file and places it in the tree.
     bool WriteRdbFile(const QString& path);
     // Writes the chosen source's settings (the store's m_nSettingSource) into a SYS file.

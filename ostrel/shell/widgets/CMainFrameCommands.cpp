@@ -342,13 +342,9 @@ void CMainFrame::OnSettingView(int id)
         ShowOutcomeMessage(outcome);
         return;
     }
-    if (outcome.action != ViewAction::Show || view != SettingView::Protection)
-        return; // the relay, system and monitoring views plug in here
-    DecodeSpecVersion();
-    CProtectionSetupViewDlg dialog(m_settingContext, this);
-    dialog.SetRdbName(m_strRdbName);
-    dialog.LoadBanks(banks, m_app.Banks());
-    dialog.exec();
+    if (outcome.action != ViewAction::Show)
+        return;
+    RunSetupView(id, banks);
 }
 
 void CMainFrame::OnSettingEdit(int id)
@@ -362,7 +358,7 @@ void CMainFrame::OnSettingEdit(int id)
             return;
         }
     }
-    // The relay, system and monitoring setup dialogs plug in here.
+    RunSetupEdit(id);
 }
 
 void CMainFrame::OnUploadSetting()
@@ -404,7 +400,21 @@ void CMainFrame::OnProtectionSetup()
                            : QStringLiteral("Protection Setup - OFFLINE(%1)").arg(m_strSysName));
     dialog.LoadBanks(m_store.SettingsFor(online ? DataSource::Online : DataSource::Offline, SettingsUse::Edit),
                      m_store.Banks());
+    // what Apply changed in the edited source is unsaved until the next SYS save
+    const auto snapshot = [this] {
+        std::vector<std::uint16_t> words(m_settingsTarget->SettingsImage().begin(), m_settingsTarget->SettingsImage().end());
+        for (int pair = 0; pair < static_cast<int>(kBankPairCount); ++pair) {
+            const auto block = m_settingsTarget->BankPairBlock(pair);
+            words.insert(words.end(), block.begin(), block.end());
+        }
+        return words;
+    };
+    const std::vector<std::uint16_t> before = snapshot();
     dialog.exec();
+    if (snapshot() != before) {
+        m_store.m_bSettingsSaved = 0;
+        m_store.m_abFamilySaved[0] = 0;
+    }
 }
 
 // ---- files ---------------------------------------------------------------------------------

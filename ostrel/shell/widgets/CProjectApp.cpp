@@ -1,5 +1,7 @@
 #include "ostrel/shell/widgets/CProjectApp.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -222,8 +224,12 @@ bool CProjectDoc::SaveModified()
     CMainFrame* frame = app ? app->MainFrame() : nullptr;
     if (!frame)
         return true;
-    const ExitQuestion question =
+    ExitQuestion question =
         DecideExitQuestion(frame->CurrentReceivedMarkers(), app->Store().m_bEventsSaved != 0, app->Store().m_bSettingsSaved != 0);
+    // Settings applied in a setup dialog and not saved since are lost at exit: ask about them too.
+    const auto& family = app->Store().m_abFamilySaved;
+    if (question == ExitQuestion::None && std::find(family.begin(), family.end(), 0) != family.end())
+        question = ExitQuestion::Settings;
     if (question == ExitQuestion::None)
         return true;
     return platform::Prompts().Show(ExitQuestionText(question), PromptIcon::None, PromptButtons::YesNo) ==

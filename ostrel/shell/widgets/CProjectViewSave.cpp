@@ -103,5 +103,6 @@ bool CProjectView::SaveSysTo(const QString& typed)
     if (!frame.SaveSysFile(path))
         return false;
     app->Store().m_bSettingsSaved = 1;
+    app->Store().m_abFamilySaved.fill(1);
     return true;
 }

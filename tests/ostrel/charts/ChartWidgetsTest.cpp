@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <QGuiApplication>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -119,12 +121,31 @@ private slots:
         QVERIFY(!ini.contains("1ad/CX")); // never resized: nothing written
     }
 
+    void aRememberedSizeBeyondTheScreenIsKeptOnIt()
+    {
+        m_profile->WriteInt("1ad", "CX", 100000);
+        m_profile->WriteInt("1ad", "CY", 100000);
+        auto dialog = OpenFaultWave();
+        QVERIFY(dialog);
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QVERIFY(dialog->width() <= std::max(screen.width(), dialog->minimumWidth()));
+        QVERIFY(dialog->height() <= std::max(screen.height(), dialog->minimumHeight()));
+        QVERIFY(dialog->width() >= dialog->minimumWidth() && dialog->height() >= dialog->minimumHeight());
+        dialog->reject();
+        m_profile->WriteInt("1ad", "CX", 0);
+        m_profile->WriteInt("1ad", "CY", 0);
+    }
+
     void anchorsFollowAResizeAndTheSizeIsRemembered()
     {
         auto dialog = OpenFaultWave();
         QVERIFY(dialog);
         const QSize start = dialog->size();
         QCOMPARE(dialog->minimumSize(), start);
+        // grow by what the screen leaves (a remembered size is kept on the screen)
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() - start;
+        const QSize grow(std::clamp(room.width(), 0, 200), std::clamp(room.height(), 0, 120));
+        QVERIFY(!grow.isNull());
         QWidget* chart = Child<QWidget>(dialog.get(), 1848);
         QWidget* config = Child<QWidget>(dialog.get(), 1845);
         QLabel* number = Child<QLabel>(dialog.get(), 1503);
@@ -132,9 +153,9 @@ private slots:
         const QPoint configToCorner = QPoint(start.width(), start.height()) - config->geometry().topLeft();
         const QPoint numberBefore = number->pos();
 
-        dialog->resize(start + QSize(200, 120));
-        QTRY_COMPARE(dialog->size(), start + QSize(200, 120));
-        QCOMPARE(chart->geometry().size(), chartBefore.size() + QSize(200, 120));
+        dialog->resize(start + grow);
+        QTRY_COMPARE(dialog->size(), start + grow);
+        QCOMPARE(chart->geometry().size(), chartBefore.size() + grow);
         QCOMPARE(chart->geometry().topLeft(), chartBefore.topLeft());
         QCOMPARE(QPoint(dialog->width(), dialog->height()) - config->geometry().topLeft(), configToCorner);
         QCOMPARE(number->pos(), numberBefore);
@@ -144,18 +165,18 @@ private slots:
         QTest::qWait(20);
         QVERIFY(dialog->width() >= start.width() && dialog->height() >= start.height());
 
-        dialog->resize(start + QSize(200, 120));
-        QTRY_COMPARE(dialog->size(), start + QSize(200, 120));
+        dialog->resize(start + grow);
+        QTRY_COMPARE(dialog->size(), start + grow);
         dialog->accept();
         m_profile->Sync();
-        QCOMPARE(m_profile->GetInt("1ad", "CX", 0), start.width() + 200);
-        QCOMPARE(m_profile->GetInt("1ad", "CY", 0), start.height() + 120);
+        QCOMPARE(m_profile->GetInt("1ad", "CX", 0), start.width() + grow.width());
+        QCOMPARE(m_profile->GetInt("1ad", "CY", 0), start.height() + grow.height());
 
         // the next dialog opens at that size, its controls already placed for it
         auto again = OpenFaultWave();
         QVERIFY(again);
-        QCOMPARE(again->size(), start + QSize(200, 120));
-        QCOMPARE(Child<QWidget>(again.get(), 1848)->geometry().size(), chartBefore.size() + QSize(200, 120));
+        QCOMPARE(again->size(), start + grow);
+        QCOMPARE(Child<QWidget>(again.get(), 1848)->geometry().size(), chartBefore.size() + grow);
         QCOMPARE(again->BuildCount(), 1);
         again->accept();
     }

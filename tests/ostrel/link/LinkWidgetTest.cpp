@@ -130,7 +130,9 @@ private slots:
         watcher.stop();
         QCOMPARE(int(result), int(LinkResult::Cancelled));
         QVERIFY(clickedAt >= 80);
-        QVERIFY2(dlg.Position() - clickedAt <= 16, qPrintable(QString("clicked at %1, ended at %2").arg(clickedAt).arg(dlg.Position())));
+        // the shown position is repainted at most every 50 ms, so it can trail the line by one
+        // block (at this pace) when the click comes; the cancel itself takes one more
+        QVERIFY2(dlg.Position() - clickedAt <= 32, qPrintable(QString("clicked at %1, ended at %2").arg(clickedAt).arg(dlg.Position())));
         QCOMPARE(dlg.Message(), QString("Calcel Data receive."));
         QVERIFY(!dlg.isVisible());
 

@@ -1,9 +1,12 @@
 // board-sim: Vimbrel on the simulated POD and board.
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "DemoProgram.h"
 #include "SimBoard.h"
 #include "SimC240Board.h"
 #include "vimbrel/buffer/widgets/BufferWindows.h"
@@ -19,6 +22,7 @@ void Usage()
                  "                 [--dead-line] [--wrong-echo] [--erase-never-done] [--dq5] [--verify-mismatch K]\n"
                  "                 [--bad-check-once] [--never-halts] [--clear-fails] [--erase-fails]\n"
                  "                 [--external-erase-fails] [--verify-fails]   (C240 board)\n"
+                 "                 [--demo]   (C31/C32: a running program with changing variables; boots from ROM)\n"
                  "                 [Vimbrel's own arguments, e.g. --no-splash]\n"
                  "flash chips: AM29F010 AM29F040 HY29F040 AT29C010A AT29C020 AT29C040A\n"
                  "Set Vimbrel's CPU type and flash type (configuration dialog or profile) to match the board.\n";
@@ -35,6 +39,8 @@ int main(int argc, char** argv)
     boardsim::FlashFaults flashFaults;
     int chargeUs = 1;
     int eraseMs = 1000;
+    bool demo = false;
+    bool bootGiven = false;
     std::vector<char*> passOn{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -72,6 +78,9 @@ int main(int argc, char** argv)
             config.powered = false;
         } else if (arg == "--boot") {
             config.boot = next() == "rom" ? boardsim::BootSwitch::Rom : boardsim::BootSwitch::Serial;
+            bootGiven = true;
+        } else if (arg == "--demo") {
+            demo = true;
         } else if (arg == "--boot-area") {
             config.romBootArea = std::stoi(next());
         } else if (arg == "--charge-us") {
@@ -111,6 +120,8 @@ int main(int argc, char** argv)
         InstallBufferWindows(app);
         InstallMonitorWindows(app);
     };
+    if (c240 && demo)
+        std::cerr << "board-sim: the demo program runs on the C31/C32 boards only\n";
     if (c240) {
         boardsim::SimC240Board board(config.pod, config.powered);
         board.Faults() = c240Faults;
@@ -118,8 +129,23 @@ int main(int argc, char** argv)
         boardsim::SimC240PortProvider ports(board);
         return RunVimbrel(count, passOn.data(), ports, install);
     }
+    if (demo && !bootGiven)
+        config.boot = boardsim::BootSwitch::Rom;
     boardsim::SimBoard board(config);
     board.Faults() = faults;
+    if (demo) {
+        // The matching COFF file: open it, Flash Write it, RESET, then watch its variables.
+        const std::filesystem::path file = std::filesystem::temp_directory_path() / "vimbrel-demo-c3x.out";
+        const std::vector<std::uint8_t> coff = boardsim::DemoCoff();
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(coff.data()), static_cast<std::streamsize>(coff.size()));
+        if (!out) {
+            std::cerr << "board-sim: cannot write " << file << "\n";
+            return 1;
+        }
+        std::cerr << "board-sim: demo program " << file.string() << "\n";
+        board.SetDemo(true);
+    }
     board.Flash().Faults() = flashFaults;
     board.Flash().SetEraseDuration(platform::Millis(eraseMs));
     board.ChargeInRealTime(std::chrono::microseconds(chargeUs));

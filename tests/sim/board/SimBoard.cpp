@@ -1,5 +1,7 @@
 #include "SimBoard.h"
 
+#include "DemoProgram.h"
+
 namespace boardsim {
 namespace {
 
@@ -49,6 +51,12 @@ void SimBoard::Charge()
         while (std::chrono::steady_clock::now() < until) {
         }
     }
+}
+
+void SimBoard::SetDemo(bool on)
+{
+    m_demo = on;
+    m_demoStart = m_clock.Now();
 }
 
 std::uint32_t SimBoard::Ram(std::uint32_t address) const
@@ -373,6 +381,8 @@ void SimBoard::ProgramWord(std::uint32_t word)
         m_answer = m_faults.wrongEcho ? m_writeAddress ^ 1U : m_writeAddress;
         m_writeState = WriteState::High;
     } else if (Top(word) == 0) {
+        if (m_demo)
+            DemoValues(m_clock.Now() - m_demoStart, [this](std::uint32_t address, std::uint32_t value) { m_ram[address] = value; });
         m_answer = Ram(word);
     } else {
         m_answer = 0;

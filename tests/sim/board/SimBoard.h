@@ -81,6 +81,8 @@ public:
     void EnableAccessLog(bool on) { m_logAccesses = on; }
     const std::vector<Access>& AccessLog() const { return m_log; }
     int ResetCount() const { return m_resets; }
+    // The running program keeps the demo variables changing (see DemoProgram.h).
+    void SetDemo(bool on);
 
 private:
     void Charge();
@@ -147,6 +149,8 @@ private:
     std::uint32_t m_writeAddress = 0;
     std::uint32_t m_writeData = 0;
     std::map<std::uint32_t, std::uint32_t> m_ram;
+    bool m_demo = false;
+    platform::SteadyTime m_demoStart{};
 };
 
 // Hands the simulated board out as every port.

@@ -240,6 +240,26 @@ void WatchList::Sort(int column) {
                      [&text](const WatchRow& a, const WatchRow& b) { return Lower(text(a)) < Lower(text(b)); });
 }
 
+void SortSymbolRows(std::vector<SymbolRow>& rows, int column) {
+    if (column < 0 || column > 4) return;
+    if (column == 4) {
+        std::stable_sort(rows.begin(), rows.end(), [](const SymbolRow& a, const SymbolRow& b) {
+            return std::atoi(a.arraySize.c_str()) > std::atoi(b.arraySize.c_str());
+        });
+        return;
+    }
+    const auto text = [column](const SymbolRow& row) -> const std::string& {
+        switch (column) {
+            case 0: return row.name;
+            case 1: return row.address;
+            case 2: return row.type;
+            default: return row.storageClass;
+        }
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&text](const SymbolRow& a, const SymbolRow& b) { return Lower(text(a)) < Lower(text(b)); });
+}
+
 std::vector<std::size_t> WatchList::VisibleRows(std::size_t top, std::size_t count, std::size_t perPage) {
     std::vector<std::size_t> rows;
     for (std::size_t r = top; r < count && r < top + perPage; ++r) rows.push_back(r);

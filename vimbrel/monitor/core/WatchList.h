@@ -28,6 +28,9 @@ struct SymbolRow {
     std::string arraySize;  // "%i" for names ending in "[0]", else empty
 };
 std::vector<SymbolRow> SymbolRows(const buffer::SymbolTable& table);
+// The symbol list's sorts: columns 0 to 3 as text (ascending, case-insensitive),
+// column 4 by number (descending; no array counts as 0).
+void SortSymbolRows(std::vector<SymbolRow>& rows, int column);
 
 struct WatchRow {
     std::string name;

@@ -19,6 +19,8 @@
 #include <ctime>
 
 #include "core/FileIo.h"
+#include "vimbrel/monitor/widgets/CAddressListView.h"
+#include "vimbrel/monitor/widgets/PeriodStepper.h"
 #include "core/PromptService.h"
 #include "qt/Profile.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
@@ -58,7 +60,8 @@ void SetRow(QTableWidget* table, int row, const QStringList& texts)
 
 } // namespace
 
-CInputDataDlg::CInputDataDlg(vimbrel::CpuType cpu, WatchDisplay display, const QString& name, QWidget* parent)
+CInputDataDlg::CInputDataDlg(vimbrel::CpuType cpu, WatchDisplay display, const QString& name, QWidget* parent,
+                             bool addressMode)
     : QDialog(parent), m_cpu(cpu), m_display(display)
 {
     setObjectName(QStringLiteral("d139"));
@@ -82,7 +85,7 @@ CInputDataDlg::CInputDataDlg(vimbrel::CpuType cpu, WatchDisplay display, const Q
     cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &CInputDataDlg::OnOk);
     connect(cancel, &QPushButton::clicked, this, &CInputDataDlg::reject);
-    auto* label = new QLabel(QStringLiteral("Variable Name"), this);
+    auto* label = new QLabel(addressMode ? QStringLiteral("Address :") : QStringLiteral("Variable Name"), this);
     label->setObjectName(QStringLiteral("c1035"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
@@ -127,6 +130,13 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
     m_getData->setObjectName(QStringLiteral("c1029"));
     m_periodEdit = new QLineEdit(QStringLiteral("500"), bar);
     m_periodEdit->setObjectName(QStringLiteral("c1034"));
+    auto* stepper = new PeriodStepper(bar);
+    stepper->setObjectName(QStringLiteral("c1033"));
+    stepper->setRange(vimbrel::monitor::kMinPeriodMs, vimbrel::monitor::kMaxPeriodMs);
+    stepper->setValue(500);
+    stepper->setFixedWidth(18);
+    stepper->onStep = [this](bool up) { StepPeriod(up); };
+    m_periodStep = stepper;
     m_lineLimit = new QLineEdit(bar);
     m_lineLimit->setObjectName(QStringLiteral("c1201"));
     m_saveStart = new QPushButton(QStringLiteral("Save Start"), bar);
@@ -160,6 +170,7 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
     periodLabel->setObjectName(QStringLiteral("c1037"));
     barLayout->addWidget(periodLabel);
     barLayout->addWidget(m_periodEdit);
+    barLayout->addWidget(m_periodStep);
     barLayout->addWidget(new QLabel(QStringLiteral("Num"), bar));
     barLayout->addWidget(m_lineLimit);
     barLayout->addWidget(m_saveStart);
@@ -196,9 +207,24 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
         m_list.Sort(column);
         ShowWatchRows();
     });
+    m_addresses = new CAddressListView(m_cpu, m_profile, this);
+    m_addresses->changeData = [this] { ChangeAddressData(); };
+    auto* right = new QSplitter(Qt::Vertical, this);
+    right->setObjectName(QStringLiteral("splitBar"));
+    right->setHandleWidth(3);
+    right->setChildrenCollapsible(false);
+    right->addWidget(m_watch);
+    right->addWidget(m_addresses);
+    // The two lists share the height evenly until the bar is dragged.
+    right->setStretchFactor(0, 1);
+    right->setStretchFactor(1, 1);
+    m_split = right;
+    m_symbols->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_symbols, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { SymbolMenu(at); });
+    connect(m_symbols->horizontalHeader(), &QHeaderView::sectionClicked, this, &CCoffFrame::SortSymbols);
     auto* splitter = new QSplitter(this);
     splitter->addWidget(m_symbols);
-    splitter->addWidget(m_watch);
+    splitter->addWidget(right);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);
@@ -238,6 +264,15 @@ void CCoffFrame::RefreshSymbols()
         return;
     m_loadsSeen = loads;
     m_symbolRows = vimbrel::monitor::SymbolRows(m_frame.State().Symbols());
+    ShowSymbolRows();
+    if (!m_list.Rows().empty()) {
+        m_list.Reconcile(m_symbolRows);
+        ShowWatchRows();
+    }
+}
+
+void CCoffFrame::ShowSymbolRows()
+{
     m_symbols->setRowCount(static_cast<int>(m_symbolRows.size()));
     for (int r = 0; r < static_cast<int>(m_symbolRows.size()); ++r) {
         const vimbrel::monitor::SymbolRow& row = m_symbolRows[static_cast<std::size_t>(r)];
@@ -245,10 +280,33 @@ void CCoffFrame::RefreshSymbols()
                {QString::fromStdString(row.name), QString::fromStdString(row.address), QString::fromStdString(row.type),
                 QString::fromStdString(row.storageClass), QString::fromStdString(row.arraySize)});
     }
-    if (!m_list.Rows().empty()) {
-        m_list.Reconcile(m_symbolRows);
-        ShowWatchRows();
+}
+
+void CCoffFrame::SortSymbols(int column)
+{
+    vimbrel::monitor::SortSymbolRows(m_symbolRows, column);
+    m_symbols->clearSelection();
+    ShowSymbolRows();
+}
+
+void CCoffFrame::SymbolMenu(const QPoint& at)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("Variables List"));
+    static const std::pair<int, const char*> kSorts[] = {
+        {32813, "Sort by Name"}, {32814, "Sort by Address"}, {32815, "Sort by Type"}, {32816, "Sort by Storage Class"}};
+    for (int column = 0; column < 4; ++column) {
+        QAction* action = menu.addAction(QString::fromLatin1(kSorts[column].second));
+        action->setObjectName(QStringLiteral("a%1").arg(kSorts[column].first));
+        connect(action, &QAction::triggered, this, [this, column] { SortSymbols(column); });
     }
+    menu.addSeparator();
+    QAction* bar = menu.addAction(QStringLiteral("도구 모음(&T)"));
+    bar->setObjectName(QStringLiteral("a32849"));
+    bar->setCheckable(true);
+    bar->setChecked(m_bar->isVisible());
+    connect(bar, &QAction::triggered, this, [this] { m_bar->setVisible(!m_bar->isVisible()); });
+    menu.exec(m_symbols->viewport()->mapToGlobal(at));
 }
 
 void CCoffFrame::ShowWatchRows()
@@ -329,6 +387,34 @@ void CCoffFrame::ToggleOrChange(int watchRow)
     });
 }
 
+void CCoffFrame::ChangeAddressData()
+{
+    std::uint32_t address = 0;
+    WatchDisplay display = WatchDisplay::Hex32;
+    if (!m_ports || m_frame.IsBoardBusy() || !m_addresses->ChangeTarget(address, display))
+        return;
+    const bool c240 = m_cpu == vimbrel::CpuType::C240;
+    const QString text = QString::fromStdString(m_addresses->Model().AddressText(address));
+    CInputDataDlg dialog(m_cpu, display, text, this, true);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Entry())
+        return;
+    const vimbrel::monitor::ValueEntry entry = *dialog.Entry();
+    const int space = m_addresses->Space();
+    const RegisterPortFactory ports = m_ports;
+    m_frame.Board().Start([ports, address, entry, c240, space](vimbrel::BoardJobContext& context) {
+        RegisterPort port = ports(context.Clock());
+        if (!c240 || !port.writeIn) {
+            port.write(address, entry.value);
+            return;
+        }
+        bool written = port.writeIn(space, address & 0xFFFF, entry.value & 0xFFFF);
+        if (entry.twoWords)
+            written = port.writeIn(space, (address + 1) & 0xFFFF, entry.value >> 16) && written;
+        if (!written)
+            context.Tell("Write Error!", platform::PromptIcon::Error);
+    });
+}
+
 void CCoffFrame::Poll()
 {
     RefreshSymbols();
@@ -350,15 +436,30 @@ void CCoffFrame::Poll()
     std::vector<Read> reads;
     for (const std::size_t r : rows)
         reads.push_back({m_list.Address(r), m_list.WordCount(r)});
+    // The address list first, in its memory space (C240), then the watch list.
+    const auto addressReads = m_addresses->PrepareReads();
+    const int space = m_addresses->Space();
     QPointer<CCoffFrame> self(this);
     const RegisterPortFactory ports = m_ports;
     const auto alive = m_alive;
     platform::Clock* clock = &m_clock;
-    const bool started = m_frame.Board().TryRun([ports, clock, self, rows, reads, alive] {
-        std::vector<std::pair<std::int64_t, std::int64_t>> values;
+    const bool started = m_frame.Board().TryRun([ports, clock, self, rows, reads, alive, addressReads, space] {
+        using Values = std::vector<std::pair<std::int64_t, std::int64_t>>;
+        Values values;
+        Values addressValues;
         if (!*alive)
             return;
         RegisterPort port = ports(*clock);
+        for (const auto& read : addressReads) {
+            if (!*alive)
+                return;
+            const auto word = [&](std::uint32_t address) {
+                return port.readIn ? port.readIn(space, address) : port.read(address);
+            };
+            const std::int64_t low = word(read.address);
+            const std::int64_t high = read.words == 2 ? word(read.address + 1) : 0;
+            addressValues.emplace_back(low, high);
+        }
         for (const Read& read : reads) {
             if (!*alive)
                 return;
@@ -367,10 +468,11 @@ void CCoffFrame::Poll()
             values.emplace_back(low, high);
         }
         QMetaObject::invokeMethod(
-            self.data(), [self, rows, values] {
+            self.data(), [self, rows, values, addressReads, addressValues, space] {
                 if (!self)
                     return;
                 self->m_passPending = false;
+                self->m_addresses->Apply(addressReads, addressValues, space);
                 auto& list = self->m_list.Rows();
                 for (std::size_t i = 0; i < rows.size() && i < values.size(); ++i) {
                     if (rows[i] >= list.size())
@@ -392,6 +494,16 @@ void CCoffFrame::ApplyPeriodText()
 {
     m_period = vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString());
     m_periodEdit->setText(QString::number(m_period));
+    m_periodStep->setValue(m_period);
+    if (m_getData->isChecked())
+        m_refresh->start(m_period);
+}
+
+void CCoffFrame::StepPeriod(bool up)
+{
+    m_period = vimbrel::monitor::StepPeriod(vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString()), up);
+    m_periodEdit->setText(QString::number(m_period));
+    m_periodStep->setValue(m_period);
     if (m_getData->isChecked())
         m_refresh->start(m_period);
 }

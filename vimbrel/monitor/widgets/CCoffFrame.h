@@ -12,12 +12,14 @@
 #include "vimbrel/monitor/core/WatchList.h"
 #include "vimbrel/monitor/widgets/CRegisterView.h"
 
+class CAddressListView;
 class CMainFrame;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QTableWidget;
 class QTimer;
 namespace platform {
@@ -28,8 +30,9 @@ class Profile;
 class CInputDataDlg : public QDialog {
     Q_OBJECT
 public:
+    // name: the variable's, or in address mode the address text.
     CInputDataDlg(vimbrel::CpuType cpu, vimbrel::monitor::WatchDisplay display, const QString& name,
-                  QWidget* parent = nullptr);
+                  QWidget* parent = nullptr, bool addressMode = false);
     std::optional<vimbrel::monitor::ValueEntry> Entry() const { return m_entry; }
     void OnOk();
 
@@ -52,6 +55,9 @@ public:
 
     QTableWidget* Symbols() const { return m_symbols; }
     QTableWidget* Watch() const { return m_watch; }
+    CAddressListView* Addresses() const { return m_addresses; }
+    // The bar between the watch list and the address list.
+    QSplitter* SplitBar() const { return m_split; }
     QCheckBox* GetData() const { return m_getData; }
     QPushButton* SaveStart() const { return m_saveStart; }
     vimbrel::monitor::WatchList& List() { return m_list; }
@@ -61,10 +67,16 @@ public:
     void RefreshSymbols();
     void AddSymbol(int symbolRow);
     void ToggleOrChange(int watchRow);
+    // Change Data on the memory address list.
+    void ChangeAddressData();
     void Poll();
     void LogTick();
     void OnSaveStart(bool pressed);
     void ApplyPeriodText();
+    // One step of the period's up-down control.
+    void StepPeriod(bool up);
+    // The symbol list's sorts (header click and the "Variables List" commands).
+    void SortSymbols(int column);
     void SetDisplay(vimbrel::monitor::WatchDisplay display, const QString& typeText);
     void DeleteSelected();
     void DeleteAll();
@@ -79,6 +91,8 @@ protected:
 private:
     void WatchMenu(const QPoint& at);
     void ShowWatchRows();
+    void ShowSymbolRows();
+    void SymbolMenu(const QPoint& at);
     std::vector<std::size_t> SelectedWatchRows() const;
     void StopLog();
     void StorePlacement();
@@ -97,11 +111,14 @@ private:
     std::string m_logText;
     QCheckBox* m_getData;
     QLineEdit* m_periodEdit;
+    QSpinBox* m_periodStep;
     QLineEdit* m_lineLimit;
     QPushButton* m_saveStart;
     QLineEdit* m_fileName;
     QTableWidget* m_symbols;
     QTableWidget* m_watch;
+    CAddressListView* m_addresses;
+    QSplitter* m_split;
     QTimer* m_refresh;
     QTimer* m_logTimer;
     int m_period = 500;

@@ -1,4 +1,5 @@
 #include "vimbrel/monitor/widgets/CRegisterView.h"
+#include "vimbrel/monitor/widgets/PeriodStepper.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -28,21 +29,6 @@ using vimbrel::monitor::RegisterDisplay;
 namespace {
 
 const QString kSection = QStringLiteral("Configuration");
-
-// The period's up-down control: steps of 10 on the multiple of 10 below.
-class PeriodStepper final : public QSpinBox {
-public:
-    std::function<void(bool)> onStep;
-    using QSpinBox::QSpinBox;
-    void stepBy(int steps) override
-    {
-        if (onStep && steps != 0)
-            onStep(steps > 0);
-    }
-
-protected:
-    StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
-};
 
 QLineEdit* UpperCaseEdit(const QString& name, QWidget* parent)
 {

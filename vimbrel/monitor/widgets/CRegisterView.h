@@ -26,6 +26,9 @@ struct RegisterPort {
     std::function<std::int64_t(std::uint32_t address)> read;  // the word, or -1 for a failed read
     std::function<bool(std::uint32_t address, std::uint32_t value)> write;  // false: the board refused
     std::function<bool()> test;  // the link test
+    // C240 only: a word in a given memory space (0 program, 1 data, 2 I/O).
+    std::function<std::int64_t(int space, std::uint32_t address)> readIn;
+    std::function<bool(int space, std::uint32_t address, std::uint32_t value)> writeIn;
 };
 using RegisterPortFactory = std::function<RegisterPort(platform::Clock&)>;
 

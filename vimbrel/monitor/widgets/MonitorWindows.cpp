@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QMenu>
 #include <memory>
+#include <optional>
 
 #include "core/PromptService.h"
+#include "vimbrel/c240/core/CC240Link.h"
+#include "vimbrel/monitor/core/RegisterTables.h"
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
 #include "vimbrel/monitor/widgets/CDisassemView.h"
 #include "vimbrel/monitor/widgets/CMemDataSaveDlg.h"
@@ -34,13 +37,75 @@ void AddCommands(CVimbrelApp& app, CMainFrame& frame)
     // Only the C3x boards have this save.
     QObject::connect(menu, &QMenu::aboutToShow, save,
                      [save, &frame] { save->setEnabled(vimbrel::IsC3x(frame.State().GetSettings().cpuType)); });
+    if (QAction* save240 = frame.Action(32932))
+        QObject::connect(save240, &QAction::triggered, &frame, [&app] { OnMemoryDataSave240(app); });
 }
 
-// The register window's board access: a C3x link with the port settings in force
-// when the window opens. The C240 link plugs in here once it exists.
-RegisterPortFactory RegisterPorts(CVimbrelApp& app)
+// The C240 monitor link with the port settings in force when a window opens.
+struct C240LinkSetup {
+    vimbrel::ParallelPort* port = nullptr;
+    int portType = 0;
+    int repeatCount = 1;
+};
+
+std::optional<C240LinkSetup> C240Setup(CVimbrelApp& app, bool tell)
 {
     const vimbrel::Settings& settings = app.MainFrame()->State().GetSettings();
+    std::string error;
+    vimbrel::ParallelPort* port = app.Ports().Port(settings.jtagPort, error);
+    if (!port) {
+        if (tell)
+            platform::Prompts().Show(error, platform::PromptIcon::Error);
+        return std::nullopt;
+    }
+    return C240LinkSetup{port, settings.jtagPort, settings.portSpeed};
+}
+
+std::shared_ptr<vimbrel::CC240Link> MakeC240Link(const C240LinkSetup& setup, platform::Clock& clock)
+{
+    auto link = std::make_shared<vimbrel::CC240Link>(*setup.port, clock);
+    link->SetPortType(setup.portType);
+    link->SetTiming(vimbrel::kMonitorByteDelayUs, setup.repeatCount);
+    return link;
+}
+
+// C240 board access: registers in their own space (WSGR in I/O), variables in data space.
+RegisterPortFactory C240Ports(CVimbrelApp& app, bool registerSpaces)
+{
+    const std::optional<C240LinkSetup> setup = C240Setup(app, false);
+    if (!setup)
+        return {};
+    return [setup = *setup, registerSpaces](platform::Clock& clock) {
+        auto link = MakeC240Link(setup, clock);
+        const auto space = [registerSpaces](std::uint32_t address) {
+            return registerSpaces ? vimbrel::monitor::C240RegisterSpace(address) : 1;
+        };
+        RegisterPort io;
+        io.read = [link, space](std::uint32_t address) -> std::int64_t {
+            return link->ReadWord(space(address), address & 0xFFFF);
+        };
+        io.write = [link, space](std::uint32_t address, std::uint32_t value) {
+            return link->WriteWord(space(address), address & 0xFFFF, value & 0xFFFF);
+        };
+        io.readIn = [link](int space, std::uint32_t address) -> std::int64_t {
+            return link->ReadWord(space, address & 0xFFFF);
+        };
+        io.writeIn = [link](int space, std::uint32_t address, std::uint32_t value) {
+            return link->WriteWord(space, address & 0xFFFF, value & 0xFFFF);
+        };
+        // The monitor has no test command: an answered read of WSGR shows it runs.
+        io.test = [link] { return link->ReadWord(2, 0xFFFF) >= 0; };
+        return io;
+    };
+}
+
+// The windows' board access: a C3x or C240 link with the port settings in force
+// when the window opens.
+RegisterPortFactory RegisterPorts(CVimbrelApp& app, bool registerSpaces)
+{
+    const vimbrel::Settings& settings = app.MainFrame()->State().GetSettings();
+    if (settings.cpuType == vimbrel::CpuType::C240)
+        return C240Ports(app, registerSpaces);
     if (!vimbrel::IsC3x(settings.cpuType))
         return {};
     std::string error;
@@ -76,13 +141,15 @@ void InstallMonitorWindows(CVimbrelApp& app)
         return new CDisassemView(owner.MainFrame()->State(), owner.Profile());
     });
     app.SetViewFactory(CVimbrelApp::Registers, [](CVimbrelApp& owner, const QString&) -> QWidget* {
-        return new CRegisterView(*owner.MainFrame(), owner.Profile(), owner.BoardClock(), RegisterPorts(owner));
+        return new CRegisterView(*owner.MainFrame(), owner.Profile(), owner.BoardClock(), RegisterPorts(owner, true));
     });
     app.SetViewFactory(CVimbrelApp::DataMonitor, [](CVimbrelApp& owner, const QString&) -> QWidget* {
-        auto* monitor = new CCoffFrame(*owner.MainFrame(), owner.Profile(), owner.BoardClock(), RegisterPorts(owner),
+        auto* monitor = new CCoffFrame(*owner.MainFrame(), owner.Profile(), owner.BoardClock(), RegisterPorts(owner, false),
                                        [&owner](const QString& path) { owner.OpenDocumentFile(path); });
         if (vimbrel::IsC3x(owner.MainFrame()->State().GetSettings().cpuType))
             monitor->memorySave = [&owner] { OnMemoryDataSave3x(owner); };
+        else
+            monitor->memorySave = [&owner] { OnMemoryDataSave240(owner); };
         return monitor;
     });
     app.AddFrameHook([&app](CMainFrame& frame) { AddCommands(app, frame); });
@@ -110,6 +177,26 @@ void OnMemoryDataSave3x(CVimbrelApp& app)
         [port, index, speed, cpu, timing](vimbrel::BoardJobContext& context) -> vimbrel::monitor::WordReader {
             auto link = std::make_shared<vimbrel::CC3xLink>(*port, index, speed, cpu, context.Clock(), timing);
             return [link](int, std::uint32_t address) -> std::int64_t { return link->ReadWord(address); };
+        },
+        [&app](const QString& path) { app.OpenDocumentFile(path); }, frame);
+    dialog.exec();
+}
+
+void OnMemoryDataSave240(CVimbrelApp& app)
+{
+    CMainFrame* frame = app.MainFrame();
+    if (frame->State().GetSettings().cpuType != vimbrel::CpuType::C240 || frame->IsBoardBusy())
+        return;
+    const std::optional<C240LinkSetup> setup = C240Setup(app, true);
+    if (!setup)
+        return;
+    CMemDataSave240Dlg dialog(
+        *frame, app.Profile(),
+        [setup = *setup](vimbrel::BoardJobContext& context) -> vimbrel::monitor::WordReader {
+            auto link = MakeC240Link(setup, context.Clock());
+            return [link](int space, std::uint32_t address) -> std::int64_t {
+                return link->ReadWord(space, address & 0xFFFF);
+            };
         },
         [&app](const QString& path) { app.OpenDocumentFile(path); }, frame);
     dialog.exec();

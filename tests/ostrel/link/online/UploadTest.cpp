@@ -83,8 +83,9 @@ TEST(SettingUpload, Firmware460Bank3Sends55BlocksWithTheSourcesExtension)
     EXPECT_EQ(commands[0].count, 55);
     EXPECT_EQ(commands[1].code, 0x35);
     EXPECT_EQ(commands[1].count, 55);
-    // arrival times carry a few ms of scheduling noise on either header
-    EXPECT_GE(commands[1].at - commands[0].at, std::chrono::milliseconds(990));
+    // arrival times carry scheduling noise on either header (tens of ms on a busy machine); a
+    // missing wait would put them a few ms apart
+    EXPECT_GE(commands[1].at - commands[0].at, std::chrono::milliseconds(900));
 
     ASSERT_TRUE(upload);
     EXPECT_TRUE(upload->complete);

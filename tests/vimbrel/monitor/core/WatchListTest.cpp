@@ -174,3 +174,30 @@ TEST(MonitorLog, HeaderAndRowsWithIntervalsOnTheMonotonicClock) {
 }
 
 }  // namespace
+
+TEST(SymbolSort, TextColumnsAscendAndArraySizesDescend)
+{
+    using vimbrel::monitor::SymbolRow;
+    const std::vector<SymbolRow> rows{{"wave", "0x809801", "float", "external", ""},
+                                      {"Buf[0]", "0x809810", "int", "static", "3"},
+                                      {"counter", "0x809800", "int", "external", ""},
+                                      {"big[0]", "0x809900", "char", "external", "40"}};
+    struct Case {
+        int column;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {{0, {"big[0]", "Buf[0]", "counter", "wave"}},
+                          {1, {"counter", "wave", "Buf[0]", "big[0]"}},
+                          {2, {"big[0]", "wave", "Buf[0]", "counter"}},
+                          {3, {"wave", "counter", "big[0]", "Buf[0]"}},
+                          {4, {"big[0]", "Buf[0]", "wave", "counter"}},
+                          {7, {"wave", "Buf[0]", "counter", "big[0]"}}};
+    for (const Case& c : cases) {
+        std::vector<SymbolRow> sorted = rows;
+        vimbrel::monitor::SortSymbolRows(sorted, c.column);
+        std::vector<std::string> names;
+        for (const SymbolRow& row : sorted)
+            names.push_back(row.name);
+        EXPECT_EQ(names, c.names) << "column " << c.column;
+    }
+}

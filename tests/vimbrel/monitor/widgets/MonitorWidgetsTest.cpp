@@ -8,20 +8,25 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
+#include "DemoProgram.h"
 #include "SimBoard.h"
 #include "core/PromptService.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
 #include "vimbrel/monitor/widgets/CDisassemView.h"
+#include "vimbrel/monitor/widgets/CAddressListView.h"
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
 #include "vimbrel/monitor/widgets/CMemDataSaveDlg.h"
 #include "CoffBuilder.h"
@@ -368,6 +373,30 @@ private slots:
         QCOMPARE(monitor->Watch()->item(3, 1)->text(), QStringLiteral("2.5"));
         monitor->Poll();
         QCOMPARE(monitor->Watch()->rowCount(), 5);  // expanded rows survive the refreshes
+
+        // The symbol list sorts by a header click: the array first by size, then by name.
+        monitor->Symbols()->horizontalHeader()->sectionClicked(4);
+        QCOMPARE(symbols->item(0, 0)->text(), QStringLiteral("buf[0]"));
+        monitor->SortSymbols(0);
+        QCOMPARE(symbols->item(1, 0)->text(), QStringLiteral("counter"));
+        QCOMPARE(symbols->item(1, 1)->text(), QStringLiteral("0x809800"));
+        QCOMPARE(monitor->Watch()->rowCount(), 5);
+
+        // The period's up-down control steps by 10 from the multiple of 10 below.
+        auto* periodEdit = monitor->findChild<QLineEdit*>("c1034");
+        periodEdit->setText("503");
+        monitor->findChild<QSpinBox*>("c1033")->stepUp();
+        QCOMPARE(monitor->Period(), 510);
+        QCOMPARE(periodEdit->text(), QStringLiteral("510"));
+        QCOMPARE(monitor->findChild<QTimer*>("timer1234")->interval(), 510);
+        periodEdit->setText("10");
+        monitor->StepPeriod(false);
+        QCOMPARE(monitor->Period(), 10);
+
+        // The split bar shares the right pane between the two lists.
+        const QList<int> sizes = monitor->SplitBar()->sizes();
+        QCOMPARE(sizes.size(), 2);
+        QVERIFY(qAbs(sizes.at(0) - sizes.at(1)) <= 3);
         monitor->Watch()->selectRow(1);
         monitor->SetDisplay(vimbrel::monitor::WatchDisplay::Hex32, "hex");
         monitor->Poll();
@@ -423,6 +452,99 @@ private slots:
         QCOMPARE(monitor->Watch()->item(3, 0)->text(), QStringLiteral("buf[2]"));
         monitor->DeleteAll();
         QCOMPARE(monitor->Watch()->rowCount(), 0);
+    }
+
+    void addressListOnAC3xBoard()
+    {
+        QVERIFY(Start(1));
+        BootBoard();
+        m_board->SetRam(0x8000, 0x0C800000);
+        m_app->OnViewDataMonitor();
+        m_app->DataMonitorFrame->resize(900, 600);
+        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
+        QVERIFY(monitor);
+        CAddressListView* addresses = monitor->Addresses();
+        QTableWidget* list = addresses->List();
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(list->columnCount(), 3);
+        list->item(0, 0)->setText("8000");
+        QCOMPARE(list->rowCount(), 2);
+        addresses->ToggleDisassemble();
+        QCOMPARE(list->horizontalHeaderItem(3)->text(), QStringLiteral("Disassem"));
+        QTRY_VERIFY(monitor->GetData()->isChecked());
+        m_app->MainFrame()->Board().WaitIdle();
+        QCoreApplication::processEvents();
+        monitor->Poll();
+        m_app->MainFrame()->Board().WaitIdle();
+        QTRY_COMPARE(list->item(0, 1)->text(), QStringLiteral("0x0C800000"));
+        QCOMPARE(list->item(0, 0)->text(), QStringLiteral("0x008000"));
+        QCOMPARE(list->item(0, 2)->text(), QStringLiteral("hex"));
+        QVERIFY(!list->item(0, 3)->text().isEmpty());
+
+        list->selectRow(0);
+        testsupport::WhenModal("d139", [&](QWidget* dialog) {
+            QCOMPARE(dialog->findChild<QLabel*>("c1035")->text(), QStringLiteral("Address :"));
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1032"), "1.5");
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1016"))->click();
+        });
+        monitor->ChangeAddressData();
+        QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
+        QCOMPARE(m_board->Ram(0x8000), 0x00400000U);
+
+        // Continuous mode: the thumb at 1000 starts the run at word 2000.
+        addresses->ToggleMode();
+        QCOMPARE(list->columnCount(), 3);  // Address, Value, Disassem
+        QVERIFY(addresses->ScrollBar()->isVisibleTo(addresses));
+        addresses->ScrollBar()->setSliderPosition(1000);  // a drag moves the thumb
+        QCOMPARE(addresses->Model().Start(), 2000);
+    }
+
+    void theDemoProgramFlashedAndBootedFromRomShowsItsVariablesChanging()
+    {
+        QVERIFY(Start(1));
+        m_board->SetDemo(true);
+        const QString path = m_dir.path() + "/demo.out";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const std::vector<std::uint8_t> coff = boardsim::DemoCoff();
+            file.write(reinterpret_cast<const char*>(coff.data()), static_cast<qsizetype>(coff.size()));
+        }
+        CMainFrame* frame = m_app->MainFrame();
+        m_app->LoadImage(path);
+        QVERIFY(frame->State().BootImage());
+        frame->Action(32820)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->IsBoardBusy(), 30000);
+        QVERIFY2(PromptTexts().join('|').contains("Succe"), qPrintable(PromptTexts().join('|')));
+        m_board->Config().boot = boardsim::BootSwitch::Rom;
+        frame->OnBoardReset();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->IsBoardBusy(), 30000);
+        QCOMPARE(m_board->CurrentMode(), boardsim::SimBoard::Mode::Program);
+        QCOMPARE(m_board->Ram(boardsim::kDemoCodeAddress), 0x60809C00U);  // the program came from the flash
+
+        m_app->OnViewDataMonitor();
+        m_app->DataMonitorFrame->resize(900, 500);
+        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
+        QVERIFY(monitor);
+        QCOMPARE(monitor->Symbols()->rowCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            monitor->AddSymbol(row);
+        QCOMPARE(monitor->Watch()->item(0, 0)->text(), QStringLiteral("counter"));
+        QTRY_VERIFY(monitor->GetData()->isChecked());
+        const auto pass = [&] {
+            frame->Board().WaitIdle();
+            QCoreApplication::processEvents();
+            monitor->Poll();
+            frame->Board().WaitIdle();
+            QCoreApplication::processEvents();
+            return monitor->Watch()->item(0, 1)->text();
+        };
+        const QString first = pass();
+        QVERIFY(!first.isEmpty());
+        m_clock->Advance(std::chrono::milliseconds(1000));
+        const QString second = pass();
+        QVERIFY2(second.toLongLong() >= first.toLongLong() + 10, qPrintable(first + " " + second));
+        QVERIFY(!monitor->Watch()->item(1, 1)->text().isEmpty());
     }
 
     void memorySaveGoldenTable()

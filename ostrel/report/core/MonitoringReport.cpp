@@ -1,0 +1,111 @@
+// The Monitoring Setup Report: two pages, six sections.
+#include "ostrel/report/core/SetupReportRules.h"
+#include "ostrel/report/core/SetupReports.h"
+
+namespace ostrel::report {
+
+namespace {
+
+constexpr EnumItem kDemandFunction[] = {{0, "OFF"}, {1, "TRIP"}, {2, "TR&AR"}};
+constexpr EnumItem kDemandMethod[] = {{0, "THM"}, {1, "ROL"}};
+constexpr EnumItem kInterval[] = {{0, "5"}, {1, "10"}, {2, "15"}, {3, "20"}, {4, "30"}, {5, "60"}};
+constexpr EnumItem kAlarm[] = {{0, "OFF"}, {1, "ALARM"}};
+constexpr EnumItem kOn[] = {{0, "OFF"}, {1, "ON"}};
+constexpr EnumItem kPhase[] = {{0, "R"}, {1, "S"}, {2, "T"}};
+constexpr EnumItem kRatedVolt[] = {{0, "15"}, {1, "27"}, {2, "38"}};
+
+struct Line {
+    int line;
+    std::string_view label;
+    int word; // -1: a section title
+    ValueRule rule;
+    bool alarmOrOn = false; // 1 prints "ALARM" on a kind-S control, else "ON"
+};
+
+const ValueRule kOffInt = Int(true);
+const ValueRule kOff2 = Scaled(0.01f, "%4.2f", true);
+const ValueRule kScaled2 = Scaled(0.01f, "%4.2f");
+const ValueRule kScaled1 = Scaled(0.1f, "%4.1f");
+const ValueRule kImpedance = Scaled(0.1f, "%.1f");
+ValueRule Days()
+{
+    ValueRule rule = OfKind(ValueRule::Kind::Days);
+    rule.offAtZero = true;
+    return rule;
+}
+
+const Line kPage1[] = {
+    {6, "Demand", -1, {}},
+    {8, "Monitoring demand function", 195, Enum(kDemandFunction)},
+    {9, "Select the output relays", 196, kOffInt},
+    {10, "Demand method", 197, Enum(kDemandMethod)},
+    {11, "Time interval (m)", 198, Enum(kInterval)},
+    {12, "Current demand pickup - phase (xCT)", 200, kOff2},
+    {13, "Current demand pickup - ground (xCT)", 201, kOff2},
+    {14, "Current demand pickup - NEG (xCT)", 202, kOff2},
+    {16, "Synchro Check", -1, {}},
+    {18, "Synchrocheck function", 237, Enum(kAlarm), true},
+    {19, "Select the output relays", 238, kOffInt},
+    {20, "Dead line maximum voltage (xVT)", 239, kOff2},
+    {21, "Live line minimum voltage (xVT)", 241, kOff2},
+    {22, "Maximum voltage difference (xVT)", 243, kOff2},
+    {23, "Maximum angle difference (deg)", 244, Int()},
+    {24, "Maximum frequency difference (Hz)", 245, kScaled2},
+    {25, "Synchrocheck phase", 267, Enum(kPhase)},
+};
+
+const Line kPage2[] = {
+    {6, "Trip Counter", -1, {}},
+    {8, "Monitoring trip counter function", 208, Enum(kAlarm), true},
+    {9, "Select the output relays", 209, kOffInt},
+    {10, "Counter for ALARM", 210, Int()},
+    {11, "Trip counter set when clearing mode", 268, Int()},
+    {13, "Recloser Wear", -1, {}},
+    {15, "Recloser wear monitor function", 231, Enum(kAlarm), true},
+    {16, "Pickup wear level (%)", 232, kScaled1},
+    {17, "Recloser rated voltage (kV)", 233, Enum(kRatedVolt)},
+    {18, "Interrupt rating (kA)", 234, kScaled1},
+    {19, "Number of operation under Maximum interrupt rating", 275, Int()},
+    {20, "Recloser Wear set - A phase when clearing mode (%)", 269, kScaled2},
+    {21, "Recloser Wear set - B phase when clearing mode (%)", 270, kScaled2},
+    {22, "Recloser Wear set - C phase when clearing mode (%)", 271, kScaled2},
+    {24, "Battery Test", -1, {}},
+    {26, "Self battery test interval", 29, Days()},
+    {28, "Fault Locator", -1, {}},
+    {30, "Fault Locator", 193, Enum(kOn)},
+    {31, "Length of Feeder (km)", 188, kScaled1},
+    {32, "Real impedance of the feeder positive sequence (ohms)", 189, kImpedance},
+    {33, "Imaginary impedance of the feeder positive sequence (ohms)", 190, kImpedance},
+    {34, "Real impedance of the feeder zero sequence (ohms)", 191, kImpedance},
+    {35, "Imaginary impedance of the feeder zero sequence (ohms)", 192, kImpedance},
+};
+
+void DrawPage(ReportCanvas& canvas, const PageMetrics& m, const ReportBanks& banks, std::span<const Line> lines,
+              const ReportCapability& capability)
+{
+    for (const Line& l : lines) {
+        int line = l.line;
+        if (l.word < 0) {
+            DrawSectionTitle(canvas, m, SectionTitle(std::string(l.label) + " ", banks.thirdBank), line);
+            continue;
+        }
+        ValueRule rule = l.rule;
+        if (l.alarmOrOn && !capability.kindS)
+            rule.items = kOn;
+        DrawSettingLine(canvas, m, kProtectionColumns, l.label, LineValues(rule, banks, l.word), line);
+    }
+}
+
+} // namespace
+
+void DrawMonitoringReport(ReportCanvas& canvas, const PageMetrics& m, const ReportBanks& banks,
+                          const DateLineSource& dateLine, const ReportCapability& capability)
+{
+    DrawPageHeader(canvas, m, "Monitoring Setup Report", dateLine ? dateLine() : std::string(), 1, 2);
+    DrawPage(canvas, m, banks, kPage1, capability);
+    canvas.NewPage();
+    DrawPageHeader(canvas, m, "Monitoring Setup Report", dateLine ? dateLine() : std::string(), 2, 2);
+    DrawPage(canvas, m, banks, kPage2, capability);
+}
+
+} // namespace ostrel::report

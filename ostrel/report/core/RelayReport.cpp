@@ -1,0 +1,187 @@
+// The Relay Setup Report: the communication sections of the protocols the control supports, the
+// event recorder, the time display type and the remote method, on one to three pages.
+#include "ostrel/report/core/SetupReportRules.h"
+#include "ostrel/report/core/SetupReports.h"
+
+namespace ostrel::report {
+
+namespace {
+
+constexpr ValueColumns kRelayColumns{8, 11, 14};
+
+constexpr EnumItem kSpeed[] = {{0, "1200"}, {1, "2400"}, {2, "4800"}, {3, "9600"}, {4, "19200"}};
+constexpr EnumItem kWire[] = {{2, "2"}, {4, "4"}};
+constexpr EnumItem kConfirm[] = {{0, "NO"}, {1, "YES"}, {2, "SOMETIMES"}};
+constexpr EnumItem kEnable[] = {{0, "DISABLE"}, {1, "ENABLE"}};
+constexpr EnumItem kParity[] = {{0, "NONE"}, {1, "ODD"}, {2, "EVEN"}};
+constexpr EnumItem kModbusType[] = {{0, "RTU"}, {1, "ASCII"}};
+constexpr EnumItem kModbusLine[] = {{0, "485"}, {1, "422"}};
+constexpr EnumItem kOffOn[] = {{0, "OFF"}, {1, "ON"}};
+constexpr EnumItem kInterval[] = {{0, "5"}, {1, "10"}, {2, "15"}, {3, "20"}, {4, "30"}, {5, "60"}};
+constexpr EnumItem kTimeDisplay[] = {{0, "YMD"}, {1, "MDY"}};
+constexpr std::string_view kPorts[] = {"PORT2-232", "PORT3-485", "PORT3-422"};
+constexpr std::string_view kMethods[] = {"DNP3.0", "MODBUS", "60870-5-104"};
+
+struct Line {
+    std::string_view label;
+    int word;
+    ValueRule rule;
+};
+
+const ValueRule kZeroPadded = OfKind(ValueRule::Kind::ZeroPadded);
+const ValueRule kAddress = OfKind(ValueRule::Kind::Address, true);
+const ValueRule kMask = OfKind(ValueRule::Kind::Mask);
+ValueRule IntColonThird()
+{
+    ValueRule rule = Int();
+    rule.colonThird = true;
+    return rule;
+}
+
+const Line kUsePort{"Use Port", 248, Named(kPorts)};
+
+const Line kDnp3[] = {
+    {"DNP Line Speed", 0, Enum(kSpeed)},
+    {"DNP Line Type (Wire)", 1, Enum(kWire)},
+    {"Enable data link layer confirm", 2, Enum(kConfirm)},
+    {"Data link layer retries (Times)", 3, Int()},
+    {"Data link layer timeout (sec)", 4, Int()},
+    {"Application layer retries (Times)", 5, Int()},
+    {"Application link layer timeout (sec)", 6, Int()},
+    {"Enable unsolicited reporting at power-up", 7, Enum(kEnable)},
+    {"Age of oldest event to transmit on (sec)", 8, Int()},
+    {"Master station address", 9, Int()},
+    {"Select before operate timeout (sec)", 10, kZeroPadded},
+    {"DNP address", 11, kZeroPadded},
+    {"Transmission time delay (sec)", 12, Scaled(0.1f, "%.2f")},
+    {"Transmission interval at multiframe (sec)", 13, Scaled(0.01f, "%.2f")},
+    {"CTS checkout time (sec)", 14, Scaled(0.01f, "%.2f")},
+    {"RTS off time dealy (sec)", 15, Scaled(0.01f, "%.2f")},
+    {"DCD checkout time (sec)", 16, Scaled(0.01f, "%.2f")},
+    {"Value of change event setting 1", 20, Int(true)},
+    {"Value of change event limit current 1 (xCT)", 21, Scaled(0.01f, "%.2f")},
+    {"Value of change event setting 2", 22, Int(true)},
+    {"Value of change event limit current 2 (xVT)", 23, Scaled(0.01f, "%.2f")},
+    {"Value of change event setting 3", 30, Int(true)},
+    {"Value of change event limit current 3", 31, Scaled(0.01f, "%.2f")},
+    {"Time Sync. Request Interval (m)", 32, Int()},
+    {"Enable unsolicited class 1", 17, Enum(kEnable)},
+    {"Enable unsolicited class 2", 18, Enum(kEnable)},
+    {"Enable unsolicited class 3", 19, Enum(kEnable)},
+};
+
+const Line kModbus[] = {
+    {"Line Speed", 151, Enum(kSpeed)},
+    {"Parity Check", 217, Enum(kParity)},
+    {"Data Bit", 215, Int()},
+    {"Stop Bit", 216, Int()},
+    {"Modbus Type", 149, Enum(kModbusType)},
+    {"Slave Address", 150, Int()},
+    {"Line Type (Line)", 152, Enum(kModbusLine)},
+    {"TX Delay", 153, Scaled(0.01f, "%.2f")},
+};
+
+const Line kIec104[] = {
+    {"IP Address", 175, kAddress},
+    {"Subnet Mask", 183, kMask},
+    {"Gateway Address", 179, kAddress},
+    {"tcp port", 184, IntColonThird()},
+    {"ASDU Common Address", 185, IntColonThird()},
+    {"Cyclic Data Period", 186, IntColonThird()},
+};
+
+const Line kEventRecorder[] = {
+    {"Fault cycle event record", 24, Enum(kOffOn)},
+    {"Load profile event record", 26, Enum(kOffOn)},
+    {"Length of prefault in fault cycle", 28, Int()},
+    {"Load profile save interval", 199, Enum(kInterval)},
+};
+
+const Line kTimeDisplayLine{"Time Display Type", 27, Enum(kTimeDisplay)};
+const Line kRemoteMethod{"Remote Method", 148, Named(kMethods)};
+
+void DrawLine(ReportCanvas& canvas, const PageMetrics& m, const ReportBanks& banks, const Line& l, int& line)
+{
+    DrawSettingLine(canvas, m, kRelayColumns, l.label, LineValues(l.rule, banks, l.word), line);
+}
+
+void Title(ReportCanvas& canvas, const PageMetrics& m, std::string_view title, int& line)
+{
+    DrawSectionTitle(canvas, m, title, line);
+}
+
+} // namespace
+
+int RelayReportPageCount(std::uint8_t protocolFlags)
+{
+    const bool dnp3 = protocolFlags & 0x01;
+    const bool more = protocolFlags & (0x02 | 0x10);
+    return 1 + (dnp3 ? 1 : 0) + (more ? 1 : 0);
+}
+
+void DrawRelayReport(ReportCanvas& canvas, const PageMetrics& m, const ReportBanks& banks,
+                     const DateLineSource& dateLine, const ReportCapability& capability)
+{
+    const std::string date = dateLine ? dateLine() : std::string();
+    const std::uint8_t flags = capability.protocolFlags;
+    const int pageCount = RelayReportPageCount(flags);
+    int page = 1;
+    const auto continuation = [&](int& line) {
+        canvas.NewPage();
+        ++page;
+        canvas.TextOut(2 * m.w, m.LineY(3), date);
+        const std::string text = PageText(page, pageCount);
+        canvas.TextOut(RightX(m, text), m.LineY(3), text);
+        line = 5;
+    };
+
+    const std::string_view title = "Relay Setup Report";
+    canvas.TextOut(CentredX(m, title), m.LineY(3), title);
+    canvas.TextOut(2 * m.w, m.LineY(5), date);
+    const std::string firstPage = PageText(1, pageCount);
+    canvas.TextOut(RightX(m, firstPage), m.LineY(5), firstPage);
+    int line = 7;
+    Title(canvas, m, SectionTitle("Communication ", banks.thirdBank), line);
+    line = 9;
+
+    if (flags & 0x01) {
+        Title(canvas, m, SectionTitle("DNP 3.0 Communication ", banks.thirdBank), line);
+        if (capability.atLeast440 && banks.primary.size() > 251 && banks.primary[251] == 1)
+            DrawLine(canvas, m, banks, kUsePort, line);
+        for (const Line& l : kDnp3)
+            DrawLine(canvas, m, banks, l, line);
+        continuation(line);
+    }
+    bool more = false;
+    if (flags & 0x02) {
+        Title(canvas, m, SectionTitle("MODBUS Communication ", banks.thirdBank), line);
+        for (const Line& l : kModbus)
+            DrawLine(canvas, m, banks, l, line);
+        more = true;
+    }
+    if (flags & 0x10) {
+        ++line;
+        Title(canvas, m, SectionTitle("IEC60870-5-104 Communication ", banks.thirdBank), line);
+        for (const Line& l : kIec104)
+            DrawLine(canvas, m, banks, l, line);
+        --line; // no step after its last line
+        more = true;
+    }
+    if (more)
+        continuation(line);
+
+    ++line;
+    Title(canvas, m, SectionTitle("Event Recoder Setting Report ", banks.thirdBank), line);
+    for (const Line& l : kEventRecorder)
+        DrawLine(canvas, m, banks, l, line);
+    if (banks.thirdBank) {
+        ++line;
+        Title(canvas, m, SectionTitle("Time Display Type ", banks.thirdBank, "(Primary,Alternate, "), line);
+        DrawLine(canvas, m, banks, kTimeDisplayLine, line);
+    }
+    ++line;
+    Title(canvas, m, SectionTitle("Remote Method ", banks.thirdBank, "(Primary,Alternate, "), line);
+    DrawLine(canvas, m, banks, kRemoteMethod, line);
+}
+
+} // namespace ostrel::report

@@ -1,0 +1,198 @@
+#include "ostrel/setup/widgets/CMonitoringSetupViewDlg.h"
+#include "ostrel/model/FirmwareGates.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "ostrel/settings/widgets/CSettingControls.h"
+#include "ostrel/setup/core/SetupPages.h"
+#include "ostrel/setup/widgets/SetupWidgets.h"
+
+using namespace ostrel;
+using namespace ostrel::setup;
+
+namespace {
+constexpr int kGasLowBox = 1910;
+constexpr int kGasLowLabel = 1909;
+constexpr int kGasLowText = 1510;
+} // namespace
+
+CMonitoringSetupViewDlg::CMonitoringSetupViewDlg(const SettingContext& context, QWidget* parent)
+    : CSettingDlgEx(context, 218, parent)
+{
+    setObjectName(QStringLiteral("dialog218"));
+    setWindowTitle(QStringLiteral("Monitoring Setup View"));
+    auto* root = new QVBoxLayout(this);
+    auto* boxes = new QGridLayout;
+    QMap<QString, QGridLayout*> grids;
+    int boxIndex = 0;
+    for (const ViewText& text : MonitoringViewTexts()) {
+        const QString box = ToQ(text.box);
+        if (!grids.contains(box)) {
+            auto* group = new QGroupBox(box, this);
+            if (text.gate == Gate::GasLow)
+                group->setObjectName(IdName(kGasLowBox));
+            grids.insert(box, new QGridLayout(group));
+            boxes->addWidget(group, boxIndex / 2, boxIndex % 2, Qt::AlignTop);
+            ++boxIndex;
+        }
+        QGridLayout* grid = grids.value(box);
+        const int row = grid->rowCount();
+        QLabel* label = PlainLabel(text.label, this);
+        if (text.gate == Gate::GasLow)
+            label->setObjectName(IdName(kGasLowLabel));
+        auto* display = new CSettingStatic(this);
+        display->setObjectName(IdName(text.id));
+        display->setMinimumWidth(display->fontMetrics().horizontalAdvance(QStringLiteral("  TR&AR  ")));
+        grid->addWidget(label, row, 0);
+        grid->addWidget(display, row, 1);
+    }
+    root->addLayout(boxes);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(PlainLabel(kSetupRelayNote, this));
+    bottom->addStretch(1);
+    auto* selector = new QGridLayout;
+    selector->addWidget(PlainLabel("Setting Group", this), 0, 0);
+    m_pPrimary = new QRadioButton(QStringLiteral("Primary"), this);
+    m_pPrimary->setObjectName(IdName(1499));
+    m_pAlternate = new QRadioButton(QStringLiteral("Alternate"), this);
+    m_pAlternate->setObjectName(IdName(1500));
+    m_pOthers = new QRadioButton(QStringLiteral("Others"), this);
+    m_pOthers->setObjectName(IdName(1845));
+    m_pBankCombo = new QComboBox(this);
+    m_pBankCombo->setObjectName(IdName(kSetupBankComboId));
+    for (int bank = 1; bank <= static_cast<int>(kImageBanks); ++bank)
+        m_pBankCombo->addItem(QStringLiteral("BANK %1").arg(bank));
+    for (QRadioButton* radio : {m_pPrimary, m_pAlternate, m_pOthers})
+        radio->setAutoExclusive(false);
+    selector->addWidget(m_pPrimary, 1, 0);
+    selector->addWidget(m_pAlternate, 2, 0);
+    selector->addWidget(m_pOthers, 3, 0);
+    selector->addWidget(m_pBankCombo, 3, 0);
+    bottom->addLayout(selector);
+    m_pPrint = IconButton(QStringLiteral("PRINT"), 1158, QStyle::SP_FileIcon, this);
+    m_pClose = IconButton(QStringLiteral("CLOSE"), 8, QStyle::SP_DialogCloseButton, this);
+    bottom->addWidget(m_pPrint, 0, Qt::AlignBottom);
+    bottom->addWidget(m_pClose, 0, Qt::AlignBottom);
+    root->addLayout(bottom);
+    connect(m_pPrimary, &QRadioButton::clicked, this, &CMonitoringSetupViewDlg::OnPrimary);
+    connect(m_pAlternate, &QRadioButton::clicked, this, &CMonitoringSetupViewDlg::OnAlternate);
+    connect(m_pOthers, &QRadioButton::clicked, this, &CMonitoringSetupViewDlg::OnOthers);
+    connect(m_pBankCombo, &QComboBox::activated, this, &CMonitoringSetupViewDlg::OnSelchangeBank);
+    connect(m_pPrint, &QPushButton::clicked, this, &CMonitoringSetupViewDlg::OnPrint);
+    connect(m_pClose, &QPushButton::clicked, this, &CSettingDlgEx::OnCloseCommand);
+}
+
+QWidget* CMonitoringSetupViewDlg::Control(int id) const { return findChild<QWidget*>(IdName(id)); }
+
+bool CMonitoringSetupViewDlg::HasOtherBanks() const { return Context().capability.IsVersionAtLeast(kSourceRdb, firmware::kSixBanks); }
+
+void CMonitoringSetupViewDlg::LoadBanks(std::span<const std::uint16_t> source, const BankNumbers& numbers)
+{
+    m_sheet.LoadBanks(source, ChooseSheetBanks(Context().capability, numbers, kSourceRdb));
+    m_nPrimaryBank = m_sheet.PrimaryBank();
+    m_nAlternateBank = m_sheet.AlternateBank();
+    AttachImage(m_sheet.Working().first(static_cast<std::size_t>(m_sheet.BankCount()) * kBankWords));
+}
+
+bool CMonitoringSetupViewDlg::OnInitDialog()
+{
+    CSettingDlgEx::OnInitDialog();
+    const CapabilityModel& capability = Context().capability;
+    const bool online = capability.IsConnected();
+    m_strTitle = online ? QStringLiteral("Monitoring Setup View - ONLINE")
+                        : QStringLiteral("Monitoring Setup View - OFFLINE(") + m_strRdbName + QStringLiteral(")");
+    setWindowTitle(m_strTitle);
+    m_pPrimary->setChecked(true);
+    m_pAlternate->setChecked(false);
+    for (int id : {kGasLowBox, kGasLowLabel, kGasLowText})
+        Control(id)->hide();
+    m_pOthers->setChecked(false);
+    m_pBankCombo->setCurrentIndex(0);
+    m_pBankCombo->hide();
+    m_pOthers->setVisible(HasOtherBanks());
+    if (EvaluateGate(Gate::GasLow, capability, kSourceRdb).visible)
+        for (int id : {kGasLowBox, kGasLowLabel, kGasLowText})
+            Control(id)->show();
+    for (const ViewText& text : MonitoringViewTexts())
+        Register(dynamic_cast<CSettingStatic*>(Control(text.id)), kBindStatic, text.row, -1, "");
+    SetBank(m_nPrimaryBank);
+    if (HasImage())
+        RefreshBank(GetBank());
+    return true;
+}
+
+void CMonitoringSetupViewDlg::showEvent(QShowEvent* event)
+{
+    CSettingDlgEx::showEvent(event);
+    if (!m_bInitialized) {
+        m_bInitialized = true;
+        OnInitDialog();
+    }
+}
+
+void CMonitoringSetupViewDlg::closeEvent(QCloseEvent* event)
+{
+    m_bCloseEnabled = 1;
+    CSettingDlgEx::closeEvent(event);
+}
+
+void CMonitoringSetupViewDlg::ShowBank(int bank)
+{
+    SetBank(bank);
+    if (HasImage())
+        RefreshBank(GetBank());
+}
+
+void CMonitoringSetupViewDlg::OnPrimary()
+{
+    if (HasOtherBanks()) {
+        m_pOthers->show();
+        m_pBankCombo->hide();
+    }
+    m_pPrimary->setChecked(true);
+    m_pAlternate->setChecked(false);
+    ShowBank(m_nPrimaryBank);
+}
+
+void CMonitoringSetupViewDlg::OnAlternate()
+{
+    if (HasOtherBanks()) {
+        m_pOthers->show();
+        m_pBankCombo->hide();
+    }
+    m_pPrimary->setChecked(false);
+    m_pAlternate->setChecked(true);
+    ShowBank(m_nAlternateBank);
+}
+
+void CMonitoringSetupViewDlg::OnOthers()
+{
+    if (!HasOtherBanks())
+        return;
+    m_pPrimary->setChecked(false);
+    m_pAlternate->setChecked(false);
+    m_pBankCombo->show();
+    m_pOthers->setChecked(false);
+    m_pOthers->hide();
+    m_pBankCombo->setCurrentIndex(0);
+    ShowBank(0);
+}
+
+void CMonitoringSetupViewDlg::OnSelchangeBank(int index) { ShowBank(index); }
+
+void CMonitoringSetupViewDlg::OnPrint()
+{
+    if (m_print)
+        m_print(m_sheet.Unchanged().first(static_cast<std::size_t>(m_sheet.BankCount()) * kBankWords),
+                m_sheet.BankCount(), m_sheet.PrimaryBank(), m_sheet.AlternateBank(), this);
+}

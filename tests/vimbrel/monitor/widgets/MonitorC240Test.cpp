@@ -1,0 +1,376 @@
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "CoffBuilder.h"
+#include "SimC240Board.h"
+#include "core/PromptService.h"
+#include "support/ModalDriver.h"
+#include "testing/ScriptedPromptService.h"
+#include "vimbrel/monitor/core/MemorySave.h"
+#include "vimbrel/monitor/widgets/CAddressListView.h"
+#include "vimbrel/monitor/widgets/CCoffFrame.h"
+#include "vimbrel/monitor/widgets/CRegisterView.h"
+#include "vimbrel/monitor/widgets/MonitorWindows.h"
+#include "vimbrel/shell/core/CParallelPort.h"
+#include "vimbrel/shell/widgets/BoardJobRunner.h"
+#include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/CVimbrelApp.h"
+
+// The register window, the data monitor and the memory data save on a simulated
+// C240 board through its monitor program.
+class MonitorC240Test : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    platform::ScriptedPromptService m_prompts;
+    std::unique_ptr<platform::ScopedPrompts> m_scope;
+    std::unique_ptr<platform::FakeClock> m_clock;
+    std::unique_ptr<boardsim::SimC240Board> m_board;
+    std::unique_ptr<boardsim::SimC240PortProvider> m_ports;
+    std::unique_ptr<CVimbrelApp> m_app;
+
+    QString IniPath() const { return m_dir.path() + "/Tarnel/Vimbrel.ini"; }
+
+    bool Start()
+    {
+        {
+            QSettings ini(IniPath(), QSettings::IniFormat);
+            ini.setValue("Configuration/BoardPrograms", VIMBREL_BOARD_PROGRAMS_DIR);
+            ini.setValue("Configuration/CPUType", 2);
+        }
+        m_clock = std::make_unique<platform::FakeClock>();
+        m_board = std::make_unique<boardsim::SimC240Board>(boardsim::PodKind::Pod20);
+        m_ports = std::make_unique<boardsim::SimC240PortProvider>(*m_board);
+        m_app = std::make_unique<CVimbrelApp>(*m_ports, *m_clock);
+        InstallMonitorWindows(*m_app);
+        if (!m_app->InitInstance({"vimbrel", "--no-splash"}))
+            return false;
+        // The link clocks by the POD version detection found.
+        vimbrel::CParallelPort port(*m_board, 0, 0);
+        return port.DetectPod();
+    }
+
+    QStringList PromptTexts() const
+    {
+        QStringList texts;
+        for (const auto& prompt : m_prompts.Shown())
+            texts << QString::fromStdString(prompt.text);
+        return texts;
+    }
+
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
+        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
+    }
+
+    void init()
+    {
+        QFile::remove(IniPath());
+        m_prompts.Clear();
+    }
+
+    void cleanup()
+    {
+        if (m_app && m_app->MainFrame()) {
+            m_app->MainFrame()->Board().WaitIdle();
+            m_app->MainFrame()->close();
+        }
+        m_app.reset();
+        m_ports.reset();
+        m_board.reset();
+    }
+
+    void registerWindowReadsAndWritesWsgrInIoSpace()
+    {
+        QVERIFY(Start());
+        m_board->Memory(2, 0xFFFF) = 0x0208;
+        m_board->Memory(1, 0xFFFF) = 0x1111;  // the data word at the same address is not WSGR
+        m_board->Memory(1, 0x7018) = 0xFFFE;
+        m_app->OnViewRegister();
+        QVERIFY(m_app->RegisterFrame);
+        m_app->RegisterFrame->resize(600, 3000);
+        auto* view = qobject_cast<CRegisterView*>(m_app->RegisterFrame->widget());
+        QVERIFY(view);
+        QTableWidget* list = view->List();
+        QCOMPARE(list->rowCount(), 86);
+        int wsgr = -1;
+        int sysr = -1;
+        for (int r = 0; r < list->rowCount(); ++r) {
+            if (list->item(r, 1)->text().startsWith("WSGR"))
+                wsgr = r;
+            if (list->item(r, 0)->text().contains("7018"))
+                sysr = r;
+        }
+        QVERIFY(wsgr >= 0);
+        QVERIFY(sysr >= 0);
+        QTRY_VERIFY(view->GetData()->isChecked());
+        m_app->RegisterFrame->showMaximized();
+        QCoreApplication::processEvents();
+        view->Poll();
+        QTRY_VERIFY(!list->item(sysr, 2)->text().isEmpty());
+        QCOMPARE(list->item(sysr, 2)->text(), QStringLiteral("0xFFFE"));
+        list->scrollToBottom();
+        QCoreApplication::processEvents();
+        m_app->MainFrame()->Board().WaitIdle();
+        // A pass still out skips the next: poll until one covers the last rows.
+        for (int i = 0; i < 50 && (view->LastPolledRows().empty() || view->LastPolledRows().back() < wsgr); ++i) {
+            view->Poll();
+            QTest::qWait(10);
+        }
+        QVERIFY(view->LastPolledRows().back() >= wsgr);
+        QTRY_COMPARE(list->item(wsgr, 2)->text(), QStringLiteral("0x0208"));
+        view->GetData()->click();
+        m_app->MainFrame()->Board().WaitIdle();
+        QCoreApplication::processEvents();
+
+        list->clearSelection();
+        list->selectRow(wsgr);
+        testsupport::WhenModal("d191", [&](QWidget* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1167"), "0X0F0F");
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1168"))->click();
+        });
+        view->OnChangeData();
+        QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
+        QCOMPARE(m_board->Memory(2, 0xFFFF), 0x0F0F);
+        QCOMPARE(m_board->Memory(1, 0xFFFF), 0x1111);
+    }
+
+    void registerWindowSaysWhenTheMonitorDoesNotAnswer()
+    {
+        QVERIFY(Start());
+        m_board->Faults().deadLine = true;
+        // Start-up board work done first: the window's link test must not find the board busy.
+        m_app->MainFrame()->Board().WaitIdle();
+        QCoreApplication::processEvents();
+        m_app->OnViewRegister();
+        auto* view = qobject_cast<CRegisterView*>(m_app->RegisterFrame->widget());
+        QVERIFY(view);
+        m_app->MainFrame()->Board().WaitIdle();
+        QTRY_VERIFY(!view->GetData()->isChecked());
+        view->GetData()->click();
+        m_app->MainFrame()->Board().WaitIdle();
+        QTRY_VERIFY(PromptTexts().contains("Can't Communicate with DSP B/D!!!"));
+    }
+
+    void dataMonitorShowsAndWritesC240Variables()
+    {
+        QVERIFY(Start());
+        using vimbrel::test::CoffBuilder;
+        CoffBuilder coff;
+        coff.magic = 0x92;
+        coff.unit = 2;
+        std::vector<std::uint8_t> text;
+        for (int i = 0; i < 4; ++i)
+            CoffBuilder::Put16(text, 0x7F00);
+        coff.sections = {{".text", 0x0040, 0x0040, text, 0}};
+        coff.symbols = {{"_count", 0x0300, 1, 0x04, 2, {}},     // int: 16 bits
+                        {"_total", 0x0302, 1, 0x05, 2, {}}};   // long: 32 bits
+        const QString path = m_dir.path() + "/prog240.out";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const std::vector<std::uint8_t> bytes = coff.Build();
+            file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+        }
+        m_app->LoadImage(path);
+        m_board->Memory(1, 0x0300) = 0xFFFE;
+        m_board->Memory(1, 0x0301) = 0x1234;
+        m_board->Memory(1, 0x0302) = 0x1170;  // 70000 = 0x00011170
+        m_board->Memory(1, 0x0303) = 0x0001;
+        m_app->OnViewDataMonitor();
+        QVERIFY(m_app->DataMonitorFrame);
+        m_app->DataMonitorFrame->resize(900, 500);
+        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
+        QVERIFY(monitor);
+        QCOMPARE(monitor->Symbols()->rowCount(), 2);
+        QCOMPARE(monitor->Symbols()->item(0, 1)->text(), QStringLiteral("0x000300"));
+        monitor->AddSymbol(0);
+        monitor->AddSymbol(1);
+        QTableWidget* watch = monitor->Watch();
+        QCOMPARE(watch->rowCount(), 2);
+        QTRY_VERIFY(monitor->GetData()->isChecked());
+
+        struct Case {
+            vimbrel::monitor::WatchDisplay display;
+            const char* type;
+            const char* text;
+        };
+        const Case cases[] = {{vimbrel::monitor::WatchDisplay::Int16, "int", "-2"},
+                              {vimbrel::monitor::WatchDisplay::UInt16, "u_int", "65534"},
+                              {vimbrel::monitor::WatchDisplay::Hex16, "hex", "0xFFFE"}};
+        for (const Case& c : cases) {
+            watch->clearSelection();
+            watch->selectRow(0);
+            monitor->SetDisplay(c.display, QString::fromLatin1(c.type));
+            m_app->MainFrame()->Board().WaitIdle();
+            QCoreApplication::processEvents();
+            monitor->Poll();
+            QTRY_COMPARE(watch->item(0, 1)->text(), QString::fromLatin1(c.text));
+        }
+        QTRY_COMPARE(watch->item(1, 1)->text(), QStringLiteral("70000"));
+
+        // 5 into the 32-bit variable writes both words.
+        watch->clearSelection();
+        testsupport::WhenModal("d139", [&](QWidget* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1032"), "5");
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1016"))->click();
+        });
+        monitor->ToggleOrChange(1);
+        QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
+        QCOMPARE(m_board->Memory(1, 0x0302), 5);
+        QCOMPARE(m_board->Memory(1, 0x0303), 0);
+
+        // A 16-bit row writes one word and leaves its neighbour.
+        testsupport::WhenModal("d139", [&](QWidget* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1032"), "0X7");
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1016"))->click();
+        });
+        monitor->ToggleOrChange(0);
+        QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
+        QCOMPARE(m_board->Memory(1, 0x0300), 7);
+        QCOMPARE(m_board->Memory(1, 0x0301), 0x1234);
+
+        // A write the monitor does not confirm says so.
+        m_board->Faults().deadLine = true;
+        m_prompts.Clear();
+        testsupport::WhenModal("d139", [&](QWidget* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1032"), "9");
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1016"))->click();
+        });
+        monitor->ToggleOrChange(0);
+        QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
+        QTRY_VERIFY(PromptTexts().contains("Write Error!"));
+    }
+
+    void addressListReadsAndWritesInTheChosenSpaceAndKeepsItsAddresses()
+    {
+        QVERIFY(Start());
+        m_board->Memory(1, 0x0300) = 0xFFFE;
+        m_board->Memory(2, 0x0300) = 0x1234;
+        m_board->Memory(1, 0x0302) = 0x1170;
+        m_board->Memory(1, 0x0303) = 0x0001;
+        m_app->OnViewDataMonitor();
+        m_app->DataMonitorFrame->resize(900, 600);
+        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
+        QVERIFY(monitor);
+        CAddressListView* addresses = monitor->Addresses();
+        QTableWidget* list = addresses->List();
+        QCOMPARE(list->rowCount(), 1);
+        list->item(0, 0)->setText("300");  // the label typed
+        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(addresses->Model().Count(), 1);
+        QTRY_VERIFY(monitor->GetData()->isChecked());
+        const auto pass = [&] {
+            m_app->MainFrame()->Board().WaitIdle();
+            QCoreApplication::processEvents();
+            monitor->Poll();
+            m_app->MainFrame()->Board().WaitIdle();
+            QCoreApplication::processEvents();
+        };
+        pass();
+        QCOMPARE(list->item(0, 0)->text(), QStringLiteral("0x0300"));
+        QCOMPARE(list->item(0, 1)->text(), QStringLiteral("0xFFFE"));
+        QCOMPARE(list->item(0, 2)->text(), QStringLiteral("s_hex"));
+        QCOMPARE(list->item(0, 3)->text(), QStringLiteral("MAP_DS"));
+        QCOMPARE(list->item(1, 1)->text(), QString());  // the empty row is never read
+
+        addresses->SetSpace(2);
+        pass();
+        QCOMPARE(list->item(0, 1)->text(), QStringLiteral("0x1234"));
+        QCOMPARE(list->item(0, 3)->text(), QStringLiteral("MAP_IS"));
+
+        // Change Data writes in the list's memory space, one word for a 16-bit type.
+        list->selectRow(0);
+        testsupport::WhenModal("d139", [&](QWidget* dialog) {
+            QCOMPARE(dialog->findChild<QLineEdit*>("c1031")->text(), QStringLiteral("0x0300"));
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1032"), "70000");
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1016"))->click();
+        });
+        monitor->ChangeAddressData();
+        QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
+        QCOMPARE(m_board->Memory(2, 0x0300), 0x1170);
+        QCOMPARE(m_board->Memory(2, 0x0301), 0);
+        QCOMPARE(m_board->Memory(1, 0x0300), 0xFFFE);
+
+        // Continuous mode, signed 32-bit: rows two words apart.
+        addresses->ToggleMode();
+        addresses->SetSpace(1);
+        addresses->SetDisplay(vimbrel::monitor::WatchDisplay::Int32);
+        addresses->Model().GoTo(0x300, addresses->RowsPerPage());
+        pass();
+        QVERIFY(list->rowCount() >= 2);
+        QCOMPARE(list->columnCount(), 2);
+        QCOMPARE(list->item(0, 0)->text(), QStringLiteral("0x0300"));
+        QCOMPARE(list->item(1, 0)->text(), QStringLiteral("0x0302"));
+        QCOMPARE(list->item(1, 1)->text(), QStringLiteral("70000"));
+        addresses->OnScroll(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(addresses->Model().Start(), 0x302);
+        list->clearSelection();
+        QTest::keyClick(list, Qt::Key_Delete);  // nothing in continuous mode
+        QCOMPARE(addresses->Model().Count(), 1);
+
+        // The discrete list outlives the window in the "Reg Address" keys.
+        m_app->MainFrame()->Board().WaitIdle();
+        m_app->MainFrame()->close();
+        m_app.reset();
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Reg Address/DiscreateDisplaySize240").toInt(), 1);
+        QCOMPARE(ini.value("Reg Address/Address2400").toInt(), 0x300);
+        QCOMPARE(ini.value("Reg Address/Type2400").toInt(), 9);
+        QCOMPARE(ini.value("Reg Address/MemType2400").toInt(), 2);
+    }
+
+    void command32932SavesC240Memory()
+    {
+        QVERIFY(Start());
+        m_board->Memory(1, 0x0300) = 0x0102;
+        m_board->Memory(1, 0x0301) = 0xFFFF;
+        const QString target = m_dir.path() + "/mem240";
+        bool shown = false;
+        testsupport::WhenModal("d180", [&](QWidget* dialog) {
+            shown = true;
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("TMS320C240 Memory Data Save"));
+            const auto edit = [dialog](const char* name) { return dialog->findChild<QLineEdit*>(name); };
+            dialog->findChild<QCheckBox*>("c1131")->setChecked(true);
+            edit("c1111")->setText("0X300");
+            auto* type = dialog->findChild<QComboBox*>("c1110");
+            for (int i = 0; i < type->count(); ++i)
+                if (vimbrel::monitor::TypeCodeOf(vimbrel::monitor::MemoryBoard::C240, type->itemText(i).toStdString()) == 5)
+                    type->setCurrentIndex(i);
+            edit("c1132")->setText("2");
+            edit("c1193")->setText(target);
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1191"))->click();
+            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c2"))->click();
+        });
+        QAction* save = m_app->MainFrame()->Action(32932);
+        QVERIFY(save);
+        QVERIFY(save->isEnabled());
+        save->trigger();
+        QVERIFY(shown);
+        const QByteArray table = Read(target + ".txt");
+        QVERIFY2(table.contains("\t258") && table.contains("\t65535"), table.constData());
+    }
+};
+
+QTEST_MAIN(MonitorC240Test)
+#include "MonitorC240Test.moc"
