@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QWindow>
 #include <QWidget>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "core/PromptService.h"
@@ -21,6 +23,9 @@ public:
     {
         m_cancel.store(false);
         m_position.store(low);
+        m_low = low;
+        m_high = high;
+        m_postedPercent = ProgressPercent(low, high, low); // Begin shows it
         Post([this, low, high, m = QString::fromStdString(message), c = QString::fromStdString(caption)] {
             m_lastPaint.invalidate();
             m_driver.m_dialog->SetRange(low, high, m, c);
@@ -30,13 +35,22 @@ public:
     void SetPos(int position) override
     {
         m_position.store(position);
+        // Worker side: wake the GUI thread only when the percentage a repaint would show has
+        // changed; the GUI side paces the repaints themselves.
+        const int percent = ProgressPercent(m_low, m_high, position);
+        if (percent == m_postedPercent)
+            return;
+        m_postedPercent = percent;
         // One queued update at a time; it shows the latest position when it runs.
-        if (!m_posQueued.exchange(true))
+        if (!m_posQueued.exchange(true)) {
+            m_posts.fetch_add(1);
             Post([this] { PacedFlush(); });
+        }
     }
     bool IsCancelled() const override { return m_cancel.load(); }
     void SetMessage(const std::string& text) override
     {
+        m_posQueued.store(true); // the last position, even one held back, is shown with the final text
         Post([this, t = QString::fromStdString(text)] {
             FlushPos();
             m_driver.m_dialog->SetMessage(t);
@@ -85,10 +99,83 @@ private:
     std::atomic<bool> m_cancel{false};
     std::atomic<int> m_position{0};
     std::atomic<bool> m_posQueued{false};
+    std::atomic<int> m_posts{0};
+    // Worker side only.
+    int m_low = 0;
+    int m_high = 0;
+    int m_postedPercent = 0;
+};
+
+// The one thread that runs the exchanges, started with the first and kept for the next.
+class CLinkDriver::Worker {
+public:
+    ~Worker()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void Start(std::function<void()> job)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_thread.joinable()) {
+            m_thread = std::thread([this] { Loop(); });
+            ++m_started;
+        }
+        m_job = std::move(job);
+        m_done = false;
+        m_wake.notify_all();
+    }
+
+    // Returns once the job given to Start has returned.
+    void WaitDone()
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_done; });
+    }
+
+    int Started() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_started;
+    }
+
+private:
+    void Loop()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || m_job; });
+            if (!m_job)
+                return;
+            auto job = std::move(m_job);
+            m_job = nullptr;
+            lock.unlock();
+            job();
+            job = nullptr;
+            lock.lock();
+            m_done = true;
+            m_wake.notify_all();
+        }
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::function<void()> m_job;
+    bool m_done = true;
+    bool m_stop = false;
+    int m_started = 0;
+    std::thread m_thread;
 };
 
 CLinkDriver::CLinkDriver(CDeviceLink& link, QWidget* window)
-    : m_link(link), m_dialog(new CTransferProgressDlg(window)), m_bridge(std::make_unique<Bridge>(*this))
+    : m_link(link), m_dialog(new CTransferProgressDlg(window)), m_bridge(std::make_unique<Bridge>(*this)),
+      m_worker(std::make_unique<Worker>())
 {
     m_dialog->hide();
     m_repaintTimer.setSingleShot(true);
@@ -104,6 +191,7 @@ CLinkDriver::CLinkDriver(CDeviceLink& link, QWidget* window)
 
 CLinkDriver::~CLinkDriver()
 {
+    m_worker.reset();
     m_link.SetProgress(nullptr);
     m_link.SetNotice(nullptr);
     if (m_dialog && !m_dialog->parent())
@@ -147,13 +235,13 @@ LinkResult CLinkDriver::Run(const std::function<LinkResult(CDeviceLink&)>& job)
 
     QEventLoop loop;
     LinkResult result = LinkResult::StatusF1;
-    std::thread worker([&] {
+    m_worker->Start([&] {
         result = job(m_link);
         // Queued behind every progress update the job posted, so the dialog is final when the loop ends.
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
-    worker.join();
+    m_worker->WaitDone();
 
     qApp->removeEventFilter(this);
     m_blocked.clear();
@@ -161,6 +249,10 @@ LinkResult CLinkDriver::Run(const std::function<LinkResult(CDeviceLink&)>& job)
     emit exchangeFinished(ToInt(result));
     return result;
 }
+
+int CLinkDriver::ProgressUpdatesPosted() const { return m_bridge->m_posts.load(); }
+
+int CLinkDriver::WorkerThreadsStarted() const { return m_worker->Started(); }
 
 bool CLinkDriver::IsBlocked(QObject* object) const
 {

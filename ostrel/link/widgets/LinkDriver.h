@@ -37,6 +37,10 @@ public:
     LinkResult Run(const std::function<LinkResult(CDeviceLink&)>& job);
 
     bool IsExchangeRunning() const { return m_running; }
+    // Counted since construction: progress updates the worker posted to the GUI thread, and
+    // threads started to run exchanges.
+    int ProgressUpdatesPosted() const;
+    int WorkerThreadsStarted() const;
 
 signals:
     void exchangeStarted();
@@ -47,11 +51,13 @@ protected:
 
 private:
     class Bridge;
+    class Worker;
     bool IsBlocked(QObject* object) const;
 
     CDeviceLink& m_link;
     QPointer<CTransferProgressDlg> m_dialog;
     std::unique_ptr<Bridge> m_bridge;
+    std::unique_ptr<Worker> m_worker;
     bool m_running = false;
     QSet<const QObject*> m_blocked; // the other windows, while an exchange runs
     QTimer m_repaintTimer;

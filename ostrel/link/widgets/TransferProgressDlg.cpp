@@ -18,9 +18,10 @@ namespace ostrel {
 
 CTransferAnimation::CTransferAnimation(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
 {
-    m_timer->setInterval(80);
+    // Four frames a second is all the eye needs to see it move; each frame is a repaint.
+    m_timer->setInterval(250);
     connect(m_timer, &QTimer::timeout, this, [this] {
-        m_frame = (m_frame + 1) % 12;
+        m_frame = (m_frame + 1) % kFrames;
         update();
     });
     setMinimumSize(sizeHint());
@@ -29,12 +30,29 @@ CTransferAnimation::CTransferAnimation(QWidget* parent) : QWidget(parent), m_tim
 void CTransferAnimation::Play()
 {
     m_frame = 0;
-    m_timer->start();
+    m_playing = true;
+    if (isVisible())
+        m_timer->start();
 }
 
-void CTransferAnimation::Stop() { m_timer->stop(); }
+void CTransferAnimation::Stop()
+{
+    m_playing = false;
+    m_timer->stop();
+}
 
-bool CTransferAnimation::IsPlaying() const { return m_timer->isActive(); }
+bool CTransferAnimation::IsPlaying() const { return m_playing; }
+
+bool CTransferAnimation::IsTicking() const { return m_timer->isActive(); }
+
+// The frames run only while someone can see them.
+void CTransferAnimation::showEvent(QShowEvent*)
+{
+    if (m_playing)
+        m_timer->start();
+}
+
+void CTransferAnimation::hideEvent(QHideEvent*) { m_timer->stop(); }
 
 void CTransferAnimation::paintEvent(QPaintEvent*)
 {
@@ -48,15 +66,42 @@ void CTransferAnimation::paintEvent(QPaintEvent*)
     p.setBrush(paper);
     p.drawRect(2, h / 2 - 10, 12, 16);
     p.drawRect(width() - 14, h / 2 - 10, 12, 16);
-    const double t = m_frame / 12.0;
+    const double t = m_frame / static_cast<double>(kFrames);
     const int x = 8 + static_cast<int>(t * (width() - 24));
     const int y = h / 2 - 4 - static_cast<int>(12 * std::sin(t * 3.14159));
     p.setBrush(palette().color(QPalette::Highlight));
     p.drawRect(x, y, 8, 10);
 }
 
+namespace {
+
+// The bar is repainted with every percent of a transfer: a flat frame and fill, where the
+// style's own bar (rounded, shaded, antialiased) costs many times as much for each repaint.
+class FlatProgressBar final : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QRect frame = rect().adjusted(0, 0, -1, -1);
+        p.setPen(palette().color(QPalette::Mid));
+        p.setBrush(palette().color(QPalette::Base));
+        p.drawRect(frame);
+        const long long span = static_cast<long long>(maximum()) - minimum();
+        const long long done = std::clamp<long long>(static_cast<long long>(value()) - minimum(), 0, span);
+        const int width = span > 0 ? static_cast<int>(done * (frame.width() - 1) / span) : 0;
+        if (width > 0)
+            p.fillRect(QRect(frame.left() + 1, frame.top() + 1, width, frame.height() - 1),
+                       palette().color(QPalette::Highlight));
+    }
+};
+
+} // namespace
+
 CTransferProgressDlg::CTransferProgressDlg(QWidget* parent)
-    : QDialog(parent), m_cancelButton(new QPushButton(tr("&Cancel"), this)), m_bar(new QProgressBar(this)),
+    : QDialog(parent), m_cancelButton(new QPushButton(tr("&Cancel"), this)), m_bar(new FlatProgressBar(this)),
       m_animation(new CTransferAnimation(this)), m_messageLabel(new QLabel(this)), m_percentLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("d141"));

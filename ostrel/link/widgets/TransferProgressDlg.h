@@ -18,14 +18,20 @@ public:
     void Play();
     void Stop();
     bool IsPlaying() const;
+    // The frame timer runs: playing and shown.
+    bool IsTicking() const;
     QSize sizeHint() const override { return {48, 48}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    static constexpr int kFrames = 8;
     QTimer* m_timer;
     int m_frame = 0;
+    bool m_playing = false;
 };
 
 // The small window every transfer shows: animation, message, bar, percentage and Cancel.
@@ -45,6 +51,7 @@ public:
     // 1 after Cancel (button, Esc or close box) until the next Begin; readable from any thread.
     int CancelFlag() const { return m_cancel.load(); }
     bool IsCancelled() const { return m_cancel.load() != 0; }
+    CTransferAnimation* Animation() const { return m_animation; }
     int Percent() const { return m_percent; }
     int Position() const { return m_position; }
     QString Message() const { return m_message; }

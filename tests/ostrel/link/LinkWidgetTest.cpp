@@ -239,6 +239,38 @@ private slots:
         QCOMPARE(percent->text(), QString("%1%").arg(dlg.Percent()));
     }
 
+    // The worker wakes the GUI thread only when the percentage changes: a 1922-block load profile
+    // on a line as fast as the machine posts at most one update per percent, not one per block.
+    void progressPostsAtMostOneUpdatePerPercent()
+    {
+        Rig rig;
+        const int before = rig.driver->ProgressUpdatesPosted();
+        QCOMPARE(int(rig.driver->Request(LinkRequestType::LoadProfile)), int(LinkResult::Complete));
+        const int posted = rig.driver->ProgressUpdatesPosted() - before;
+        QVERIFY2(posted <= 101, qPrintable(QString::number(posted)));
+        QCOMPARE(rig.driver->ProgressDialog().Percent(), 100);
+    }
+
+    // One thread runs every exchange of a sequence, and the animation's timer stops with the dialog.
+    void oneWorkerThreadForASequenceOfRequests()
+    {
+        Rig rig;
+        auto& dlg = rig.driver->ProgressDialog();
+        bool tickedWhileShown = false;
+        QTimer watcher;
+        watcher.setInterval(0);
+        connect(&watcher, &QTimer::timeout, [&] { tickedWhileShown |= dlg.isVisible() && dlg.Animation()->IsTicking(); });
+        watcher.start();
+        for (auto type : {LinkRequestType::Identification, LinkRequestType::FaultCycleSummary,
+                          LinkRequestType::DiagnosticEvents, LinkRequestType::SoftwareSpec})
+            QCOMPARE(int(rig.driver->Request(type)), int(LinkResult::Complete));
+        QCOMPARE(int(rig.driver->SendHeader(0x20, 1)), int(LinkResult::Pending));
+        watcher.stop();
+        QCOMPARE(rig.driver->WorkerThreadsStarted(), 1);
+        QVERIFY(tickedWhileShown);
+        QVERIFY(!dlg.Animation()->IsTicking());
+    }
+
     void finalTextsOfCompleteAndFailedTransfers()
     {
         Rig rig;
