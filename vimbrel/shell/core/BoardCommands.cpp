@@ -16,9 +16,10 @@ using platform::PromptIcon;
 
 void Error(platform::PromptService& prompts, const std::string& text) { prompts.Show(text, PromptIcon::Error); }
 
+// Every question before a board is erased, written or stopped opens with No as its answer.
 bool Confirm(platform::PromptService& prompts, const std::string& text)
 {
-    return prompts.Show(text, PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes;
+    return prompts.AskBeforeChange(text, PromptButtons::YesNo, PromptIcon::Question) == PromptAnswer::Yes;
 }
 
 std::string Format(const char* format, std::uint32_t a, std::uint32_t b = 0)
@@ -106,7 +107,7 @@ bool ConfirmFlashCommand(FlashCommand command, MainFrameState& frame, CommandEnv
         return Error(env.prompts, "NO POD!!!"), false;
     if (!frame.IsPowerOn())
         return Error(env.prompts, "NO POWER!!!"), false;
-    if (frame.LoadedFileChangedOnDisk() && Confirm(env.prompts, "Update COFF File.\n\nAgain Read Buffer?") &&
+    if (frame.LoadedFileChangedOnDisk() && env.prompts.Show("Update COFF File.\n\nAgain Read Buffer?", PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes &&
         env.reload)
         env.reload();
     if (frame.FileSize() == 0)

@@ -70,8 +70,9 @@ void C240CommandRunner::OnMemoryRead()
         platform::Prompts().Show("NO POWER!!!", PromptIcon::Error);
         return;
     }
-    if (platform::Prompts().Show("Read then TMS320C240 Inside Flash Write & Verify\n\n Stop Program. Are you Continue?",
-                                 PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::Yes)
+    // reading stops the board's program: the question opens with No
+    if (platform::Prompts().AskBeforeChange("Read then TMS320C240 Inside Flash Write & Verify\n\n Stop Program. Are you Continue?",
+                                            PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes)
         return;
     vimbrel::Settings& settings = state.GetSettings();
     CMemRead240Dlg dialog(state.Buffer().size(), &m_frame);

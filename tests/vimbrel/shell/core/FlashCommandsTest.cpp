@@ -306,8 +306,12 @@ TEST(FlashWrite, GatesAndQuestionsComeInTheCommandsOrder)
             rig.prompts.QueueAnswer(answer);
         EXPECT_FALSE(rig.Run(c.command));
         std::vector<std::string> texts;
-        for (const auto& prompt : rig.prompts.Shown())
+        for (const auto& prompt : rig.prompts.Shown()) {
             texts.push_back(prompt.text);
+            // a question before the board is written opens with No
+            if (prompt.buttons == platform::PromptButtons::YesNo)
+                EXPECT_TRUE(prompt.negativeDefault) << prompt.text;
+        }
         EXPECT_EQ(texts, c.texts);
         EXPECT_EQ(rig.board.AccessCount(), 0U);
     }
