@@ -621,7 +621,7 @@ void CCoffFrame::showEvent(QShowEvent* event)
     const RegisterPortFactory ports = m_ports;
     platform::Clock* clock = &m_clock;
     // Sampling starts when the board answers; a failed test says nothing here.
-    m_frame.Board().TryRun([ports, clock, self] {
+    const bool started = m_frame.Board().TryRun([ports, clock, self] {
         const bool ok = ports(*clock).test();
         QMetaObject::invokeMethod(
             self.data(), [self, ok] {
@@ -630,6 +630,10 @@ void CCoffFrame::showEvent(QShowEvent* event)
             },
             Qt::QueuedConnection);
     });
+    // The board is busy (a command or the status poll): sampling starts now and
+    // skips its turns until the board is free.
+    if (!started)
+        m_getData->setChecked(true);
 }
 
 void CCoffFrame::hideEvent(QHideEvent* event)

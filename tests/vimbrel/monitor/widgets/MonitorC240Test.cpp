@@ -9,7 +9,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "CoffBuilder.h"
 #include "SimC240Board.h"
@@ -25,6 +28,7 @@
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
+#include "vimbrel/support/QuietStatusPoll.h"
 
 // The register window, the data monitor and the memory data save on a simulated
 // C240 board through its monitor program.
@@ -56,6 +60,7 @@ private:
         InstallMonitorWindows(*m_app);
         if (!m_app->InitInstance({"vimbrel", "--no-splash"}))
             return false;
+        vimbrel_testing::QuietStatusPoll(*m_app);
         // The link clocks by the POD version detection found.
         vimbrel::CParallelPort port(*m_board, 0, 0);
         return port.DetectPod();
@@ -260,6 +265,31 @@ private slots:
         monitor->ToggleOrChange(0);
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
         QTRY_VERIFY(PromptTexts().contains("Write Error!"));
+    }
+
+    void dataMonitorSamplesWhenOpenedWhileTheBoardIsBusy()
+    {
+        QVERIFY(Start());
+        m_board->Memory(1, 0x0300) = 0x0042;
+        // Something else holds the board (the status poll, a command) when the window opens.
+        std::atomic<bool> release{false};
+        QVERIFY(m_app->MainFrame()->Board().TryRun([&release] {
+            while (!release.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }));
+        m_app->OnViewDataMonitor();
+        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
+        QVERIFY(monitor);
+        QCoreApplication::processEvents();
+        release = true;
+        m_app->MainFrame()->Board().WaitIdle();
+        QVERIFY(monitor->GetData()->isChecked());
+
+        QTableWidget* list = monitor->Addresses()->List();
+        list->item(0, 0)->setText("300");
+        monitor->Poll();
+        m_app->MainFrame()->Board().WaitIdle();
+        QTRY_COMPARE(list->item(0, 1)->text(), QStringLiteral("0x0042"));
     }
 
     void addressListReadsAndWritesInTheChosenSpaceAndKeepsItsAddresses()

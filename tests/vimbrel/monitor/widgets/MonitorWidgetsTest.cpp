@@ -37,6 +37,7 @@
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
+#include "vimbrel/support/QuietStatusPoll.h"
 
 class MonitorWidgetsTest : public QObject {
     Q_OBJECT
@@ -66,6 +67,7 @@ private:
         InstallMonitorWindows(*m_app);
         if (!m_app->InitInstance({"vimbrel", "--no-splash"}))
             return nullptr;
+        vimbrel_testing::QuietStatusPoll(*m_app);
         m_app->OnViewDisassembly();
         if (!m_app->DisassemblyFrame)
             return nullptr;
