@@ -294,7 +294,7 @@ TEST(RegistryLockTest, ReadersNeverSeeAPairFromTwoSaves)
         const ByteVector entry = SerializeEntryFile({{"SN", "", "", tag, ""}});
         const ByteVector paths = SerializePathFile({"/w/" + tag + ".RDB"}).bytes;
         RegistryLock lock;
-        ASSERT_FALSE(lock.Acquire(folder.Path()));
+        ASSERT_FALSE(test::AcquirePatiently(lock, folder.Path()));
         const auto errors = WriteRegistryPair(folder.Path(), &entry, &paths);
         ASSERT_FALSE(errors[0]);
         ASSERT_FALSE(errors[1]);
@@ -306,7 +306,7 @@ TEST(RegistryLockTest, ReadersNeverSeeAPairFromTwoSaves)
         MemoryProfile profile;
         while (!done) {
             RegistryLock lock;
-            ASSERT_FALSE(lock.Acquire(folder.Path()));
+            ASSERT_FALSE(test::AcquirePatiently(lock, folder.Path()));
             const LoadedRegistry loaded = LoadRegistryFiles(folder.Path(), profile);
             const LoadedEntries& entries = loaded.entries;
             const LoadedPaths& paths = loaded.paths;

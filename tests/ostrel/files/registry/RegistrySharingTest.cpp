@@ -48,7 +48,7 @@ bool SavePair(const fs::path& folder, const std::string& tag)
     const ByteVector entries = EntriesOf(tag);
     const ByteVector paths = PathsOf(tag);
     RegistryLock lock;
-    if (lock.Acquire(folder))
+    if (test::AcquirePatiently(lock, folder))
         return false;
     const auto errors = WriteRegistryPair(folder, &entries, &paths);
     return !errors[0] && !errors[1];
@@ -59,7 +59,7 @@ std::string LoadedSave(const fs::path& folder)
 {
     MemoryProfile profile;
     RegistryLock lock;
-    if (lock.Acquire(folder))
+    if (test::AcquirePatiently(lock, folder))
         return "not locked";
     const LoadedRegistry loaded = LoadRegistryFiles(folder, profile);
     if (loaded.entries.entries.size() != 1 || loaded.paths.paths.size() != 1)
