@@ -60,7 +60,7 @@ void CProtectionPage::BuildPage()
     groups->setHorizontalSpacing(8);
     groups->setVerticalSpacing(6);
     for (std::size_t g = 0; g < m_data.groups.size(); ++g) {
-        const ProtectionGroup& group = m_data.groups[g];
+        const SettingGroup& group = m_data.groups[g];
         const std::string_view title = m_bReadOnly ? group.viewTitle : group.title;
         auto* box = new QGroupBox(QString::fromUtf8(title.data(), static_cast<int>(title.size())),
                                   this);
@@ -75,7 +75,7 @@ void CProtectionPage::BuildPage()
         for (std::size_t l = 0; l < lines.size(); ++l)
             grid->addWidget(PlainLabel(lines[l], box, Qt::AlignLeft | Qt::AlignVCenter),
                             header + static_cast<int>(l), 0);
-        for (const ProtectionCell& cell : m_data.cells) {
+        for (const SettingCell& cell : m_data.cells) {
             if (cell.group != static_cast<int>(g))
                 continue;
             QWidget* control = BuildCell(cell, box);
@@ -93,15 +93,15 @@ void CProtectionPage::BuildPage()
     root->addLayout(groups);
     root->addStretch(1);
     auto* bottom = new QHBoxLayout;
-    if (m_data.relayNote)
-        bottom->addWidget(PlainLabel(kRelayNote, this, Qt::AlignLeft | Qt::AlignBottom), 0,
+    if (!m_data.note.empty())
+        bottom->addWidget(PlainLabel(m_data.note, this, Qt::AlignLeft | Qt::AlignBottom), 0,
                           Qt::AlignBottom);
     bottom->addStretch(1);
     bottom->addWidget(BuildBankSelector(), 0, Qt::AlignBottom);
     root->addLayout(bottom);
 }
 
-QWidget* CProtectionPage::BuildCell(const ProtectionCell& cell, QWidget* parent)
+QWidget* CProtectionPage::BuildCell(const SettingCell& cell, QWidget* parent)
 {
     if (m_bReadOnly) {
         auto* display = new CSettingStatic(parent);
@@ -114,12 +114,12 @@ QWidget* CProtectionPage::BuildCell(const ProtectionCell& cell, QWidget* parent)
         return display;
     }
     switch (cell.kind) {
-    case ProtectionControlKind::Combo: {
+    case SettingControl::Combo: {
         auto* combo = new CSettingCombo(parent);
         combo->setObjectName(IdName(cell.ids[0]));
         return combo;
     }
-    case ProtectionControlKind::EditSpin: {
+    case SettingControl::EditSpin: {
         auto* holder = new QWidget(parent);
         auto* layout = new QHBoxLayout(holder);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -134,7 +134,7 @@ QWidget* CProtectionPage::BuildCell(const ProtectionCell& cell, QWidget* parent)
         layout->addWidget(spin);
         return holder;
     }
-    case ProtectionControlKind::Relay: {
+    case SettingControl::Digits: {
         auto* holder = new QWidget(parent);
         auto* layout = new QHBoxLayout(holder);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -147,6 +147,9 @@ QWidget* CProtectionPage::BuildCell(const ProtectionCell& cell, QWidget* parent)
         }
         return holder;
     }
+    case SettingControl::Static:
+    case SettingControl::IpAddress:
+        break;
     }
     return new QWidget(parent);
 }
@@ -224,25 +227,28 @@ bool CProtectionPage::OnInitDialog()
 
 void CProtectionPage::RegisterCells()
 {
-    for (const ProtectionCell& cell : m_data.cells) {
+    for (const SettingCell& cell : m_data.cells) {
         if (m_bReadOnly) {
             Register(dynamic_cast<CSettingStatic*>(Control(cell.viewId)), kBindStatic, cell.row,
                      cell.pairRow, "");
             continue;
         }
         switch (cell.kind) {
-        case ProtectionControlKind::Combo:
+        case SettingControl::Combo:
             Register(dynamic_cast<CSettingCombo*>(Control(cell.ids[0])), kBindCombo, cell.row, -1,
                      "");
             break;
-        case ProtectionControlKind::EditSpin:
+        case SettingControl::EditSpin:
             Register(dynamic_cast<CSettingSpin*>(Control(cell.ids[1])), kBindSpin, cell.row,
                      cell.pairRow, "");
             break;
-        case ProtectionControlKind::Relay:
+        case SettingControl::Digits:
             for (int k = 0; k < 4; ++k)
                 Register(dynamic_cast<CSettingEdit*>(Control(cell.ids[static_cast<std::size_t>(k)])),
                          kBindDigit0 + k, cell.row, -1, "");
+            break;
+        case SettingControl::Static:
+        case SettingControl::IpAddress:
             break;
         }
     }
@@ -251,10 +257,10 @@ void CProtectionPage::RegisterCells()
 void CProtectionPage::ApplyKindTest()
 {
     const bool kindS = Context().capability.IsKindS(kSourceSys);
-    for (const ProtectionCell& cell : m_data.cells) {
-        if (!cell.kindTested)
+    for (const SettingCell& cell : m_data.cells) {
+        if (cell.gate != Gate::KindS)
             continue;
-        const int ids = cell.kind == ProtectionControlKind::Relay ? 4 : 1;
+        const int ids = cell.kind == SettingControl::Digits ? 4 : 1;
         for (int k = 0; k < ids; ++k) {
             if (QWidget* control = Control(cell.ids[static_cast<std::size_t>(k)]))
                 control->setEnabled(kindS);

@@ -25,7 +25,7 @@ public:
     void OnOthers();
     void OnSelchangeBank(int index);
 
-    const ostrel::ProtectionPageData& Data() const { return m_data; }
+    const ostrel::SettingPageData& Data() const { return m_data; }
     bool IsReadOnly() const { return m_bReadOnly; }
     QString Caption() const;
     // The control of a numeric id on this page, or null.
@@ -37,7 +37,7 @@ public:
 
 private:
     void BuildPage();
-    QWidget* BuildCell(const ostrel::ProtectionCell& cell, QWidget* parent);
+    QWidget* BuildCell(const ostrel::SettingCell& cell, QWidget* parent);
     QWidget* BuildBankSelector();
     void RegisterCells();
     void ApplyKindTest();
@@ -45,7 +45,7 @@ private:
     bool HasOtherBanks() const;
     void ShowBank(int bank);
 
-    const ostrel::ProtectionPageData& m_data;
+    const ostrel::SettingPageData& m_data;
     bool m_bReadOnly;
     int m_nHostPrimaryBank = 0;
     int m_nHostAlternateBank = 1;

@@ -16,7 +16,7 @@
 using namespace ostrel;
 using namespace ostrel::setup;
 
-CSetupPage::CSetupPage(const SettingContext& context, const SetupPageData& data, IdentitySource source,
+CSetupPage::CSetupPage(const SettingContext& context, const SettingPageData& data, IdentitySource source,
                        QWidget* parent)
     : CSettingPageEx(context, data.templateId, parent), m_data(data), m_source(source)
 {
@@ -29,7 +29,7 @@ CSetupPage::CSetupPage(const SettingContext& context, const SetupPageData& data,
     // two columns of label and control
     const int perColumn = static_cast<int>((data.cells.size() + 1) / 2);
     int index = 0;
-    for (const SetupCell& cell : data.cells) {
+    for (const SettingCell& cell : data.cells) {
         const int column = index < perColumn || data.cells.size() < 10 ? 0 : 1;
         const int row = column == 0 ? index : index - perColumn;
         QLabel* label = PlainLabel(cell.label, this);
@@ -43,8 +43,7 @@ CSetupPage::CSetupPage(const SettingContext& context, const SetupPageData& data,
     auto* bottom = new QHBoxLayout;
     if (!data.note.empty())
         bottom->addWidget(PlainLabel(data.note, this), 0, Qt::AlignBottom);
-    if (data.templateId == CommunicationPage(Protocol::Dnp3).templateId ||
-        data.templateId == CommunicationViewPage(Protocol::Dnp3).templateId) {
+    if (data.dialling) {
         m_pDialling = IconButton(QStringLiteral("Dialling"), kDiallingButtonId, 0, this);
         m_pDialling->hide();
         connect(m_pDialling, &QPushButton::clicked, this, &CSetupPage::OnDialling);
@@ -58,30 +57,30 @@ CSetupPage::CSetupPage(const SettingContext& context, const SetupPageData& data,
 
 QString CSetupPage::Caption() const { return ToQ(m_data.caption); }
 
-bool CSetupPage::IsReadOnly() const { return !m_data.cells.empty() && m_data.cells[0].kind == SetupControl::Static; }
+bool CSetupPage::IsReadOnly() const { return !m_data.cells.empty() && m_data.cells[0].kind == SettingControl::Static; }
 
 QWidget* CSetupPage::Control(int id) const { return findChild<QWidget*>(IdName(id)); }
 
-QWidget* CSetupPage::BuildCell(const SetupCell& cell, QWidget* parent)
+QWidget* CSetupPage::BuildCell(const SettingCell& cell, QWidget* parent)
 {
     switch (cell.kind) {
-    case SetupControl::Static: {
+    case SettingControl::Static: {
         auto* display = new CSettingStatic(parent);
         display->setObjectName(IdName(cell.ids[0]));
         display->setMinimumWidth(display->fontMetrics().horizontalAdvance(QStringLiteral("  PRO ENABLE  ")));
         return display;
     }
-    case SetupControl::Combo: {
+    case SettingControl::Combo: {
         auto* combo = new CSettingCombo(parent);
         combo->setObjectName(IdName(cell.ids[0]));
         return combo;
     }
-    case SetupControl::IpAddress: {
+    case SettingControl::IpAddress: {
         auto* address = new CSettingIPAddress(parent);
         address->setObjectName(IdName(cell.ids[0]));
         return address;
     }
-    case SetupControl::EditSpin: {
+    case SettingControl::EditSpin: {
         auto* holder = new QWidget(parent);
         auto* layout = new QHBoxLayout(holder);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -96,7 +95,7 @@ QWidget* CSetupPage::BuildCell(const SetupCell& cell, QWidget* parent)
         layout->addWidget(spin);
         return holder;
     }
-    case SetupControl::Digits: {
+    case SettingControl::Digits: {
         auto* holder = new QWidget(parent);
         auto* layout = new QHBoxLayout(holder);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -127,7 +126,7 @@ QWidget* CSetupPage::BuildBankSelector()
     m_pAlternate->setObjectName(IdName(m_data.alternateId));
     m_pOthers->setObjectName(IdName(m_data.othersId));
     m_pBankCombo = new QComboBox(selector);
-    m_pBankCombo->setObjectName(IdName(kSetupBankComboId));
+    m_pBankCombo->setObjectName(IdName(kBankComboId));
     for (int bank = 1; bank <= static_cast<int>(kImageBanks); ++bank)
         m_pBankCombo->addItem(QStringLiteral("BANK %1").arg(bank));
     m_pBankCombo->hide();
@@ -155,22 +154,22 @@ void CSetupPage::SetHostBanks(int primaryBank, int alternateBank)
     m_nAlternateBank = alternateBank;
 }
 
-void CSetupPage::RegisterCell(const SetupCell& cell)
+void CSetupPage::RegisterCell(const SettingCell& cell)
 {
     switch (cell.kind) {
-    case SetupControl::Static:
+    case SettingControl::Static:
         Register(dynamic_cast<CSettingStatic*>(Control(cell.ids[0])), kBindStatic, cell.row, -1, "");
         break;
-    case SetupControl::Combo:
+    case SettingControl::Combo:
         Register(dynamic_cast<CSettingCombo*>(Control(cell.ids[0])), kBindCombo, cell.row, -1, "");
         break;
-    case SetupControl::IpAddress:
+    case SettingControl::IpAddress:
         Register(dynamic_cast<CSettingIPAddress*>(Control(cell.ids[0])), kBindIpAddress, cell.row, -1, "");
         break;
-    case SetupControl::EditSpin:
+    case SettingControl::EditSpin:
         Register(dynamic_cast<CSettingSpin*>(Control(cell.ids[1])), kBindSpin, cell.row, -1, "");
         break;
-    case SetupControl::Digits:
+    case SettingControl::Digits:
         for (int k = 0; k < 4; ++k)
             Register(dynamic_cast<CSettingEdit*>(Control(cell.ids[static_cast<std::size_t>(k)])), kBindDigit0 + k,
                      cell.row, -1, "");
@@ -178,9 +177,9 @@ void CSetupPage::RegisterCell(const SetupCell& cell)
     }
 }
 
-void CSetupPage::SetCellState(const SetupCell& cell, const GateState& state)
+void CSetupPage::SetCellState(const SettingCell& cell, const GateState& state)
 {
-    const int count = cell.kind == SetupControl::Digits ? 4 : (cell.kind == SetupControl::EditSpin ? 2 : 1);
+    const int count = cell.kind == SettingControl::Digits ? 4 : (cell.kind == SettingControl::EditSpin ? 2 : 1);
     for (int k = 0; k < count; ++k)
         if (QWidget* control = Control(cell.ids[static_cast<std::size_t>(k)])) {
             control->setEnabled(state.enabled);
@@ -213,7 +212,7 @@ bool CSetupPage::OnInitDialog()
     }
     const std::span<const std::uint16_t> bank = BankWords(GetBank());
     const GateState page = EvaluateGate(m_data.pageGate, capability, m_source);
-    for (const SetupCell& cell : m_data.cells) {
+    for (const SettingCell& cell : m_data.cells) {
         GateState state = EvaluateGate(cell.gate, capability, m_source, bank);
         state.enabled = state.enabled && page.enabled;
         SetCellState(cell, state);

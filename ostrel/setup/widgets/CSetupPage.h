@@ -18,7 +18,7 @@ class CSetupPage : public CSettingPageEx {
     Q_OBJECT
 public:
     // `source`: the sys side for the edit dialogs, the RDB side for the views.
-    CSetupPage(const ostrel::SettingContext& context, const ostrel::SetupPageData& data, ostrel::IdentitySource source,
+    CSetupPage(const ostrel::SettingContext& context, const ostrel::SettingPageData& data, ostrel::IdentitySource source,
                QWidget* parent = nullptr);
 
     // What the page reads of its host before it is first shown.
@@ -33,7 +33,7 @@ public:
     void OnSelchangeBank(int index);
     void OnDialling();
 
-    const ostrel::SetupPageData& Data() const { return m_data; }
+    const ostrel::SettingPageData& Data() const { return m_data; }
     QString Caption() const;
     bool IsReadOnly() const;
     QWidget* Control(int id) const;
@@ -44,14 +44,14 @@ public:
     QPushButton* DiallingButton() const { return m_pDialling; }
 
 private:
-    QWidget* BuildCell(const ostrel::SetupCell& cell, QWidget* parent);
+    QWidget* BuildCell(const ostrel::SettingCell& cell, QWidget* parent);
     QWidget* BuildBankSelector();
-    void RegisterCell(const ostrel::SetupCell& cell);
-    void SetCellState(const ostrel::SetupCell& cell, const ostrel::GateState& state);
+    void RegisterCell(const ostrel::SettingCell& cell);
+    void SetCellState(const ostrel::SettingCell& cell, const ostrel::GateState& state);
     bool HasOtherBanks() const;
     void ShowBank(int bank);
 
-    const ostrel::SetupPageData& m_data;
+    const ostrel::SettingPageData& m_data;
     ostrel::IdentitySource m_source;
     int m_nHostPrimaryBank = 0;
     int m_nHostAlternateBank = 1;
