@@ -207,7 +207,7 @@ private slots:
             for (const SettingCell& cell : p.Data().cells) {
                 const int ids = cell.kind == SettingControl::Digits     ? 4
                                 : cell.kind == SettingControl::EditSpin ? 2
-                                                                          : 1;
+                                                                        : 1;
                 for (int k = 0; k < ids; ++k) {
                     QWidget* control = p.Control(cell.ids[static_cast<std::size_t>(k)]);
                     QVERIFY(control);

@@ -52,7 +52,7 @@ TEST(ProtectionTables, IdsAreUniqueWithinAPage)
         for (const SettingCell& cell : data.cells) {
             const int used = cell.kind == SettingControl::Digits     ? 4
                              : cell.kind == SettingControl::EditSpin ? 2
-                                                                       : 1;
+                                                                     : 1;
             for (int k = 0; k < used; ++k)
                 editIds.insert(cell.ids[static_cast<std::size_t>(k)]);
             editCount += static_cast<std::size_t>(used);
