@@ -11,15 +11,10 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
 #include "CoffBuilder.h"
 #include "support/ModalDriver.h"
-#include "SimBoard.h"
-#include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
 #include "vimbrel/buffer/widgets/BufferWindows.h"
 #include "vimbrel/buffer/widgets/CBufEditDoc.h"
 #include "vimbrel/buffer/widgets/CBufEditFrame.h"
@@ -27,68 +22,26 @@
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
+#include "vimbrel/support/VimbrelAppFixture.h"
 
 using vimbrel::test::CoffBuilder;
 
-class BufferWidgetsTest : public QObject {
+class BufferWidgetsTest : public QObject, private vimbrel_testing::VimbrelAppFixture<boardsim::SimBoard> {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    platform::ScriptedPromptService m_prompts;
-    std::unique_ptr<platform::ScopedPrompts> m_scope;
-    std::unique_ptr<platform::FakeClock> m_clock;
-    std::unique_ptr<boardsim::SimBoard> m_board;
-    std::unique_ptr<boardsim::SimPortProvider> m_ports;
-    std::unique_ptr<CVimbrelApp> m_app;
-
-    QString IniPath() const { return m_dir.path() + "/Tarnel/Vimbrel.ini"; }
-
+    // Buffer commands refuse while the board is busy: the status poll must not take it.
     CMainFrame* Start(int cpuType = 1)
     {
-        {
-            QSettings ini(IniPath(), QSettings::IniFormat);
-            ini.setValue("Configuration/BoardPrograms", VIMBREL_BOARD_PROGRAMS_DIR);
-            ini.setValue("Configuration/CPUType", cpuType);
-        }
-        m_clock = std::make_unique<platform::FakeClock>();
-        m_board = std::make_unique<boardsim::SimBoard>(boardsim::BoardConfig{}, *m_clock);
-        m_ports = std::make_unique<boardsim::SimPortProvider>(*m_board);
-        m_app = std::make_unique<CVimbrelApp>(*m_ports, *m_clock);
-        InstallBufferWindows(*m_app);
-        if (!m_app->InitInstance({"vimbrel", "--no-splash"}))
-            return nullptr;
-        return m_app->MainFrame();
+        WriteIni("Configuration/CPUType", cpuType);
+        return StartApp({.quietStatusPoll = true, .install = InstallBufferWindows});
     }
 
     CBufEditFrame* Editor() { return BufferEditor(*m_app); }
 
-    QStringList PromptTexts() const
-    {
-        QStringList texts;
-        for (const auto& prompt : m_prompts.Shown())
-            texts << QString::fromStdString(prompt.text);
-        return texts;
-    }
-
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_dir.path() + "/" + name;
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        return path;
-    }
-
     static QByteArray Bytes(const std::vector<std::uint8_t>& bytes)
     {
         return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    }
-
-    static QByteArray Read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     std::uint8_t* Buffer() { return m_app->MainFrame()->GetBuffer(); }
@@ -104,29 +57,9 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
-        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
-    }
-
-    void init()
-    {
-        QFile::remove(IniPath());
-        m_prompts.Clear();
-    }
-
-    void cleanup()
-    {
-        if (m_app && m_app->MainFrame()) {
-            m_app->MainFrame()->Board().WaitIdle();
-            m_app->MainFrame()->close();
-        }
-        m_app.reset();
-        m_ports.reset();
-        m_board.reset();
-    }
+    void initTestCase() { QVERIFY(SetUpProfile()); }
+    void init() { ResetProfile(); }
+    void cleanup() { TearDownApp(); }
 
     void fileOpenReadsSRecordsAndAFailedFileChangesNothing()
     {

@@ -25,6 +25,7 @@
 #include "testing/ScriptedPromptService.h"
 #include "vimbrel/editor/widgets/CEditerDoc.h"
 #include "vimbrel/editor/widgets/CEditerFrame.h"
+#include "vimbrel/support/TempFiles.h"
 
 using platform::PromptAnswer;
 
@@ -36,21 +37,8 @@ private:
     platform::ScriptedPromptService m_prompts;
     std::unique_ptr<platform::ScopedPrompts> m_scope;
 
-    QString Write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_dir.path() + "/" + name;
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        return path;
-    }
-
-    static QByteArray Read(const QString& path)
-    {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
+    QString Write(const QString& name, const QByteArray& bytes) { return vimbrel_testing::WriteFile(m_dir, name, bytes); }
+    static QByteArray Read(const QString& path) { return vimbrel_testing::ReadFile(path); }
 
     // The colour the highlighter gave the character at a column of a line.
     static QColor ColourAt(CEditerDoc& doc, int line, int column)

@@ -7,7 +7,6 @@
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -15,10 +14,7 @@
 #include <thread>
 
 #include "CoffBuilder.h"
-#include "SimC240Board.h"
-#include "core/PromptService.h"
 #include "support/ModalDriver.h"
-#include "testing/ScriptedPromptService.h"
 #include "vimbrel/monitor/core/MemorySave.h"
 #include "vimbrel/monitor/widgets/CAddressListView.h"
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
@@ -28,82 +24,28 @@
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
-#include "vimbrel/support/QuietStatusPoll.h"
+#include "vimbrel/support/VimbrelAppFixture.h"
 
 // The register window, the data monitor and the memory data save on a simulated
 // C240 board through its monitor program.
-class MonitorC240Test : public QObject {
+class MonitorC240Test : public QObject, private vimbrel_testing::VimbrelAppFixture<boardsim::SimC240Board> {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    platform::ScriptedPromptService m_prompts;
-    std::unique_ptr<platform::ScopedPrompts> m_scope;
-    std::unique_ptr<platform::FakeClock> m_clock;
-    std::unique_ptr<boardsim::SimC240Board> m_board;
-    std::unique_ptr<boardsim::SimC240PortProvider> m_ports;
-    std::unique_ptr<CVimbrelApp> m_app;
-
-    QString IniPath() const { return m_dir.path() + "/Tarnel/Vimbrel.ini"; }
-
     bool Start()
     {
-        {
-            QSettings ini(IniPath(), QSettings::IniFormat);
-            ini.setValue("Configuration/BoardPrograms", VIMBREL_BOARD_PROGRAMS_DIR);
-            ini.setValue("Configuration/CPUType", 2);
-        }
-        m_clock = std::make_unique<platform::FakeClock>();
-        m_board = std::make_unique<boardsim::SimC240Board>(boardsim::PodKind::Pod20);
-        m_ports = std::make_unique<boardsim::SimC240PortProvider>(*m_board);
-        m_app = std::make_unique<CVimbrelApp>(*m_ports, *m_clock);
-        InstallMonitorWindows(*m_app);
-        if (!m_app->InitInstance({"vimbrel", "--no-splash"}))
+        WriteIni("Configuration/CPUType", 2);
+        if (!StartApp({.quietStatusPoll = true, .install = InstallMonitorWindows}))
             return false;
-        vimbrel_testing::QuietStatusPoll(*m_app);
         // The link clocks by the POD version detection found.
         vimbrel::CParallelPort port(*m_board, 0, 0);
         return port.DetectPod();
     }
 
-    QStringList PromptTexts() const
-    {
-        QStringList texts;
-        for (const auto& prompt : m_prompts.Shown())
-            texts << QString::fromStdString(prompt.text);
-        return texts;
-    }
-
-    static QByteArray Read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
-        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
-    }
-
-    void init()
-    {
-        QFile::remove(IniPath());
-        m_prompts.Clear();
-    }
-
-    void cleanup()
-    {
-        if (m_app && m_app->MainFrame()) {
-            m_app->MainFrame()->Board().WaitIdle();
-            m_app->MainFrame()->close();
-        }
-        m_app.reset();
-        m_ports.reset();
-        m_board.reset();
-    }
+    void initTestCase() { QVERIFY(SetUpProfile()); }
+    void init() { ResetProfile(); }
+    void cleanup() { TearDownApp(); }
 
     void registerWindowReadsAndWritesWsgrInIoSpace()
     {

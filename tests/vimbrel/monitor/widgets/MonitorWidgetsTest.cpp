@@ -16,15 +16,10 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
 #include "DemoProgram.h"
-#include "SimBoard.h"
-#include "core/PromptService.h"
 #include "support/ModalDriver.h"
-#include "testing/ScriptedPromptService.h"
 #include "vimbrel/monitor/widgets/CDisassemView.h"
 #include "vimbrel/monitor/widgets/CAddressListView.h"
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
@@ -37,51 +32,23 @@
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
-#include "vimbrel/support/QuietStatusPoll.h"
+#include "vimbrel/support/VimbrelAppFixture.h"
 
-class MonitorWidgetsTest : public QObject {
+class MonitorWidgetsTest : public QObject, private vimbrel_testing::VimbrelAppFixture<boardsim::SimBoard> {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    platform::ScriptedPromptService m_prompts;
-    std::unique_ptr<platform::ScopedPrompts> m_scope;
-    std::unique_ptr<platform::FakeClock> m_clock;
-    std::unique_ptr<boardsim::SimBoard> m_board;
-    std::unique_ptr<boardsim::SimPortProvider> m_ports;
-    std::unique_ptr<CVimbrelApp> m_app;
-
-    QString IniPath() const { return m_dir.path() + "/Tarnel/Vimbrel.ini"; }
-
     CDisassemView* Start(int cpuType)
     {
-        {
-            QSettings ini(IniPath(), QSettings::IniFormat);
-            ini.setValue("Configuration/BoardPrograms", VIMBREL_BOARD_PROGRAMS_DIR);
-            ini.setValue("Configuration/CPUType", cpuType);
-        }
-        m_clock = std::make_unique<platform::FakeClock>();
-        m_board = std::make_unique<boardsim::SimBoard>(boardsim::BoardConfig{}, *m_clock);
-        m_ports = std::make_unique<boardsim::SimPortProvider>(*m_board);
-        m_app = std::make_unique<CVimbrelApp>(*m_ports, *m_clock);
-        InstallMonitorWindows(*m_app);
-        if (!m_app->InitInstance({"vimbrel", "--no-splash"}))
+        WriteIni("Configuration/CPUType", cpuType);
+        if (!StartApp({.quietStatusPoll = true, .install = InstallMonitorWindows}))
             return nullptr;
-        vimbrel_testing::QuietStatusPoll(*m_app);
         m_app->OnViewDisassembly();
         if (!m_app->DisassemblyFrame)
             return nullptr;
         m_app->DisassemblyFrame->resize(600, 400);
         QCoreApplication::processEvents();
         return qobject_cast<CDisassemView*>(m_app->DisassemblyFrame->widget());
-    }
-
-    QStringList PromptTexts() const
-    {
-        QStringList texts;
-        for (const auto& prompt : m_prompts.Shown())
-            texts << QString::fromStdString(prompt.text);
-        return texts;
     }
 
     static QString FirstLine(CDisassemView* view) { return view->Listing()->toPlainText().section('\n', 0, 0); }
@@ -96,36 +63,10 @@ private:
         QCOMPARE(m_board->CurrentMode(), boardsim::SimBoard::Mode::Program);
     }
 
-    static QByteArray Read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
-        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
-    }
-
-    void init()
-    {
-        QFile::remove(IniPath());
-        m_prompts.Clear();
-    }
-
-    void cleanup()
-    {
-        if (m_app && m_app->MainFrame()) {
-            m_app->MainFrame()->Board().WaitIdle();
-            m_app->MainFrame()->close();
-        }
-        m_app.reset();
-        m_ports.reset();
-        m_board.reset();
-    }
+    void initTestCase() { QVERIFY(SetUpProfile()); }
+    void init() { ResetProfile(); }
+    void cleanup() { TearDownApp(); }
 
     void scrollingStopsAtTheLastFullPage()
     {

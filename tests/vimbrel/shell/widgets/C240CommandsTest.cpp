@@ -7,56 +7,36 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
 #include "support/ModalDriver.h"
-#include "SimC240Board.h"
-#include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
 #include "vimbrel/shell/core/FakeParallelPort.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/C240CommandRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CMemRead240Dlg.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
+#include "vimbrel/support/VimbrelAppFixture.h"
 
 using platform::PromptAnswer;
 
-class C240CommandsTest : public QObject {
+class C240CommandsTest : public QObject, private vimbrel_testing::VimbrelAppFixture<boardsim::SimC240Board> {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    platform::ScriptedPromptService m_prompts;
-    std::unique_ptr<platform::ScopedPrompts> m_scope;
-    std::unique_ptr<platform::FakeClock> m_clock;
-    std::unique_ptr<boardsim::SimC240Board> m_board;
-    std::unique_ptr<vimbrel::PortProvider> m_ports;
     vimbrel::FakeParallelPort m_realPort;
-    std::unique_ptr<CVimbrelApp> m_app;
+    vimbrel::FakePortProvider m_realPorts{m_realPort, false};
 
-    QString IniPath() const { return m_dir.path() + "/Tarnel/Vimbrel.ini"; }
-
+    // Every test here runs commands, which refuse while the status poll holds the board.
     CMainFrame* Start(bool realPort = false)
     {
-        QSettings ini(IniPath(), QSettings::IniFormat);
-        ini.setValue("Configuration/BoardPrograms", VIMBREL_BOARD_PROGRAMS_DIR);
-        ini.setValue("Configuration/CPUType", 2);
-        ini.sync();
-        m_clock = std::make_unique<platform::FakeClock>();
-        m_board = std::make_unique<boardsim::SimC240Board>();
-        m_board->ChargeOnFakeClock(m_clock.get(), std::chrono::microseconds(1));
-        m_board->SetRunPolls(1);
-        if (realPort)
-            m_ports = std::make_unique<vimbrel::FakePortProvider>(m_realPort, false);
-        else
-            m_ports = std::make_unique<boardsim::SimC240PortProvider>(*m_board);
-        m_app = std::make_unique<CVimbrelApp>(*m_ports, *m_clock);
-        if (!m_app->InitInstance({"vimbrel", "--no-splash"}))
+        WriteIni("Configuration/CPUType", 2);
+        boardsim::SimC240Board& board = NewBoard();
+        board.ChargeOnFakeClock(m_clock.get(), std::chrono::microseconds(1));
+        board.SetRunPolls(1);
+        CMainFrame* frame = StartApp({.quietStatusPoll = true, .ports = realPort ? &m_realPorts : nullptr});
+        if (!frame)
             return nullptr;
-        CMainFrame* frame = m_app->MainFrame();
         frame->State().SetPodPresent(true);
         frame->State().SetPowerOn(true);
         return frame;
@@ -68,40 +48,16 @@ private:
         QCoreApplication::processEvents();
     }
 
-    QStringList Texts() const
-    {
-        QStringList texts;
-        for (const auto& prompt : m_prompts.Shown())
-            texts << QString::fromStdString(prompt.text);
-        return texts;
-    }
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
-        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
-    }
+    void initTestCase() { QVERIFY(SetUpProfile()); }
 
     void init()
     {
-        QFile::remove(IniPath());
-        m_prompts.Clear();
+        ResetProfile();
         m_realPort.ClearAccesses();
     }
 
-    void cleanup()
-    {
-        if (m_app && m_app->MainFrame()) {
-            m_app->MainFrame()->Board().WaitIdle();
-            QCoreApplication::processEvents();
-            m_app->MainFrame()->close();
-        }
-        m_app.reset();
-        m_ports.reset();
-        m_board.reset();
-    }
+    void cleanup() { TearDownApp(); }
 
     void memoryReadFillsTheBufferAndTheSizePane()
     {
@@ -157,7 +113,7 @@ private slots:
         });
         QCOMPARE(dialog.exec(), int(QDialog::Rejected));
         QVERIFY(cancelled);
-        QCOMPARE(Texts(), (QStringList{"Setup of fault Value.", "Setup of fault Value."}));
+        QCOMPARE(PromptTexts(), (QStringList{"Setup of fault Value.", "Setup of fault Value."}));
         QVERIFY(!dialog.findChild<QPushButton*>("c1")->isDefault());
     }
 
@@ -175,7 +131,7 @@ private slots:
         m_prompts.QueueAnswer(PromptAnswer::Yes);
         frame->Action(32820)->trigger();
         WaitForJob(frame);
-        QCOMPARE(Texts().last(), QStringLiteral("Success Program of Flash Rom."));
+        QCOMPARE(PromptTexts().last(), QStringLiteral("Success Program of Flash Rom."));
         QCOMPARE(m_board->OnChipFlash(0x0023), 0x4444);
     }
 
@@ -201,8 +157,8 @@ private slots:
         CMainFrame* frame = Start(true);
         QVERIFY(frame);
         frame->Action(32957)->trigger();
-        QCOMPARE(Texts().size(), 1);
-        QVERIFY(Texts()[0].contains("c240-jtag-templates.txt is a placeholder"));
+        QCOMPARE(PromptTexts().size(), 1);
+        QVERIFY(PromptTexts()[0].contains("c240-jtag-templates.txt is a placeholder"));
         m_prompts.Clear();
         std::uint8_t* buffer = frame->GetBuffer();
         const std::uint8_t table[] = {1, 0, 0, 0, 0x55, 0x55, 0, 0};
@@ -210,7 +166,7 @@ private slots:
         frame->SetFileSize(sizeof table);
         m_prompts.QueueAnswer(PromptAnswer::Yes);
         frame->Action(32917)->trigger();
-        QVERIFY(Texts().last().contains("is a placeholder"));
+        QVERIFY(PromptTexts().last().contains("is a placeholder"));
         QVERIFY(!frame->IsBoardBusy());
         // The status poll may look for the POD; nothing else reached the port.
         for (const auto& access : m_realPort.Accesses())

@@ -13,74 +13,29 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <memory>
 
-#include "SimBoard.h"
-#include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CMainToolBar.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
+#include "vimbrel/support/VimbrelAppFixture.h"
 
 using platform::PromptAnswer;
 
-class ShellWidgetsTest : public QObject {
+class ShellWidgetsTest : public QObject, private vimbrel_testing::VimbrelAppFixture<boardsim::SimBoard> {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    platform::ScriptedPromptService m_prompts;
-    std::unique_ptr<platform::ScopedPrompts> m_scope;
-    std::unique_ptr<platform::FakeClock> m_clock;
-    std::unique_ptr<boardsim::SimBoard> m_board;
-    std::unique_ptr<boardsim::SimPortProvider> m_ports;
-    std::unique_ptr<CVimbrelApp> m_app;
-
-    QString IniPath() const { return m_dir.path() + "/Tarnel/Vimbrel.ini"; }
-
-    void WriteIni(const QString& key, const QVariant& value)
+    // A test whose command or closing must find the board idle asks for a quiet status poll.
+    CMainFrame* Start(boardsim::BoardConfig config = {}, bool quietStatusPoll = false)
     {
-        QSettings ini(IniPath(), QSettings::IniFormat);
-        ini.setValue(key, value);
-    }
-
-    CMainFrame* Start(boardsim::BoardConfig config = {})
-    {
-        WriteIni("Configuration/BoardPrograms", VIMBREL_BOARD_PROGRAMS_DIR);
-        m_clock = std::make_unique<platform::FakeClock>();
-        m_board = std::make_unique<boardsim::SimBoard>(config, *m_clock);
-        m_board->ChargeOnFakeClock(m_clock.get(), std::chrono::microseconds(1));
-        m_board->Flash().SetEraseDuration(platform::Millis(300));
-        m_ports = std::make_unique<boardsim::SimPortProvider>(*m_board);
-        m_app = std::make_unique<CVimbrelApp>(*m_ports, *m_clock);
-        if (!m_app->InitInstance({"vimbrel", "--no-splash"}))
-            return nullptr;
-        return m_app->MainFrame();
-    }
-
-    void Stop()
-    {
-        if (m_app && m_app->MainFrame()) {
-            m_app->MainFrame()->Board().WaitIdle();
-            QCoreApplication::processEvents();
-            m_app->MainFrame()->close();
-        }
-        m_app.reset();
-        m_ports.reset();
-        m_board.reset();
-    }
-
-    QStringList PromptTexts() const
-    {
-        QStringList texts;
-        for (const auto& prompt : m_prompts.Shown())
-            texts << QString::fromStdString(prompt.text);
-        return texts;
+        boardsim::SimBoard& board = NewBoard(config);
+        board.ChargeOnFakeClock(m_clock.get(), std::chrono::microseconds(1));
+        board.Flash().SetEraseDuration(platform::Millis(300));
+        return StartApp({.quietStatusPoll = quietStatusPoll});
     }
 
     static QStringList VisibleButtons(CMainFrame* frame)
@@ -105,28 +60,13 @@ private:
         for (int i = 0; i < words; ++i)
             word(0xA5000000U + static_cast<quint32>(i) * 0x10203U);
         word(0);
-        const QString path = m_dir.path() + "/" + name;
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        return path;
+        return Write(name, bytes);
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
-        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
-    }
-
-    void init()
-    {
-        QFile::remove(IniPath());
-        m_prompts.Clear();
-    }
-
-    void cleanup() { Stop(); }
+    void initTestCase() { QVERIFY(SetUpProfile()); }
+    void init() { ResetProfile(); }
+    void cleanup() { TearDownApp(); }
 
     void firstStartWritesTheProfileAndShowsTheDefaults()
     {
@@ -166,7 +106,7 @@ private slots:
     {
         QFETCH(int, cpu);
         WriteIni("Configuration/CPUType", cpu);
-        CMainFrame* frame = Start();
+        CMainFrame* frame = Start({}, true);
         QVERIFY(frame);
         const QStringList visible = VisibleButtons(frame);
         QAction* arrow = frame->MainToolBar()->DropArrowAction();
@@ -217,7 +157,7 @@ private slots:
     {
         WriteIni("Configuration/PortSpeed", 14);
         WriteIni("Configuration/Port", 2);
-        CMainFrame* frame = Start();
+        CMainFrame* frame = Start({}, true);
         QVERIFY(frame);
         const auto runDialog = [frame](std::function<void(QDialog*)> fill, bool ok) {
             QTimer::singleShot(0, [fill, ok] {
@@ -285,6 +225,8 @@ private slots:
         QVERIFY(frame);
         QTRY_COMPARE(frame->Pane(59143)->text(), text);
         if (pod == int(boardsim::PodKind::None)) {
+            // The poll has spoken; the command must not find it holding the board.
+            vimbrel_testing::QuietStatusPoll(*m_app);
             frame->OnFlashWriteVerify();
             QCOMPARE(PromptTexts(), QStringList{"No POD!"});
         }
@@ -295,6 +237,8 @@ private slots:
         CMainFrame* frame = Start();
         QVERIFY(frame);
         QTRY_COMPARE(frame->Pane(59143)->text(), QStringLiteral("POD2.0 OK"));
+        // The poll has found the POD; the flash write must not find it holding the board.
+        vimbrel_testing::QuietStatusPoll(*m_app);
         m_app->LoadImage(WriteBootTable("image.bin", 3000));
         QCOMPARE(frame->Pane(59145)->text(), QStringLiteral("size:    BC0H"));
         QVERIFY(frame->State().BootImage());
@@ -339,7 +283,7 @@ private slots:
 
     void closingMinimisedKeepsTheNormalPlacement()
     {
-        CMainFrame* frame = Start();
+        CMainFrame* frame = Start({}, true);
         QVERIFY(frame);
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         frame->resize(700, 500);

@@ -9,33 +9,21 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
-#include <memory>
 
-#include "SimBoard.h"
 #include "support/ModalDriver.h"
-#include "testing/ScriptedPromptService.h"
 #include "vimbrel/editor/widgets/CEditerFrame.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CUserToolsDlg.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
+#include "vimbrel/support/VimbrelAppFixture.h"
 
-class UserToolsTest : public QObject {
+class UserToolsTest : public QObject, private vimbrel_testing::VimbrelAppFixture<boardsim::SimBoard> {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    platform::ScriptedPromptService m_prompts;
-    std::unique_ptr<platform::ScopedPrompts> m_scope;
-    std::unique_ptr<boardsim::SimBoard> m_board;
-    std::unique_ptr<boardsim::SimPortProvider> m_ports;
-    std::unique_ptr<CVimbrelApp> m_app;
-
-    QString IniPath() const { return m_dir.path() + "/Tarnel/Vimbrel.ini"; }
-
     void Tool(int index, const QString& name, const QString& command = {}, const QString& arguments = {},
               const QString& directory = {})
     {
@@ -47,15 +35,7 @@ private:
         ini.setValue(key + "_Directory", directory);
     }
 
-    CMainFrame* Start()
-    {
-        m_board = std::make_unique<boardsim::SimBoard>(boardsim::BoardConfig{});
-        m_ports = std::make_unique<boardsim::SimPortProvider>(*m_board);
-        m_app = std::make_unique<CVimbrelApp>(*m_ports);
-        if (!m_app->InitInstance({"vimbrel", "--no-splash"}))
-            return nullptr;
-        return m_app->MainFrame();
-    }
+    CMainFrame* Start() { return StartApp(); }
 
     static QStringList MenuTexts(CMainFrame* frame)
     {
@@ -75,23 +55,9 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
-        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
-    }
-
-    void init() { QFile::remove(IniPath()); }
-
-    void cleanup()
-    {
-        if (m_app && m_app->MainFrame())
-            m_app->MainFrame()->close();
-        m_app.reset();
-        m_ports.reset();
-        m_board.reset();
-    }
+    void initTestCase() { QVERIFY(SetUpProfile()); }
+    void init() { ResetProfile(); }
+    void cleanup() { TearDownApp(); }
 
     void menuAndToolbarFollowTheProfile()
     {
