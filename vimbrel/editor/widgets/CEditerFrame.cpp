@@ -47,10 +47,10 @@ QAction* Command(QWidget* owner, int id, const QString& text, const QKeySequence
 
 CEditerFrame* CEditerFrame::Create(const QString& path, QWidget* parent, platform::Profile* profile)
 {
-    return Create(QFile::encodeName(path).toStdString(), parent, profile);
+    return CreateForFile(QFile::encodeName(path).toStdString(), parent, profile);
 }
 
-CEditerFrame* CEditerFrame::Create(const std::string& file, QWidget* parent, platform::Profile* profile)
+CEditerFrame* CEditerFrame::CreateForFile(const std::string& file, QWidget* parent, platform::Profile* profile)
 {
     auto* doc = new CEditerDoc;
     if (!file.empty()) {

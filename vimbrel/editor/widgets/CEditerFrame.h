@@ -23,7 +23,7 @@ public:
     // The profile keeps the last find and replace ("CrystalEdit\\Find", "CrystalEdit\\Replace").
     static CEditerFrame* Create(const QString& path, QWidget* parent = nullptr, platform::Profile* profile = nullptr);
     // The same for a path in the system's bytes.
-    static CEditerFrame* Create(const std::string& file, QWidget* parent = nullptr, platform::Profile* profile = nullptr);
+    static CEditerFrame* CreateForFile(const std::string& file, QWidget* parent = nullptr, platform::Profile* profile = nullptr);
 
     CEditerDoc& Doc() const { return *m_doc; }
     CEditerView* View(int pane) const { return m_views[static_cast<std::size_t>(pane)]; }

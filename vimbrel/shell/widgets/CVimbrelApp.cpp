@@ -52,7 +52,7 @@ CVimbrelApp::CVimbrelApp(vimbrel::PortProvider& ports, platform::Clock& clock)
     setObjectName(QStringLiteral("CVimbrelApp"));
     SetViewFactory(SourceEditor, [](CVimbrelApp& app, const QString& path) -> QWidget* {
         const bool opening = !app.m_openingFile.empty() && QFile::decodeName(QByteArray::fromStdString(app.m_openingFile)) == path;
-        return opening ? CEditerFrame::Create(app.m_openingFile, nullptr, &app.Profile())
+        return opening ? CEditerFrame::CreateForFile(app.m_openingFile, nullptr, &app.Profile())
                        : CEditerFrame::Create(path, nullptr, &app.Profile());
     });
 }
