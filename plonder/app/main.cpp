@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QScreen>
-#include <QStringList>
 #include <clocale>
+#include <string>
 
 #include "core/PromptService.h"
 #include "plonder/widgets/CMainFrame.h"
@@ -30,9 +30,9 @@ int main(int argc, char* argv[])
         frame.move(screen->availableGeometry().center() - frame.rect().center());
     frame.SetReady();
 
-    // the shell's open verb: a curve file named on the command line
-    const QStringList args = QApplication::arguments();
-    if (args.size() > 1)
-        frame.LoadCurveFileFrom(args.at(1));
+    // the shell's open verb: a curve file named on the command line, by its bytes (argv, which
+    // Qt has rid of its own options: arguments() would turn a name that is not UTF-8 into another)
+    if (argc > 1)
+        frame.LoadCurveFileFrom(std::string(argv[1]));
     return app.exec();
 }

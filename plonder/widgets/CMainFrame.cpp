@@ -352,10 +352,17 @@ void CMainFrame::OnFileOpen()
 
 bool CMainFrame::LoadCurveFileFrom(const QString& path)
 {
+    return LoadCurveFileFrom(QFile::encodeName(path).toStdString());
+}
+
+bool CMainFrame::LoadCurveFileFrom(const std::string& systemPath)
+{
+    // read by its bytes; a name that is not UTF-8 is only shown decoded
+    const QString path = QFile::decodeName(QByteArray::fromStdString(systemPath));
     if (!CheckPath(path))
         return false;
     std::vector<std::uint8_t> bytes;
-    if (platform::ReadFile(QFile::encodeName(path).toStdString(), kMaxTcdBytes, bytes)) {
+    if (platform::ReadFile(systemPath, kMaxTcdBytes, bytes)) {
         Say("Error to creage a new document.", platform::PromptIcon::Error);
         return false;
     }

@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <string>
 #include <functional>
 
 #include "plonder/core/CurveLists.h"
@@ -65,6 +66,8 @@ public:
     void OnFileOpen();
     bool SaveCurveFileTo(const QString& path);
     bool LoadCurveFileFrom(const QString& path);
+    // The same for a path in the system's bytes (the command line's), which may not be UTF-8.
+    bool LoadCurveFileFrom(const std::string& path);
     void OnPrint();
     void OnPrintPreview();
     void OnPrintConfig();

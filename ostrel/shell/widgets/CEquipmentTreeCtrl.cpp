@@ -19,6 +19,7 @@
 
 #include "core/PromptService.h"
 #include "ostrel/shell/widgets/CRegistrationDlgs.h"
+#include "ostrel/shell/widgets/SystemPath.h"
 #include "ostrel/files/Paths.h"
 
 using namespace ostrel;
@@ -211,8 +212,13 @@ std::vector<std::string> CEquipmentTreeCtrl::UpdateRegisteredItem(RegisteredItem
 
 NodeId CEquipmentTreeCtrl::PlaceAndSelect(const QString& path, bool replaceExisting)
 {
+    return PlaceAndSelect(SystemPathOf(path), replaceExisting);
+}
+
+NodeId CEquipmentTreeCtrl::PlaceAndSelect(const std::string& path, bool replaceExisting)
+{
     // one file: the model's notifications touch its node (and the old one's) only
-    const NodeId node = m_model.PlaceAndSelect(path.toStdString(), replaceExisting);
+    const NodeId node = m_model.PlaceAndSelect(path, replaceExisting);
     if (!m_model.IsLoading())
         m_reader.reset();
     if (QTreeWidgetItem* item = EnsureItem(node))
@@ -454,15 +460,15 @@ void CEquipmentTreeCtrl::ModelReset()
 
 void CEquipmentTreeCtrl::RefreshFileStates()
 {
-    const QString open = m_hooks.openRdbPath ? m_hooks.openRdbPath() : QString();
+    const std::string open = m_hooks.openRdbPath ? m_hooks.openRdbPath() : std::string();
     m_lastOpenPath = open;
-    if (!open.isEmpty()) {
+    if (!open.empty()) {
         // a file the application has just read is there, whatever failed before
-        RdbFileItem* record = m_model.FindFileRecord(open.toStdString());
+        RdbFileItem* record = m_model.FindFileRecord(open);
         if (record && record->nState == kFileMissing)
             record->nState = kFilePresent;
     }
-    m_model.UpdateFileStates(open.toStdString());
+    m_model.UpdateFileStates(open);
 }
 
 QString CEquipmentTreeCtrl::TooltipFor(NodeId node) const
@@ -510,7 +516,7 @@ void CEquipmentTreeCtrl::OpenSelected()
     RdbFileItem* record = m_model.Record(node);
     if (!record || record->nKind != kFileRecord || !m_hooks.openRdbFile)
         return;
-    if (m_hooks.openRdbFile(Q(record->GetPath())) != 1) {
+    if (m_hooks.openRdbFile(record->GetPath()) != 1) {
         if (m_model.MarkOpenFailed(node))
             platform::Prompts().Show("File not found", PromptIcon::Warning);
     }
@@ -638,7 +644,7 @@ void CEquipmentTreeCtrl::OnChangeArea()
     RdbFileItem* record = m_model.Record(m_model.SelectedNode());
     if (!record || record->nKind != kFileRecord || record->nState == kFileMissing)
         return;
-    const QString path = Q(record->GetPath());
+    const std::string path = record->GetPath();
     CEquipmentAreaDlg dialog(m_model, record, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -35,8 +35,9 @@ public:
 
     // What the tree asks of the application; every hook may be left empty.
     struct Hooks {
-        std::function<int(const QString& path)> openRdbFile; // 1 when the file was opened offline
-        std::function<QString()> openRdbPath;                 // the RDB file open offline, or empty
+        // Paths here are the system's bytes, as the registry holds them.
+        std::function<int(const std::string& path)> openRdbFile; // 1 when the file was opened offline
+        std::function<std::string()> openRdbPath;                 // the RDB file open offline, or empty
         std::function<bool()> started;                        // start-up has finished (empty: yes)
         std::function<QString()> workFolder;                  // the scan's initial folder
         // The folder picker; empty: BrowseForFolder.
@@ -66,6 +67,7 @@ public:
     void Rebuild();
     std::vector<std::string> UpdateRegisteredItem(ostrel::RegisteredItem* item, const ostrel::RegistrationFields& fields);
     // A file just written or chosen: its old record goes, the new node is expanded to and selected.
+    ostrel::NodeId PlaceAndSelect(const std::string& path, bool replaceExisting);
     ostrel::NodeId PlaceAndSelect(const QString& path, bool replaceExisting);
 
     // The node's item, or null while its parent has never been expanded.
@@ -139,7 +141,7 @@ private:
     int m_batchDepth = 0;
     bool m_syncing = false;
     bool m_scanning = false;
-    QString m_lastOpenPath;
+    std::string m_lastOpenPath;
 };
 
 // Shell folder picker: true with the chosen folder in `result`; false when cancelled (result emptied).

@@ -26,6 +26,7 @@
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "ostrel/shell/widgets/CSplashScreen.h"
 #include "ostrel/shell/widgets/CWorkspaceBar.h"
+#include "ostrel/shell/widgets/SystemPath.h"
 #include "core/PromptService.h"
 #include "ostrel/files/Paths.h"
 #include "ostrel/model/FirmwareGates.h"
@@ -300,8 +301,8 @@ bool CMainFrame::OnCreate()
     resizeDocks({m_workspaceBar}, {m_nListCx}, Qt::Horizontal);
     connect(m_workspaceBar, &CWorkspaceBar::hiddenByUser, this, &CMainFrame::OnWorkspaceBarHidden);
     CEquipmentTreeCtrl::Hooks hooks;
-    hooks.openRdbFile = [this](const QString& path) { return m_app.OpenRdbFile(path); };
-    hooks.openRdbPath = [this] { return m_app.m_strRdbPath; };
+    hooks.openRdbFile = [this](const std::string& path) { return m_app.OpenRdbFile(path); };
+    hooks.openRdbPath = [this] { return m_app.m_strRdbFilePath; };
     hooks.started = [this] { return m_app.m_bStarted != 0; };
     hooks.workFolder = [this] { return m_app.m_strWorkDir; };
     m_rdbManagerDlg->SetHooks(hooks);
@@ -375,10 +376,12 @@ void CMainFrame::SetRdbFileName(const QString& path)
     m_strRdbName = QString::fromStdString(DisplayNameOf(path.toStdString()));
 }
 
-bool CMainFrame::OpenSysFile(const QString& path)
+bool CMainFrame::OpenSysFile(const QString& path) { return OpenSysFile(SystemPathOf(path)); }
+
+bool CMainFrame::OpenSysFile(const std::string& path)
 {
     const FileStatus status =
-        m_store.FileImage().ReadSysFile(path.toStdString(), FileReadTargets{Capability(), m_store.Banks(), nullptr});
+        m_store.FileImage().ReadSysFile(path, FileReadTargets{Capability(), m_store.Banks(), nullptr});
     if (!status.ok) {
         platform::Prompts().Show(status.reason, platform::PromptIcon::Warning);
         return false;
@@ -386,7 +389,7 @@ bool CMainFrame::OpenSysFile(const QString& path)
     SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(SpecShownText(Capability().Source(kSourceSys).m_strSpec))));
     m_store.m_abFamilySaved.fill(1);
     PatchSettingDescriptors(kSourceSys);
-    SetSysFileName(path);
+    SetSysFileName(ShownPathOf(path));
     if (!status.notice.empty())
         platform::Prompts().Show(status.notice, platform::PromptIcon::Warning);
     UpdateCommandStates();

@@ -67,6 +67,8 @@ public:
     void SetSysFileName(const QString& path);
     void SetRdbFileName(const QString& path);
     // Reads a SYS file into the offline image; false (with the reason shown) when it cannot.
+    // A std::string path is the system's bytes.
+    bool OpenSysFile(const std::string& path);
     bool OpenSysFile(const QString& path);
 
     void ShowFaultTripItems(bool hide);

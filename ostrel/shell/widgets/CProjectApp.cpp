@@ -1,6 +1,8 @@
 #include "ostrel/shell/widgets/CProjectApp.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include "ostrel/link/widgets/PortDialogs.h"
 #include "ostrel/model/ExitQuestion.h"
 #include "ostrel/files/Paths.h"
+#include "ostrel/shell/widgets/SystemPath.h"
 
 using namespace ostrel;
 using platform::PromptAnswer;
@@ -28,6 +31,14 @@ namespace {
 CProjectApp* g_app = nullptr;
 
 const QString kRecentSection = QStringLiteral("Recent File List");
+
+// A command-line path made absolute, byte for byte as the system gave it.
+std::string AbsoluteSystemPath(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
 
 // Lets the splash see key and button presses first.
 class SplashInputFilter final : public QObject {
@@ -61,15 +72,31 @@ void CProjectApp::NameApplication()
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplication));
 }
 
+bool CProjectApp::InitInstance(int argc, char** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc && argv[i]; ++i)
+        arguments.emplace_back(argv[i]);
+    return Start(arguments);
+}
+
 bool CProjectApp::InitInstance(const QStringList& arguments)
 {
-    QString fileArgument;
+    std::vector<std::string> bytes;
+    for (const QString& arg : arguments)
+        bytes.push_back(SystemPathOf(arg));
+    return Start(bytes);
+}
+
+bool CProjectApp::Start(const std::vector<std::string>& arguments)
+{
+    std::string fileArgument;
     bool showSplash = true;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& arg = arguments.at(i);
-        if (arg == QLatin1String("--no-splash"))
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        if (arg == "--no-splash")
             showSplash = false;
-        else if (!arg.startsWith(QLatin1String("--")) && fileArgument.isEmpty())
+        else if (arg.rfind("--", 0) != 0 && fileArgument.empty())
             fileArgument = arg;
     }
     CSplashScreen::SetEnabled(showSplash);
@@ -90,8 +117,8 @@ bool CProjectApp::InitInstance(const QStringList& arguments)
         m_mainFrame.reset();
         return false;
     }
-    if (!fileArgument.isEmpty()) {
-        const QString path = QFileInfo(fileArgument).absoluteFilePath();
+    if (!fileArgument.empty()) {
+        const std::string path = AbsoluteSystemPath(fileArgument);
         if (CheckDataFileChoice(path, "RDB", true) && OpenRdbFile(path))
             PlaceOpenedFile(path);
     }
@@ -111,14 +138,19 @@ int CProjectApp::GetAlternateBank(IdentitySource source) const
     return m_store->Banks().GetAlternateBank(source, m_mainFrame && m_mainFrame->IsOnline());
 }
 
-bool CProjectApp::CheckDataFileChoice(const QString& path, const char* extension, bool mustExist)
+bool CProjectApp::CheckDataFileChoice(const std::string& path, const char* extension, bool mustExist)
 {
-    const PathCheck check = CheckDataFilePath(path.toStdString(), extension, mustExist);
+    const PathCheck check = CheckDataFilePath(path, extension, mustExist);
     if (check == PathCheck::Ok)
         return true;
     const PromptIcon icon = check == PathCheck::NotExist ? PromptIcon::Error : PromptIcon::Warning;
-    platform::Prompts().Show(PathCheckMessage(check, path.toStdString()), icon);
+    platform::Prompts().Show(PathCheckMessage(check, ShownPathOf(path).toStdString()), icon);
     return false;
+}
+
+bool CProjectApp::CheckDataFileChoice(const QString& path, const char* extension, bool mustExist)
+{
+    return CheckDataFileChoice(SystemPathOf(path), extension, mustExist);
 }
 
 void CProjectApp::OnOpenRdb()
@@ -131,7 +163,9 @@ void CProjectApp::OnOpenRdb()
         PlaceOpenedFile(path);
 }
 
-void CProjectApp::PlaceOpenedFile(const QString& path)
+void CProjectApp::PlaceOpenedFile(const QString& path) { PlaceOpenedFile(SystemPathOf(path)); }
+
+void CProjectApp::PlaceOpenedFile(const std::string& path)
 {
     if (!m_mainFrame || !m_mainFrame->RdbManager())
         return;
@@ -148,32 +182,37 @@ void CProjectApp::OnOpenSys()
     OpenSysFile(path);
 }
 
-bool CProjectApp::OpenSysFile(const QString& path)
+bool CProjectApp::OpenSysFile(const QString& path) { return OpenSysFile(SystemPathOf(path)); }
+
+bool CProjectApp::OpenSysFile(const std::string& path)
 {
     if (!m_mainFrame || !m_mainFrame->OpenSysFile(path))
         return false;
-    m_strSysName = QFileInfo(path).fileName();
+    m_strSysName = QFileInfo(ShownPathOf(path)).fileName();
     m_bSysOpened = 1;
     return true;
 }
 
-int CProjectApp::OpenRdbFile(const QString& path)
+int CProjectApp::OpenRdbFile(const QString& path) { return OpenRdbFile(SystemPathOf(path)); }
+
+int CProjectApp::OpenRdbFile(const std::string& path)
 {
     if (!m_mainFrame)
         return 0;
     CMainFrame& frame = *m_mainFrame;
     const RdbReadResult result = m_store->FileImage().ReadRdbFile(
-        path.toStdString(), FileReadTargets{frame.Capability(), m_store->Banks(), &frame.Descriptors()});
+        path, FileReadTargets{frame.Capability(), m_store->Banks(), &frame.Descriptors()});
     if (!result.status.ok) {
         platform::Prompts().Show(result.status.reason, PromptIcon::Warning);
         return 0;
     }
-    m_strRdbPath = path;
-    frame.SetRdbFileName(path);
+    m_strRdbFilePath = path;
+    m_strRdbPath = ShownPathOf(path);
+    frame.SetRdbFileName(m_strRdbPath);
     frame.m_strRdbSavedTime = QString::fromStdString(result.strSavedTime);
     frame.SetWindowTitle(CMainFrame::TitleText() +
                          QStringLiteral("( %1 )").arg(QString::fromStdString(SpecShownText(frame.Capability().Source(kSourceRdb).m_strSpec))));
-    AddRecentFile(path);
+    AddRecentFile(m_strRdbPath);
     if (frame.RdbManager())
         frame.RdbManager()->RefreshFileStates();
     if (!result.status.notice.empty())

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ostrel/model/BankNumbers.h"
 #include "ostrel/store/DataStore.h"
@@ -31,6 +33,8 @@ public:
 
     // Start-up: command line ("--no-splash", an optional file to open), profile,
     // work folder, main frame. False when the main window cannot be created.
+    // The program passes its argv: a file named there is opened by its bytes as given.
+    bool InitInstance(int argc, char** argv);
     bool InitInstance(const QStringList& arguments);
 
     CMainFrame* MainFrame() const { return m_mainFrame.get(); }
@@ -47,26 +51,32 @@ public:
     void OnOpenRdb();
     void OnOpenSys();
     void OnAbout();
-    // 1 when the RDB file was read into the image.
+    // 1 when the RDB file was read into the image. A std::string path is the system's bytes.
+    int OpenRdbFile(const std::string& path);
     int OpenRdbFile(const QString& path);
     // Setting Open after its dialog and checks: true when the SYS file was read.
+    bool OpenSysFile(const std::string& path);
     bool OpenSysFile(const QString& path);
     // File > Open's last step: the opened file's place in the equipment tree, selected.
+    void PlaceOpenedFile(const std::string& path);
     void PlaceOpenedFile(const QString& path);
     // Runs the checks of an open or save dialog; shows the message and returns
     // false when one fails.
+    static bool CheckDataFileChoice(const std::string& path, const char* extension, bool mustExist);
     static bool CheckDataFileChoice(const QString& path, const char* extension, bool mustExist);
 
     QStringList RecentFiles() const { return m_recentFiles; }
     void AddRecentFile(const QString& path);
 
     int m_bStarted = 0;
-    QString m_strRdbPath;
+    QString m_strRdbPath;         // the open RDB file as shown
+    std::string m_strRdbFilePath; // the same file as the system names it
     QString m_strSysName;
     QString m_strWorkDir;
     int m_bSysOpened = 0;
 
 private:
+    bool Start(const std::vector<std::string>& arguments);
     void LoadRecentFiles();
     void SaveRecentFiles();
 

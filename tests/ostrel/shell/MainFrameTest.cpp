@@ -11,12 +11,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <filesystem>
 #include <memory>
 
 #include "core/PromptService.h"
 #include "testing/ScriptedPromptService.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
+#include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
+#include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "ostrel/shell/widgets/CSplashScreen.h"
 #include "ostrel/shell/widgets/CWorkspaceBar.h"
 #include "ostrel/shell/core/CommandStates.h"
@@ -53,6 +56,25 @@ private:
         return frame;
     }
 
+    // Starts as the program does, from argv: each argument is the system's bytes.
+    CMainFrame* StartFromArgv(std::vector<std::string> arguments)
+    {
+        m_app = std::make_unique<CProjectApp>();
+        arguments.insert(arguments.begin(), {"ostrel", "--no-splash"});
+        std::vector<char*> argv;
+        for (std::string& arg : arguments)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (!m_app->InitInstance(static_cast<int>(arguments.size()), argv.data()))
+            return nullptr;
+        CMainFrame* frame = m_app->MainFrame();
+        (void)QTest::qWaitForWindowExposed(frame);
+        return frame;
+    }
+
+    // The temporary folder as the system names it.
+    std::string DirBytes() const { return QFile::encodeName(m_dir.path()).toStdString(); }
+
     void Stop()
     {
         if (m_app && m_app->MainFrame() && m_app->MainFrame()->isVisible())
@@ -73,6 +95,13 @@ private slots:
         qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
         qputenv("MOLT4K_DATA_DIR", m_dir.path().toLocal8Bit());
         m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
+    }
+
+    void cleanupTestCase()
+    {
+        // QTemporaryDir cannot remove a name that is not UTF-8: remove everything by its bytes
+        std::error_code ec;
+        std::filesystem::remove_all(DirBytes(), ec);
     }
 
     void init()
@@ -389,6 +418,111 @@ private slots:
         QCOMPARE(m_app->m_strRdbPath, path);
         QCOMPARE(frame->m_strRdbName, QString("ARG.RDB"));
         QVERIFY(m_app->RecentFiles().contains(path));
+    }
+
+    // "caf\xE9" is Latin-1 for "café": bytes a UTF-8 system cannot decode, which Qt shows as U+FFFD.
+    void fileNamedInBytesThatAreNotUtf8OpensFromTheCommandLine_data()
+    {
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("absolute") << false;
+        QTest::newRow("relative to the current folder") << true;
+    }
+
+    void fileNamedInBytesThatAreNotUtf8OpensFromTheCommandLine()
+    {
+        QFETCH(bool, relative);
+        ostrel::test::OnlineBuffers data;
+        data.spec = ostrel::test::SpecText('S', 'L', '0', '1');
+        QDir().mkpath(m_dir.filePath("WORK"));
+        const std::string name = "WORK/caf\xE9.RDB";
+        const std::string path = DirBytes() + "/" + name;
+        QVERIFY(ostrel::WriteRdbFile(path, data.View(430, ostrel::test::SpecReplyBytes(430, 0)), ostrel::LocalSaveTimeNow())
+                    .ok);
+        const QString home = QDir::currentPath();
+        if (relative)
+            QVERIFY(QDir::setCurrent(m_dir.path()));
+        CMainFrame* frame = StartFromArgv({relative ? name : path});
+        QDir::setCurrent(home);
+        QVERIFY(frame);
+
+        QVERIFY2(m_prompts.Shown().empty(), m_prompts.LastText().c_str());
+        QCOMPARE(m_app->m_strRdbFilePath, path);
+        QCOMPARE(frame->windowTitle(), CMainFrame::TitleText() + "( " + QString::fromStdString(data.spec) + " )");
+        const QString shown = m_dir.path() + QStringLiteral("/WORK/caf\uFFFD.RDB");
+        QCOMPARE(m_app->m_strRdbPath, shown);
+        QCOMPARE(frame->m_strRdbName, QStringLiteral("CAF\uFFFD.RDB"));
+        QVERIFY(m_app->RecentFiles().contains(shown));
+        // the file's place in the tree keeps its bytes, so it opens from there again
+        const ostrel::RdbFileItem* record = frame->RdbManager()->Tree().FindFileRecord(path);
+        QVERIFY(record);
+        QCOMPARE(record->GetPath(), path);
+    }
+
+    void treeOpensAFileNamedInBytesThatAreNotUtf8()
+    {
+        ostrel::test::OnlineBuffers data;
+        data.spec = ostrel::test::SpecText('S', 'L', '0', '1');
+        QDir().mkpath(m_dir.filePath("WORK"));
+        const std::string raw = DirBytes() + "/WORK/tree\xFF.RDB";
+        const QString plain = m_dir.filePath("WORK/PLAIN.RDB");
+        for (const std::string& path : {raw, plain.toStdString()})
+            QVERIFY(ostrel::WriteRdbFile(path, data.View(430, ostrel::test::SpecReplyBytes(430, 0)),
+                                         ostrel::LocalSaveTimeNow())
+                        .ok);
+        CMainFrame* frame = StartFromArgv({raw});
+        QVERIFY(frame);
+        QCOMPARE(m_app->OpenRdbFile(plain), 1);
+        QCOMPARE(m_app->m_strRdbPath, plain);
+
+        CEquipmentTreeCtrl* tree = frame->RdbManager()->TreeCtrl();
+        if (tree->Model().OnlyReg() == 1)
+            tree->RunCommand(CEquipmentTreeCtrl::kCmdOnlyReg); // the file's area is not registered: show it anyway
+        tree->Model().Select(tree->PlaceAndSelect(raw, false));
+        QCOMPARE(tree->Model().Record(tree->Model().SelectedNode())->nState, ostrel::kFilePresent);
+        tree->OpenSelected();
+        QVERIFY2(m_prompts.Shown().empty(), m_prompts.LastText().c_str());
+        QCOMPARE(m_app->m_strRdbFilePath, raw);
+        // the tree marks it as the open file: the path it is told matches the bytes it holds
+        QCOMPARE(tree->Model().Record(tree->Model().SelectedNode())->nState, ostrel::kFileOpen);
+    }
+
+    void sysFileNamedInBytesThatAreNotUtf8Opens()
+    {
+        CMainFrame* frame = Start();
+        ostrel::test::OnlineBuffers data;
+        data.spec = ostrel::test::SpecText('S', 'L', '0', '1');
+        data.controlType = "MOLT4K-T1000";
+        QDir().mkpath(m_dir.filePath("WORK"));
+        const std::string path = DirBytes() + "/WORK/r\xE9seau.SYS";
+        ostrel::CFileDataImage maker;
+        QVERIFY(maker.WriteSysFile(path, ostrel::kSettingsFromOnline, data.View(460, ostrel::test::SpecReplyBytes(460, 515), 3, 5))
+                    .ok);
+        QVERIFY(m_app->OpenSysFile(path));
+        QCOMPARE(m_app->m_strSysName, QStringLiteral("r\uFFFDseau.SYS"));
+        QCOMPARE(frame->m_strSysName, QStringLiteral("R\uFFFDSEAU.SYS"));
+        QVERIFY(m_prompts.Shown().empty());
+    }
+
+    void missingFileOnTheCommandLineSaysItDoesNotExist_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("UTF-8 name") << QByteArray("WORK/GONE.RDB");
+        QTest::newRow("name not in UTF-8") << QByteArray("WORK/gon\xE9.RDB");
+    }
+
+    void missingFileOnTheCommandLineSaysItDoesNotExist()
+    {
+        QFETCH(QByteArray, name);
+        const std::string path = DirBytes() + "/" + name.toStdString();
+        CMainFrame* frame = StartFromArgv({path});
+        QVERIFY(frame);
+        QCOMPARE(m_prompts.Shown().size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(m_prompts.Shown().front().text),
+                 QFile::decodeName(QByteArray::fromStdString(path)) + "not exist.");
+        QCOMPARE(m_prompts.Shown().front().icon, platform::PromptIcon::Error);
+        QVERIFY(m_app->m_strRdbPath.isEmpty());
+        QVERIFY(m_app->m_strRdbFilePath.empty());
+        QCOMPARE(frame->windowTitle(), CMainFrame::TitleText());
     }
 
     void garbageRdbFileIsRefusedAndChangesNothing()

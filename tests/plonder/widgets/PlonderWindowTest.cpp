@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QtTest>
 #include <clocale>
+#include <filesystem>
 
 #include "core/PromptService.h"
 #include "plonder/core/TcdFile.h"
@@ -392,6 +393,32 @@ private slots:
         QVERIFY(!F().Doc()->Samples().empty());
         QCOMPARE(Field(32775)->text(), QStringLiteral("1.0")); // the fields are back at their start
         QCOMPARE(F().CurveListDlg()->Kind(), CurveKind::Defined);
+    }
+
+    // "courbe\xE9" is Latin-1: bytes a UTF-8 system cannot decode (Qt shows them as U+FFFD)
+    void fileNamedInBytesThatAreNotUtf8OpensByItsBytes()
+    {
+        Click(1002);
+        F().View()->DrawAction()->trigger();
+        ClickAt(At(1.5, 10));
+        ClickAt(At(4, 1));
+        m_chosen = QString::fromStdString(m_folder->File("plain.TCD"));
+        F().OnFileSave();
+        const std::string raw = m_folder->File("courbe\xE9.TCD");
+        std::filesystem::rename(m_folder->File("plain.TCD"), raw);
+        F().OnFileNew();
+        QCOMPARE(F().View()->Curve().Count(), 0);
+
+        m_prompts.Clear();
+        QVERIFY(F().LoadCurveFileFrom(raw));
+        QCOMPARE(Shown(), std::vector<std::string>{});
+        QCOMPARE(F().View()->Curve().Count(), 2);
+        QCOMPARE(F().View()->LoadedPath(), QFile::decodeName(QByteArray::fromStdString(raw)));
+
+        // a name that really is not there still says so
+        QVERIFY(!F().LoadCurveFileFrom(m_folder->File("gone\xE9.TCD")));
+        QCOMPARE(m_prompts.LastText(), std::string("Error to creage a new document."));
+        QCOMPARE(F().View()->Curve().Count(), 2);
     }
 
     void openCancelledOrRefusedKeepsTheDiagram()

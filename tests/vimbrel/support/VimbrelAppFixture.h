@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
+#include <string>
 
 #include "SimBoard.h"
 #include "SimC240Board.h"
@@ -63,6 +65,8 @@ struct AppStart {
     std::function<void(CVimbrelApp&)> install = {};
     // Where the application finds its parallel port; the simulated board when null.
     vimbrel::PortProvider* ports = nullptr;
+    // Arguments after "--no-splash", as the system gives them (bytes, not necessarily UTF-8).
+    std::vector<std::string> arguments = {};
 };
 
 template <class Board>
@@ -130,7 +134,13 @@ protected:
         m_app = std::make_unique<CVimbrelApp>(start.ports ? *start.ports : *m_ports, *m_clock);
         if (start.install)
             start.install(*m_app);
-        if (!m_app->InitInstance({"vimbrel", "--no-splash"}))
+        std::vector<std::string> arguments{"vimbrel", "--no-splash"};
+        arguments.insert(arguments.end(), start.arguments.begin(), start.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (!m_app->InitInstance(static_cast<int>(arguments.size()), argv.data()))
             return nullptr;
         if (start.quietStatusPoll) {
             QuietStatusPoll(*m_app);

@@ -1,5 +1,6 @@
 #include "vimbrel/editor/widgets/CEditerDoc.h"
 
+#include <QFile>
 #include <QPlainTextDocumentLayout>
 #include <QStringDecoder>
 #include <QTextDocument>
@@ -66,8 +67,13 @@ bool CEditerDoc::IsModified() const { return m_document->isModified(); }
 
 bool CEditerDoc::Load(const QString& path, QString& error)
 {
+    return Load(QFile::encodeName(path).toStdString(), error);
+}
+
+bool CEditerDoc::Load(const std::string& file, QString& error)
+{
     std::vector<std::uint8_t> bytes;
-    if (const platform::FileError failed = platform::ReadFile(path.toStdString(), kMaxSourceBytes, bytes)) {
+    if (const platform::FileError failed = platform::ReadFile(file, kMaxSourceBytes, bytes)) {
         error = QString::fromStdString(failed.Text());
         return false;
     }
@@ -94,7 +100,8 @@ bool CEditerDoc::Load(const QString& path, QString& error)
     m_document->setModified(false);
     m_lineEnd = source.lineEnd;
     m_latin1 = latin1;
-    m_path = path;
+    m_path = QFile::decodeName(QByteArray::fromStdString(file));
+    m_file = file;
     return true;
 }
 
@@ -118,14 +125,17 @@ QByteArray CEditerDoc::Bytes() const
 bool CEditerDoc::Save(const QString& path, QString& error)
 {
     const QByteArray bytes = Bytes();
+    // the file's own name when it is saved where it is: its shown name may not encode back to it
+    const std::string file = !m_file.empty() && path == m_path ? m_file : QFile::encodeName(path).toStdString();
     const platform::FileError failed = platform::WriteFileAtomically(
-        path.toStdString(), std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+        file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                       static_cast<std::size_t>(bytes.size())));
     if (failed) {
         error = QString::fromStdString(failed.Text());
         return false;
     }
     m_path = path;
+    m_file = file;
     m_document->setModified(false);
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <QFont>
 #include <QObject>
 #include <QString>
@@ -41,7 +42,9 @@ public:
     vimbrel::LineEnd LineEndConvention() const { return m_lineEnd; }
     bool IsModified() const;
 
-    // False with a message for the user; the document is then unchanged.
+    // False with a message for the user; the document is then unchanged. A std::string
+    // path is the system's bytes: a name that is not UTF-8 is kept so, and saved back so.
+    bool Load(const std::string& file, QString& error);
     bool Load(const QString& path, QString& error);
     // Writes the whole file or nothing; the document stays modified on failure.
     bool Save(const QString& path, QString& error);
@@ -57,6 +60,7 @@ private:
     CEditerHighlighter* m_highlighter;
     QFont m_font;
     QString m_path;
+    std::string m_file; // m_path as the system names it
     vimbrel::LineEnd m_lineEnd = vimbrel::LineEnd::CrLf;
     bool m_latin1 = false;
 };

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -46,10 +47,15 @@ QAction* Command(QWidget* owner, int id, const QString& text, const QKeySequence
 
 CEditerFrame* CEditerFrame::Create(const QString& path, QWidget* parent, platform::Profile* profile)
 {
+    return CreateForFile(QFile::encodeName(path).toStdString(), parent, profile);
+}
+
+CEditerFrame* CEditerFrame::CreateForFile(const std::string& file, QWidget* parent, platform::Profile* profile)
+{
     auto* doc = new CEditerDoc;
-    if (!path.isEmpty()) {
+    if (!file.empty()) {
         QString error;
-        if (!doc->Load(path, error)) {
+        if (!doc->Load(file, error)) {
             delete doc;
             platform::Prompts().Show(error.toStdString(), PromptIcon::Error);
             return nullptr;

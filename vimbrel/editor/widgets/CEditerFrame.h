@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <string>
 
 #include "vimbrel/editor/widgets/CEditerView.h"
 
@@ -21,6 +22,8 @@ public:
     // the user why the file could not be opened.
     // The profile keeps the last find and replace ("CrystalEdit\\Find", "CrystalEdit\\Replace").
     static CEditerFrame* Create(const QString& path, QWidget* parent = nullptr, platform::Profile* profile = nullptr);
+    // The same for a path in the system's bytes.
+    static CEditerFrame* CreateForFile(const std::string& file, QWidget* parent = nullptr, platform::Profile* profile = nullptr);
 
     CEditerDoc& Doc() const { return *m_doc; }
     CEditerView* View(int pane) const { return m_views[static_cast<std::size_t>(pane)]; }

@@ -1,6 +1,9 @@
 #include "vimbrel/editor/widgets/CEditerFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -48,7 +51,9 @@ CVimbrelApp::CVimbrelApp(vimbrel::PortProvider& ports, platform::Clock& clock)
     g_app = this;
     setObjectName(QStringLiteral("CVimbrelApp"));
     SetViewFactory(SourceEditor, [](CVimbrelApp& app, const QString& path) -> QWidget* {
-        return CEditerFrame::Create(path, nullptr, &app.Profile());
+        const bool opening = !app.m_openingFile.empty() && QFile::decodeName(QByteArray::fromStdString(app.m_openingFile)) == path;
+        return opening ? CEditerFrame::CreateForFile(app.m_openingFile, nullptr, &app.Profile())
+                       : CEditerFrame::Create(path, nullptr, &app.Profile());
     });
 }
 
@@ -63,7 +68,23 @@ CVimbrelApp::~CVimbrelApp()
 
 CVimbrelApp* CVimbrelApp::Instance() { return g_app; }
 
+bool CVimbrelApp::InitInstance(int argc, char** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc && argv[i]; ++i)
+        arguments.emplace_back(argv[i]);
+    return Start(arguments);
+}
+
 bool CVimbrelApp::InitInstance(const QStringList& arguments)
+{
+    std::vector<std::string> bytes;
+    for (const QString& arg : arguments)
+        bytes.push_back(QFile::encodeName(arg).toStdString());
+    return Start(bytes);
+}
+
+bool CVimbrelApp::Start(const std::vector<std::string>& arguments)
 {
     const QString profilePath = platform::Profile::PathFor(QString::fromLatin1(kProfileKey), QString::fromLatin1(kApplication));
     QDir().mkpath(QFileInfo(profilePath).absolutePath());
@@ -87,12 +108,12 @@ bool CVimbrelApp::InitInstance(const QStringList& arguments)
     }
 
     bool showSplash = true;
-    QString fileArgument;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& arg = arguments.at(i);
-        if (arg == QLatin1String("--no-splash"))
+    std::string fileArgument;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        if (arg == "--no-splash")
             showSplash = false;
-        else if (!arg.startsWith(QLatin1String("--")) && fileArgument.isEmpty())
+        else if (arg.rfind("--", 0) != 0 && fileArgument.empty())
             fileArgument = arg;
     }
     CSplashWnd::EnableSplash(showSplash);
@@ -106,10 +127,13 @@ bool CVimbrelApp::InitInstance(const QStringList& arguments)
     }
     for (const auto& hook : m_frameHooks)
         hook(*m_frame);
-    if (fileArgument.isEmpty())
+    if (fileArgument.empty()) {
         OnFileNew();
-    else
-        OpenDocumentFile(QFileInfo(fileArgument).absoluteFilePath());
+    } else {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(fileArgument, ec);
+        OpenSourceFile(ec ? fileArgument : absolute.lexically_normal().string());
+    }
     m_frame->show();
     OnViewBufferEditor();
     if (BufferEditorFrame)
@@ -301,15 +325,24 @@ void CVimbrelApp::OnFileOpen()
         OpenNewDocument(SourceEditor, path);
 }
 
-QWidget* CVimbrelApp::OpenSourceFile(const QString& path)
+QWidget* CVimbrelApp::OpenSourceFile(const QString& path) { return OpenSourceFile(QFile::encodeName(path).toStdString()); }
+
+QWidget* CVimbrelApp::OpenSourceFile(const std::string& file)
 {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(file));
+    const QByteArray bytes = QByteArray::fromStdString(file);
     for (QMdiSubWindow* window : m_frame->MdiArea()->subWindowList())
-        if (window->property("template").toInt() == SourceEditor && window->property("path").toString() == path) {
+        if (window->property("template").toInt() == SourceEditor && window->property("file").toByteArray() == bytes) {
             window->showNormal();
             m_frame->MdiArea()->setActiveSubWindow(window);
             return window;
         }
-    return OpenNewDocument(SourceEditor, path);
+    m_openingFile = file;
+    QMdiSubWindow* window = OpenNewDocument(SourceEditor, path);
+    m_openingFile.clear();
+    if (window)
+        window->setProperty("file", bytes);
+    return window;
 }
 
 void CVimbrelApp::OnAppAbout()

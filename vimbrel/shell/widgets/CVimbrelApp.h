@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Clock.h"
@@ -40,6 +41,8 @@ public:
     static CVimbrelApp* Instance();
 
     // Command line: "--no-splash" and a source file to open. False ends the program.
+    // The program passes its argv: the file is opened by its bytes as given.
+    bool InitInstance(int argc, char** argv);
     bool InitInstance(const QStringList& arguments);
 
     CMainFrame* MainFrame() const { return m_frame.get(); }
@@ -68,6 +71,8 @@ public:
     void LoadImage(const QString& path);
     bool Reload(const QString& path);
     QWidget* OpenSourceFile(const QString& path);
+    // The same for a path in the system's bytes, which may not be UTF-8.
+    QWidget* OpenSourceFile(const std::string& file);
     QWidget* OpenDocumentFile(const QString& path) { return OpenSourceFile(path); }
     QWidget* OpenGraphWindow();
     void AddRecentFile(const QString& path);
@@ -83,6 +88,7 @@ public:
     bool SkipFirstFileNew = true;
 
 private:
+    bool Start(const std::vector<std::string>& arguments);
     QMdiSubWindow* OpenNewDocument(Template type, const QString& path = {});
     void OpenSingleton(bool& open, QPointer<QMdiSubWindow>& slot, Template type);
     void OpenMessageWindow();
@@ -96,6 +102,9 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<vimbrel::ProgramLoader> m_loader;
     QHash<int, ViewFactory> m_factories;
+    // The bytes of the source file being opened, for the editor's factory: the path it is
+    // handed is the shown name, which a name that is not UTF-8 does not survive.
+    std::string m_openingFile;
     std::vector<std::function<void(CMainFrame&)>> m_frameHooks;
     QTimer* m_poll = nullptr;
     int m_documents = 0;

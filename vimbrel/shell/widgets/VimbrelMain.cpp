@@ -19,7 +19,9 @@ int RunVimbrel(int argc, char** argv, vimbrel::PortProvider& ports, const Vimbre
     CVimbrelApp app(ports);
     if (setup)
         setup(app);
-    if (!app.InitInstance(QApplication::arguments()))
+    // argv rather than arguments(): Qt has taken its own options out, and a file name stays
+    // the system's bytes (a name that is not UTF-8 would not survive a QString).
+    if (!app.InitInstance(argc, argv))
         return 1;
     prompts.SetParent(app.MainFrame());
     return QApplication::exec();

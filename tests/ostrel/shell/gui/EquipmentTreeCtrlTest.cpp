@@ -76,13 +76,13 @@ private:
     {
         auto manager = std::make_unique<CRdbFileManagerDlg>(m_folder.toStdString(), m_profile);
         CEquipmentTreeCtrl::Hooks hooks;
-        hooks.openRdbFile = [this](const QString& path) {
-            if (!QFileInfo::exists(path))
+        hooks.openRdbFile = [this](const std::string& path) {
+            if (!QFileInfo::exists(QString::fromStdString(path)))
                 return 0;
-            m_openPath = path;
+            m_openPath = QString::fromStdString(path);
             return 1;
         };
-        hooks.openRdbPath = [this] { return m_openPath; };
+        hooks.openRdbPath = [this] { return m_openPath.toStdString(); };
         hooks.started = [this] { return m_started; };
         manager->SetHooks(hooks);
         manager->resize(300, 400);

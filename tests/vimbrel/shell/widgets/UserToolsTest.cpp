@@ -10,9 +10,17 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolBar>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "support/ModalDriver.h"
+#include "vimbrel/editor/widgets/CEditerDoc.h"
 #include "vimbrel/editor/widgets/CEditerFrame.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
@@ -35,7 +43,13 @@ private:
         ini.setValue(key + "_Directory", directory);
     }
 
-    CMainFrame* Start() { return StartApp(); }
+    // Starts as the program does, from argv (each argument the system's bytes) after "--no-splash".
+    CMainFrame* Start(std::vector<std::string> extra = {})
+    {
+        vimbrel_testing::AppStart start;
+        start.arguments = std::move(extra);
+        return StartApp(start);
+    }
 
     static QStringList MenuTexts(CMainFrame* frame)
     {
@@ -123,6 +137,44 @@ private slots:
         QVERIFY(!m_app->OpenSourceFile(m_dir.path() + "/missing.c"));
         QCOMPARE(frame->MdiArea()->subWindowList().size(), before + 2);
         QCOMPARE(m_prompts.Shown().size(), size_t(1));
+    }
+
+    // "prog\xE9" is Latin-1: bytes a UTF-8 system cannot decode (Qt shows them as U+FFFD).
+    void sourceFileNamedInBytesThatAreNotUtf8OpensFromTheCommandLineAndSavesInPlace()
+    {
+        const std::string folder = QFile::encodeName(m_dir.path()).toStdString() + "/named";
+        std::filesystem::create_directories(folder);
+        const std::string file = folder + "/prog\xE9.c";
+        {
+            std::ofstream out(file, std::ios::binary);
+            out << "int x;\n";
+        }
+        m_prompts.Clear();
+        CMainFrame* frame = Start({file});
+        QVERIFY(frame);
+        QCOMPARE(m_prompts.Shown().size(), size_t(0));
+        QMdiSubWindow* window = frame->MdiArea()->subWindowList().value(0);
+        for (QMdiSubWindow* each : frame->MdiArea()->subWindowList())
+            if (qobject_cast<CEditerFrame*>(each->widget()))
+                window = each;
+        auto* editor = qobject_cast<CEditerFrame*>(window->widget());
+        QVERIFY(editor);
+        QCOMPARE(window->windowTitle(), QStringLiteral("prog\uFFFD.c"));
+        QVERIFY(editor->Doc().Document()->toPlainText().startsWith(QStringLiteral("int x;")));
+        // opening it again finds its window
+        QCOMPARE(m_app->OpenSourceFile(file), static_cast<QWidget*>(window));
+
+        editor->Doc().Document()->setPlainText(QStringLiteral("int y;"));
+        QVERIFY(editor->OnFileSave());
+        std::ifstream in(file, std::ios::binary);
+        const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        QVERIFY(saved.rfind("int y;", 0) == 0);
+        // saved in place: no second file under the shown name
+        std::size_t entries = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            entries += entry.path().extension() == ".c" ? 1 : 0;
+        QCOMPARE(entries, std::size_t(1));
+        std::filesystem::remove(file);
     }
 
     void theDialogEditsTheProfileAndKeepsTenLines()
