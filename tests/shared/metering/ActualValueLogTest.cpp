@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 
@@ -145,6 +147,23 @@ TEST(ActualValueLogWriter, AFailedWriteLeavesOnlyWholeRecords)
     EXPECT_EQ(third, ActualValueLogWriter::Status::NotWritten);
     EXPECT_FALSE(writer.IsOpen());
     EXPECT_EQ(fs::file_size(writer.Path()), 2u * 408);
+    EXPECT_EQ(writer.LastError().kind, platform::FileErrorKind::WriteFailed);
+    EXPECT_EQ(writer.LastError().systemError, EFBIG);
+}
+
+// A name taken by anything, a link or a FIFO included, is never opened: the writer counts on.
+TEST(ActualValueLogWriter, NeverOpensANameThatIsTaken)
+{
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.File("00001.bin").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", folder.Path() / "00002.bin");
+    folder.Write("00002.txt", "x");
+    ActualValueLogWriter writer(folder.Path());
+    ASSERT_EQ(writer.Create(), ActualValueLogWriter::Status::Ok);
+    EXPECT_EQ(writer.Path().filename(), "00003.bin");
+    ASSERT_EQ(writer.Append(Sample(1), kTime), ActualValueLogWriter::Status::Ok);
+    EXPECT_EQ(fs::file_size(writer.Path()), 408u);
+    EXPECT_TRUE(fs::is_fifo(folder.Path() / "00001.bin"));
 }
 
 TEST(LogFileReader, CountsWholeRecordsAndIgnoresTheTail)
@@ -180,9 +199,10 @@ TEST(LogFileReader, ReadsAtMostTheStoreAndReportsTheFileCount)
         }
     }
     LogFileContent content;
-    ASSERT_TRUE(ReadLogFile(folder.Path() / "big.bin", 512, content));
+    ASSERT_FALSE(ReadLogFile(folder.Path() / "big.bin", 512, content));
     EXPECT_EQ(content.records.size(), 512u);
     EXPECT_EQ(content.recordsInFile, 600u);
     EXPECT_EQ(content.records[511].Label(), "Data:00512");
-    EXPECT_FALSE(ReadLogFile(folder.Path() / "none.bin", 512, content));
+    EXPECT_EQ(ReadLogFile(folder.Path() / "none.bin", 512, content).kind, platform::FileErrorKind::NotFound);
+    EXPECT_EQ(content.records.size(), 512u) << "a failed read keeps what was read before";
 }
