@@ -206,3 +206,24 @@ TEST(LogFileReader, ReadsAtMostTheStoreAndReportsTheFileCount)
     EXPECT_EQ(ReadLogFile(folder.Path() / "none.bin", 512, content).kind, platform::FileErrorKind::NotFound);
     EXPECT_EQ(content.records.size(), 512u) << "a failed read keeps what was read before";
 }
+
+// The longest log a writer can leave (99,999 records and a torn tail) is read; a byte more is no
+// log and is refused by its size, before a byte is read.
+TEST(LogFileReader, RefusesAFileLongerThanAnyLogUnread)
+{
+    TempFolder folder;
+    const struct {
+        std::uint64_t size;
+        platform::FileErrorKind kind;
+    } cases[] = {{kMaxLogFileBytes, platform::FileErrorKind::None}, {kMaxLogFileBytes + 1, platform::FileErrorKind::TooLarge}};
+    for (const auto& c : cases) {
+        const std::string path = folder.File("hole" + std::to_string(c.size) + ".bin");
+        fs::resize_file(folder.Write("hole" + std::to_string(c.size) + ".bin", ""), c.size); // holes, no disk used
+        LogFileContent content;
+        content.recordsInFile = 7;
+        const platform::FileError error = ReadLogFile(path, 512, content);
+        EXPECT_EQ(error.kind, c.kind) << c.size;
+        EXPECT_EQ(content.recordsInFile, c.kind == platform::FileErrorKind::None ? 99999u : 7u) << c.size;
+        EXPECT_EQ(content.records.size(), c.kind == platform::FileErrorKind::None ? 512u : 0u) << c.size;
+    }
+}
