@@ -309,19 +309,31 @@ RegistryLoadReport EquipmentTreeModel::BeginLoad()
     m_root = InsertNode(kRootNodeText, kNoNode, nullptr);
     m_lastLoad = RegistryLoadReport{};
 
-    LoadedEntries entries = LoadEntryFile(m_folder, m_profile);
+    LoadedRegistry files = LoadRegistryFiles(m_folder, m_profile);
+    LoadedEntries& entries = files.entries;
     m_lastLoad.entryStatus = entries.status;
     m_lastLoad.entryFault = entries.fault;
     m_lastLoad.entryFromProfile = entries.fromProfile;
     for (const RegistrationFields& fields : entries.entries)
         CreateRegistration(fields, true, fields.SetupPosition);
+    if (m_readOnly)
+        m_loadedEntries = entries.entries;
     m_damagedEntries.reset();
     if (entries.status == RegistryFileStatus::Damaged)
         m_damagedEntries = std::move(entries.entries);
 
-    LoadedPaths paths = LoadPathFile(m_folder);
+    LoadedPaths& paths = files.paths;
     m_lastLoad.pathStatus = paths.status;
     m_lastLoad.pathFault = paths.fault;
+    if (m_readOnly) {
+        // held once each, as the tree holds them
+        m_loadedPaths.clear();
+        std::unordered_set<std::string> seen;
+        for (const std::string& path : paths.paths) {
+            if (seen.insert(path).second)
+                m_loadedPaths.push_back(path);
+        }
+    }
     m_pending = std::move(paths.paths);
     // paths a scan collected before the load come after path.dat's
     m_pending.insert(m_pending.end(), m_workList.begin(), m_workList.end());
@@ -405,9 +417,16 @@ void EquipmentTreeModel::ExpandRootAndSelectFirst()
     Select(m_nodes.at(m_root).children.front());
 }
 
+bool EquipmentTreeModel::ClaimFolder()
+{
+    m_readOnly = m_ownerLock.TryTake(m_folder) == std::errc::resource_unavailable_try_again;
+    return !m_readOnly;
+}
+
 RegistrySaveReport EquipmentTreeModel::SaveRegistry()
 {
     RegistrySaveReport report;
+    report.folder = m_folder;
     const std::vector<RegistrationFields> entries = RegisteredFields();
     std::optional<ByteVector> entryBytes;
     if (m_damagedEntries && *m_damagedEntries == entries)
@@ -431,6 +450,15 @@ RegistrySaveReport EquipmentTreeModel::SaveRegistry()
         PathFileImage image = SerializePathFile(paths);
         report.skippedPaths = std::move(image.skipped);
         pathBytes = std::move(image.bytes);
+    }
+
+    if (m_readOnly) {
+        // another Ostrel owns the files: nothing is written, and changes made here are not dropped unsaid
+        const bool changed = (entryBytes && entries != m_loadedEntries) || (pathBytes && paths != m_loadedPaths);
+        report.entry = entryBytes ? (changed ? SaveOutcome::ReadOnly : SaveOutcome::Unchanged) : report.entry;
+        report.path = pathBytes ? (changed ? SaveOutcome::ReadOnly : SaveOutcome::Unchanged) : report.path;
+        report.skippedPaths.clear();
+        return report;
     }
 
     RegistryLock lock;

@@ -81,6 +81,8 @@ enum class SaveOutcome {
     Written,
     KeptDamaged, // loaded damaged and unchanged since: left as it is
     Failed,      // the previous file is whole and the registry stays in memory
+    Unchanged,   // read-only, and nothing changed since the load
+    ReadOnly,    // refused: another Ostrel owns the folder; the changes stay in memory only
 };
 
 struct RegistrySaveReport {
@@ -89,7 +91,9 @@ struct RegistrySaveReport {
     std::error_code entryError;
     std::error_code pathError;
     std::vector<std::string> skippedPaths; // too long for a path.dat field
+    std::filesystem::path folder;
     bool Failed() const { return entry == SaveOutcome::Failed || path == SaveOutcome::Failed; }
+    bool Refused() const { return entry == SaveOutcome::ReadOnly || path == SaveOutcome::ReadOnly; }
 };
 
 // The equipment registry: registrations, known RDB files and the tree a view shows of them.
@@ -104,6 +108,13 @@ public:
 
     void SetObserver(EquipmentTreeObserver* observer) { m_observer = observer; }
     const std::filesystem::path& Folder() const { return m_folder; }
+
+    // Takes the folder for this process while the model lives (before the first load). False when
+    // another Ostrel holds it: the registry is then read-only, its files are never written and a
+    // save with changes is refused (SaveOutcome::ReadOnly). A folder whose lock file cannot be
+    // made at all stays writable, and its saves report their own errors.
+    bool ClaimFolder();
+    bool IsReadOnly() const { return m_readOnly; }
 
     // With readFiles the tree is built anew from entry.dat (or the profile) and path.dat; then the
     // work list is placed.
@@ -226,6 +237,11 @@ private:
     void NotifyChanged(NodeId node);
 
     std::filesystem::path m_folder;
+    RegistryOwnerLock m_ownerLock;
+    bool m_readOnly = false;
+    // What the files gave, for a read-only registry to tell whether it was changed.
+    std::vector<RegistrationFields> m_loadedEntries;
+    std::vector<std::string> m_loadedPaths;
     ProfileStore& m_profile;
     RdbFileAccess& m_files;
     EquipmentTreeObserver* m_observer = nullptr;

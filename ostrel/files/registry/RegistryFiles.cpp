@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -256,39 +257,74 @@ std::optional<ByteVector> ReadFileBytes(const std::filesystem::path& file, std::
     return bytes;
 }
 
-LoadedEntries LoadEntryFile(const std::filesystem::path& folder, const ProfileStore& profile)
+namespace {
+
+// What reading one registry file gave: its bytes, or why there are none.
+struct FileRead {
+    std::optional<ByteVector> bytes;
+    bool missing = false; // no file of that name: not worth a word
+    bool cut = false;
+};
+
+FileRead ReadRegistryFile(const std::filesystem::path& file)
+{
+    FileRead read;
+    ByteVector bytes;
+    std::uint64_t size = 0;
+    const platform::FileError error = platform::ReadFileHead(file.string(), kMaxRegistryFileBytes, bytes, &size);
+    if (error) {
+        read.missing = error.kind == platform::FileErrorKind::NotFound;
+        return read;
+    }
+    read.cut = size > kMaxRegistryFileBytes;
+    read.bytes = std::move(bytes);
+    return read;
+}
+
+LoadedEntries EntriesFrom(const FileRead& read, const ProfileStore& profile)
 {
     LoadedEntries loaded;
-    std::error_code error;
-    bool cut = false;
-    const auto bytes = ReadFileBytes(folder / kEntryFileName, kMaxRegistryFileBytes, error, cut);
-    if (!bytes) {
+    if (!read.bytes) {
+        // a file that is there but cannot be read (a FIFO, a device, no permission) is reported
         ProfileRegistrations fromProfile = ReadProfileRegistrations(profile);
         loaded.fromProfile = true;
         loaded.entries = std::move(fromProfile.entries);
-        loaded.status = RegistryFileStatus::Missing;
+        loaded.status = read.missing ? RegistryFileStatus::Missing : RegistryFileStatus::Damaged;
+        loaded.fault = read.missing ? RegistryFileFault::None : RegistryFileFault::Unreadable;
         return loaded;
     }
-    EntryFileContents contents = ParseEntryFile(*bytes);
+    EntryFileContents contents = ParseEntryFile(*read.bytes);
     loaded.entries = std::move(contents.entries);
-    loaded.fault = error ? RegistryFileFault::Unreadable : cut ? RegistryFileFault::TooLarge : contents.fault;
+    loaded.fault = read.cut ? RegistryFileFault::TooLarge : contents.fault;
     loaded.status = loaded.fault == RegistryFileFault::None ? RegistryFileStatus::Loaded : RegistryFileStatus::Damaged;
     return loaded;
 }
 
-LoadedPaths LoadPathFile(const std::filesystem::path& folder)
+LoadedPaths PathsFrom(const FileRead& read)
 {
     LoadedPaths loaded;
-    std::error_code error;
-    bool cut = false;
-    const auto bytes = ReadFileBytes(folder / kPathFileName, kMaxRegistryFileBytes, error, cut);
-    if (!bytes)
+    if (!read.bytes) {
+        loaded.status = read.missing ? RegistryFileStatus::Missing : RegistryFileStatus::Damaged;
+        loaded.fault = read.missing ? RegistryFileFault::None : RegistryFileFault::Unreadable;
         return loaded;
-    PathFileContents contents = ParsePathFile(*bytes);
+    }
+    PathFileContents contents = ParsePathFile(*read.bytes);
     loaded.paths = std::move(contents.paths);
-    loaded.fault = error ? RegistryFileFault::Unreadable : cut ? RegistryFileFault::TooLarge : contents.fault;
+    loaded.fault = read.cut ? RegistryFileFault::TooLarge : contents.fault;
     loaded.status = loaded.fault == RegistryFileFault::None ? RegistryFileStatus::Loaded : RegistryFileStatus::Damaged;
     return loaded;
+}
+
+} // namespace
+
+LoadedEntries LoadEntryFile(const std::filesystem::path& folder, const ProfileStore& profile)
+{
+    return EntriesFrom(ReadRegistryFile(folder / kEntryFileName), profile);
+}
+
+LoadedPaths LoadPathFile(const std::filesystem::path& folder)
+{
+    return PathsFrom(ReadRegistryFile(folder / kPathFileName));
 }
 
 std::error_code WriteFileAtomically(const std::filesystem::path& target, ByteSpan bytes)
@@ -301,26 +337,220 @@ std::error_code RegistryLock::Acquire(const std::filesystem::path& folder)
     return ToErrorCode(m_lock.Acquire((folder / kRegistryLockFileName).string(), 0, kWait));
 }
 
+std::error_code RegistryOwnerLock::TryTake(const std::filesystem::path& folder)
+{
+    return ToErrorCode(m_lock.Acquire((folder / kRegistryLockFileName).string(), 1, std::chrono::milliseconds(0)));
+}
+
+namespace {
+
+std::function<void(PairSaveStep)> g_pairSaveHook;
+
+void PairSaveReached(PairSaveStep step)
+{
+    if (g_pairSaveHook)
+        g_pairSaveHook(step);
+}
+
+// A file of the pair as registry.commit names it.
+struct CommittedFile {
+    std::uint64_t size = 0;
+    std::uint64_t check = 0;
+    bool operator==(const CommittedFile&) const = default;
+};
+
+// registry.commit: which entry.dat and path.dat the last save made; a file it does not name was
+// not written by that save.
+struct CommitRecord {
+    std::uint64_t generation = 0;
+    std::array<std::optional<CommittedFile>, 2> files; // entry.dat, path.dat
+};
+
+const std::array<const char*, 2> kPairNames{kEntryFileName, kPathFileName};
+
+// FNV-1a: enough to tell one save's file from another's.
+std::uint64_t CheckValue(ByteSpan bytes)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::uint8_t byte : bytes) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+CommittedFile Describe(ByteSpan bytes)
+{
+    return {bytes.size(), CheckValue(bytes)};
+}
+
+std::string FormatCommit(const CommitRecord& record)
+{
+    std::string text = "generation " + std::to_string(record.generation) + "\n";
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (record.files[i])
+            text += std::string(kPairNames[i]) + " " + std::to_string(record.files[i]->size) + " " +
+                    std::to_string(record.files[i]->check) + "\n";
+    }
+    return text;
+}
+
+// Nothing, or not ours, reads as no commit at all: the pair is then taken as it is.
+CommitRecord ReadCommit(const std::filesystem::path& folder)
+{
+    CommitRecord record;
+    ByteVector bytes;
+    if (platform::ReadFile((folder / kCommitFileName).string(), 4096, bytes))
+        return record;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        fields >> name;
+        if (name == "generation") {
+            fields >> record.generation;
+            continue;
+        }
+        CommittedFile file;
+        if (!(fields >> file.size >> file.check))
+            continue;
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (name == kPairNames[i])
+                record.files[i] = file;
+        }
+    }
+    return record;
+}
+
+std::filesystem::path StagedPath(const std::filesystem::path& folder, std::size_t index)
+{
+    return folder / (std::string(kPairNames[index]) + kStagedSuffix);
+}
+
+// The staged file of a committed save whose rename a killed writer did not reach.
+std::optional<ByteVector> CommittedStagedBytes(const std::filesystem::path& folder, const CommitRecord& commit,
+                                               std::size_t index)
+{
+    if (!commit.files[index])
+        return std::nullopt;
+    ByteVector bytes;
+    if (platform::ReadFile(StagedPath(folder, index).string(), kMaxRegistryFileBytes, bytes))
+        return std::nullopt;
+    if (Describe(bytes) != *commit.files[index])
+        return std::nullopt;
+    return bytes;
+}
+
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Renames the committed staged files a killed save left over their files, and removes staged
+// files that no commit names (a save killed before it committed).
+void FinishInterruptedSave(const std::filesystem::path& folder, const CommitRecord& commit)
+{
+    bool renamed = false;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::filesystem::path staged = StagedPath(folder, i);
+        struct stat info {};
+        if (::lstat(staged.c_str(), &info) != 0)
+            continue;
+        if (!CommittedStagedBytes(folder, commit, i))
+            ::unlink(staged.c_str());
+        else if (::rename(staged.c_str(), (folder / kPairNames[i]).c_str()) == 0)
+            renamed = true;
+    }
+    if (renamed)
+        SyncFolder(folder);
+}
+
+} // namespace
+
+LoadedRegistry LoadRegistryFiles(const std::filesystem::path& folder, const ProfileStore& profile)
+{
+    const CommitRecord commit = ReadCommit(folder);
+    std::array<FileRead, 2> reads;
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (auto staged = CommittedStagedBytes(folder, commit, i))
+            reads[i].bytes = std::move(staged);
+        else
+            reads[i] = ReadRegistryFile(folder / kPairNames[i]);
+    }
+    return {EntriesFrom(reads[0], profile), PathsFrom(reads[1])};
+}
+
 std::array<std::error_code, 2> WriteRegistryPair(const std::filesystem::path& folder, const ByteVector* entryBytes,
                                                  const ByteVector* pathBytes)
 {
     std::array<std::error_code, 2> errors;
-    const std::array<std::string, 2> targets{(folder / kEntryFileName).string(), (folder / kPathFileName).string()};
     const std::array<const ByteVector*, 2> contents{entryBytes, pathBytes};
-    std::array<std::string, 2> temporaries;
-    // both written and synced first, then renamed one after the other, so the window in which
-    // the two files are from different saves is two renames long
+    if (!entryBytes && !pathBytes)
+        return errors;
+    CommitRecord commit = ReadCommit(folder);
+    FinishInterruptedSave(folder, commit);
+
+    // both new files whole and synced beside the pair first; a failure leaves the pair as it was
+    std::error_code failed;
+    for (std::size_t i = 0; i < 2 && !failed; ++i) {
+        if (!contents[i])
+            continue;
+        const std::filesystem::path target = folder / kPairNames[i];
+        platform::RemoveStaleTemporaries(target.string());
+        failed = ToErrorCode(platform::WriteFileAtomically(StagedPath(folder, i).string(), *contents[i]));
+        // the file keeps its permissions, as a file rewritten in place would
+        struct stat old {};
+        if (!failed && ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+            ::chmod(StagedPath(folder, i).c_str(), old.st_mode & 07777);
+    }
+    if (!failed) {
+        PairSaveReached(PairSaveStep::Staged);
+        CommitRecord next;
+        next.generation = commit.generation + 1;
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (contents[i])
+                next.files[i] = Describe(*contents[i]);
+        }
+        const std::string text = FormatCommit(next);
+        failed = WriteFileAtomically(folder / kCommitFileName,
+                                     ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }
+    if (failed) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (contents[i]) {
+                ::unlink(StagedPath(folder, i).c_str());
+                errors[i] = failed;
+            }
+        }
+        return errors;
+    }
+    PairSaveReached(PairSaveStep::Committed);
+
+    // From here the save holds for our readers, which take a committed staged file in place of its
+    // file; a rename that fails is reported and tried again by the next save.
+    bool first = true;
     for (std::size_t i = 0; i < 2; ++i) {
         if (!contents[i])
             continue;
-        platform::RemoveStaleTemporaries(targets[i]);
-        errors[i] = ToErrorCode(platform::WriteTemporaryFile(targets[i], *contents[i], temporaries[i]));
+        if (!first)
+            PairSaveReached(PairSaveStep::FirstRenamed);
+        first = false;
+        if (::rename(StagedPath(folder, i).c_str(), (folder / kPairNames[i]).c_str()) != 0)
+            errors[i] = std::error_code(errno, std::generic_category());
     }
-    for (std::size_t i = 0; i < 2; ++i) {
-        if (contents[i] && !errors[i])
-            errors[i] = ToErrorCode(platform::ReplaceWithTemporary(temporaries[i], targets[i]));
-    }
+    SyncFolder(folder);
+    PairSaveReached(PairSaveStep::Renamed);
     return errors;
+}
+
+void SetPairSaveHook(std::function<void(PairSaveStep)> hook)
+{
+    g_pairSaveHook = std::move(hook);
 }
 
 } // namespace ostrel

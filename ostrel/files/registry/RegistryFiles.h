@@ -7,6 +7,7 @@
 #include "ostrel/files/registry/StoredText.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -119,9 +120,46 @@ private:
     platform::FileLock m_lock;
 };
 
-// Writes entry.dat and path.dat of `folder` (a null one is left as it is), each whole or not at
-// all; errors for entry.dat and path.dat in that order. The caller holds the RegistryLock.
+// Held for its whole run by the one Ostrel that may write the folder's registry (another byte of
+// registry.lock). The system lets go of it when that process ends, killed or not, so no stale
+// lock is ever left behind.
+class RegistryOwnerLock {
+public:
+    // Empty when this process now owns the folder's registry; resource_unavailable_try_again when
+    // another process does; any other error when the lock file cannot be used at all.
+    std::error_code TryTake(const std::filesystem::path& folder);
+    bool IsHeld() const { return m_lock.IsHeld(); }
+    void Release() { m_lock.Release(); }
+
+private:
+    platform::FileLock m_lock;
+};
+
+// entry.dat and path.dat are replaced as one: both new files are first written whole beside them
+// (entry.dat.next, path.dat.next), then registry.commit names their lengths and check values (the
+// moment the save takes effect), then they are renamed over the pair. A reader takes a staged file
+// that registry.commit names in place of the file it replaces, so a save killed between the two
+// renames still reads as that one save, and one killed before the commit as the save before it.
+inline constexpr const char* kCommitFileName = "registry.commit";
+inline constexpr const char* kStagedSuffix = ".next";
+
+// entry.dat (or, when it is missing, the older profile store) and path.dat as the last committed
+// save left them. Nothing is written. The caller holds the RegistryLock.
+struct LoadedRegistry {
+    LoadedEntries entries;
+    LoadedPaths paths;
+};
+LoadedRegistry LoadRegistryFiles(const std::filesystem::path& folder, const ProfileStore& profile);
+
+// Writes entry.dat and path.dat of `folder` (a null one is left as it is) as one save: both or
+// neither; errors for entry.dat and path.dat in that order (a file not written because the other
+// failed carries the other's error). A save that a killed process left half-renamed is finished
+// first. The caller holds the RegistryLock.
 std::array<std::error_code, 2> WriteRegistryPair(const std::filesystem::path& folder, const ByteVector* entryBytes,
                                                  const ByteVector* pathBytes);
+
+// Test seam: called at each step of WriteRegistryPair, so a test can kill its process there.
+enum class PairSaveStep { Staged, Committed, FirstRenamed, Renamed };
+void SetPairSaveHook(std::function<void(PairSaveStep)> hook);
 
 } // namespace ostrel

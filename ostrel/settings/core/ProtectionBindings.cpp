@@ -4,43 +4,48 @@ namespace ostrel {
 
 namespace {
 
-using K = ProtectionControlKind;
+using K = SettingControl;
 using SV = std::string_view;
 
-constexpr ProtectionCell C(int group, int line, int column, int id, int row, int viewId,
-                           bool kindTested = false)
+constexpr Gate KindGate(bool kindTested)
 {
-    return {K::Combo, {id, 0, 0, 0}, row, -1, group, line, column, viewId, kindTested, {}};
+    return kindTested ? Gate::KindS : Gate::Always;
 }
 
-constexpr ProtectionCell E(int group, int line, int column, int edit, int spin, int row,
-                           int viewId, SV label = {})
+constexpr SettingCell C(int group, int line, int column, int id, int row, int viewId,
+                        bool kindTested = false)
 {
-    return {K::EditSpin, {edit, spin, 0, 0}, row, -1, group, line, column, viewId, false, label};
+    return {K::Combo, {id, 0, 0, 0}, row, {}, KindGate(kindTested), -1, group, line, column, viewId};
 }
 
-constexpr ProtectionCell R(int group, int line, int column, std::array<int, 4> ids, int row,
-                           int viewId, bool kindTested = false)
+constexpr SettingCell E(int group, int line, int column, int edit, int spin, int row, int viewId,
+                        SV label = {})
 {
-    return {K::Relay, ids, row, -1, group, line, column, viewId, kindTested, {}};
+    return {K::EditSpin, {edit, spin, 0, 0}, row, label, Gate::Always, -1, group, line, column, viewId};
+}
+
+constexpr SettingCell R(int group, int line, int column, std::array<int, 4> ids, int row,
+                        int viewId, bool kindTested = false)
+{
+    return {K::Digits, ids, row, {}, KindGate(kindTested), -1, group, line, column, viewId};
 }
 
 // user curve k, factor f: the fraction row with its whole-part pair row before it
-constexpr ProtectionCell U(int k, int f)
+constexpr SettingCell U(int k, int f)
 {
     const int n = 4 * k + f;
-    return {K::EditSpin, {1613 + 2 * n, 1614 + 2 * n, 0, 0}, 341 + 2 * n, 340 + 2 * n, 0, k, f,
-            1649 + n, false, {}};
+    return {K::EditSpin, {1613 + 2 * n, 1614 + 2 * n, 0, 0}, 341 + 2 * n, {}, Gate::Always,
+            340 + 2 * n, 0, k, f, 1649 + n};
 }
 
 // Page 1: Operation Setup
 constexpr SV kP1OpColumns[] = {"Lockout", "Fast Curve", "Pickup (xCT)"};
 constexpr SV kP1OpLines[] = {"Phase", "Ground", "Negative Seq.", "SEF"};
-constexpr ProtectionGroup kP1Groups[] = {
+constexpr SettingGroup kP1Groups[] = {
     {"Operations", "Operation", kP1OpColumns, kP1OpLines, kP1OpLines, 0, 0, 1, 1},
     {"Intervals(sec)", "Intervals(sec)", {}, {}, {}, 1, 0, 1, 1},
 };
-constexpr ProtectionCell kP1Cells[] = {
+constexpr SettingCell kP1Cells[] = {
     C(0, 0, 0, 1296, 49, 1395),
     C(0, 1, 0, 1297, 50, 1396),
     C(0, 2, 0, 1013, 157, 1410),
@@ -69,12 +74,12 @@ constexpr SV kP2Lines[] = {"Function", "Relays(0 ~ 8)", "Curve",   "Time Dial",
 constexpr SV kP2ViewLines[] = {"Function", "Relays(0 ~ 8)", "Curve",       "Time Dial",
                                "Time Adder(s)", "M.R.T(s)", "Reset Method"};
 constexpr SV kP2SefLines[] = {"Function", "Relays(0 ~ 8)", "Time Delay(s)"};
-constexpr ProtectionGroup kP2Groups[] = {
+constexpr SettingGroup kP2Groups[] = {
     {"Phase / Ground", "Phase / Ground", kP2PgColumns, kP2Lines, kP2ViewLines, 0, 0, 1, 2},
     {"Negative", "Negative", kP2NegColumns, kP2Lines, kP2ViewLines, 1, 0, 1, 1},
     {"SEF", "SEF", {}, kP2SefLines, kP2SefLines, 1, 1, 1, 1},
 };
-constexpr ProtectionCell kP2Cells[] = {
+constexpr SettingCell kP2Cells[] = {
     C(0, 0, 0, 1270, 64, 1396, true),
     R(0, 1, 0, {1049, 1057, 1058, 1062}, 65, 1397, true),
     C(0, 2, 0, 1285, 66, 1398),
@@ -126,11 +131,11 @@ constexpr ProtectionCell kP2Cells[] = {
 constexpr SV kP3Columns[] = {"Phase", "Ground", "Negative"};
 constexpr SV kP3Lines[] = {"Function", "Relays(0 ~ 8)", "Pickup(xCT)", "Time Delay(s)",
                            "Active Trip"};
-constexpr ProtectionGroup kP3Groups[] = {
+constexpr SettingGroup kP3Groups[] = {
     {"Trip", "Trip", kP3Columns, kP3Lines, kP3Lines, 0, 0, 1, 1},
     {"Lockout", "Lockout", kP3Columns, kP3Lines, kP3Lines, 1, 0, 1, 1},
 };
-constexpr ProtectionCell kP3Cells[] = {
+constexpr SettingCell kP3Cells[] = {
     C(0, 0, 0, 1270, 95, 1436),
     R(0, 1, 0, {1043, 1045, 1046, 1047}, 96, 1437, true),
     E(0, 2, 0, 1041, 1306, 97, 1438),
@@ -170,12 +175,12 @@ constexpr SV kP4ColdLines[] = {"Function",      "Relays(0 ~ 8)", "PHA(xCT)",    
                                "RMT F - NEQ",   "Reset Time(s)"};
 constexpr SV kP4DirColumns[] = {"Type", "M.T.A", "M.P.V", "Block OC"};
 constexpr SV kP4DirLines[] = {"Phase", "Ground", "Negative", "SEF"};
-constexpr ProtectionGroup kP4Groups[] = {
+constexpr SettingGroup kP4Groups[] = {
     {"Cold Load Pickup", "Cold Load Pickup", {}, kP4ColdLines, kP4ColdLines, 0, 0, 2, 1},
     {"Direction Element", "Direction Element", kP4DirColumns, kP4DirLines, kP4DirLines, 0, 1, 1,
      1},
 };
-constexpr ProtectionCell kP4Cells[] = {
+constexpr SettingCell kP4Cells[] = {
     C(0, 0, 0, 1325, 115, 1439),
     R(0, 1, 0, {1097, 1101, 1102, 1103}, 116, 1440),
     E(0, 2, 0, 1096, 1342, 117, 1441),
@@ -219,12 +224,12 @@ constexpr SV kP5FreqViewLines[] = {"Function",      "Relays(0 ~ 8)",  "Pickup(Hz
 constexpr SV kP5OtherLines[] = {"Seq' Coordi'", "L .O Priority", "F/I Reset", "D/T M-Close(s)"};
 constexpr SV kP5OtherViewLines[] = {"Seq' Coordi'", "L . O Priority", "F/I Reset",
                                     "D/T M-Close(s)"};
-constexpr ProtectionGroup kP5Groups[] = {
+constexpr SettingGroup kP5Groups[] = {
     {"Voltage", "Voltage", kP5VoltColumns, kP5VoltLines, kP5VoltLines, 0, 0, 1, 2},
     {"Under Frequency", "Under Frequency", {}, kP5FreqLines, kP5FreqViewLines, 1, 0, 1, 1},
     {"Other Element", "Other Element", {}, kP5OtherLines, kP5OtherViewLines, 1, 1, 1, 1},
 };
-constexpr ProtectionCell kP5Cells[] = {
+constexpr SettingCell kP5Cells[] = {
     C(0, 0, 0, 1355, 133, 1466),
     R(0, 1, 0, {1037, 1041, 1042, 1043}, 134, 1467),
     C(0, 2, 0, 1012, 171, 1471),
@@ -262,32 +267,63 @@ constexpr ProtectionCell kP5Cells[] = {
 // Page 6: User Curve
 constexpr SV kP6Columns[] = {"Factor a", "Factor b", "Factor r", "Factor rt"};
 constexpr SV kP6Lines[] = {"User Curve 1", "User Curve 2", "User Curve 3", "User Curve 4"};
-constexpr ProtectionGroup kP6Groups[] = {
+constexpr SettingGroup kP6Groups[] = {
     {"User Curve Set", "User Curve Set", kP6Columns, kP6Lines, kP6Lines, 0, 0, 1, 1},
 };
-constexpr ProtectionCell kP6Cells[] = {
+constexpr SettingCell kP6Cells[] = {
     U(0, 0), U(0, 1), U(0, 2), U(0, 3), U(1, 0), U(1, 1), U(1, 2), U(1, 3),
     U(2, 0), U(2, 1), U(2, 2), U(2, 3), U(3, 0), U(3, 1), U(3, 2), U(3, 3),
 };
 
-constexpr ProtectionPageData kPages[kProtectionPageCount] = {
-    {1, "Operation Setup", "Operation Setup View", 185, 208, 1264, 1265, 1264, 1265, false,
-     kP1Groups, kP1Cells},
-    {2, "Phase/GND/SEF/Negative", "Phase/GND/SEF/Negative View", 186, 210, 1272, 1271, 1434,
-     1435, true, kP2Groups, kP2Cells},
-    {3, "High Current", "High Current View", 187, 212, 1275, 1273, 1397, 1398, true, kP3Groups,
-     kP3Cells},
-    {4, "Cold Load PickUp / Direction Element", "Cold Load PickUp / Direction Element View", 188,
-     214, 1280, 1281, 1464, 1465, true, kP4Groups, kP4Cells},
-    {5, "Voltage / Frequency / Other View", "Voltage / Frequency / Other View", 189, 216, 1353,
-     1354, 1472, 1473, true, kP5Groups, kP5Cells},
-    {6, "User Curve", "User Curve", 234, 235, 1645, 1646, 1647, 1648, false, kP6Groups,
-     kP6Cells},
+constexpr SV kTitle = "Protection Setup [BANK %d]";
+constexpr SV kViewTitle = "Protection Setup View [BANK %d]";
+
+constexpr SettingPageData Page(int page, SV caption, SV viewCaption, int templateId,
+                               int viewTemplateId, int primaryId, int alternateId,
+                               int viewPrimaryId, int viewAlternateId, bool relayNote,
+                               std::span<const SettingGroup> groups,
+                               std::span<const SettingCell> cells)
+{
+    return {.caption = caption,
+            .templateId = templateId,
+            .primaryId = primaryId,
+            .alternateId = alternateId,
+            .othersId = kOthersRadioId,
+            .allBanks = false,
+            .disableBanksAt441 = false,
+            .pageGate = Gate::Always,
+            .binderTitle = kTitle,
+            .note = relayNote ? kRelayNote : SV{},
+            .cells = cells,
+            .layout = PageLayout::Grid,
+            .groups = groups,
+            .dialling = false,
+            .page = page,
+            .viewCaption = viewCaption,
+            .viewTemplateId = viewTemplateId,
+            .viewPrimaryId = viewPrimaryId,
+            .viewAlternateId = viewAlternateId,
+            .viewBinderTitle = kViewTitle};
+}
+
+constexpr SettingPageData kPages[kProtectionPageCount] = {
+    Page(1, "Operation Setup", "Operation Setup View", 185, 208, 1264, 1265, 1264, 1265, false, kP1Groups,
+         kP1Cells),
+    Page(2, "Phase/GND/SEF/Negative", "Phase/GND/SEF/Negative View", 186, 210, 1272, 1271, 1434, 1435, true, kP2Groups,
+         kP2Cells),
+    Page(3, "High Current", "High Current View", 187, 212, 1275, 1273, 1397, 1398, true, kP3Groups,
+         kP3Cells),
+    Page(4, "Cold Load PickUp / Direction Element", "Cold Load PickUp / Direction Element View", 188, 214, 1280, 1281, 1464, 1465, true, kP4Groups,
+         kP4Cells),
+    Page(5, "Voltage / Frequency / Other View", "Voltage / Frequency / Other View", 189, 216, 1353, 1354, 1472, 1473, true, kP5Groups,
+         kP5Cells),
+    Page(6, "User Curve", "User Curve", 234, 235, 1645, 1646, 1647, 1648, false, kP6Groups,
+         kP6Cells),
 };
 
 } // namespace
 
-const ProtectionPageData& ProtectionPage(int page)
+const SettingPageData& ProtectionPage(int page)
 {
     if (page < 1 || page > kProtectionPageCount)
         page = 1;

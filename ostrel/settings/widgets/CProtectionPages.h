@@ -1,58 +1,19 @@
 #pragma once
 
-#include "ostrel/settings/widgets/CSettingPageEx.h"
 #include "ostrel/settings/core/ProtectionBindings.h"
+#include "ostrel/settings/widgets/CSettingTablePage.h"
 
-#include <QString>
-
-class QComboBox;
-class QRadioButton;
-
-// One tab of the Protection Setup dialog (editable) or of the Protection Setup View dialog
-// (read-only displays), built from the page's binding table.
-class CProtectionPage : public CSettingPageEx {
+// One tab of the Protection Setup dialog (editable, read against the sys side) or of the
+// Protection Setup View dialog (the read-only twin, read against the RDB side).
+class CProtectionPage : public CSettingTablePage {
     Q_OBJECT
 public:
     CProtectionPage(const ostrel::SettingContext& context, int page, bool readOnly,
-                    QWidget* parent = nullptr);
-
-    // What the page reads of its host dialog before it is first shown.
-    void SetHostBanks(int primaryBank, int alternateBank);
-
-    bool OnInitDialog() override;
-    void OnPrimary();
-    void OnAlternate();
-    void OnOthers();
-    void OnSelchangeBank(int index);
-
-    const ostrel::ProtectionPageData& Data() const { return m_data; }
-    bool IsReadOnly() const { return m_bReadOnly; }
-    QString Caption() const;
-    // The control of a numeric id on this page, or null.
-    QWidget* Control(int id) const;
-    QRadioButton* PrimaryRadio() const { return m_pPrimary; }
-    QRadioButton* AlternateRadio() const { return m_pAlternate; }
-    QRadioButton* OthersRadio() const { return m_pOthers; }
-    QComboBox* BankCombo() const { return m_pBankCombo; }
-
-private:
-    void BuildPage();
-    QWidget* BuildCell(const ostrel::ProtectionCell& cell, QWidget* parent);
-    QWidget* BuildBankSelector();
-    void RegisterCells();
-    void ApplyKindTest();
-    ostrel::IdentitySource VersionSource() const;
-    bool HasOtherBanks() const;
-    void ShowBank(int bank);
-
-    const ostrel::ProtectionPageData& m_data;
-    bool m_bReadOnly;
-    int m_nHostPrimaryBank = 0;
-    int m_nHostAlternateBank = 1;
-    QRadioButton* m_pPrimary = nullptr;
-    QRadioButton* m_pAlternate = nullptr;
-    QRadioButton* m_pOthers = nullptr;
-    QComboBox* m_pBankCombo = nullptr;
+                    QWidget* parent = nullptr)
+        : CSettingTablePage(context, ostrel::ProtectionPage(page),
+                            readOnly ? ostrel::kSourceRdb : ostrel::kSourceSys, readOnly, parent)
+    {
+    }
 };
 
 // The six editable pages.

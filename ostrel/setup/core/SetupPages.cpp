@@ -1,34 +1,13 @@
 #include "ostrel/setup/core/SetupPages.h"
-#include "ostrel/model/FirmwareGates.h"
 
 namespace ostrel {
 
-GateState EvaluateGate(Gate gate, const CapabilityModel& capability, IdentitySource source,
-                       std::span<const std::uint16_t> bank)
-{
-    const bool v440 = capability.IsVersionAtLeast(source, firmware::kControlTypeText);
-    switch (gate) {
-    case Gate::Always: return {true, true};
-    case Gate::KindS: return {true, capability.IsKindS(source)};
-    case Gate::LineL: return {true, capability.IsLineL(source)};
-    case Gate::Feature8000:
-        return {capability.IsVersionAtLeast(source, firmware::kSixBanks) && v440 && capability.HasFeatureBit(0x8000, source), true};
-    case Gate::Feature2000:
-        return {capability.IsVersionAtLeast(source, firmware::kSixBanks) && v440 && capability.HasFeatureBit(0x2000, source), true};
-    case Gate::GasLow:
-        return {capability.IsVersionAtLeast(source, firmware::kSixBanks) && v440 && capability.HasFeatureBit(0x4000, source), true};
-    case Gate::UsePort: return {v440 && bank.size() > 251 && bank[251] == 1, true};
-    case Gate::Dialling: return {capability.IsVersionAtLeast(source, firmware::kBankExtension), true};
-    }
-    return {};
-}
-
 namespace {
 
-using C = SetupControl;
+using C = SettingControl;
 
 // ---- Monitoring Setup ----------------------------------------------------------------------
-constexpr SetupCell kSynchro[] = {
+constexpr SettingCell kSynchro[] = {
     {C::Combo, {1345}, 237, "Function"},
     {C::Digits, {1350, 1353, 1354, 1355}, 238, "Relays(0 ~ 8)", Gate::KindS},
     {C::EditSpin, {1347, 1232}, 239, "D.V. Max(xVT)"},
@@ -38,14 +17,14 @@ constexpr SetupCell kSynchro[] = {
     {C::EditSpin, {1352, 1238}, 245, "M.F.D(Hz)"},
     {C::Combo, {1346}, 267, "Sync Phase"},
 };
-constexpr SetupCell kTripCounter[] = {
+constexpr SettingCell kTripCounter[] = {
     {C::Combo, {1251}, 208, "Function"},
     {C::Digits, {1034, 1036, 1037, 1038}, 209, "Relays(0~8)", Gate::KindS},
     {C::EditSpin, {1033, 1253}, 210, "Limit"},
     {C::EditSpin, {1035, 1255}, 268, "Counter set"},
     {C::Combo, {1252}, 29, "Battery Test"},
 };
-constexpr SetupCell kWear[] = {
+constexpr SettingCell kWear[] = {
     {C::Combo, {1037}, 231, "Function"},
     {C::EditSpin, {1043, 1274}, 232, "Pickup(%)"},
     {C::Combo, {1611}, 233, "Rated Volt(kV)"},
@@ -55,7 +34,7 @@ constexpr SetupCell kWear[] = {
     {C::EditSpin, {1047, 1278}, 270, "B Wear Set"},
     {C::EditSpin, {1048, 1279}, 271, "C Wear Set"},
 };
-constexpr SetupCell kDemand[] = {
+constexpr SettingCell kDemand[] = {
     {C::Combo, {1337}, 195, "Function"},
     {C::Digits, {1033, 1034, 1035, 1036}, 196, "Relays(0 ~ 8)", Gate::KindS},
     {C::Combo, {1025}, 197, "Type"},
@@ -64,7 +43,7 @@ constexpr SetupCell kDemand[] = {
     {C::EditSpin, {1030, 1339}, 201, "GND PU(xCT)"},
     {C::EditSpin, {1032, 1341}, 202, "NEG PU(xCT)"},
 };
-constexpr SetupCell kFaultLocator[] = {
+constexpr SettingCell kFaultLocator[] = {
     {C::Combo, {1668}, 193, "Function"},
     {C::EditSpin, {1656, 1657}, 188, "Length(km)"},
     {C::EditSpin, {1658, 1659}, 189, "Z1 (RES)"},
@@ -75,11 +54,11 @@ constexpr SetupCell kFaultLocator[] = {
 };
 
 constexpr std::string_view kMonitoringTitle = "Monitoring Setup [BANK %d]";
-constexpr SetupPageData kMonitoring[] = {
-    {"Demand", 193, 1288, 1289, 1845, false, false, Gate::Always, kMonitoringTitle, kSetupRelayNote, kDemand},
-    {"Synchro Check", 190, 1282, 1283, 1845, false, false, Gate::Always, kMonitoringTitle, kSetupRelayNote, kSynchro},
+constexpr SettingPageData kMonitoring[] = {
+    {"Demand", 193, 1288, 1289, 1845, false, false, Gate::Always, kMonitoringTitle, kRelayNote, kDemand},
+    {"Synchro Check", 190, 1282, 1283, 1845, false, false, Gate::Always, kMonitoringTitle, kRelayNote, kSynchro},
     {"Trip Counter / Battery Test", 191, 1284, 1285, 1845, false, false, Gate::Always, kMonitoringTitle,
-     kSetupRelayNote, kTripCounter},
+     kRelayNote, kTripCounter},
     {"Recloser Wear", 192, 1286, 1287, 1845, false, false, Gate::Always, kMonitoringTitle, {}, kWear},
     {"Fault Locator", 242, 1666, 1667, 1845, false, false, Gate::Always, kMonitoringTitle, {}, kFaultLocator},
 };
@@ -123,7 +102,7 @@ constexpr ViewText kMonitoringView[] = {
 };
 
 // ---- System Setup --------------------------------------------------------------------------
-constexpr SetupCell kSystem1[] = {
+constexpr SettingCell kSystem1[] = {
     {C::EditSpin, {1210, 1207}, 33, "PHA CT Ratio"},
     {C::EditSpin, {1211, 1208}, 34, "GND CT Ratio"},
     {C::EditSpin, {1212, 1209}, 35, "SEF CT Ratio"},
@@ -141,9 +120,9 @@ constexpr SetupCell kSystem1[] = {
     {C::EditSpin, {1229, 1230}, 168, "Time", Gate::Feature2000},
 };
 
-constexpr std::array<SetupCell, 40> MakeSystem2()
+constexpr std::array<SettingCell, 40> MakeSystem2()
 {
-    std::array<SetupCell, 40> cells{};
+    std::array<SettingCell, 40> cells{};
     std::size_t k = 0;
     constexpr std::string_view input = "Input Function", debounce = "Debounce Time", output = "Output Function",
                                type = "Type", pulse = "Pulse T";
@@ -161,7 +140,7 @@ constexpr std::array<SetupCell, 40> MakeSystem2()
 }
 constexpr auto kSystem2 = MakeSystem2();
 
-constexpr SetupCell kSystem3[] = {
+constexpr SettingCell kSystem3[] = {
     {C::Combo, {1865}, 218, "Type Select"},
     {C::Combo, {1012}, 219, "VRS - S/M"},
     {C::Combo, {1015}, 252, "VRS - Tie"},
@@ -182,13 +161,13 @@ constexpr SetupCell kSystem3[] = {
 };
 
 constexpr std::string_view kSystemTitle = "System Setup [BANK %d]";
-constexpr SetupPageData kSystem[] = {
+constexpr SettingPageData kSystem[] = {
     {"System Setup", 183, 1260, 1261, 1258, true, true, Gate::Always, kSystemTitle, {}, kSystem1},
     {"Opto Input Set / Output Relay Set", 231, 1567, 1568, 1843, true, true, Gate::KindS, kSystemTitle, {}, kSystem2},
     {"Loop Control", 305, 1856, 1857, 1843, true, true, Gate::LineL, kSystemTitle, {}, kSystem3},
 };
 
-constexpr SetupCell kSystemView1[] = {
+constexpr SettingCell kSystemView1[] = {
     {C::Static, {1382}, 33, "PHA CT Ratio"},
     {C::Static, {1383}, 34, "GND CT Ratio"},
     {C::Static, {1384}, 35, "SEF CT Ratio"},
@@ -205,9 +184,9 @@ constexpr SetupCell kSystemView1[] = {
     {C::Static, {1396}, 167, "Function", Gate::Feature2000},
     {C::Static, {1397}, 168, "Time", Gate::Feature2000},
 };
-constexpr std::array<SetupCell, 40> MakeSystemView2()
+constexpr std::array<SettingCell, 40> MakeSystemView2()
 {
-    std::array<SetupCell, 40> cells{};
+    std::array<SettingCell, 40> cells{};
     std::size_t k = 0;
     for (int n = 1; n <= 8; ++n)
         cells[k++] = {C::Static, {1568 + n}, 299 + n, "Input Function"};
@@ -222,7 +201,7 @@ constexpr std::array<SetupCell, 40> MakeSystemView2()
     return cells;
 }
 constexpr auto kSystemView2 = MakeSystemView2();
-constexpr SetupCell kSystemView3[] = {
+constexpr SettingCell kSystemView3[] = {
     {C::Static, {1569}, 218, "Type Select"},    {C::Static, {1570}, 219, "VRS - S/M"},
     {C::Static, {1571}, 252, "VRS - Tie"},      {C::Static, {1572}, 220, "VS Wire"},
     {C::Static, {1573}, 221, "VL Wire"},        {C::Static, {1574}, 222, "Cng Alt - Mid"},
@@ -234,7 +213,7 @@ constexpr SetupCell kSystemView3[] = {
     {C::Static, {1585}, 235, "NRT After LCA(s)"},
 };
 constexpr std::string_view kSystemViewTitle = "System Setup View [BANK %d]";
-constexpr SetupPageData kSystemView[] = {
+constexpr SettingPageData kSystemView[] = {
     {"System Setup View", 207, 1387, 1394, 1847, false, true, Gate::Always, kSystemViewTitle, {}, kSystemView1},
     {"Opto Input Set / Output Relay Set", 233, 1609, 1610, 1847, false, true, Gate::Always, kSystemViewTitle, {},
      kSystemView2},
@@ -242,7 +221,7 @@ constexpr SetupPageData kSystemView[] = {
 };
 
 // ---- communication pages -------------------------------------------------------------------
-constexpr SetupCell kDnp3[] = {
+constexpr SettingCell kDnp3[] = {
     {C::Combo, {1168}, 0, "Line Speed"},
     {C::Combo, {1167}, 1, "Line Type"},
     {C::Combo, {1169}, 2, "D/L Confirm"},
@@ -272,7 +251,7 @@ constexpr SetupCell kDnp3[] = {
     {C::EditSpin, {1211, 1212}, 32, "Time Req(m)"},
     {C::Combo, {1213}, 248, "Use Port", Gate::UsePort},
 };
-constexpr SetupCell kModbus[] = {
+constexpr SettingCell kModbus[] = {
     {C::Combo, {1724}, 151, "Line Speed"},
     {C::Combo, {1725}, 217, "Parity Check"},
     {C::Combo, {1726}, 215, "Data Bit"},
@@ -282,7 +261,7 @@ constexpr SetupCell kModbus[] = {
     {C::Combo, {1731}, 152, "Line Type"},
     {C::EditSpin, {1732, 1733}, 153, "TX Delay(s)"},
 };
-constexpr SetupCell kIec104[] = {
+constexpr SettingCell kIec104[] = {
     {C::IpAddress, {1890}, 175, "IP Adress: "},
     {C::Combo, {1897}, 183, "Subnet Mask: "},
     {C::IpAddress, {1889}, 179, "Gateway: "},
@@ -290,7 +269,7 @@ constexpr SetupCell kIec104[] = {
     {C::EditSpin, {1893, 1894}, 185, "ASDU Common Addr.: "},
     {C::EditSpin, {1891, 1892}, 186, "Cyclic period: "},
 };
-constexpr SetupCell kDnp3View[] = {
+constexpr SettingCell kDnp3View[] = {
     {C::Static, {1356}, 0, "Line Speed"},       {C::Static, {1357}, 1, "Line Type"},
     {C::Static, {1358}, 2, "D/L Confirm"},      {C::Static, {1359}, 3, "D/L Retries"},
     {C::Static, {1360}, 4, "D/L Timeout(s)"},   {C::Static, {1361}, 5, "A/L Retries"},
@@ -306,13 +285,13 @@ constexpr SetupCell kDnp3View[] = {
     {C::Static, {1387}, 30, "VOC Level3(%)"},   {C::Static, {1388}, 31, "VOC Min3"},
     {C::Static, {1389}, 32, "Time Req(m)"},     {C::Static, {1377}, 248, "Use Port", Gate::UsePort},
 };
-constexpr SetupCell kModbusView[] = {
+constexpr SettingCell kModbusView[] = {
     {C::Static, {1731}, 151, "Line Speed"},  {C::Static, {1732}, 217, "Parity Check"},
     {C::Static, {1733}, 215, "Data Bit"},    {C::Static, {1734}, 216, "Stop Bit"},
     {C::Static, {1735}, 149, "MODBUS Type"}, {C::Static, {1736}, 150, "Slave Address"},
     {C::Static, {1737}, 152, "Line Type"},   {C::Static, {1738}, 153, "TX Delay(s)"},
 };
-constexpr SetupCell kIec104View[] = {
+constexpr SettingCell kIec104View[] = {
     {C::Static, {1906}, 175, "IP Address"}, {C::Static, {1907}, 176, "."}, {C::Static, {1908}, 177, "."},
     {C::Static, {1909}, 178, "."},          {C::Static, {1910}, 179, "Gateway"}, {C::Static, {1911}, 180, "."},
     {C::Static, {1912}, 181, "."},          {C::Static, {1913}, 182, "."},
@@ -320,13 +299,14 @@ constexpr SetupCell kIec104View[] = {
     {C::Static, {1904}, 185, "ASDU Common Addr."}, {C::Static, {1905}, 186, "Cyclic period"},
 };
 
-constexpr SetupPageData kComm[] = {
-    {"DNP3.0 Setup", 180, 0, 0, 0, true, false, Gate::Always, "DNP3.0 Communication", {}, kDnp3},
+constexpr SettingPageData kComm[] = {
+    {"DNP3.0 Setup", 180, 0, 0, 0, true, false, Gate::Always, "DNP3.0 Communication", {}, kDnp3, PageLayout::Labelled, {}, true},
     {"MODBUS Setup", 275, 0, 0, 0, true, false, Gate::Always, "MODBUS Communication", {}, kModbus},
     {"IEC60870-5-104 Setup", 279, 0, 0, 0, true, false, Gate::Always, "IE60870-5-104 Communication", {}, kIec104},
 };
-constexpr SetupPageData kCommView[] = {
-    {"DNP3.0 Setting View", 336, 0, 0, 0, false, false, Gate::Always, "DNP3.0 Communication", {}, kDnp3View},
+constexpr SettingPageData kCommView[] = {
+    {"DNP3.0 Setting View", 336, 0, 0, 0, false, false, Gate::Always, "DNP3.0 Communication", {}, kDnp3View, PageLayout::Labelled, {},
+     true},
     {"MODBUS Setting View", 278, 0, 0, 0, false, false, Gate::Always, "MODBUS Communication", {}, kModbusView},
     {"IEC60870-5-104 Setting View", 281, 0, 0, 0, false, false, Gate::Always, "IE60870-5-104 Communication", {},
      kIec104View},
@@ -334,12 +314,12 @@ constexpr SetupPageData kCommView[] = {
 
 } // namespace
 
-std::span<const SetupPageData> MonitoringPages() { return kMonitoring; }
+std::span<const SettingPageData> MonitoringPages() { return kMonitoring; }
 std::span<const ViewText> MonitoringViewTexts() { return kMonitoringView; }
-std::span<const SetupPageData> SystemPages() { return kSystem; }
-std::span<const SetupPageData> SystemViewPages() { return kSystemView; }
-const SetupPageData& CommunicationPage(Protocol protocol) { return kComm[static_cast<int>(protocol)]; }
-const SetupPageData& CommunicationViewPage(Protocol protocol) { return kCommView[static_cast<int>(protocol)]; }
+std::span<const SettingPageData> SystemPages() { return kSystem; }
+std::span<const SettingPageData> SystemViewPages() { return kSystemView; }
+const SettingPageData& CommunicationPage(Protocol protocol) { return kComm[static_cast<int>(protocol)]; }
+const SettingPageData& CommunicationViewPage(Protocol protocol) { return kCommView[static_cast<int>(protocol)]; }
 std::string_view CommunicationTitle(Protocol protocol) { return kComm[static_cast<int>(protocol)].binderTitle; }
 
 ProtocolPages PagesOfFlags(std::uint8_t flags)

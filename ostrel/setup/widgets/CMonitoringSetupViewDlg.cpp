@@ -58,7 +58,7 @@ CMonitoringSetupViewDlg::CMonitoringSetupViewDlg(const SettingContext& context, 
     }
     root->addLayout(boxes);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(PlainLabel(kSetupRelayNote, this));
+    bottom->addWidget(PlainLabel(kRelayNote, this));
     bottom->addStretch(1);
     auto* selector = new QGridLayout;
     selector->addWidget(PlainLabel("Setting Group", this), 0, 0);
@@ -69,7 +69,7 @@ CMonitoringSetupViewDlg::CMonitoringSetupViewDlg(const SettingContext& context, 
     m_pOthers = new QRadioButton(QStringLiteral("Others"), this);
     m_pOthers->setObjectName(IdName(1845));
     m_pBankCombo = new QComboBox(this);
-    m_pBankCombo->setObjectName(IdName(kSetupBankComboId));
+    m_pBankCombo->setObjectName(IdName(kBankComboId));
     for (int bank = 1; bank <= static_cast<int>(kImageBanks); ++bank)
         m_pBankCombo->addItem(QStringLiteral("BANK %1").arg(bank));
     for (QRadioButton* radio : {m_pPrimary, m_pAlternate, m_pOthers})

@@ -62,7 +62,7 @@ CRelaySetupBase::CRelaySetupBase(const SettingContext& context, std::uint8_t fla
     m_pOthers = new QRadioButton(QStringLiteral("Others"), group);
     m_pOthers->setObjectName(IdName(ids.others));
     m_pBankCombo = new QComboBox(group);
-    m_pBankCombo->setObjectName(IdName(kSetupBankComboId));
+    m_pBankCombo->setObjectName(IdName(kBankComboId));
     for (int bank = 1; bank <= static_cast<int>(kImageBanks); ++bank)
         m_pBankCombo->addItem(QStringLiteral("BANK %1").arg(bank));
     for (QRadioButton* radio : {m_pPrimary, m_pAlternate, m_pOthers}) {

@@ -15,7 +15,7 @@ using namespace ostrel;
 using namespace ostrel::setup;
 
 CSetupSheetDlg::CSetupSheetDlg(const SettingContext& context, SettingFamily family, IdentitySource source,
-                               const Shape& shape, std::vector<const SetupPageData*> pages, QWidget* parent)
+                               const Shape& shape, std::vector<const SettingPageData*> pages, QWidget* parent)
     : QDialog(parent), m_context(context), m_source(source), m_shape(shape), m_sheet(family)
 {
     setObjectName(QStringLiteral("dialog%1").arg(shape.templateId));
@@ -25,7 +25,7 @@ CSetupSheetDlg::CSetupSheetDlg(const SettingContext& context, SettingFamily fami
     m_pTabs->setObjectName(IdName(shape.placeholderId));
     m_pTabs->setUsesScrollButtons(true);
     layout->addWidget(m_pTabs);
-    for (const SetupPageData* data : pages) {
+    for (const SettingPageData* data : pages) {
         auto* page = new CSetupPage(context, *data, source, m_pTabs);
         m_pages.push_back(page);
         m_pTabs->addTab(page, page->Caption());
@@ -125,26 +125,26 @@ void CSetupSheetDlg::ActivateCurrent()
 
 namespace {
 
-std::vector<const SetupPageData*> AllOf(std::span<const SetupPageData> pages)
+std::vector<const SettingPageData*> AllOf(std::span<const SettingPageData> pages)
 {
-    std::vector<const SetupPageData*> all;
-    for (const SetupPageData& page : pages)
+    std::vector<const SettingPageData*> all;
+    for (const SettingPageData& page : pages)
         all.push_back(&page);
     return all;
 }
 
-std::vector<const SetupPageData*> SystemEditPages(const SettingContext& context)
+std::vector<const SettingPageData*> SystemEditPages(const SettingContext& context)
 {
-    std::vector<const SetupPageData*> pages{&SystemPages()[0], &SystemPages()[1]};
+    std::vector<const SettingPageData*> pages{&SystemPages()[0], &SystemPages()[1]};
     if (context.capability.IsVersionAtLeast(kSourceSys, firmware::kSixBanks))
         pages.push_back(&SystemPages()[2]);
     return pages;
 }
 
-std::vector<const SetupPageData*> SystemViewPagesOf(const SettingContext& context)
+std::vector<const SettingPageData*> SystemViewPagesOf(const SettingContext& context)
 {
     const CapabilityModel& capability = context.capability;
-    std::vector<const SetupPageData*> pages{&SystemViewPages()[0]};
+    std::vector<const SettingPageData*> pages{&SystemViewPages()[0]};
     if (capability.IsKindS(kSourceRdb))
         pages.push_back(&SystemViewPages()[1]);
     if (capability.IsVersionAtLeast(kSourceRdb, firmware::kSixBanks) && capability.IsLineL(kSourceRdb))

@@ -27,7 +27,7 @@ public:
         bool escapeAsks;  // Escape and the close box run Close (question included)
     };
     CSetupSheetDlg(const ostrel::SettingContext& context, ostrel::SettingFamily family, ostrel::IdentitySource source,
-                   const Shape& shape, std::vector<const ostrel::SetupPageData*> pages, QWidget* parent = nullptr);
+                   const Shape& shape, std::vector<const ostrel::SettingPageData*> pages, QWidget* parent = nullptr);
 
     void SetTitle(const QString& title);
     QString Title() const { return m_strTitle; }

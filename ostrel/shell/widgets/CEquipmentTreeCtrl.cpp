@@ -723,6 +723,9 @@ std::string CEquipmentTreeCtrl::SaveFailureText(const RegistrySaveReport& report
         if (report.path == SaveOutcome::Failed)
             text += " (path.dat: " + report.pathError.message() + ")";
         text += ". The registry is kept until the program ends.";
+    } else if (report.Refused()) {
+        text = "Another Ostrel is using the equipment registry in " + report.folder.string() +
+               ", so it is opened read-only: your changes to it were not saved. They are kept until the program ends.";
     }
     if (!report.skippedPaths.empty()) {
         if (!text.empty())

@@ -76,6 +76,11 @@ void CRdbFileManagerDlg::Load()
     layout->addWidget(m_treeCtrl);
     connect(m_treeCtrl, &CEquipmentTreeCtrl::registrationSelected, this, &CRdbFileManagerDlg::registrationSelected);
 
+    // one Ostrel per data folder writes the registry; another reads it and keeps its edits in memory
+    if (!m_tree->ClaimFolder())
+        platform::Prompts().Show("Another Ostrel is using the equipment registry in " + m_tree->Folder().string() +
+                                     ". It is opened read-only: changes to it will not be saved.",
+                                 platform::PromptIcon::Warning);
     const RegistryLoadReport report = m_treeCtrl->LoadRegistry(true);
     if (report.Damaged()) {
         std::string text = "The equipment registry is damaged";

@@ -204,17 +204,17 @@ private slots:
         for (int page = 1; page <= kProtectionPageCount; ++page) {
             ShowPage(dialog.Tabs(), page);
             CProtectionPage& p = dialog.Page(page);
-            for (const ProtectionCell& cell : p.Data().cells) {
-                const int ids = cell.kind == ProtectionControlKind::Relay      ? 4
-                                : cell.kind == ProtectionControlKind::EditSpin ? 2
-                                                                               : 1;
+            for (const SettingCell& cell : p.Data().cells) {
+                const int ids = cell.kind == SettingControl::Digits     ? 4
+                                : cell.kind == SettingControl::EditSpin ? 2
+                                                                        : 1;
                 for (int k = 0; k < ids; ++k) {
                     QWidget* control = p.Control(cell.ids[static_cast<std::size_t>(k)]);
                     QVERIFY(control);
                     const bool disabled =
-                        (page == 2 && (cell.kind == ProtectionControlKind::Relay ||
-                                       (cell.kind == ProtectionControlKind::Combo && cell.kindTested))) ||
-                        (page == 3 && cell.kind == ProtectionControlKind::Relay);
+                        (page == 2 && (cell.kind == SettingControl::Digits ||
+                                       (cell.kind == SettingControl::Combo && cell.gate == Gate::KindS))) ||
+                        (page == 3 && cell.kind == SettingControl::Digits);
                     QVERIFY2(control->isEnabled() == !disabled,
                              qPrintable(QStringLiteral("page %1 c%2").arg(page).arg(control->objectName())));
                 }

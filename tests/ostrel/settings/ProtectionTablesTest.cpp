@@ -28,11 +28,11 @@ TEST(ProtectionTables, EveryPageBindsItsRowsInOrder)
 {
     const std::size_t counts[] = {18, 45, 30, 29, 32, 16};
     for (int page = 1; page <= kProtectionPageCount; ++page) {
-        const ProtectionPageData& data = ProtectionPage(page);
+        const SettingPageData& data = ProtectionPage(page);
         EXPECT_EQ(data.page, page);
         ASSERT_EQ(data.cells.size(), counts[page - 1]) << page;
         std::vector<int> rows;
-        for (const ProtectionCell& cell : data.cells) {
+        for (const SettingCell& cell : data.cells) {
             rows.push_back(cell.row);
             EXPECT_EQ(cell.pairRow, page == 6 ? cell.row - 1 : -1);
             EXPECT_LT(cell.group, static_cast<int>(data.groups.size()));
@@ -44,15 +44,15 @@ TEST(ProtectionTables, EveryPageBindsItsRowsInOrder)
 TEST(ProtectionTables, IdsAreUniqueWithinAPage)
 {
     for (int page = 1; page <= kProtectionPageCount; ++page) {
-        const ProtectionPageData& data = ProtectionPage(page);
+        const SettingPageData& data = ProtectionPage(page);
         std::set<int> editIds{data.primaryId, data.alternateId, kOthersRadioId, kBankComboId};
         std::set<int> viewIds{data.viewPrimaryId, data.viewAlternateId, kOthersRadioId,
                               kBankComboId};
         std::size_t editCount = 4;
-        for (const ProtectionCell& cell : data.cells) {
-            const int used = cell.kind == ProtectionControlKind::Relay      ? 4
-                             : cell.kind == ProtectionControlKind::EditSpin ? 2
-                                                                            : 1;
+        for (const SettingCell& cell : data.cells) {
+            const int used = cell.kind == SettingControl::Digits     ? 4
+                             : cell.kind == SettingControl::EditSpin ? 2
+                                                                     : 1;
             for (int k = 0; k < used; ++k)
                 editIds.insert(cell.ids[static_cast<std::size_t>(k)]);
             editCount += static_cast<std::size_t>(used);
@@ -71,12 +71,12 @@ TEST(ProtectionTables, KindTestedControls)
     for (int page = 1; page <= kProtectionPageCount; ++page) {
         int combos = 0;
         int digits = 0;
-        for (const ProtectionCell& cell : ProtectionPage(page).cells) {
-            if (!cell.kindTested)
+        for (const SettingCell& cell : ProtectionPage(page).cells) {
+            if (cell.gate != Gate::KindS)
                 continue;
-            if (cell.kind == ProtectionControlKind::Relay)
+            if (cell.kind == SettingControl::Digits)
                 digits += 4;
-            else if (cell.kind == ProtectionControlKind::Combo)
+            else if (cell.kind == SettingControl::Combo)
                 ++combos;
         }
         EXPECT_EQ(combos, expectedCombos[page - 1]) << page;

@@ -258,7 +258,7 @@ private slots:
         // from 4.41 the shown DNP3 page and the dialog's own controls carry the primary bank's
         // communication words into all six banks; nothing else moves
         std::set<std::size_t> shared{24, 26, 27, 28, 148, 199};
-        for (const SetupCell& cell : CommunicationPage(Protocol::Dnp3).cells)
+        for (const SettingCell& cell : CommunicationPage(Protocol::Dnp3).cells)
             if (cell.gate == Gate::Always)
                 shared.insert(static_cast<std::size_t>(cell.row));
         // (a combo whose word is not in its list keeps the bank's own word)

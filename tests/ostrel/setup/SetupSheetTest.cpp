@@ -280,9 +280,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SetupPages, TablesBindEachRowOnceAndFlagsNameTheirPages)
 {
     for (auto pages : {MonitoringPages(), SystemPages(), SystemViewPages()})
-        for (const SetupPageData& page : pages) {
+        for (const SettingPageData& page : pages) {
             std::set<int> rows;
-            for (const SetupCell& cell : page.cells)
+            for (const SettingCell& cell : page.cells)
                 EXPECT_TRUE(rows.insert(cell.row).second) << page.caption << " row " << cell.row;
         }
     EXPECT_EQ(MonitoringPages().size(), 5u);

@@ -294,7 +294,7 @@ TEST(RegistryLockTest, ReadersNeverSeeAPairFromTwoSaves)
         const ByteVector entry = SerializeEntryFile({{"SN", "", "", tag, ""}});
         const ByteVector paths = SerializePathFile({"/w/" + tag + ".RDB"}).bytes;
         RegistryLock lock;
-        ASSERT_FALSE(lock.Acquire(folder.Path()));
+        ASSERT_FALSE(test::AcquirePatiently(lock, folder.Path()));
         const auto errors = WriteRegistryPair(folder.Path(), &entry, &paths);
         ASSERT_FALSE(errors[0]);
         ASSERT_FALSE(errors[1]);
@@ -306,9 +306,10 @@ TEST(RegistryLockTest, ReadersNeverSeeAPairFromTwoSaves)
         MemoryProfile profile;
         while (!done) {
             RegistryLock lock;
-            ASSERT_FALSE(lock.Acquire(folder.Path()));
-            const LoadedEntries entries = LoadEntryFile(folder.Path(), profile);
-            const LoadedPaths paths = LoadPathFile(folder.Path());
+            ASSERT_FALSE(test::AcquirePatiently(lock, folder.Path()));
+            const LoadedRegistry loaded = LoadRegistryFiles(folder.Path(), profile);
+            const LoadedEntries& entries = loaded.entries;
+            const LoadedPaths& paths = loaded.paths;
             ++loads;
             if (entries.entries.size() != 1 || paths.paths.size() != 1 ||
                 paths.paths[0] != "/w/" + entries.entries[0].SetupPosition + ".RDB")
@@ -328,7 +329,8 @@ TEST(RegistryLockTest, ReadersNeverSeeAPairFromTwoSaves)
     done = true;
     reader.join();
     EXPECT_EQ(torn, 0) << loads << " loads";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3); // the pair and the lock
+    // the pair, the lock and the commit record
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 4);
 }
 
 TEST(RegistryAtomicWrite, ReplacesTheFileAndLeavesNoTemporary)
@@ -353,17 +355,18 @@ TEST(RegistryAtomicWrite, FailureIsReportedAndKeepsThePreviousFile)
     EXPECT_EQ(test::ReadFile(target), (ByteVector{9, 9}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 
-    // a pair save that fails half-way through path.dat keeps the old path.dat and writes entry.dat
+    // a pair save that fails half-way through path.dat keeps both old files: the pair is saved as one
     test::WriteFile(folder.Path() / "path.dat", {7, 7, 7, 7});
     {
         platform::ScopedWriteFailure full(2, "path.dat");
         const ByteVector entry{4, 4}, paths{5, 5, 5};
         const auto errors = WriteRegistryPair(folder.Path(), &entry, &paths);
-        EXPECT_FALSE(errors[0]);
-        EXPECT_TRUE(errors[1]);
+        EXPECT_EQ(errors[0], std::errc::no_space_on_device);
+        EXPECT_EQ(errors[1], std::errc::no_space_on_device);
     }
-    EXPECT_EQ(test::ReadFile(target), (ByteVector{4, 4}));
+    EXPECT_EQ(test::ReadFile(target), (ByteVector{9, 9}));
     EXPECT_EQ(test::ReadFile(folder.Path() / "path.dat"), (ByteVector{7, 7, 7, 7}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);
 
     EXPECT_TRUE(WriteFileAtomically(folder.Path() / "no-such-folder" / "path.dat", ByteVector{1}));
 }

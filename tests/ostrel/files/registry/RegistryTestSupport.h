@@ -10,9 +10,24 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace ostrel::test {
+
+// Takes the registry lock in a test that runs several savers and a reader at once. On a busy
+// machine one of them can wait longer than the program's own wait while the others take turns;
+// these tests are about what a reader sees, so they keep asking (up to two minutes).
+inline std::error_code AcquirePatiently(RegistryLock& lock, const std::filesystem::path& folder)
+{
+    std::error_code error;
+    for (int attempt = 0; attempt < 24; ++attempt) {
+        error = lock.Acquire(folder);
+        if (error != std::errc::resource_unavailable_try_again)
+            break;
+    }
+    return error;
+}
 
 inline void PutInt32(ByteVector& out, std::int32_t value)
 {

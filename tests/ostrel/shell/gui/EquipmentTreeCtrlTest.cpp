@@ -414,6 +414,32 @@ private slots:
         QCOMPARE(m_prompts.Shown().size(), std::size_t(1));
     }
 
+    void secondOstrelOpensTheRegistryReadOnly()
+    {
+        WriteRegistry(m_folder, {Registration("AREA1")}, {});
+        const QByteArray entryBefore = ReadAll(m_folder + "/entry.dat");
+        ostrel::RegistryOwnerLock first; // the Ostrel already running on the folder
+        QVERIFY(!first.TryTake(m_folder.toStdString()));
+        auto manager = MakeManager();
+        QCOMPARE(m_prompts.Shown().size(), std::size_t(1));
+        QCOMPARE(m_prompts.LastText(), "Another Ostrel is using the equipment registry in " + m_folder.toStdString() +
+                                           ". It is opened read-only: changes to it will not be saved.");
+        QCOMPARE(m_prompts.Shown().back().icon, PromptIcon::Warning);
+        QCOMPARE(Texts(Root(*manager)), QStringList{"AREA1"});
+
+        // an edit stays in memory; the refresh and the exit say it was not saved
+        m_prompts.Clear();
+        manager->AddRegisteredItem(Registration("AREA2"));
+        Run(manager->TreeCtrl(), Root(*manager), CEquipmentTreeCtrl::kCmdRefresh);
+        QCOMPARE(m_prompts.Shown().size(), std::size_t(1));
+        QVERIFY(QString::fromStdString(m_prompts.LastText()).contains("your changes to it were not saved"));
+        QCOMPARE(Texts(Root(*manager)), (QStringList{"AREA1", "AREA2"}));
+        m_prompts.Clear();
+        manager.reset();
+        QCOMPARE(m_prompts.Shown().size(), std::size_t(1));
+        QCOMPARE(ReadAll(m_folder + "/entry.dat"), entryBefore);
+    }
+
     void scanFindsEachFileOnceAndSurvivesALinkLoop()
     {
         const QString scanned = m_files + "/scan";
