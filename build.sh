@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ./build.sh run [ostrel|meridot|plonder|wistrel|vimbrel] [program args...]
 # ./build.sh test
+# ./build.sh clang  (the whole suite built with clang in build-clang, and its tests run)
 # Both install what is missing (Debian packages), configure and build first.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -70,8 +71,16 @@ case "$cmd" in
     ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 600
     tests/tools/run-fuzzers.sh
     ;;
+  clang)
+    ensure_packages
+    if [ ! -f build-clang/build.ninja ]; then
+      CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja
+    fi
+    cmake --build build-clang --parallel "$(nproc)"
+    QT_QPA_PLATFORM=offscreen ctest --test-dir build-clang --output-on-failure --parallel "$(nproc)" --timeout 600
+    ;;
   *)
-    echo "usage: $0 run [ostrel|meridot|plonder|wistrel|vimbrel] [args...] | $0 test" >&2
+    echo "usage: $0 run [ostrel|meridot|plonder|wistrel|vimbrel] [args...] | $0 test | $0 clang" >&2
     exit 2
     ;;
 esac

@@ -1,5 +1,17 @@
 # Helpers shared by every folder.
 
+# MOLT4K_FUZZ (clang, in a build folder of its own): every library is built with libFuzzer's
+# coverage and AddressSanitizer, so a libFuzzer target sees the code it feeds, not only its entry
+# point. Build just the fuzz targets there (README, "Fuzzing").
+option(MOLT4K_FUZZ "Instrument every library for the libFuzzer targets (clang only)" OFF)
+if(MOLT4K_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "MOLT4K_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address)
+endif()
+
 # molt4k_gtest(NAME SOURCES src... LIBS lib...)
 # A GoogleTest executable whose tests are each registered with CTest. Every test program links
 # test_support (tests/support: the shared doubles and helpers, with platform_testing).

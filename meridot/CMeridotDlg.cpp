@@ -174,8 +174,12 @@ bool CMeridotDlg::LoadFile(const QString& path)
         return false;
     }
     metering::LogFileContent content;
-    if (!info.isFile() || !metering::ReadLogFile(std::filesystem::path(QFile::encodeName(path).toStdString()), kMaxRecords, content)) {
-        platform::Prompts().Show("Error to read a document.", platform::PromptIcon::Error);
+    // a FIFO, a device or a file longer than any log is refused before a byte is read, and says so
+    if (const platform::FileError error = metering::ReadLogFile(QFile::encodeName(path).toStdString(), kMaxRecords, content)) {
+        if (error.kind == platform::FileErrorKind::NotRegularFile || error.kind == platform::FileErrorKind::TooLarge)
+            platform::Prompts().Show(error.Text(), platform::PromptIcon::Warning);
+        else
+            platform::Prompts().Show("Error to read a document.", platform::PromptIcon::Error);
         return false;
     }
 

@@ -140,6 +140,7 @@ std::string FileError::Text() const
     case FileErrorKind::NotRegularFile: return path + " is not a regular file.";
     case FileErrorKind::TooLarge: return path + " is too large (" + reason + ").";
     case FileErrorKind::Locked: return path + " is in use by another process.";
+    case FileErrorKind::AlreadyExists: return path + " already exists.";
     default: break;
     }
     switch (operation) {
@@ -161,6 +162,7 @@ FileError FileError::FromErrno(FileOperation operation, std::string path, int er
     case EROFS: kind = FileErrorKind::NoPermission; break;
     case EISDIR:
     case ENXIO: kind = FileErrorKind::NotRegularFile; break;
+    case EEXIST: kind = FileErrorKind::AlreadyExists; break;
     default:
         kind = operation == FileOperation::Write  ? FileErrorKind::WriteFailed
                : operation == FileOperation::Read ? FileErrorKind::ReadFailed
@@ -197,12 +199,22 @@ FileError ReadFile(const std::string& path, std::size_t maxBytes, std::vector<st
 FileError ReadFileHead(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
                        std::uint64_t* fileSize)
 {
+    return ReadFileHead(path, maxBytes, UINT64_MAX, bytes, fileSize);
+}
+
+FileError ReadFileHead(const std::string& path, std::size_t maxBytes, std::uint64_t maxFileSize,
+                       std::vector<std::uint8_t>& bytes, std::uint64_t* fileSize)
+{
     FileError error;
     const int fd = OpenForReading(path, error);
     if (fd < 0)
         return error;
     struct stat info {};
     ::fstat(fd, &info);
+    if (static_cast<std::uint64_t>(info.st_size) > maxFileSize) {
+        ::close(fd);
+        return OurError(FileErrorKind::TooLarge, FileOperation::Read, path, std::to_string(info.st_size) + " bytes");
+    }
     std::vector<std::uint8_t> data;
     const long got = ReadUpTo(fd, data, maxBytes, path, error);
     ::close(fd);
@@ -307,6 +319,77 @@ void RemoveStaleTemporaries(const std::string& path)
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);
+}
+
+AppendFile::~AppendFile() { Close(); }
+
+AppendFile::AppendFile(AppendFile&& other) noexcept
+    : m_fd(other.m_fd), m_size(other.m_size), m_path(std::move(other.m_path))
+{
+    other.m_fd = -1;
+}
+
+AppendFile& AppendFile::operator=(AppendFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_fd = other.m_fd;
+        m_size = other.m_size;
+        m_path = std::move(other.m_path);
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+FileError AppendFile::CreateNew(const std::string& path)
+{
+    Close();
+    // O_EXCL also refuses a link or a FIFO by that name, so nothing but a new file is opened
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return FileError::FromErrno(FileOperation::Open, path, errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return OurError(FileErrorKind::NotRegularFile, FileOperation::Open, path, "not a regular file");
+    }
+    m_fd = fd;
+    m_size = 0;
+    m_path = path;
+    return {};
+}
+
+FileError AppendFile::Append(std::span<const std::uint8_t> bytes)
+{
+    if (m_fd < 0)
+        return OurError(FileErrorKind::WriteFailed, FileOperation::Write, m_path, "the file is not open.");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            if (::ftruncate(m_fd, static_cast<off_t>(m_size)) != 0) {
+                // the torn record stays; a reader ignores a tail shorter than a record
+            }
+            Close();
+            FileError failure = FileError::FromErrno(FileOperation::Write, m_path, error);
+            failure.kind = failure.kind == FileErrorKind::NoPermission ? failure.kind : FileErrorKind::WriteFailed;
+            return failure;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    m_size += bytes.size();
+    return {};
+}
+
+void AppendFile::Close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
 }
 
 FileLock::~FileLock() { Release(); }

@@ -19,6 +19,7 @@ enum class FileErrorKind {
     ReadFailed,
     WriteFailed,    // also a full disk
     Locked,         // another process holds the lock
+    AlreadyExists,  // a file that must be new is there (also a link or a FIFO by that name)
     Other,
 };
 
@@ -49,6 +50,10 @@ FileError ReadFile(const std::string& path, std::size_t maxBytes, std::vector<st
 // that is too long); `fileSize`, when given, receives the file's length when it was opened.
 FileError ReadFileHead(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
                        std::uint64_t* fileSize = nullptr);
+// The same, but a file longer than `maxFileSize` (the longest its format allows) is refused
+// (TooLarge) before a byte is read.
+FileError ReadFileHead(const std::string& path, std::size_t maxBytes, std::uint64_t maxFileSize,
+                       std::vector<std::uint8_t>& bytes, std::uint64_t* fileSize = nullptr);
 
 // Writes `bytes` to `path` whole or not at all: into a uniquely named temporary file beside it,
 // synced, then renamed over `path`, and the folder synced. A replaced file keeps its permission
@@ -68,6 +73,32 @@ bool IsTemporaryFileFor(const std::string& name, const std::string& target);
 // Removes the temporary files for `path` whose writing process has ended (a save that was
 // killed half-way). Temporary files of a process still running are left alone.
 void RemoveStaleTemporaries(const std::string& path);
+
+// A file that grows by whole records while data arrives (a log), held open by this object. It is
+// created new, never over an existing name; each Append lands whole or not at all: a failed
+// write cuts the file back to the length it had before, so a reader finds only whole records.
+class AppendFile {
+public:
+    AppendFile() = default;
+    ~AppendFile();
+    AppendFile(AppendFile&& other) noexcept;
+    AppendFile& operator=(AppendFile&& other) noexcept;
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+
+    // Creates `path` (mode 0666 less the umask); AlreadyExists when the name is taken.
+    FileError CreateNew(const std::string& path);
+    // On failure the file is closed as well: what follows a failed record would not be read.
+    FileError Append(std::span<const std::uint8_t> bytes);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+    std::uint64_t Size() const { return m_size; }
+
+private:
+    int m_fd = -1;
+    std::uint64_t m_size = 0;
+    std::string m_path;
+};
 
 // An advisory lock on one byte of a lock file, held by this object (not by the process: two
 // objects of one process exclude each other too). The system releases it when the process ends,

@@ -13,6 +13,7 @@
 #include "ControlSim.h"
 #include "core/PromptService.h"
 #include "testing/ScriptedPromptService.h"
+#include "support/UnreadableFiles.h"
 #include "core/TermiosSerialPort.h"
 #include "meridot/CMeridotDlg.h"
 #include "ostrel/link/actual/widgets/CActualValueDlg.h"
@@ -191,21 +192,24 @@ void MeridotDlgTest::refusalsAndCancelKeepTheFileShown()
 
     struct Case {
         QString path;
-        const char* text;
+        std::string text;
         platform::PromptIcon icon;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {QString::fromStdString(folder.File("notes.txt")), "Wrong expansion(.BIN).", platform::PromptIcon::Warning},
         {QString::fromStdString(folder.File("missing.bin")), "Error to read a document.", platform::PromptIcon::Error},
         {QString("/tmp/") + QString(NAME_MAX + 1, 'a') + ".bin", "Wrong filename.", platform::PromptIcon::Warning},
-        {QString(), nullptr, platform::PromptIcon::None}, // Cancel
+        {QString(), "", platform::PromptIcon::None}, // Cancel
     };
+    // refused unread, so neither blocks nor fills the memory: a FIFO, /dev/zero, a 2 GiB file
+    for (const testsupport::UnreadableFile& file : testsupport::MakeUnreadableFiles(folder, ".bin"))
+        cases.push_back({QString::fromStdString(file.path), file.message, platform::PromptIcon::Warning});
     for (const Case& c : cases) {
         platform::ScriptedPromptService prompts;
         platform::ScopedPrompts scoped(prompts);
         Open(dlg, c.path);
-        if (c.text) {
-            QCOMPARE(prompts.LastText(), std::string(c.text));
+        if (!c.text.empty()) {
+            QCOMPARE(prompts.LastText(), c.text);
             QCOMPARE(prompts.Shown().back().icon, c.icon);
         } else {
             QVERIFY(prompts.Shown().empty());

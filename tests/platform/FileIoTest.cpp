@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -196,6 +197,75 @@ TEST(FileIoWrite, TemporaryNamesAreOnlyOurs)
                              ".entry.dat.tmp-1-2", ".entry.dat.tmpx-1", ".entry.dat.tmp1-2x", ".path.dat.tmp1-2",
                              ".entry.dat.tmp0-1"})
         EXPECT_FALSE(IsTemporaryFileFor(name, target)) << name;
+}
+
+// A file that grows record by record: made new only, and a record cut short by a full disk or a
+// size limit is taken back, so the file holds whole records and the caller learns why.
+TEST(FileIoAppend, CreatesNewOnlyAndTakesBackATornRecord)
+{
+    TempFolder folder;
+    const std::string path = folder.File("00001.bin");
+    AppendFile file;
+    ASSERT_FALSE(file.CreateNew(path));
+    EXPECT_TRUE(file.IsOpen());
+    ASSERT_FALSE(file.Append(Bytes(400, 1)));
+    ASSERT_FALSE(file.Append(Bytes(400, 2)));
+    EXPECT_EQ(file.Size(), 800u);
+
+    AppendFile second;
+    const FileError taken = second.CreateNew(path);
+    EXPECT_EQ(taken.kind, FileErrorKind::AlreadyExists);
+    EXPECT_EQ(taken.Text(), path + " already exists.");
+    const std::string fifo = folder.File("fifo.bin");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(second.CreateNew(fifo).kind, FileErrorKind::AlreadyExists);
+    EXPECT_EQ(second.CreateNew(folder.File("none/x.bin")).kind, FileErrorKind::NotFound);
+    EXPECT_FALSE(second.IsOpen());
+
+    // a size limit half-way through the third record
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const FileError torn = file.Append(Bytes(400, 3));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(torn.kind, FileErrorKind::WriteFailed);
+    EXPECT_EQ(torn.systemError, EFBIG);
+    EXPECT_EQ(torn.Text(), "Cannot write " + path + ": " + std::strerror(EFBIG));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(file.Append(Bytes(1, 4))) << "a closed file takes nothing more";
+    auto whole = Bytes(400, 1);
+    const auto more = Bytes(400, 2);
+    whole.insert(whole.end(), more.begin(), more.end());
+    EXPECT_EQ(Contents(path), std::string(whole.begin(), whole.end()));
+}
+
+// A reader that knows the longest file its format allows refuses a longer one by its size alone.
+TEST(FileIoRead, HeadReaderRefusesAFileLongerThanItsFormatBeforeReading)
+{
+    TempFolder folder;
+    const std::string sparse = folder.File("sparse.bin");
+    {
+        const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 2LL << 30), 0);
+        ::close(fd);
+    }
+    std::vector<std::uint8_t> bytes{7};
+    std::uint64_t size = 1;
+    const FileError error = ReadFileHead(sparse, 16, 1000, bytes, &size);
+    EXPECT_EQ(error.kind, FileErrorKind::TooLarge);
+    EXPECT_EQ(error.Text(), sparse + " is too large (2147483648 bytes).");
+    EXPECT_EQ(bytes, std::vector<std::uint8_t>{7});
+    EXPECT_EQ(size, 1u);
+
+    const std::string path = folder.Write("a.bin", std::string(1000, 'a'));
+    ASSERT_FALSE(ReadFileHead(path, 16, 1000, bytes, &size));
+    EXPECT_EQ(bytes.size(), 16u);
+    EXPECT_EQ(size, 1000u);
 }
 
 TEST(FileLock, OneHolderPerByteWithinAndAcrossProcesses)

@@ -46,7 +46,9 @@ void CChartView::ZoomToPixels(int x1, int x2)
     if (!m_model)
         return;
     const QRectF plot = PlotArea(QRectF(rect()), *m_model);
-    const auto [low, high] = ShownXRange(*m_model, m_zoom);
+    const std::pair<double, double> shown = ShownXRange(*m_model, m_zoom);
+    const double low = shown.first; // not a structured binding: clang 14 cannot capture one
+    const double high = shown.second;
     const auto toValue = [&](int px) {
         const double f = std::clamp((px - plot.left()) / plot.width(), 0.0, 1.0);
         return low + f * (high - low);

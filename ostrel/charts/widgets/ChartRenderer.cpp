@@ -173,7 +173,9 @@ void RenderChart(QPainter& painter, const QRectF& area, const ChartModel& chart,
     }
 
     const QRectF plot = PlotArea(area, chart);
-    const auto [xLow, xHigh] = ShownXRange(chart, zoom);
+    const std::pair<double, double> shown = ShownXRange(chart, zoom);
+    const double xLow = shown.first; // not a structured binding: clang 14 cannot capture one
+    const double xHigh = shown.second;
     const double xSpan = xHigh - xLow;
     const auto toX = [&](double v) { return plot.left() + (v - xLow) / xSpan * plot.width(); };
 

@@ -1,14 +1,9 @@
 #include "shared/metering/core/ActualValueLog.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <system_error>
 
 namespace metering {
@@ -37,20 +32,6 @@ int LeadingNumber(const std::string& name)
     for (std::size_t i = 0; i < name.size() && i < 5 && std::isdigit(static_cast<unsigned char>(name[i])); ++i)
         value = value * 10 + (name[i] - '0');
     return value;
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -121,16 +102,15 @@ ActualValueLogWriter::Status ActualValueLogWriter::Create()
     std::filesystem::create_directories(m_folder, ec);
     for (int number = NextLogFileNumber(m_folder), tries = 0; tries < 100; ++number, ++tries) {
         const std::filesystem::path path = m_folder / LogFileName(number);
-        // O_EXCL: a file that appeared since the scan is never overwritten; count on instead.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            m_fd = fd;
+        // a file that appeared since the scan is never overwritten; count on instead
+        m_error = m_file.CreateNew(path.string());
+        if (!m_error) {
             m_path = path;
             m_records = 0;
             m_files.push_back(path);
             return Status::Ok;
         }
-        if (errno != EEXIST)
+        if (m_error.kind != platform::FileErrorKind::AlreadyExists)
             break;
     }
     return Status::NotCreated;
@@ -138,30 +118,20 @@ ActualValueLogWriter::Status ActualValueLogWriter::Create()
 
 ActualValueLogWriter::Status ActualValueLogWriter::Append(const ActualValueBlock& block, const LocalDateTime& time)
 {
-    if (m_fd < 0)
+    if (!m_file.IsOpen())
         return Status::NotWritten;
     if (m_records >= m_recordsPerFile && Create() != Status::Ok)
         return Status::NotCreated;
     const ActualValueLogRecord record = ActualValueLogRecord::Make(m_records + 1, time, block);
-    if (!WriteAll(m_fd, record.bytes.data(), record.bytes.size())) {
-        // Keep the file a whole number of records for the reader.
-        const off_t whole = static_cast<off_t>(m_records) * static_cast<off_t>(ActualValueLogRecord::kSize);
-        if (::ftruncate(m_fd, whole) != 0) {
-            // The file keeps a torn tail; the reader ignores a tail shorter than a record.
-        }
-        Close();
+    // a failed append leaves the file a whole number of records, and closed
+    m_error = m_file.Append(record.bytes);
+    if (m_error)
         return Status::NotWritten;
-    }
     ++m_records;
     return Status::Ok;
 }
 
-void ActualValueLogWriter::Close()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-}
+void ActualValueLogWriter::Close() { m_file.Close(); }
 
 LogFileContent ParseLogFile(std::span<const std::uint8_t> bytes, std::size_t maxRecords)
 {
@@ -175,23 +145,17 @@ LogFileContent ParseLogFile(std::span<const std::uint8_t> bytes, std::size_t max
     return content;
 }
 
-bool ReadLogFile(const std::filesystem::path& path, std::size_t maxRecords, LogFileContent& out)
+platform::FileError ReadLogFile(const std::filesystem::path& path, std::size_t maxRecords, LogFileContent& out)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec)
-        return false;
     const std::size_t wanted = static_cast<std::size_t>(
-        std::min<std::uintmax_t>(size, static_cast<std::uintmax_t>(maxRecords) * ActualValueLogRecord::kSize));
-    std::vector<std::uint8_t> bytes(wanted);
-    if (wanted > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(wanted)))
-        return false;
+        std::min<std::uint64_t>(kMaxLogFileBytes, std::uint64_t{maxRecords} * ActualValueLogRecord::kSize));
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t size = 0;
+    if (platform::FileError error = platform::ReadFileHead(path.string(), wanted, kMaxLogFileBytes, bytes, &size))
+        return error;
     out = ParseLogFile(bytes, maxRecords);
     out.recordsInFile = static_cast<std::size_t>(size / ActualValueLogRecord::kSize);
-    return true;
+    return {};
 }
 
 } // namespace metering

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Clock.h"
+#include "core/FileIo.h"
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -69,7 +70,9 @@ public:
     Status Append(const ActualValueBlock& block, const LocalDateTime& time);
     void Close();
 
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_file.IsOpen(); }
+    // Why the last Create or Append failed, with the system's reason.
+    const platform::FileError& LastError() const { return m_error; }
     const std::filesystem::path& Path() const { return m_path; }
     int RecordsInFile() const { return m_records; }
     // Every file this writer has created, in order.
@@ -81,7 +84,8 @@ private:
     std::filesystem::path m_folder;
     std::filesystem::path m_path;
     std::vector<std::filesystem::path> m_files;
-    int m_fd = -1;
+    platform::AppendFile m_file;
+    platform::FileError m_error;
     int m_records = 0;
     int m_recordsPerFile = ActualValueLogRecord::kHighestNumber;
 };
@@ -93,8 +97,13 @@ struct LogFileContent {
     bool Truncated() const { return records.size() < recordsInFile; }
 };
 
+// The longest log file there can be: the last record number a file takes, and a torn tail.
+inline constexpr std::uint64_t kMaxLogFileBytes =
+    std::uint64_t{ActualValueLogRecord::kHighestNumber} * ActualValueLogRecord::kSize + ActualValueLogRecord::kSize - 1;
+
 LogFileContent ParseLogFile(std::span<const std::uint8_t> bytes, std::size_t maxRecords);
-// False when the file cannot be opened or read; reads no more than maxRecords x 408 bytes.
-bool ReadLogFile(const std::filesystem::path& path, std::size_t maxRecords, LogFileContent& out);
+// Reads no more than maxRecords x 408 bytes. A FIFO, a device or a folder is refused before it is
+// read (NotRegularFile), so is a file longer than kMaxLogFileBytes (TooLarge); `out` is then unchanged.
+platform::FileError ReadLogFile(const std::filesystem::path& path, std::size_t maxRecords, LogFileContent& out);
 
 } // namespace metering

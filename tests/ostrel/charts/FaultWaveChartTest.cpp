@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ostrel/charts/core/FaultWaveChart.h"
@@ -264,11 +265,12 @@ TEST(FaultWaveChart, LabelRowIsCheckedBeforeItIsWritten)
     EXPECT_EQ(model.Bands().at(0).text, "51G1");
     EXPECT_EQ(model.Subset(9).y[0], 15.0f);
 
-    DigitalLabelTable shared{};
-    chart.SetLabelTable(&shared);
+    // on the heap as the chart keeps its own (clang 14 crashes on `DigitalLabelTable t{};`)
+    const auto shared = std::make_unique<DigitalLabelTable>();
+    chart.SetLabelTable(shared.get());
     chart.SetEventRow(15);
     chart.Build(model, 2);
-    EXPECT_EQ(shared[15][7].name, "TRIP");
+    EXPECT_EQ((*shared)[15][7].name, "TRIP");
     chart.SetEventRow(16);
     chart.Build(model, 2);
     EXPECT_EQ(model.Bands().at(7).text, "TRIP");

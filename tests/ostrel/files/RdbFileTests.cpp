@@ -188,8 +188,9 @@ TEST_P(RdbLayoutTest, ReadingBackRestoresEveryBlockAndTheIdentity)
     EXPECT_EQ(rdb.m_strSpec, c.spec);
     EXPECT_EQ(rdb.m_strControlType, c.controlType);
     // the viewer goes by the feature bit; the file's block by the control-type character (above)
-    if (c.version >= 440)
+    if (c.version >= 440) {
         EXPECT_EQ(capability.HasFaultTripLog(kSourceRdb), capability.HasFeatureBit(kFeatureBitFaultTrip, kSourceRdb));
+    }
 
     // the RDB table must be what a patch with the source's flags makes of the built rows
     SettingDescriptorTables expected(capability);

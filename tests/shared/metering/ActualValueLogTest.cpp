@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 
@@ -145,6 +147,23 @@ TEST(ActualValueLogWriter, AFailedWriteLeavesOnlyWholeRecords)
     EXPECT_EQ(third, ActualValueLogWriter::Status::NotWritten);
     EXPECT_FALSE(writer.IsOpen());
     EXPECT_EQ(fs::file_size(writer.Path()), 2u * 408);
+    EXPECT_EQ(writer.LastError().kind, platform::FileErrorKind::WriteFailed);
+    EXPECT_EQ(writer.LastError().systemError, EFBIG);
+}
+
+// A name taken by anything, a link or a FIFO included, is never opened: the writer counts on.
+TEST(ActualValueLogWriter, NeverOpensANameThatIsTaken)
+{
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.File("00001.bin").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", folder.Path() / "00002.bin");
+    folder.Write("00002.txt", "x");
+    ActualValueLogWriter writer(folder.Path());
+    ASSERT_EQ(writer.Create(), ActualValueLogWriter::Status::Ok);
+    EXPECT_EQ(writer.Path().filename(), "00003.bin");
+    ASSERT_EQ(writer.Append(Sample(1), kTime), ActualValueLogWriter::Status::Ok);
+    EXPECT_EQ(fs::file_size(writer.Path()), 408u);
+    EXPECT_TRUE(fs::is_fifo(folder.Path() / "00001.bin"));
 }
 
 TEST(LogFileReader, CountsWholeRecordsAndIgnoresTheTail)
@@ -180,9 +199,31 @@ TEST(LogFileReader, ReadsAtMostTheStoreAndReportsTheFileCount)
         }
     }
     LogFileContent content;
-    ASSERT_TRUE(ReadLogFile(folder.Path() / "big.bin", 512, content));
+    ASSERT_FALSE(ReadLogFile(folder.Path() / "big.bin", 512, content));
     EXPECT_EQ(content.records.size(), 512u);
     EXPECT_EQ(content.recordsInFile, 600u);
     EXPECT_EQ(content.records[511].Label(), "Data:00512");
-    EXPECT_FALSE(ReadLogFile(folder.Path() / "none.bin", 512, content));
+    EXPECT_EQ(ReadLogFile(folder.Path() / "none.bin", 512, content).kind, platform::FileErrorKind::NotFound);
+    EXPECT_EQ(content.records.size(), 512u) << "a failed read keeps what was read before";
+}
+
+// The longest log a writer can leave (99,999 records and a torn tail) is read; a byte more is no
+// log and is refused by its size, before a byte is read.
+TEST(LogFileReader, RefusesAFileLongerThanAnyLogUnread)
+{
+    TempFolder folder;
+    const struct {
+        std::uint64_t size;
+        platform::FileErrorKind kind;
+    } cases[] = {{kMaxLogFileBytes, platform::FileErrorKind::None}, {kMaxLogFileBytes + 1, platform::FileErrorKind::TooLarge}};
+    for (const auto& c : cases) {
+        const std::string path = folder.File("hole" + std::to_string(c.size) + ".bin");
+        fs::resize_file(folder.Write("hole" + std::to_string(c.size) + ".bin", ""), c.size); // holes, no disk used
+        LogFileContent content;
+        content.recordsInFile = 7;
+        const platform::FileError error = ReadLogFile(path, 512, content);
+        EXPECT_EQ(error.kind, c.kind) << c.size;
+        EXPECT_EQ(content.recordsInFile, c.kind == platform::FileErrorKind::None ? 99999u : 7u) << c.size;
+        EXPECT_EQ(content.records.size(), c.kind == platform::FileErrorKind::None ? 512u : 0u) << c.size;
+    }
 }

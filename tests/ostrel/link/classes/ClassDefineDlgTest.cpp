@@ -18,6 +18,7 @@
 #include "ostrel/link/classes/widgets/CClassDefineDlg.h"
 #include "qt/ReportPrinter.h"
 #include "support/ModalDriver.h"
+#include "support/UnreadableFiles.h"
 
 using namespace ostrel;
 using platform::PromptIcon;
@@ -286,22 +287,23 @@ private slots:
         const QString shortFile = m_dir.filePath("short.TXT");
         WriteAll(shortFile, QByteArray::fromStdString(FormatClassFile(rows)));
         const auto before = dialog.Rows();
-        const QString fifo = m_dir.filePath("pipe.TXT"); // would block a plain open for ever
-        QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
 
         struct Case {
             QString path;
             std::string text;
             PromptIcon icon;
         };
-        const Case cases[] = {
+        std::vector<Case> cases = {
             {bad, "Wrong class in line 61: a point's class is 0 to 3. The file is not loaded.", PromptIcon::Warning},
             {shortFile, "The file has 50 lines; 124 are needed, one for each point. The file is not loaded.", PromptIcon::Warning},
             {m_dir.filePath("classes.CSV"), "Wrong expansion(.TXT).", PromptIcon::Warning},
             {m_dir.path() + "/" + QString(201 - m_dir.path().size() - 5, 'a') + ".TXT", "Wrong filename.", PromptIcon::Warning},
             {m_dir.filePath("missing.TXT"), "Error to creage a new document.", PromptIcon::Error},
-            {fifo, fifo.toStdString() + " is not a regular file.", PromptIcon::Warning},
         };
+        // a FIFO would block a plain open for ever, /dev/zero and a 2 GiB file would fill the memory
+        testsupport::TempFolder unreadable;
+        for (const testsupport::UnreadableFile& file : testsupport::MakeUnreadableFiles(unreadable, ".TXT"))
+            cases.push_back({QString::fromStdString(file.path), file.message, PromptIcon::Warning});
         for (const Case& c : cases) {
             m_prompts.Clear();
             Answer(dialog, c.path);

@@ -197,8 +197,9 @@ TEST(DownloadAll, ASummaryClearsTheEventsOfTheLastOne)
 // Mended: a skipped bank used to leave garbage in the image, which was stored and marked.
 TEST(DownloadAll, ASkippedBankStoresNoSettingsAndSaysSo)
 {
-    for (const auto& [profile, bankType] : std::vector<std::pair<std::string, std::uint8_t>>{{"4.60", 43}, {"4.30", 45}, {"3.25", 3}}) {
+    for (const auto& [profile, emptyType] : std::vector<std::pair<std::string, std::uint8_t>>{{"4.60", 43}, {"4.30", 45}, {"3.25", 3}}) {
         SCOPED_TRACE(profile);
+        const std::uint8_t bankType = emptyType; // a lambda captures a variable, not a binding (clang 14)
         Rig rig(profile);
         rig.Connect();
         rig.buffers.BankPair(0)[767] = 0x1234;

@@ -154,7 +154,7 @@ public:
         capability.SetConnectedProbe([this] { return link.IsConnected(); });
         link.SetVersionGate([this](unsigned n) { return capability.IsOnlineVersionAtLeast(n); });
         link.SetProgress(&progress);
-        link.SetNotice([this](const std::string& text) { platform::Prompts().Show(text, PromptIcon::Warning); });
+        link.SetNotice([](const std::string& text) { platform::Prompts().Show(text, PromptIcon::Warning); });
     }
     ~Rig()
     {
