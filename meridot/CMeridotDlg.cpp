@@ -174,12 +174,13 @@ bool CMeridotDlg::LoadFile(const QString& path)
         return false;
     }
     metering::LogFileContent content;
-    // a FIFO, a device or a file longer than any log is refused before a byte is read, and says so
+    // a FIFO, a device or a file longer than any log is refused before a byte is read; the
+    // reason goes on a line of its own under the usual message
     if (const platform::FileError error = metering::ReadLogFile(QFile::encodeName(path).toStdString(), kMaxRecords, content)) {
+        std::string text = "Error to read a document.";
         if (error.kind == platform::FileErrorKind::NotRegularFile || error.kind == platform::FileErrorKind::TooLarge)
-            platform::Prompts().Show(error.Text(), platform::PromptIcon::Warning);
-        else
-            platform::Prompts().Show("Error to read a document.", platform::PromptIcon::Error);
+            text += "\n" + error.Text();
+        platform::Prompts().Show(text, platform::PromptIcon::Error);
         return false;
     }
 

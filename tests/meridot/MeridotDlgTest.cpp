@@ -203,7 +203,8 @@ void MeridotDlgTest::refusalsAndCancelKeepTheFileShown()
     };
     // refused unread, so neither blocks nor fills the memory: a FIFO, /dev/zero, a 2 GiB file
     for (const testsupport::UnreadableFile& file : testsupport::MakeUnreadableFiles(folder, ".bin"))
-        cases.push_back({QString::fromStdString(file.path), file.message, platform::PromptIcon::Warning});
+        cases.push_back({QString::fromStdString(file.path), "Error to read a document.\n" + file.message,
+                         platform::PromptIcon::Error});
     for (const Case& c : cases) {
         platform::ScriptedPromptService prompts;
         platform::ScopedPrompts scoped(prompts);
