@@ -309,8 +309,9 @@ TEST(FlashWrite, GatesAndQuestionsComeInTheCommandsOrder)
         for (const auto& prompt : rig.prompts.Shown()) {
             texts.push_back(prompt.text);
             // a question before the board is written opens with No
-            if (prompt.buttons == platform::PromptButtons::YesNo)
+            if (prompt.buttons == platform::PromptButtons::YesNo) {
                 EXPECT_TRUE(prompt.negativeDefault) << prompt.text;
+            }
         }
         EXPECT_EQ(texts, c.texts);
         EXPECT_EQ(rig.board.AccessCount(), 0U);
