@@ -3,6 +3,8 @@
 
 #include "core/PromptService.h"
 #include "testing/ScriptedPromptService.h"
+#include "ostrel/support/DialogInput.h"
+#include "ostrel/support/SettingImages.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,16 +24,9 @@ namespace {
 constexpr std::size_t kWordReclose1 = 54; // 0.50 to 600.00 s, page 1 edit c1300
 constexpr std::size_t kWordRelay = 65;    // page 2 Phase Fast relays
 
-struct Images {
-    std::array<std::uint16_t, kSettingImageWords> image{};
-    std::array<std::array<std::uint16_t, kBankPairWords>, kBankPairCount> pairs{};
-
-    SettingsImageRef Ref()
-    {
-        return {image, {pairs[0], pairs[1], pairs[2]}};
-    }
-    bool operator==(const Images&) const = default;
-};
+using ostrel_testing::Images;
+using ostrel_testing::ShowActive;
+using ostrel_testing::Type;
 
 } // namespace
 
@@ -80,21 +75,6 @@ private:
         if (!control)
             qFatal("no control c%d", id);
         return control;
-    }
-
-    static void Type(QLineEdit* edit, const QString& text)
-    {
-        edit->setFocus(Qt::MouseFocusReason);
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QCoreApplication::processEvents();
-    }
-
-    static bool ShowActive(QWidget& w)
-    {
-        w.show();
-        w.activateWindow();
-        return QTest::qWaitForWindowActive(&w);
     }
 
 private slots:

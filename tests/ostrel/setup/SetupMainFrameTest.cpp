@@ -23,8 +23,11 @@
 #include "testing/ScriptedPromptService.h"
 #include "tests/ostrel/files/FileTestSupport.h"
 #include "ostrel/support/OstrelAppFixture.h"
+#include "ostrel/support/DialogInput.h"
 
 using namespace ostrel;
+
+using ostrel_testing::Type;
 
 class SetupMainFrameTest : public QObject, private ostrel_testing::OstrelAppFixture {
     Q_OBJECT
@@ -37,14 +40,6 @@ class SetupMainFrameTest : public QObject, private ostrel_testing::OstrelAppFixt
             return nullptr;
         (void)QTest::qWaitForWindowExposed(frame);
         return frame;
-    }
-
-    static void Type(QLineEdit* edit, const QString& text)
-    {
-        edit->setFocus(Qt::MouseFocusReason);
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QCoreApplication::processEvents();
     }
 
 private slots:
