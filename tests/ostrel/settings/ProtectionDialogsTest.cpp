@@ -4,7 +4,7 @@
 #include "core/PromptService.h"
 #include "testing/ScriptedPromptService.h"
 #include "ostrel/support/DialogInput.h"
-#include "ostrel/support/SettingImages.h"
+#include "ostrel/support/SettingDialogRig.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -30,19 +30,10 @@ using ostrel_testing::Type;
 
 } // namespace
 
-class ProtectionDialogsTest : public QObject {
+class ProtectionDialogsTest : public QObject, private ostrel_testing::SettingDialogRig {
     Q_OBJECT
 
 private:
-    bool m_connected = false;
-    CapabilityModel m_capability{[this] { return m_connected; }};
-    SettingDescriptorTables m_tables{m_capability};
-    SettingContext m_context{m_capability, m_tables};
-    BankNumbers m_numbers;
-    Images m_online;
-    Images m_sys;
-    SourceSettingsTarget m_target{[this] { return m_connected; }, [this] { return m_online.Ref(); },
-                                  [this] { return m_sys.Ref(); }};
     platform::ScriptedPromptService m_prompts;
 
     // Source banks with a recognisable Reclose1 per bank: 1.00 s in bank 0 up to 6.00 s.

@@ -20,7 +20,7 @@
 #include "testing/ScriptedPromptService.h"
 #include "ostrel/support/DialogInput.h"
 #include "ostrel/support/PdfText.h"
-#include "ostrel/support/SettingImages.h"
+#include "ostrel/support/SettingDialogRig.h"
 
 using namespace ostrel;
 
@@ -51,18 +51,9 @@ std::array<std::uint16_t, kSettingImageWords> SourceBanks()
 
 } // namespace
 
-class SetupDialogsTest : public QObject {
+class SetupDialogsTest : public QObject, private ostrel_testing::SettingDialogRig {
     Q_OBJECT
 
-    bool m_connected = false;
-    CapabilityModel m_capability{[this] { return m_connected; }};
-    SettingDescriptorTables m_tables{m_capability};
-    SettingContext m_context{m_capability, m_tables};
-    BankNumbers m_numbers;
-    Images m_online;
-    Images m_sys;
-    SourceSettingsTarget m_target{[this] { return m_connected; }, [this] { return m_online.Ref(); },
-                                  [this] { return m_sys.Ref(); }};
     int m_settingsSaved = 1;
     std::array<int, 4> m_familySaved{1, 1, 1, 1};
     platform::ScriptedPromptService m_prompts;
