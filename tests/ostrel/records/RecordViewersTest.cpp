@@ -17,6 +17,7 @@
 #include "qt/ReportPrinter.h"
 #include "testing/ScriptedPromptService.h"
 #include "ostrel/support/PdfText.h"
+#include "support/ScreenFit.h"
 
 using namespace ostrel;
 using namespace ostrel::records;
@@ -119,11 +120,7 @@ private slots:
         viewer.SetRecords(Diagnostics(3));
         viewer.InitDateRange();
         viewer.show();
-        const QSize hint = viewer.sizeHint();
-        const QSize minimum = viewer.minimumSizeHint();
-        QVERIFY2(hint.width() <= 800 && hint.height() <= 600, qPrintable(QString("%1x%2").arg(hint.width()).arg(hint.height())));
-        QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
-                 qPrintable(QString("%1x%2").arg(minimum.width()).arg(minimum.height())));
+        testsupport::VerifyFitsEightHundredBySixHundred(viewer);
     }
 
     void dateFieldsOpenAMonthBackAndStayElevenYears()

@@ -5,6 +5,7 @@
 #include "testing/ScriptedPromptService.h"
 #include "ostrel/support/DialogInput.h"
 #include "ostrel/support/SettingDialogRig.h"
+#include "support/ScreenFit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -308,12 +309,7 @@ private slots:
             dialog->show();
             for (int page = 1; page <= kProtectionPageCount; ++page)
                 ShowPage(dialog->findChild<QTabWidget*>(), page);
-            const QSize hint = dialog->sizeHint();
-            const QSize minimum = dialog->minimumSizeHint();
-            QVERIFY2(hint.width() <= 800 && hint.height() <= 600,
-                     qPrintable(QString("%1 size hint %2x%3").arg(dialog->objectName()).arg(hint.width()).arg(hint.height())));
-            QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
-                     qPrintable(QString("%1 minimum %2x%3").arg(dialog->objectName()).arg(minimum.width()).arg(minimum.height())));
+            testsupport::VerifyFitsEightHundredBySixHundred(*dialog);
             auto* tabs = dialog->findChild<QTabWidget*>();
             QTabBar* bar = tabs->tabBar();
             const int captions = bar->sizeHint().width(); // every tab at its full caption
