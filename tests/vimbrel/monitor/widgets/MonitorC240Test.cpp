@@ -27,12 +27,7 @@
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
 #include "vimbrel/support/VimbrelAppFixture.h"
 
-using monitor_testing::Click;
-using monitor_testing::EnterValueWhenAsked;
-using monitor_testing::OpenDataMonitor;
-using monitor_testing::OpenRegisterWindow;
-using monitor_testing::PollPass;
-using monitor_testing::WriteBytes;
+using namespace monitor_testing;
 
 // The register window, the data monitor and the memory data save on a simulated
 // C240 board through its monitor program.

@@ -35,12 +35,7 @@
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
 #include "vimbrel/support/VimbrelAppFixture.h"
 
-using monitor_testing::Click;
-using monitor_testing::EnterValueWhenAsked;
-using monitor_testing::OpenDataMonitor;
-using monitor_testing::OpenRegisterWindow;
-using monitor_testing::PollPass;
-using monitor_testing::WriteBytes;
+using namespace monitor_testing;
 
 class MonitorWidgetsTest : public QObject, private vimbrel_testing::VimbrelAppFixture<boardsim::SimBoard> {
     Q_OBJECT
