@@ -34,15 +34,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(SetUpProfile());
-        QDir::setCurrent(m_dir.path());
-        QDir().mkpath("WORK");
+        WorkInProfileFolder();
     }
 
     void cleanupTestCase()
     {
-        if (m_app && m_app->MainFrame() && m_app->MainFrame()->IsOnline())
-            m_app->MainFrame()->OnConnect();
-        m_app.reset();
+        DisconnectAndStop();
         m_sim.reset();
     }
 

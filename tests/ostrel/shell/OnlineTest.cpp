@@ -99,15 +99,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(SetUpProfile());
-        QDir::setCurrent(m_dir.path());
-        QDir().mkpath("WORK");
+        WorkInProfileFolder();
     }
 
     void cleanup()
     {
-        if (m_app && m_app->MainFrame() && m_app->MainFrame()->IsOnline())
-            m_app->MainFrame()->OnConnect(); // disconnect
-        m_app.reset();
+        DisconnectAndStop();
         m_sim.reset();
         m_prompts.Clear();
     }

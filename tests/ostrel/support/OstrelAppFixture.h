@@ -2,6 +2,7 @@
 // Ostrel as a user starts it, in a temporary folder that serves as its profile and data folder,
 // with every message box answered by script. A test class derives from QObject and, privately,
 // from OstrelAppFixture; its initTestCase checks SetUpProfile().
+#include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -33,6 +34,21 @@ protected:
         if (!m_app->InitInstance(arguments))
             return nullptr;
         return m_app->MainFrame();
+    }
+
+    // The folder also as the current one, with the WORK folder that downloads are saved in.
+    void WorkInProfileFolder()
+    {
+        QDir::setCurrent(m_dir.path());
+        QDir().mkpath("WORK");
+    }
+
+    // Offline first when connected, then the program ended.
+    void DisconnectAndStop()
+    {
+        if (m_app && m_app->MainFrame() && m_app->MainFrame()->IsOnline())
+            m_app->MainFrame()->OnConnect();
+        m_app.reset();
     }
 
     QString IniPath() const { return m_dir.path() + "/Orvex K&M Co. Ltd./Ostrel.ini"; }
