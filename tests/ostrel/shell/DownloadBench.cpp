@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchApp.h"
 #include "core/PromptService.h"
 #include "ostrel/shell/core/CommandStates.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
@@ -124,11 +125,7 @@ void Run(const QString& folder, int baud)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    QApplication::setOrganizationName(QString::fromLatin1(CProjectApp::kOrganisation));
-    QApplication::setApplicationName(QString::fromLatin1(CProjectApp::kApplication));
+    OstrelBenchApp qapp(argc, argv);
 
     QTemporaryDir dir;
     qputenv("MOLT4K_PROFILE_DIR", dir.path().toLocal8Bit());
@@ -136,12 +133,7 @@ int main(int argc, char** argv)
     QDir::setCurrent(dir.path());
     QDir().mkpath("WORK");
 
-    std::vector<int> bauds;
-    for (int i = 1; i < argc; ++i)
-        bauds.push_back(std::atoi(argv[i]));
-    if (bauds.empty())
-        bauds = {19200, 115200};
-    for (const int baud : bauds)
+    for (const int baud : SizesFrom(argc, argv, {19200, 115200}))
         Run(dir.path(), baud);
     return 0;
 }
