@@ -2,9 +2,12 @@
 // What the Ostrel window benchmarks set up before they measure: Qt offscreen unless
 // QT_QPA_PLATFORM says otherwise, Ostrel's own names for its settings, and the sizes to run.
 #include <QApplication>
+#include <QTest>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
 
 class OstrelBenchApp {
@@ -36,4 +39,16 @@ inline std::vector<int> SizesFrom(int argc, char** argv, std::vector<int> fallba
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atoi(argv[i]));
     return sizes.empty() ? fallback : sizes;
+}
+
+// Ostrel started as from its shortcut, its window shown; null, said on stderr, when it did not start.
+inline CMainFrame* StartShown(CProjectApp& app)
+{
+    if (!app.InitInstance({"ostrel", "--no-splash"})) {
+        std::fprintf(stderr, "Ostrel did not start\n");
+        return nullptr;
+    }
+    CMainFrame* frame = app.MainFrame();
+    (void)QTest::qWaitForWindowExposed(frame);
+    return frame;
 }

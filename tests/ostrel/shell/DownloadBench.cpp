@@ -72,12 +72,9 @@ void Run(const QString& folder, int baud)
     platform::ScriptedPromptService prompts; // answers every question with its first button
     platform::ScopedPrompts scope(prompts);
     CProjectApp app;
-    if (!app.InitInstance({"ostrel", "--no-splash"})) {
-        std::fprintf(stderr, "Ostrel did not start\n");
+    CMainFrame* frame = StartShown(app);
+    if (!frame)
         return;
-    }
-    CMainFrame* frame = app.MainFrame();
-    (void)QTest::qWaitForWindowExposed(frame);
 
     RegistrationFields fields;
     fields.SetupPosition = "BENCH";

@@ -105,12 +105,9 @@ void Run(int files)
     QElapsedTimer timer;
     timer.start();
     CProjectApp app;
-    if (!app.InitInstance({"ostrel", "--no-splash"})) {
-        std::fprintf(stderr, "Ostrel did not start\n");
+    CMainFrame* frame = StartShown(app);
+    if (!frame)
         return;
-    }
-    CMainFrame* frame = app.MainFrame();
-    (void)QTest::qWaitForWindowExposed(frame);
     QApplication::processEvents();
     const double startup = Ms(timer);
     CEquipmentTreeCtrl* tree = frame->RdbManager()->TreeCtrl();
