@@ -23,6 +23,7 @@
 #include "ostrel/shell/widgets/CProjectApp.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "qt/Profile.h"
+#include "support/CpuTime.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
 #include "tests/ostrel/link/SimProcess.h"
@@ -31,18 +32,7 @@ using namespace ostrel;
 
 namespace {
 
-double Seconds(const rusage& usage)
-{
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double CpuSeconds(int who)
-{
-    rusage usage{};
-    ::getrusage(who, &usage);
-    return Seconds(usage);
-}
+using testsupport::CpuSeconds;
 
 void ClickOk(QWidget* dialog) { dialog->findChild<QPushButton*>("c1")->click(); }
 
