@@ -25,6 +25,7 @@
 #include "qt/Profile.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/UpperCaseEdit.h"
 
 using vimbrel::monitor::WatchDisplay;
 
@@ -71,11 +72,7 @@ CInputDataDlg::CInputDataDlg(vimbrel::CpuType cpu, WatchDisplay display, const Q
     nameEdit->setEnabled(false);
     m_value = new QLineEdit(this);
     m_value->setObjectName(QStringLiteral("c1032"));
-    connect(m_value, &QLineEdit::textEdited, m_value, [this](const QString& text) {
-        const int cursor = m_value->cursorPosition();
-        m_value->setText(text.toUpper());
-        m_value->setCursorPosition(cursor);
-    });
+    KeepUpperCase(m_value);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("c1016"));
     // OK writes to the board: no default button.

@@ -23,24 +23,13 @@
 #include "qt/Profile.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/UpperCaseEdit.h"
 
 using vimbrel::monitor::RegisterDisplay;
 
 namespace {
 
 const QString kSection = QStringLiteral("Configuration");
-
-QLineEdit* UpperCaseEdit(const QString& name, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const int cursor = edit->cursorPosition();
-        edit->setText(text.toUpper());
-        edit->setCursorPosition(cursor);
-    });
-    return edit;
-}
 
 } // namespace
 
