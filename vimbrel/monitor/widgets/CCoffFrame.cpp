@@ -26,6 +26,7 @@
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/UpperCaseEdit.h"
+#include "vimbrel/shell/widgets/WindowPlacement.h"
 
 using vimbrel::monitor::WatchDisplay;
 
@@ -116,9 +117,7 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
 {
     setObjectName(QStringLiteral("CCoffFrame"));
     setWindowTitle(QStringLiteral("Data Monitor"));
-    m_placement = QRect(m_profile.GetInt(kSection, QStringLiteral("CoffX"), 20), m_profile.GetInt(kSection, QStringLiteral("CoffY"), 20),
-                        m_profile.GetInt(kSection, QStringLiteral("CoffCX"), 340),
-                        m_profile.GetInt(kSection, QStringLiteral("CoffCY"), 350));
+    m_placement.Load(m_profile, QStringLiteral("Coff"));
 
     auto* bar = new QWidget(this);
     m_bar = bar;
@@ -242,12 +241,7 @@ CCoffFrame::~CCoffFrame()
 {
     *m_alive = false;
     StopLog();
-    if (isVisible())
-        StorePlacement();
-    m_profile.WriteInt(kSection, QStringLiteral("CoffX"), m_placement.x());
-    m_profile.WriteInt(kSection, QStringLiteral("CoffY"), m_placement.y());
-    m_profile.WriteInt(kSection, QStringLiteral("CoffCX"), m_placement.width());
-    m_profile.WriteInt(kSection, QStringLiteral("CoffCY"), m_placement.height());
+    m_placement.Save(*this);
     m_profile.WriteString(kSection, QStringLiteral("Coff_FileName"), m_fileName->text());
     m_profile.WriteInt(kSection, QStringLiteral("LineNumber"),
                        static_cast<int>(vimbrel::monitor::ParseLineLimit(m_lineLimit->text().toUpper().toStdString())));
@@ -596,13 +590,6 @@ void CCoffFrame::StopLog()
     m_saveStart->setText(QStringLiteral("OFF"));
 }
 
-void CCoffFrame::StorePlacement()
-{
-    auto* window = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (window && !window->isMinimized() && !window->isMaximized())
-        m_placement = window->geometry();
-}
-
 void CCoffFrame::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -611,7 +598,7 @@ void CCoffFrame::showEvent(QShowEvent* event)
         return;
     m_firstShow = false;
     if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        window->setGeometry(m_placement);
+        window->setGeometry(m_placement.Rect());
     if (!m_ports)
         return;
     QPointer<CCoffFrame> self(this);
@@ -635,7 +622,7 @@ void CCoffFrame::showEvent(QShowEvent* event)
 
 void CCoffFrame::hideEvent(QHideEvent* event)
 {
-    StorePlacement();
+    m_placement.Remember(*this);
     QWidget::hideEvent(event);
 }
 
