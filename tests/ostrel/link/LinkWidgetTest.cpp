@@ -254,7 +254,9 @@ private slots:
     // One thread runs every exchange of a sequence, and the animation's timer stops with the dialog.
     void oneWorkerThreadForASequenceOfRequests()
     {
-        Rig rig;
+        // At a real line rate the dialog stays up long enough for the watcher to look at it, however
+        // busy the machine is.
+        Rig rig({}, 19200);
         auto& dlg = rig.driver->ProgressDialog();
         bool tickedWhileShown = false;
         QTimer watcher;

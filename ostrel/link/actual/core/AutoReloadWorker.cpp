@@ -58,13 +58,14 @@ bool AutoReloadWorker::SleepInterval()
 void AutoReloadWorker::Run()
 {
     LinkResult result = LinkResult::Complete;
-    const AutoReloadEnd end = Loop(result);
+    std::string logError;
+    const AutoReloadEnd end = Loop(result, logError);
     m_ended.store(true);
     if (m_onEnd)
-        m_onEnd(end, result);
+        m_onEnd(end, result, logError);
 }
 
-AutoReloadEnd AutoReloadWorker::Loop(LinkResult& result)
+AutoReloadEnd AutoReloadWorker::Loop(LinkResult& result, std::string& logError)
 {
     metering::ActualValueLogWriter writer(m_params.workFolder);
     writer.SetRecordsPerFile(m_recordsPerFile);
@@ -74,8 +75,10 @@ AutoReloadEnd AutoReloadWorker::Loop(LinkResult& result)
         ~FilesOut() { out = writer.Files(); }
     } filesOut{writer, m_logFiles};
 
-    if (m_params.logToFile && writer.Create() != metering::ActualValueLogWriter::Status::Ok)
+    if (m_params.logToFile && writer.Create() != metering::ActualValueLogWriter::Status::Ok) {
+        logError = writer.LastError().Text();
         return AutoReloadEnd::LogNotCreated;
+    }
 
     while (m_run.load()) {
         // A cancelled exchange is still draining: leave the line alone until the next pass.
@@ -89,9 +92,11 @@ AutoReloadEnd AutoReloadWorker::Loop(LinkResult& result)
                 return AutoReloadEnd::PollFailed;
             if (m_params.logToFile) {
                 const auto status = writer.Append(block, m_localTime());
-                if (status != metering::ActualValueLogWriter::Status::Ok)
+                if (status != metering::ActualValueLogWriter::Status::Ok) {
+                    logError = writer.LastError().Text();
                     return status == metering::ActualValueLogWriter::Status::NotCreated ? AutoReloadEnd::LogNotCreated
                                                                                         : AutoReloadEnd::LogNotWritten;
+                }
             }
             if (!m_run.load())
                 break;

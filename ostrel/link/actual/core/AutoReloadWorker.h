@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <string>
 #include <vector>
 
 #include "core/PromptService.h"
@@ -41,7 +42,9 @@ platform::PromptIcon AutoReloadEndIcon(AutoReloadEnd end);
 class AutoReloadWorker {
 public:
     using RecordSink = std::function<void(metering::ActualValueBlock block)>;
-    using EndSink = std::function<void(AutoReloadEnd end, LinkResult result)>;
+    // `logError`: why the log file could not be created or written, in the system's words; empty
+    // for any other end.
+    using EndSink = std::function<void(AutoReloadEnd end, LinkResult result, const std::string& logError)>;
     using LocalTimeSource = std::function<metering::LocalDateTime()>;
 
     AutoReloadWorker(ActualValueLink& link, AutoReloadParams params, RecordSink onRecord, EndSink onEnd,
@@ -65,7 +68,7 @@ private:
     void Run();
     // False when asked to stop during the sleep.
     bool SleepInterval();
-    AutoReloadEnd Loop(LinkResult& result);
+    AutoReloadEnd Loop(LinkResult& result, std::string& logError);
 
     ActualValueLink& m_link;
     AutoReloadParams m_params;

@@ -289,8 +289,9 @@ void CActualValueDlg::StartAutoReload()
         QMetaObject::invokeMethod(
             this, [this, generation, block] { OnWorkerRecord(generation, block); }, Qt::QueuedConnection);
     };
-    auto onEnd = [this, generation](AutoReloadEnd end, LinkResult) {
-        QMetaObject::invokeMethod(this, [this, generation, end] { OnWorkerEnded(generation, end); }, Qt::QueuedConnection);
+    auto onEnd = [this, generation](AutoReloadEnd end, LinkResult, const std::string& logError) {
+        QMetaObject::invokeMethod(
+            this, [this, generation, end, logError] { OnWorkerEnded(generation, end, logError); }, Qt::QueuedConnection);
     };
     m_workerEnded = false;
     m_worker = std::make_unique<AutoReloadWorker>(m_link, params, onRecord, onEnd, m_localTime);
@@ -323,15 +324,17 @@ void CActualValueDlg::OnWorkerRecord(unsigned generation, const metering::Actual
     emit autoReloadRecordShown();
 }
 
-void CActualValueDlg::OnWorkerEnded(unsigned generation, AutoReloadEnd end)
+void CActualValueDlg::OnWorkerEnded(unsigned generation, AutoReloadEnd end, const std::string& logError)
 {
     if (generation == m_generation && m_worker) {
         m_workerEnded = true;
         m_lastLogFiles = m_worker->LogFiles();
     }
     // A failure is reported even when the worker has been forgotten since.
+    // the reason a log file failed goes on a line of its own under the message
     if (end != AutoReloadEnd::Stopped)
-        platform::Prompts().Show(std::string(AutoReloadEndText(end)), AutoReloadEndIcon(end));
+        platform::Prompts().Show(std::string(AutoReloadEndText(end)) + (logError.empty() ? "" : "\n" + logError),
+                                 AutoReloadEndIcon(end));
     emit autoReloadEnded(static_cast<int>(end));
 }
 

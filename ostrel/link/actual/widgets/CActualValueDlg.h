@@ -100,7 +100,7 @@ protected:
 private:
     class PanelActions;
     void OnWorkerRecord(unsigned generation, const metering::ActualValueBlock& block);
-    void OnWorkerEnded(unsigned generation, AutoReloadEnd end);
+    void OnWorkerEnded(unsigned generation, AutoReloadEnd end, const std::string& logError);
     // A reload on the GUI thread; false (after its message) when it failed.
     bool Reload(platform::Millis pause);
     void ForgetWorker();

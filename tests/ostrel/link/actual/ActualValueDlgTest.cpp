@@ -129,6 +129,7 @@ private slots:
     void updateInIdleShowsTheControlsRecord();
     void autoReloadWithFileLogWritesNumberedFiles();
     void pollErrorEndsWithTheMessageOnTheGuiThread();
+    void logFileNotCreatedSaysWhyOnASecondLine();
     void uncheckingDuringTheSleepEndsWithoutAnotherPoll();
     void protectionCommandAgainstTheSimulatedControl();
     void commandStopsAutoReloadFirst();
@@ -296,6 +297,29 @@ void ActualValueDlgTest::pollErrorEndsWithTheMessageOnTheGuiThread()
         QCOMPARE(link.Refreshes(), 3);
         prompts.inner.Clear();
     }
+}
+
+void ActualValueDlgTest::logFileNotCreatedSaysWhyOnASecondLine()
+{
+    GuiThreadPrompts prompts;
+    platform::ScopedPrompts scoped(prompts.inner);
+    TempFolder folder;
+    std::ofstream(folder.Path() / "WORK") << "a file where the work folder should be";
+    FakeActualValueLink link;
+    CActualValueDlg dlg(link, RunDirectly);
+    dlg.SetWorkFolder(folder.Path() / "WORK");
+    dlg.SetIntervalUnit(5ms);
+    dlg.show();
+    QSignalSpy ended(&dlg, &CActualValueDlg::autoReloadEnded);
+    Child<QCheckBox>(dlg, "c1749")->click();
+    Child<QCheckBox>(dlg, "c1841")->click();
+    Child<QPushButton>(dlg, "c1715")->click();
+    QVERIFY(ended.wait(3000));
+    const QString text = QString::fromStdString(prompts.inner.LastText());
+    QVERIFY2(text.startsWith("Log File not created.\n"), qPrintable(text));
+    QVERIFY2(text.contains("WORK"), qPrintable(text));
+    QCOMPARE(prompts.inner.Shown().back().icon, platform::PromptIcon::Warning);
+    QCOMPARE(link.Refreshes(), 0);
 }
 
 void ActualValueDlgTest::uncheckingDuringTheSleepEndsWithoutAnotherPoll()

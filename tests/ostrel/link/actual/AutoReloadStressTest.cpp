@@ -79,7 +79,7 @@ TEST(AutoReloadStress, ReloadsAndCommandsTakeTurnsOnTheLink)
                 std::lock_guard lock(mutex);
                 handed.push_back(block);
             },
-            [&](AutoReloadEnd end, LinkResult) {
+            [&](AutoReloadEnd end, LinkResult, const std::string&) {
                 EXPECT_EQ(end, AutoReloadEnd::Stopped);
                 ended = true;
             });

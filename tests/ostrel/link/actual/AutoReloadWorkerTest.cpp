@@ -28,6 +28,7 @@ struct Collector {
     std::condition_variable changed;
     std::vector<metering::ActualValueBlock> records;
     std::optional<AutoReloadEnd> end;
+    std::string logError;
 
     AutoReloadWorker::RecordSink RecordSink()
     {
@@ -39,9 +40,10 @@ struct Collector {
     }
     AutoReloadWorker::EndSink EndSink()
     {
-        return [this](AutoReloadEnd e, LinkResult) {
+        return [this](AutoReloadEnd e, LinkResult, const std::string& error) {
             std::lock_guard lock(mutex);
             end = e;
+            logError = error;
             changed.notify_all();
         };
     }
@@ -171,6 +173,8 @@ TEST(AutoReloadWorker, LogFileThatCannotBeCreatedEndsBeforeTheFirstPoll)
     worker.Start();
     ASSERT_TRUE(got.WaitEnd());
     EXPECT_EQ(*got.end, AutoReloadEnd::LogNotCreated);
+    // the system's reason, naming the file, for the line under the message
+    EXPECT_NE(got.logError.find("WORK"), std::string::npos) << got.logError;
     EXPECT_EQ(link.Refreshes(), 0);
 }
 
