@@ -10,8 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStringDecoder>
-#include <QScrollArea>
-#include <algorithm>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <climits>
@@ -20,6 +18,7 @@
 #include "core/PromptService.h"
 #include "shared/metering/core/MeterFields.h"
 #include "shared/metering/widgets/CMeterPages.h"
+#include "shared/metering/widgets/MeterSheetLayout.h"
 
 namespace meridot {
 namespace {
@@ -123,17 +122,7 @@ CMeridotDlg::CMeridotDlg(QWidget* parent)
     side->addWidget(status);
     side->addStretch();
     side->addWidget(close);
-    auto* layout = new QHBoxLayout(this);
-    // The pages scroll where the screen is small (800x600); the side column always shows.
-    auto* scroller = new QScrollArea(this);
-    scroller->setObjectName(QStringLiteral("sheetScroller"));
-    scroller->setWidget(m_sheet);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setMinimumWidth(std::min(m_sheet->sizeHint().width(), 480));
-    scroller->setMaximumSize(m_sheet->sizeHint() + QSize(2, 2));
-    layout->addWidget(scroller, 1);
-    layout->addLayout(side);
+    metering::LayOutSheetAndSide(this, m_sheet, side);
 
     connect(m_open, &QPushButton::clicked, this, &CMeridotDlg::OnOpen);
     connect(m_prev, &QPushButton::clicked, this, &CMeridotDlg::OnPrev);

@@ -50,6 +50,24 @@ int OpenForReading(const std::string& path, FileError& error)
     return fd;
 }
 
+// Opens `path` for writing (`flags` with O_CREAT: mode 0666 less the umask) and keeps the descriptor
+// only for a regular file; -1 with the error otherwise. O_NONBLOCK keeps a FIFO from blocking the open.
+int OpenRegularForWriting(const std::string& path, int flags, FileError& error)
+{
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = FileError::FromErrno(FileOperation::Open, path, errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = OurError(FileErrorKind::NotRegularFile, FileOperation::Open, path, "not a regular file");
+        return -1;
+    }
+    return fd;
+}
+
 // Reads until `limit` bytes are in or the file ends; -1 with the error on a failure. The buffer
 // grows with what arrives, so a generous limit costs nothing on a small file.
 long ReadUpTo(int fd, std::vector<std::uint8_t>& bytes, std::size_t limit, const std::string& path, FileError& error)
@@ -345,14 +363,10 @@ FileError AppendFile::CreateNew(const std::string& path)
 {
     Close();
     // O_EXCL also refuses a link or a FIFO by that name, so nothing but a new file is opened
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    FileError error;
+    const int fd = OpenRegularForWriting(path, O_WRONLY | O_CREAT | O_EXCL, error);
     if (fd < 0)
-        return FileError::FromErrno(FileOperation::Open, path, errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return OurError(FileErrorKind::NotRegularFile, FileOperation::Open, path, "not a regular file");
-    }
+        return error;
     m_fd = fd;
     m_size = 0;
     m_path = path;
@@ -409,14 +423,10 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept
 FileError FileLock::Acquire(const std::string& path, int slot, std::chrono::milliseconds wait)
 {
     Release();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+    FileError error;
+    const int fd = OpenRegularForWriting(path, O_RDWR | O_CREAT, error);
     if (fd < 0)
-        return FileError::FromErrno(FileOperation::Open, path, errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return OurError(FileErrorKind::NotRegularFile, FileOperation::Open, path, "not a regular file");
-    }
+        return error;
     // an open-file-description lock belongs to this descriptor, not to the whole process
     struct flock range {};
     range.l_type = F_WRLCK;

@@ -1,14 +1,12 @@
 #include "wistrel/widgets/CCommSettingDlg.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include "qt/Profile.h"
+#include "wistrel/widgets/FormDialog.h"
 
 namespace wistrel {
 namespace {
@@ -79,14 +77,7 @@ CCommSettingDlg::CCommSettingDlg(const QString& settingText, const QStringList& 
     form->addRow(QStringLiteral("PARITY : "), m_parityList);
     form->addRow(QStringLiteral("DATABIT : "), m_dataBitList);
     form->addRow(QStringLiteral("STOPBIT : "), m_stopBitList);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("c1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("c2"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
+    LayOutFormDialog(*this, form);
 }
 
 void CCommSettingDlg::accept()

@@ -1,16 +1,14 @@
 #include "wistrel/widgets/CLogBufferSetupDlg.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "core/PromptService.h"
+#include "wistrel/widgets/FormDialog.h"
 
 namespace wistrel {
 
@@ -45,14 +43,7 @@ CLogBufferSetupDlg::CLogBufferSetupDlg(unsigned bufferSize, const QString& folde
     form->addRow(QStringLiteral("Max. Buffer Size (KByte) :"), m_size);
     form->addRow(m_autoSaveBox);
     form->addRow(QStringLiteral("Location :"), locationRow);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("c1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("c2"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
+    LayOutFormDialog(*this, form);
 }
 
 void CLogBufferSetupDlg::OnAutoSave()

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
+#include <vector>
 
 namespace ostrel::charts {
 namespace {
@@ -84,6 +86,74 @@ void ChartBuilder::ApplyFixedSettings(ChartModel& chart)
     }};
     for (const auto& [property, value] : kSettings)
         chart.SetInt(property, value);
+}
+
+RangeTexts ChartBuilder::FinishBuild(ChartModel& chart, int gridTypeItem)
+{
+    chart.SetText(3678, "|.0|");
+    ApplyGridType(chart, gridTypeItem);
+    const RangeTexts range = ComputeRange();
+    ApplyRange(chart, range.min, range.max);
+    ApplyFixedSettings(chart);
+    chart.Refresh();
+    return range;
+}
+
+void ChartBuilder::LabelAnalogAxes(ChartModel& chart, std::string_view title, std::string_view subtitle,
+                                   int maxNames) const
+{
+    const GraphChannelSet& channels = Channels();
+    chart.SetInt(2240, 0);
+    chart.SetText(prop::kMainTitle, title);
+    chart.SetText(prop::kSubtitle, subtitle);
+    if (channels.nAxes == 2) {
+        chart.SetInt(prop::kWorkingAxis, 1);
+        chart.SetText(prop::kAxisLabel, AxisTitle(channels.axis2, maxNames));
+        chart.SetInt(prop::kPlotMethod, kPlotLine);
+    }
+    chart.SetInt(prop::kWorkingAxis, 0);
+    chart.SetText(prop::kAxisLabel, AxisTitle(channels.axis1, maxNames));
+    chart.SetInt(prop::kPlotMethod, kPlotLine);
+}
+
+void ChartBuilder::ApplyPlainAxis(ChartModel& chart)
+{
+    chart.SetText(prop::kAxisLabelText, "");
+    chart.SetInt(2632, 0);
+    chart.SetInt(2155, 1);
+    chart.SetInt(2574, 1);
+    chart.SetInt(prop::kPlotMethod, kPlotLine);
+    chart.SetInt(prop::kGridLines, kGridNone);
+    chart.SetInt(3282, 3);
+    chart.SetInt(3154, 1);
+}
+
+void ChartBuilder::LabelSubsets(ChartModel& chart, int count) const
+{
+    const std::vector<std::string_view> names = AnalogNames(Channels());
+    for (int s = 0; s < count && s < static_cast<int>(names.size()); ++s)
+        chart.SetTextCell(prop::kSubsetLabel, s, names[static_cast<std::size_t>(s)]);
+}
+
+ChartBuilder::AxisRange ChartBuilder::ReadRange(std::string_view minText, std::string_view maxText)
+{
+    const double typed = ReadNumber(maxText);
+    return {ReadNumber(minText), typed + 0.1 * typed};
+}
+
+void ChartBuilder::SetAxisRange(ChartModel& chart, int axis, double low, double high)
+{
+    chart.SetInt(prop::kWorkingAxis, axis);
+    chart.SetInt(prop::kRangeMode, 3);
+    chart.SetDoubles(prop::kAxisMin, std::span(&low, 1));
+    chart.SetDoubles(prop::kAxisMax, std::span(&high, 1));
+}
+
+void ChartBuilder::SetXRange(ChartModel& chart, double low, double high)
+{
+    chart.SetInt(prop::kXRangeMode, 3);
+    chart.SetDoubles(prop::kXMin, std::span(&low, 1));
+    chart.SetDoubles(prop::kXMax, std::span(&high, 1));
 }
 
 } // namespace ostrel::charts

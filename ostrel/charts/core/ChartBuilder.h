@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,8 @@ public:
     virtual RangeTexts Build(ChartModel& chart, int gridTypeItem) = 0;
     // APPLY with the two edit texts.
     virtual void ApplyRange(ChartModel& chart, std::string_view minText, std::string_view maxText) = 0;
+    // The Min. and Max. texts computed from the chart's data.
+    virtual RangeTexts ComputeRange() const = 0;
     // The three combo boxes by item index (0-3); any other index sets nothing. Each refreshes.
     void ApplyGridAxis(ChartModel& chart, int item);
     void ApplyGridType(ChartModel& chart, int item);
@@ -52,6 +55,46 @@ public:
 
 protected:
     int AnalogAxes() const;
+
+    // Build's closing steps, the same for every chart: the value format, the Grid Type item, the
+    // computed range (applied, and returned for the edits) and the fixed settings.
+    RangeTexts FinishBuild(ChartModel& chart, int gridTypeItem);
+
+    // Titles, then the analogue axes' labels (axis 2 first when there are two), each plotted as
+    // lines; axis 1 is left the working axis. An axis with more than `maxNames` names is "NONE".
+    void LabelAnalogAxes(ChartModel& chart, std::string_view title, std::string_view subtitle,
+                         int maxNames) const;
+    // What both charts give the working axis once the axes are labelled: no label text, lines, no grid.
+    static void ApplyPlainAxis(ChartModel& chart);
+    // The first `count` subsets take the selection's analogue names, in display order.
+    void LabelSubsets(ChartModel& chart, int count) const;
+
+    // The Range edits as the axes take them: Max. gets a tenth of itself on top.
+    struct AxisRange {
+        double low = 0.0;
+        double high = 0.0;
+    };
+    static AxisRange ReadRange(std::string_view minText, std::string_view maxText);
+    // A fixed range (mode 3) on axis `axis`, which is left the working axis.
+    static void SetAxisRange(ChartModel& chart, int axis, double low, double high);
+    // A fixed range on the x axis.
+    static void SetXRange(ChartModel& chart, double low, double high);
+
+    // Min. and Max. texts spanning zero and every value of every series, widened at both ends by a
+    // tenth of the highest value.
+    template <typename SeriesList>
+    static RangeTexts RangeOfSeries(const SeriesList& seriesList)
+    {
+        double high = 0.0;
+        double low = 0.0;
+        for (const auto& series : seriesList)
+            for (float value : series) {
+                high = std::max(high, static_cast<double>(value));
+                low = std::min(low, static_cast<double>(value));
+            }
+        const double margin = 0.1 * high;
+        return {FormatRange(low - margin), FormatRange(high + margin)};
+    }
 };
 
 } // namespace ostrel::charts

@@ -74,16 +74,12 @@ void FaultWaveChart::SelectSeries()
         series.fill(0.0f);
 
     // Axis 1's names, then axis 2's, numbered in that order; an unknown name keeps its place.
-    std::vector<const std::string*> names;
-    if (m_channels.axis1.nCount >= 1) {
-        for (int i = 0; i < std::min(m_channels.axis1.nCount, kAxisSlots); ++i)
-            names.push_back(&m_channels.axis1.names[static_cast<std::size_t>(i)]);
-        for (int i = 0; i < std::min(m_channels.axis2.nCount, kAxisSlots); ++i)
-            names.push_back(&m_channels.axis2.names[static_cast<std::size_t>(i)]);
-    }
+    std::vector<std::string_view> names;
+    if (m_channels.axis1.nCount >= 1)
+        names = AnalogNames(m_channels);
     for (std::size_t j = 0; j < names.size() && j < kAnalogChannels; ++j)
         for (std::size_t c = 0; c < kAnalogChannels; ++c)
-            if (*names[j] == kFaultWaveChannelNames[c])
+            if (names[j] == kFaultWaveChannelNames[c])
                 m_display[j] = m_samples->afAnalog[c];
 
     if (RowValid()) {
@@ -130,18 +126,7 @@ void FaultWaveChart::LoadChart(ChartModel& chart)
         chart.SetInt(3066, 1);
     }
 
-    chart.SetInt(2240, 0);
-    chart.SetText(prop::kMainTitle, "Fault Waveform");
-    chart.SetText(prop::kSubtitle, m_subtitle);
-
-    if (m_channels.nAxes == 2) {
-        chart.SetInt(prop::kWorkingAxis, 1);
-        chart.SetText(prop::kAxisLabel, AxisTitle(m_channels.axis2, kAnalogChannels));
-        chart.SetInt(prop::kPlotMethod, kPlotLine);
-    }
-    chart.SetInt(prop::kWorkingAxis, 0);
-    chart.SetText(prop::kAxisLabel, AxisTitle(m_channels.axis1, kAnalogChannels));
-    chart.SetInt(prop::kPlotMethod, kPlotLine);
+    LabelAnalogAxes(chart, "Fault Waveform", m_subtitle, kAnalogChannels);
     if (d > 0) {
         chart.SetInt(prop::kWorkingAxis, AnalogAxes());
         chart.SetText(prop::kAxisLabel, "Digital");
@@ -149,14 +134,7 @@ void FaultWaveChart::LoadChart(ChartModel& chart)
         chart.SetInt(3027, 5);
     }
 
-    chart.SetText(prop::kAxisLabelText, "");
-    chart.SetInt(2632, 0);
-    chart.SetInt(2155, 1);
-    chart.SetInt(2574, 1);
-    chart.SetInt(prop::kPlotMethod, kPlotLine);
-    chart.SetInt(prop::kGridLines, kGridNone);
-    chart.SetInt(3282, 3);
-    chart.SetInt(3154, 1);
+    ApplyPlainAxis(chart);
 
     if (n + d > 0) {
         std::vector<std::uint32_t> colours;
@@ -178,13 +156,7 @@ void FaultWaveChart::LoadChart(ChartModel& chart)
         chart.SetColours(prop::kSubsetColour, colours);
         chart.SetInts(prop::kStyleA, styleA);
         chart.SetInts(prop::kStyleB, styleB);
-        std::vector<const std::string*> labels;
-        for (int i = 0; i < std::min(m_channels.axis1.nCount, kAxisSlots); ++i)
-            labels.push_back(&m_channels.axis1.names[static_cast<std::size_t>(i)]);
-        for (int i = 0; i < std::min(m_channels.axis2.nCount, kAxisSlots); ++i)
-            labels.push_back(&m_channels.axis2.names[static_cast<std::size_t>(i)]);
-        for (int s = 0; s < n && s < static_cast<int>(labels.size()); ++s)
-            chart.SetTextCell(prop::kSubsetLabel, s, *labels[static_cast<std::size_t>(s)]);
+        LabelSubsets(chart, n);
         chart.SetInts(prop::kSubsetIndex, index);
     }
     ApplyAppearance(chart);
@@ -214,15 +186,7 @@ void FaultWaveChart::SetDigitalBands(ChartModel& chart)
 
 RangeTexts FaultWaveChart::ComputeRange() const
 {
-    double high = 0.0;
-    double low = 0.0;
-    for (const auto& channel : m_samples->afAnalog)
-        for (float value : channel) {
-            high = std::max(high, static_cast<double>(value));
-            low = std::min(low, static_cast<double>(value));
-        }
-    const double margin = 0.1 * high;
-    return {FormatRange(low - margin), FormatRange(high + margin)};
+    return RangeOfSeries(m_samples->afAnalog);
 }
 
 RangeTexts FaultWaveChart::Build(ChartModel& chart, int gridTypeItem)
@@ -247,39 +211,18 @@ RangeTexts FaultWaveChart::Build(ChartModel& chart, int gridTypeItem)
         chart.SetInts(prop::kSubsetsPerAxis, perAxis);
 
     SetDigitalBands(chart);
-    chart.SetText(3678, "|.0|");
-    ApplyGridType(chart, gridTypeItem);
-    const RangeTexts range = ComputeRange();
-    ApplyRange(chart, range.min, range.max);
-    ApplyFixedSettings(chart);
-    chart.Refresh();
-    return range;
+    return FinishBuild(chart, gridTypeItem);
 }
 
 void FaultWaveChart::ApplyRange(ChartModel& chart, std::string_view minText, std::string_view maxText)
 {
-    const double low = ReadNumber(minText);
-    const double typed = ReadNumber(maxText);
-    const double high = typed + 0.1 * typed;
-    for (int axis = 0; axis < kMaxAxes; ++axis) {
-        chart.SetInt(prop::kWorkingAxis, axis);
-        chart.SetInt(prop::kRangeMode, 3);
-        chart.SetDoubles(prop::kAxisMin, std::span(&low, 1));
-        chart.SetDoubles(prop::kAxisMax, std::span(&high, 1));
-    }
-    if (DigitalCount() > 0) {
-        static constexpr double kDigitalLow = 0.0;
-        static constexpr double kDigitalHigh = 17.0;
-        chart.SetInt(prop::kWorkingAxis, AnalogAxes());
-        chart.SetInt(prop::kRangeMode, 3);
-        chart.SetDoubles(prop::kAxisMin, std::span(&kDigitalLow, 1));
-        chart.SetDoubles(prop::kAxisMax, std::span(&kDigitalHigh, 1));
-    }
-    static constexpr double kXLow = -10.0;
-    static constexpr double kXHigh = 250.0;
-    chart.SetInt(prop::kXRangeMode, 3);
-    chart.SetDoubles(prop::kXMin, std::span(&kXLow, 1));
-    chart.SetDoubles(prop::kXMax, std::span(&kXHigh, 1));
+    const AxisRange range = ReadRange(minText, maxText);
+    for (int axis = 0; axis < kMaxAxes; ++axis)
+        SetAxisRange(chart, axis, range.low, range.high);
+    // The digital traces stand at 1 to 15 on their own axis.
+    if (DigitalCount() > 0)
+        SetAxisRange(chart, AnalogAxes(), 0.0, 17.0);
+    SetXRange(chart, -10.0, 250.0);
     chart.Refresh();
 }
 

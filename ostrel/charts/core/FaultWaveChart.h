@@ -52,7 +52,7 @@ public:
     void LoadChart(ChartModel& chart);
     void SetDigitalBands(ChartModel& chart);
     // The Min. and Max. texts computed from all nine channels.
-    RangeTexts ComputeRange() const;
+    RangeTexts ComputeRange() const override;
 
     const std::array<std::array<float, kWaveSamples>, kDisplaySeries>& Display() const { return m_display; }
 

@@ -1,5 +1,6 @@
 #include "ostrel/charts/core/GraphChannels.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace ostrel::charts {
@@ -54,6 +55,15 @@ bool PromoteAxis2(GraphChannelSet& set)
     set.nAxes = 1;
     set.nAnalog = set.axis1.nCount;
     return true;
+}
+
+std::vector<std::string_view> AnalogNames(const GraphChannelSet& set)
+{
+    std::vector<std::string_view> names;
+    for (const GraphAxisChannels* axis : {&set.axis1, &set.axis2})
+        for (int i = 0; i < std::min(axis->nCount, kAxisSlots); ++i)
+            names.emplace_back(axis->names[static_cast<std::size_t>(i)]);
+    return names;
 }
 
 std::string AxisTitle(const GraphAxisChannels& axis, int maxCount)

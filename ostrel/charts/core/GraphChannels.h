@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ostrel/charts/core/DigitalPoints.h"
 
@@ -42,6 +43,10 @@ void ResetChannels(GraphChannelSet& set);
 // Axis 1 empty with axis 2 filled: axis 2's channels become axis 1's, so the chart is not blank.
 // Returns true when it moved anything.
 bool PromoteAxis2(GraphChannelSet& set);
+
+// The analogue channel names in display order: axis 1's first nCount (up to the slots), then axis 2's.
+// The views point into `set`.
+std::vector<std::string_view> AnalogNames(const GraphChannelSet& set);
 
 // Channel names joined with single blanks: empty for a count of 0, "NONE" above `maxCount`.
 std::string AxisTitle(const GraphAxisChannels& axis, int maxCount);

@@ -100,25 +100,8 @@ void LoadProfileChart::LoadChart(ChartModel& chart)
                 chart.SetValue(prop::kXValue, s, p, static_cast<float>(p + 1));
             }
     }
-    chart.SetInt(2240, 0);
-    chart.SetText(prop::kMainTitle, "Load Profile");
-    chart.SetText(prop::kSubtitle, "");
-    if (m_selection.nAxes == 2) {
-        chart.SetInt(prop::kWorkingAxis, 1);
-        chart.SetText(prop::kAxisLabel, AxisTitle(m_selection.axis2, kAxisSlots));
-        chart.SetInt(prop::kPlotMethod, kPlotLine);
-    }
-    chart.SetInt(prop::kWorkingAxis, 0);
-    chart.SetText(prop::kAxisLabel, AxisTitle(m_selection.axis1, kAxisSlots));
-    chart.SetInt(prop::kPlotMethod, kPlotLine);
-    chart.SetText(prop::kAxisLabelText, "");
-    chart.SetInt(2632, 0);
-    chart.SetInt(2155, 1);
-    chart.SetInt(2574, 1);
-    chart.SetInt(prop::kPlotMethod, kPlotLine);
-    chart.SetInt(prop::kGridLines, kGridNone);
-    chart.SetInt(3282, 3);
-    chart.SetInt(3154, 1);
+    LabelAnalogAxes(chart, "Load Profile", "", kAxisSlots);
+    ApplyPlainAxis(chart);
     if (traces) {
         const auto count = static_cast<std::size_t>(n);
         chart.SetColours(prop::kSubsetColour, std::span(kColours.data(), count));
@@ -126,13 +109,7 @@ void LoadProfileChart::LoadChart(ChartModel& chart)
         chart.SetInts(prop::kStyleA, styleA);
         const std::vector<std::int32_t> styleB(kStyleB.begin(), kStyleB.begin() + n);
         chart.SetInts(prop::kStyleB, styleB);
-        std::vector<std::string> names;
-        for (int i = 0; i < std::clamp(m_selection.axis1.nCount, 0, kAxisSlots); ++i)
-            names.push_back(m_selection.axis1.names[static_cast<std::size_t>(i)]);
-        for (int i = 0; i < std::clamp(m_selection.axis2.nCount, 0, kAxisSlots); ++i)
-            names.push_back(m_selection.axis2.names[static_cast<std::size_t>(i)]);
-        for (int i = 0; i < n && i < static_cast<int>(names.size()); ++i)
-            chart.SetTextCell(prop::kSubsetLabel, i, names[static_cast<std::size_t>(i)]);
+        LabelSubsets(chart, n);
         std::vector<std::int32_t> index(count);
         for (std::size_t i = 0; i < count; ++i)
             index[i] = static_cast<std::int32_t>(i);
@@ -143,15 +120,7 @@ void LoadProfileChart::LoadChart(ChartModel& chart)
 
 RangeTexts LoadProfileChart::ComputeRange() const
 {
-    double high = 0.0;
-    double low = 0.0;
-    for (const auto& series : m_display)
-        for (float value : series) {
-            high = std::max(high, static_cast<double>(value));
-            low = std::min(low, static_cast<double>(value));
-        }
-    const double margin = 0.1 * high;
-    return {FormatRange(low - margin), FormatRange(high + margin)};
+    return RangeOfSeries(m_display);
 }
 
 RangeTexts LoadProfileChart::Build(ChartModel& chart, int gridTypeItem)
@@ -168,33 +137,18 @@ RangeTexts LoadProfileChart::Build(ChartModel& chart, int gridTypeItem)
         const std::array<std::int32_t, 2> perAxis{m_selection.axis1.nCount, m_selection.axis2.nCount};
         chart.SetInts(prop::kSubsetsPerAxis, perAxis);
     }
-    chart.SetText(3678, "|.0|");
-    ApplyGridType(chart, gridTypeItem);
-    const RangeTexts range = ComputeRange();
-    ApplyRange(chart, range.min, range.max);
-    ApplyFixedSettings(chart);
-    chart.Refresh();
-    return range;
+    return FinishBuild(chart, gridTypeItem);
 }
 
 void LoadProfileChart::ApplyRange(ChartModel& chart, std::string_view minText, std::string_view maxText)
 {
-    const double low = ReadNumber(minText);
-    const double typed = ReadNumber(maxText);
-    const double high = typed + 0.1 * typed;
-    chart.SetDoubles(prop::kAxisMin, std::span(&low, 1));
-    chart.SetDoubles(prop::kAxisMax, std::span(&high, 1));
-    for (int axis = 0; axis < AnalogAxes(); ++axis) {
-        chart.SetInt(prop::kWorkingAxis, axis);
-        chart.SetInt(prop::kRangeMode, 3);
-        chart.SetDoubles(prop::kAxisMin, std::span(&low, 1));
-        chart.SetDoubles(prop::kAxisMax, std::span(&high, 1));
-    }
-    static constexpr double kXLow = -10.0;
-    static constexpr double kXHigh = 1034.0;
-    chart.SetInt(prop::kXRangeMode, 3);
-    chart.SetDoubles(prop::kXMin, std::span(&kXLow, 1));
-    chart.SetDoubles(prop::kXMax, std::span(&kXHigh, 1));
+    const AxisRange range = ReadRange(minText, maxText);
+    // The working axis as it stands gets the range too, before each analogue axis.
+    chart.SetDoubles(prop::kAxisMin, std::span(&range.low, 1));
+    chart.SetDoubles(prop::kAxisMax, std::span(&range.high, 1));
+    for (int axis = 0; axis < AnalogAxes(); ++axis)
+        SetAxisRange(chart, axis, range.low, range.high);
+    SetXRange(chart, -10.0, 1034.0);
     chart.Refresh();
 }
 

@@ -31,7 +31,7 @@ public:
     void SelectSeries();
     void LoadChart(ChartModel& chart);
     // Min. and Max. texts from the display series as the last load left them.
-    RangeTexts ComputeRange() const;
+    RangeTexts ComputeRange() const override;
     const LoadProfileSeries& Display() const { return m_display; }
 
     RangeTexts Build(ChartModel& chart, int gridTypeItem) override;

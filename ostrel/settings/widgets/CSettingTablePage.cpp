@@ -39,8 +39,8 @@ QLabel* PlainLabel(std::string_view text, QWidget* parent, Qt::Alignment alignme
 
 CSettingTablePage::CSettingTablePage(const SettingContext& context, const SettingPageData& data,
                                      IdentitySource source, bool twin, QWidget* parent)
-    : CSettingPageEx(context, twin ? data.viewTemplateId : data.templateId, parent), m_data(data),
-      m_source(source), m_bTwin(twin)
+    : CSettingPageEx(context, twin ? data.viewTemplateId : data.templateId, parent),
+      CBankSelector(*this, source, OthersOnChoice::Uncheck), m_data(data), m_source(source), m_bTwin(twin)
 {
     setObjectName(QStringLiteral("page%1").arg(TemplateId()));
     m_bAllBanks = data.allBanks ? 1 : 0;
@@ -216,34 +216,14 @@ QWidget* CSettingTablePage::BuildBankSelector()
                           ? PlainLabel("Setting Group", selector, Qt::AlignLeft)
                           : PlainLabel("Setting Group", selector),
                       0, 0);
-    m_pPrimary = new QRadioButton(QStringLiteral("Primary"), selector);
-    m_pAlternate = new QRadioButton(QStringLiteral("Alternate"), selector);
-    m_pOthers = new QRadioButton(QStringLiteral("Others"), selector);
-    m_pPrimary->setObjectName(IdName(m_bTwin ? m_data.viewPrimaryId : m_data.primaryId));
-    m_pAlternate->setObjectName(IdName(m_bTwin ? m_data.viewAlternateId : m_data.alternateId));
-    m_pOthers->setObjectName(IdName(m_data.othersId));
-    m_pBankCombo = new QComboBox(selector);
-    m_pBankCombo->setObjectName(IdName(kBankComboId));
-    for (int bank = 1; bank <= static_cast<int>(kImageBanks); ++bank)
-        m_pBankCombo->addItem(QStringLiteral("BANK %1").arg(bank));
+    CreateBankSelector(selector, m_bTwin ? m_data.viewPrimaryId : m_data.primaryId,
+                       m_bTwin ? m_data.viewAlternateId : m_data.alternateId, m_data.othersId);
     m_pBankCombo->hide();
-    // the handlers set every check state themselves: Others clears all three
-    for (QRadioButton* radio : {m_pPrimary, m_pAlternate, m_pOthers})
-        radio->setAutoExclusive(false);
     layout->addWidget(m_pPrimary, 1, 0);
     layout->addWidget(m_pAlternate, 2, 0);
     layout->addWidget(m_pOthers, 3, 0);
     layout->addWidget(m_pBankCombo, 3, 0);
-    connect(m_pPrimary, &QRadioButton::clicked, this, &CSettingTablePage::OnPrimary);
-    connect(m_pAlternate, &QRadioButton::clicked, this, &CSettingTablePage::OnAlternate);
-    connect(m_pOthers, &QRadioButton::clicked, this, &CSettingTablePage::OnOthers);
-    connect(m_pBankCombo, &QComboBox::activated, this, &CSettingTablePage::OnSelchangeBank);
     return selector;
-}
-
-bool CSettingTablePage::HasOtherBanks() const
-{
-    return Context().capability.IsVersionAtLeast(m_source, firmware::kSixBanks);
 }
 
 void CSettingTablePage::SetHostBanks(int primaryBank, int alternateBank)
@@ -302,14 +282,8 @@ bool CSettingTablePage::OnInitDialog()
 {
     CSettingPageEx::OnInitDialog();
     const CapabilityModel& capability = Context().capability;
-    if (m_pPrimary) {
-        m_pPrimary->setChecked(true);
-        m_pAlternate->setChecked(false);
-        m_pOthers->setChecked(false);
-        m_pBankCombo->setCurrentIndex(0);
-        m_pBankCombo->hide();
-        m_pOthers->setVisible(HasOtherBanks());
-    }
+    if (m_pPrimary)
+        ResetBankSelector();
     std::string title(m_bTwin ? m_data.viewBinderTitle : m_data.binderTitle);
     if (const auto at = title.find("%d"); at != std::string::npos)
         title.replace(at, 2, std::to_string(GetBank()));
@@ -339,53 +313,4 @@ bool CSettingTablePage::OnInitDialog()
     if (HasImage())
         RefreshBank(GetBank());
     return true;
-}
-
-void CSettingTablePage::ShowBank(int bank)
-{
-    SetBank(bank);
-    if (HasImage())
-        RefreshBank(GetBank());
-}
-
-void CSettingTablePage::OnPrimary()
-{
-    if (HasOtherBanks()) {
-        m_pOthers->show();
-        m_pBankCombo->hide();
-    }
-    m_pPrimary->setChecked(true);
-    m_pAlternate->setChecked(false);
-    m_pOthers->setChecked(false);
-    ShowBank(m_nPrimaryBank);
-}
-
-void CSettingTablePage::OnAlternate()
-{
-    if (HasOtherBanks()) {
-        m_pOthers->show();
-        m_pBankCombo->hide();
-    }
-    m_pPrimary->setChecked(false);
-    m_pAlternate->setChecked(true);
-    m_pOthers->setChecked(false);
-    ShowBank(m_nAlternateBank);
-}
-
-void CSettingTablePage::OnOthers()
-{
-    if (!HasOtherBanks())
-        return;
-    m_pPrimary->setChecked(false);
-    m_pAlternate->setChecked(false);
-    m_pBankCombo->show();
-    m_pOthers->setChecked(false);
-    m_pOthers->hide();
-    m_pBankCombo->setCurrentIndex(0);
-    ShowBank(0);
-}
-
-void CSettingTablePage::OnSelchangeBank(int index)
-{
-    ShowBank(index);
 }

@@ -5,14 +5,13 @@
 #include <QString>
 
 #include "ostrel/settings/core/SettingPages.h"
+#include "ostrel/settings/widgets/CBankSelector.h"
 #include "ostrel/settings/widgets/CSettingPageEx.h"
 
-class QComboBox;
 class QHBoxLayout;
-class QRadioButton;
 class QVBoxLayout;
 
-class CSettingTablePage : public CSettingPageEx {
+class CSettingTablePage : public CSettingPageEx, public CBankSelector {
     Q_OBJECT
 public:
     // `source`: whose version, kind and features the gates read (the sys side for the edit
@@ -24,20 +23,12 @@ public:
     void SetHostBanks(int primaryBank, int alternateBank);
 
     bool OnInitDialog() override;
-    void OnPrimary();
-    void OnAlternate();
-    void OnOthers();
-    void OnSelchangeBank(int index);
 
     const ostrel::SettingPageData& Data() const { return m_data; }
     QString Caption() const;
     bool IsReadOnly() const;
     // The control of a numeric id on this page, or null.
     QWidget* Control(int id) const;
-    QRadioButton* PrimaryRadio() const { return m_pPrimary; }
-    QRadioButton* AlternateRadio() const { return m_pAlternate; }
-    QRadioButton* OthersRadio() const { return m_pOthers; }
-    QComboBox* BankCombo() const { return m_pBankCombo; }
 
 protected:
     ostrel::IdentitySource Source() const { return m_source; }
@@ -52,8 +43,6 @@ private:
     QWidget* BuildBankSelector();
     void RegisterCell(const ostrel::SettingCell& cell);
     void SetCellState(const ostrel::SettingCell& cell, const ostrel::GateState& state);
-    bool HasOtherBanks() const;
-    void ShowBank(int bank);
 
     const ostrel::SettingPageData& m_data;
     ostrel::IdentitySource m_source;
@@ -62,8 +51,4 @@ private:
     int m_nHostAlternateBank = 1;
     QHBoxLayout* m_pBottom = nullptr;
     int m_nBottomButtons = 0;
-    QRadioButton* m_pPrimary = nullptr;
-    QRadioButton* m_pAlternate = nullptr;
-    QRadioButton* m_pOthers = nullptr;
-    QComboBox* m_pBankCombo = nullptr;
 };

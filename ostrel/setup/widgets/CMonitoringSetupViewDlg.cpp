@@ -27,7 +27,7 @@ constexpr int kGasLowText = 1510;
 } // namespace
 
 CMonitoringSetupViewDlg::CMonitoringSetupViewDlg(const SettingContext& context, QWidget* parent)
-    : CSettingDlgEx(context, 218, parent)
+    : CSettingDlgEx(context, 218, parent), CBankSelector(*this, kSourceRdb, OthersOnChoice::Leave)
 {
     setObjectName(QStringLiteral("dialog218"));
     setWindowTitle(QStringLiteral("Monitoring Setup View"));
@@ -62,18 +62,7 @@ CMonitoringSetupViewDlg::CMonitoringSetupViewDlg(const SettingContext& context, 
     bottom->addStretch(1);
     auto* selector = new QGridLayout;
     selector->addWidget(PlainLabel("Setting Group", this), 0, 0);
-    m_pPrimary = new QRadioButton(QStringLiteral("Primary"), this);
-    m_pPrimary->setObjectName(IdName(1499));
-    m_pAlternate = new QRadioButton(QStringLiteral("Alternate"), this);
-    m_pAlternate->setObjectName(IdName(1500));
-    m_pOthers = new QRadioButton(QStringLiteral("Others"), this);
-    m_pOthers->setObjectName(IdName(1845));
-    m_pBankCombo = new QComboBox(this);
-    m_pBankCombo->setObjectName(IdName(kBankComboId));
-    for (int bank = 1; bank <= static_cast<int>(kImageBanks); ++bank)
-        m_pBankCombo->addItem(QStringLiteral("BANK %1").arg(bank));
-    for (QRadioButton* radio : {m_pPrimary, m_pAlternate, m_pOthers})
-        radio->setAutoExclusive(false);
+    CreateBankSelector(this, 1499, 1500, 1845);
     selector->addWidget(m_pPrimary, 1, 0);
     selector->addWidget(m_pAlternate, 2, 0);
     selector->addWidget(m_pOthers, 3, 0);
@@ -84,17 +73,11 @@ CMonitoringSetupViewDlg::CMonitoringSetupViewDlg(const SettingContext& context, 
     bottom->addWidget(m_pPrint, 0, Qt::AlignBottom);
     bottom->addWidget(m_pClose, 0, Qt::AlignBottom);
     root->addLayout(bottom);
-    connect(m_pPrimary, &QRadioButton::clicked, this, &CMonitoringSetupViewDlg::OnPrimary);
-    connect(m_pAlternate, &QRadioButton::clicked, this, &CMonitoringSetupViewDlg::OnAlternate);
-    connect(m_pOthers, &QRadioButton::clicked, this, &CMonitoringSetupViewDlg::OnOthers);
-    connect(m_pBankCombo, &QComboBox::activated, this, &CMonitoringSetupViewDlg::OnSelchangeBank);
     connect(m_pPrint, &QPushButton::clicked, this, &CMonitoringSetupViewDlg::OnPrint);
     connect(m_pClose, &QPushButton::clicked, this, &CSettingDlgEx::OnCloseCommand);
 }
 
 QWidget* CMonitoringSetupViewDlg::Control(int id) const { return findChild<QWidget*>(IdName(id)); }
-
-bool CMonitoringSetupViewDlg::HasOtherBanks() const { return Context().capability.IsVersionAtLeast(kSourceRdb, firmware::kSixBanks); }
 
 void CMonitoringSetupViewDlg::LoadBanks(std::span<const std::uint16_t> source, const BankNumbers& numbers)
 {
@@ -112,14 +95,9 @@ bool CMonitoringSetupViewDlg::OnInitDialog()
     m_strTitle = online ? QStringLiteral("Monitoring Setup View - ONLINE")
                         : QStringLiteral("Monitoring Setup View - OFFLINE(") + m_strRdbName + QStringLiteral(")");
     setWindowTitle(m_strTitle);
-    m_pPrimary->setChecked(true);
-    m_pAlternate->setChecked(false);
+    ResetBankSelector();
     for (int id : {kGasLowBox, kGasLowLabel, kGasLowText})
         Control(id)->hide();
-    m_pOthers->setChecked(false);
-    m_pBankCombo->setCurrentIndex(0);
-    m_pBankCombo->hide();
-    m_pOthers->setVisible(HasOtherBanks());
     if (EvaluateGate(Gate::GasLow, capability, kSourceRdb).visible)
         for (int id : {kGasLowBox, kGasLowLabel, kGasLowText})
             Control(id)->show();
@@ -145,50 +123,6 @@ void CMonitoringSetupViewDlg::closeEvent(QCloseEvent* event)
     m_bCloseEnabled = 1;
     CSettingDlgEx::closeEvent(event);
 }
-
-void CMonitoringSetupViewDlg::ShowBank(int bank)
-{
-    SetBank(bank);
-    if (HasImage())
-        RefreshBank(GetBank());
-}
-
-void CMonitoringSetupViewDlg::OnPrimary()
-{
-    if (HasOtherBanks()) {
-        m_pOthers->show();
-        m_pBankCombo->hide();
-    }
-    m_pPrimary->setChecked(true);
-    m_pAlternate->setChecked(false);
-    ShowBank(m_nPrimaryBank);
-}
-
-void CMonitoringSetupViewDlg::OnAlternate()
-{
-    if (HasOtherBanks()) {
-        m_pOthers->show();
-        m_pBankCombo->hide();
-    }
-    m_pPrimary->setChecked(false);
-    m_pAlternate->setChecked(true);
-    ShowBank(m_nAlternateBank);
-}
-
-void CMonitoringSetupViewDlg::OnOthers()
-{
-    if (!HasOtherBanks())
-        return;
-    m_pPrimary->setChecked(false);
-    m_pAlternate->setChecked(false);
-    m_pBankCombo->show();
-    m_pOthers->setChecked(false);
-    m_pOthers->hide();
-    m_pBankCombo->setCurrentIndex(0);
-    ShowBank(0);
-}
-
-void CMonitoringSetupViewDlg::OnSelchangeBank(int index) { ShowBank(index); }
 
 void CMonitoringSetupViewDlg::OnPrint()
 {

@@ -5,14 +5,13 @@
 #include <span>
 
 #include "ostrel/model/BankNumbers.h"
+#include "ostrel/settings/widgets/CBankSelector.h"
 #include "ostrel/settings/widgets/CSettingPageEx.h"
 #include "ostrel/setup/core/SetupSheet.h"
 
-class QComboBox;
 class QPushButton;
-class QRadioButton;
 
-class CMonitoringSetupViewDlg : public CSettingDlgEx {
+class CMonitoringSetupViewDlg : public CSettingDlgEx, public CBankSelector {
     Q_OBJECT
 public:
     explicit CMonitoringSetupViewDlg(const ostrel::SettingContext& context, QWidget* parent = nullptr);
@@ -26,17 +25,9 @@ public:
     void SetPrintHandler(PrintHandler handler) { m_print = std::move(handler); }
 
     bool OnInitDialog() override;
-    void OnPrimary();
-    void OnAlternate();
-    void OnOthers();
-    void OnSelchangeBank(int index);
     void OnPrint();
 
     QWidget* Control(int id) const;
-    QRadioButton* PrimaryRadio() const { return m_pPrimary; }
-    QRadioButton* AlternateRadio() const { return m_pAlternate; }
-    QRadioButton* OthersRadio() const { return m_pOthers; }
-    QComboBox* BankCombo() const { return m_pBankCombo; }
     const ostrel::SetupSheet& Sheet() const { return m_sheet; }
 
 protected:
@@ -44,16 +35,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool HasOtherBanks() const;
-    void ShowBank(int bank);
-
     ostrel::SetupSheet m_sheet{ostrel::SettingFamily::Monitoring};
     QString m_strTitle;
     QString m_strRdbName;
-    QRadioButton* m_pPrimary = nullptr;
-    QRadioButton* m_pAlternate = nullptr;
-    QRadioButton* m_pOthers = nullptr;
-    QComboBox* m_pBankCombo = nullptr;
     QPushButton* m_pPrint = nullptr;
     QPushButton* m_pClose = nullptr;
     bool m_bInitialized = false;

@@ -27,7 +27,8 @@ constexpr int kRowSaveInterval = 199, kRowProtocol = 148;
 } // namespace
 
 CRelaySetupBase::CRelaySetupBase(const SettingContext& context, std::uint8_t flags, const Ids& ids, QWidget* parent)
-    : CSettingDlgEx(context, ids.templateId, parent), m_ids(ids), m_byProtocolFlags(flags)
+    : CSettingDlgEx(context, ids.templateId, parent), CBankSelector(*this, ids.source, OthersOnChoice::Leave),
+      m_ids(ids), m_byProtocolFlags(flags)
 {
     setObjectName(QStringLiteral("dialog%1").arg(ids.templateId));
     m_bCloseEnabled = 1;
@@ -55,30 +56,14 @@ CRelaySetupBase::CRelaySetupBase(const SettingContext& context, std::uint8_t fla
     auto* group = new QGroupBox(QStringLiteral("Setting Group"), this);
     group->setObjectName(IdName(1887));
     auto* groupLayout = new QVBoxLayout(group);
-    m_pPrimary = new QRadioButton(QStringLiteral("Primary"), group);
-    m_pPrimary->setObjectName(IdName(ids.primary));
-    m_pAlternate = new QRadioButton(QStringLiteral("Alternate"), group);
-    m_pAlternate->setObjectName(IdName(ids.alternate));
-    m_pOthers = new QRadioButton(QStringLiteral("Others"), group);
-    m_pOthers->setObjectName(IdName(ids.others));
-    m_pBankCombo = new QComboBox(group);
-    m_pBankCombo->setObjectName(IdName(kBankComboId));
-    for (int bank = 1; bank <= static_cast<int>(kImageBanks); ++bank)
-        m_pBankCombo->addItem(QStringLiteral("BANK %1").arg(bank));
-    for (QRadioButton* radio : {m_pPrimary, m_pAlternate, m_pOthers}) {
-        radio->setAutoExclusive(false);
-        groupLayout->addWidget(radio);
-    }
-    groupLayout->addWidget(m_pBankCombo);
+    CreateBankSelector(group, ids.primary, ids.alternate, ids.others);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_pPrimary, m_pAlternate, m_pOthers, m_pBankCombo})
+        groupLayout->addWidget(control);
     lower->addWidget(group);
     root->addLayout(lower);
     m_pButtons = new QHBoxLayout;
     m_pButtons->addStretch(1);
     root->addLayout(m_pButtons);
-    connect(m_pPrimary, &QRadioButton::clicked, this, &CRelaySetupBase::OnPrimary);
-    connect(m_pAlternate, &QRadioButton::clicked, this, &CRelaySetupBase::OnAlternate);
-    connect(m_pOthers, &QRadioButton::clicked, this, &CRelaySetupBase::OnOthers);
-    connect(m_pBankCombo, &QComboBox::activated, this, &CRelaySetupBase::OnBankSelChange);
 }
 
 void CRelaySetupBase::AddOwnRow(const char* label, QWidget* control)
@@ -121,16 +106,10 @@ void CRelaySetupBase::LoadSettings(std::span<const std::uint16_t> source, const 
 
 bool CRelaySetupBase::OnInitDialog()
 {
-    const CapabilityModel& capability = Context().capability;
     if (!m_strTitle.isEmpty())
         setWindowTitle(m_strTitle);
-    m_pPrimary->setChecked(true);
-    m_pAlternate->setChecked(false);
-    m_pOthers->setChecked(false);
-    m_pBankCombo->setCurrentIndex(0);
-    m_pBankCombo->hide();
-    const bool sixBanks = capability.IsVersionAtLeast(m_ids.source, firmware::kSixBanks);
-    m_pOthers->setVisible(sixBanks);
+    ResetBankSelector();
+    const bool sixBanks = HasOtherBanks();
     if (m_pTimeDisplay) {
         m_pTimeDisplay->setVisible(sixBanks);
         m_pTimeDisplay->setEnabled(sixBanks);
@@ -158,52 +137,13 @@ void CRelaySetupBase::closeEvent(QCloseEvent* event)
 
 void CRelaySetupBase::ShowBank(int bank)
 {
-    SetBank(bank);
-    if (HasImage())
-        RefreshBank(GetBank());
+    CBankSelector::ShowBank(bank);
     for (CSetupPage* page : m_pages) {
         page->SetBank(bank);
         if (page->HasImage() && page->IsInitialized())
             page->RefreshBank(page->GetBank());
     }
 }
-
-void CRelaySetupBase::OnPrimary()
-{
-    if (Context().capability.IsVersionAtLeast(m_ids.source, firmware::kSixBanks)) {
-        m_pOthers->show();
-        m_pBankCombo->hide();
-    }
-    m_pPrimary->setChecked(true);
-    m_pAlternate->setChecked(false);
-    ShowBank(m_nPrimaryBank);
-}
-
-void CRelaySetupBase::OnAlternate()
-{
-    if (Context().capability.IsVersionAtLeast(m_ids.source, firmware::kSixBanks)) {
-        m_pOthers->show();
-        m_pBankCombo->hide();
-    }
-    m_pPrimary->setChecked(false);
-    m_pAlternate->setChecked(true);
-    ShowBank(m_nAlternateBank);
-}
-
-void CRelaySetupBase::OnOthers()
-{
-    if (!Context().capability.IsVersionAtLeast(m_ids.source, firmware::kSixBanks))
-        return;
-    m_pPrimary->setChecked(false);
-    m_pAlternate->setChecked(false);
-    m_pBankCombo->show();
-    m_pOthers->setChecked(false);
-    m_pOthers->hide();
-    m_pBankCombo->setCurrentIndex(0);
-    ShowBank(0);
-}
-
-void CRelaySetupBase::OnBankSelChange(int index) { ShowBank(index); }
 
 // ---- Relay Setup ---------------------------------------------------------------------------
 

@@ -8,17 +8,16 @@
 #include <vector>
 
 #include "ostrel/model/BankNumbers.h"
+#include "ostrel/settings/widgets/CBankSelector.h"
 #include "ostrel/settings/widgets/CSettingPageEx.h"
 #include "ostrel/setup/core/SetupSheet.h"
 #include "ostrel/setup/widgets/CSetupPage.h"
 
-class QComboBox;
 class QHBoxLayout;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
 
-class CRelaySetupBase : public CSettingDlgEx {
+class CRelaySetupBase : public CSettingDlgEx, public CBankSelector {
     Q_OBJECT
 public:
     void SetTitle(const QString& title) { m_strTitle = title; }
@@ -29,20 +28,12 @@ public:
                       ostrel::ExtraBlockAccess extra);
 
     bool OnInitDialog() override;
-    void OnPrimary();
-    void OnAlternate();
-    void OnOthers();
-    void OnBankSelChange(int index);
 
     ostrel::SetupSheet& Sheet() { return m_sheet; }
     QTabWidget* Tabs() const { return m_pTabs; }
     int PageCount() const { return static_cast<int>(m_pages.size()); }
     CSetupPage& Page(int index) const { return *m_pages.at(static_cast<std::size_t>(index)); }
     QWidget* Control(int id) const;
-    QRadioButton* PrimaryRadio() const { return m_pPrimary; }
-    QRadioButton* AlternateRadio() const { return m_pAlternate; }
-    QRadioButton* OthersRadio() const { return m_pOthers; }
-    QComboBox* BankCombo() const { return m_pBankCombo; }
 
 protected:
     struct Ids {
@@ -55,7 +46,8 @@ protected:
     CRelaySetupBase(const ostrel::SettingContext& context, std::uint8_t flags, const Ids& ids, QWidget* parent);
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void ShowBank(int bank);
+    // The dialog's bank, then every page's.
+    void ShowBank(int bank) override;
     void AddOwnRow(const char* label, QWidget* control);
 
     Ids m_ids;
@@ -64,10 +56,6 @@ protected:
     QString m_strTitle;
     QTabWidget* m_pTabs = nullptr;
     std::vector<CSetupPage*> m_pages;
-    QRadioButton* m_pPrimary = nullptr;
-    QRadioButton* m_pAlternate = nullptr;
-    QRadioButton* m_pOthers = nullptr;
-    QComboBox* m_pBankCombo = nullptr;
     QWidget* m_pOwn = nullptr;
     QWidget* m_pTimeDisplay = nullptr;
     QWidget* m_pTimeDisplayLabel = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ChargedPort.h"
 #include "FlashChipModel.h"
 #include "core/Clock.h"
 #include "vimbrel/common/CpuType.h"
@@ -42,7 +43,7 @@ struct BoardConfig {
 // inverted control and status bits, POD detection and power, the reset line,
 // the board's on-chip serial boot loader, the placeholder flash kernels over the
 // six flash chips, and a running program that answers link test, read and write.
-class SimBoard final : public vimbrel::ParallelPort {
+class SimBoard final : public ChargedPort {
 public:
     enum class Mode { Held, BootLoader, Kernel, Program, Idle };
     enum class Register { Data, Status, Control };
@@ -57,10 +58,6 @@ public:
     void WriteData(std::uint8_t value) override;
     std::uint8_t ReadStatus() override;
     void WriteControl(std::uint8_t value) override;
-
-    // Every access costs this much: advanced on a fake clock, or spun on the real one.
-    void ChargeOnFakeClock(platform::FakeClock* clock, std::chrono::nanoseconds perAccess);
-    void ChargeInRealTime(std::chrono::nanoseconds perAccess);
 
     BoardConfig& Config() { return m_config; }
     BoardFaults& Faults() { return m_faults; }
@@ -77,7 +74,6 @@ public:
     // Every word the board took off the line, in order.
     const std::vector<std::uint32_t>& ReceivedWords() const { return m_received; }
     void ClearReceivedWords() { m_received.clear(); }
-    std::uint64_t AccessCount() const { return m_accesses; }
     void EnableAccessLog(bool on) { m_logAccesses = on; }
     const std::vector<Access>& AccessLog() const { return m_log; }
     int ResetCount() const { return m_resets; }
@@ -85,7 +81,6 @@ public:
     void SetDemo(bool on);
 
 private:
-    void Charge();
     void OnWord(std::uint32_t word);
     std::uint32_t StatusByte() const;
     bool BoardAlive() const { return m_config.pod != PodKind::None && m_config.powered; }
@@ -101,10 +96,6 @@ private:
     platform::Clock& m_clock;
     std::unique_ptr<FlashChipModel> m_flash;
 
-    platform::FakeClock* m_chargeClock = nullptr;
-    std::chrono::nanoseconds m_charge{0};
-    bool m_realCharge = false;
-    std::uint64_t m_accesses = 0;
     bool m_logAccesses = false;
     std::vector<Access> m_log;
 
@@ -151,18 +142,6 @@ private:
     std::map<std::uint32_t, std::uint32_t> m_ram;
     bool m_demo = false;
     platform::SteadyTime m_demoStart{};
-};
-
-// Hands the simulated board out as every port.
-class SimPortProvider final : public vimbrel::PortProvider {
-public:
-    explicit SimPortProvider(SimBoard& board) : m_board(board) {}
-    vimbrel::ParallelPort* Port(int, std::string&) override { return &m_board; }
-    bool IsSimulated() const override { return true; }
-    std::string DeviceName(int) const override { return "simulated board"; }
-
-private:
-    SimBoard& m_board;
 };
 
 } // namespace boardsim

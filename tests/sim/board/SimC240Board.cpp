@@ -63,32 +63,6 @@ SimC240Board::SimC240Board(PodKind pod, bool powered)
     SetPathField(kTagBit, kPathTagState);
 }
 
-void SimC240Board::ChargeOnFakeClock(platform::FakeClock* clock, std::chrono::nanoseconds perAccess)
-{
-    m_chargeClock = clock;
-    m_charge = perAccess;
-    m_realCharge = false;
-}
-
-void SimC240Board::ChargeInRealTime(std::chrono::nanoseconds perAccess)
-{
-    m_chargeClock = nullptr;
-    m_charge = perAccess;
-    m_realCharge = perAccess.count() > 0;
-}
-
-void SimC240Board::Charge()
-{
-    ++m_accesses;
-    if (m_chargeClock) {
-        m_chargeClock->Advance(std::chrono::duration_cast<platform::Micros>(m_charge));
-    } else if (m_realCharge) {
-        const auto until = std::chrono::steady_clock::now() + m_charge;
-        while (std::chrono::steady_clock::now() < until) {
-        }
-    }
-}
-
 void SimC240Board::WriteControl(std::uint8_t value)
 {
     Charge();

@@ -42,7 +42,7 @@ struct C240Faults {
 // whose emulation path reads the placeholder templates' fields to reach the
 // program, data and I/O spaces and runs the placeholder algorithms at 0xFE00 on
 // 16K words of on-chip flash and an external flash at 0x8000.
-class SimC240Board final : public vimbrel::ParallelPort {
+class SimC240Board final : public ChargedPort {
 public:
     enum class Tap {
         Reset, Idle, SelectDr, CaptureDr, ShiftDr, Exit1Dr, PauseDr, Exit2Dr, UpdateDr,
@@ -60,9 +60,6 @@ public:
     void WriteData(std::uint8_t value) override;
     std::uint8_t ReadStatus() override;
     void WriteControl(std::uint8_t value) override;
-
-    void ChargeOnFakeClock(platform::FakeClock* clock, std::chrono::nanoseconds perAccess);
-    void ChargeInRealTime(std::chrono::nanoseconds perAccess);
 
     C240Faults& Faults() { return m_faults; }
     PodKind& Pod() { return m_pod; }
@@ -89,13 +86,11 @@ public:
     // I/O writes ("io 5555=00AA") and algorithm runs ("run 4 62=FFFF 63=8000 64=0001 65=7F80") in order.
     const std::vector<std::string>& Events() const { return m_events; }
     bool Halted() const { return m_halted; }
-    std::uint64_t AccessCount() const { return m_accesses; }
     // The monitor bytes the board took, in order.
     const std::vector<std::uint8_t>& MonitorBytes() const { return m_monitorBytes; }
     void ClearMonitorBytes() { m_monitorBytes.clear(); }
 
 private:
-    void Charge();
     void MonitorWrite(std::uint8_t previous, std::uint8_t value);
     void MonitorByte(std::uint8_t byte);
     void TapClock(bool tms, bool tdi);
@@ -114,10 +109,6 @@ private:
     PodKind m_pod;
     bool m_powered;
     C240Faults m_faults;
-    platform::FakeClock* m_chargeClock = nullptr;
-    std::chrono::nanoseconds m_charge{0};
-    bool m_realCharge = false;
-    std::uint64_t m_accesses = 0;
     std::uint8_t m_data = 0;
     std::uint8_t m_controlPins = 0x04;
 
@@ -166,15 +157,6 @@ private:
 };
 
 // Hands the simulated C240 board out as every port.
-class SimC240PortProvider final : public vimbrel::PortProvider {
-public:
-    explicit SimC240PortProvider(SimC240Board& board) : m_board(board) {}
-    vimbrel::ParallelPort* Port(int, std::string&) override { return &m_board; }
-    bool IsSimulated() const override { return true; }
-    std::string DeviceName(int) const override { return "simulated board"; }
-
-private:
-    SimC240Board& m_board;
-};
+using SimC240PortProvider = SimPortProvider;
 
 } // namespace boardsim

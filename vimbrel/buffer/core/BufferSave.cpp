@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/FileIo.h"
+#include "vimbrel/common/DigitText.h"
 #include "vimbrel/views/core/Disassembler.h"
 
 namespace vimbrel::buffer {
@@ -84,19 +85,8 @@ SaveRangeTexts DefaultSaveRange(int fileSize, CpuType cpu) {
 }
 
 std::uint32_t ParseHexAddress(const std::string& text) {
-    std::size_t pos = 0;
-    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'X' || text[1] == 'x')) pos = 2;
-    std::uint32_t value = 0;
-    for (; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        if (digit < 0) break;
-        value = value * 16 + static_cast<std::uint32_t>(digit);
-    }
-    return value;
+    const std::size_t pos = text.size() >= 2 && text[0] == '0' && (text[1] == 'X' || text[1] == 'x') ? 2 : 0;
+    return vimbrel::ScanDigits(text, pos, 16, vimbrel::DigitOverflow::Wrap);
 }
 
 std::string FormatDumpLine(std::span<const std::uint8_t> buffer, std::uint64_t offset, ViewMode mode) {

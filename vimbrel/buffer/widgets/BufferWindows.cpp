@@ -66,13 +66,6 @@ bool LoadForRom(CVimbrelApp& app, const QString& path, int choice)
 
 void AddCommands(CVimbrelApp& app, CMainFrame& frame)
 {
-    QMenu* menu = frame.FileMenu();
-    QAction* before = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->isSeparator()) {
-            before = action;
-            break;
-        }
     auto* save = new QAction(QStringLiteral("버퍼 저장"), &frame);
     save->setObjectName(QStringLiteral("a32951"));
     save->setStatusTip(QStringLiteral("Boot형태 버퍼 내용을 파일로 저장 합니다."));
@@ -80,8 +73,8 @@ void AddCommands(CVimbrelApp& app, CMainFrame& frame)
     auto* rom = new QAction(QStringLiteral("외부 ROM Boot(8bit,16bit,32bit)용 파일 만들기"), &frame);
     rom->setObjectName(QStringLiteral("a32961"));
     QObject::connect(rom, &QAction::triggered, &frame, [&app] { OnRomBootFiles(app); });
-    menu->insertAction(before, save);
-    menu->insertAction(before, rom);
+    frame.AddFileCommand(save);
+    frame.AddFileCommand(rom);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "vimbrel/buffer/widgets/CBufEditDoc.h"
 #include "vimbrel/buffer/widgets/CBufEditView.h"
 #include "vimbrel/shell/core/MainFrameState.h"
+#include "vimbrel/shell/widgets/WindowPlacement.h"
 
 namespace {
 const QString kSection = QStringLiteral("Configuration");
@@ -30,10 +31,7 @@ CBufEditFrame::CBufEditFrame(vimbrel::MainFrameState& state, platform::Profile& 
 {
     setObjectName(QStringLiteral("CBufEditFrame"));
     setWindowTitle(document->Title());
-    m_placement = QRect(m_profile.GetInt(kSection, QStringLiteral("BufX"), 20),
-                        m_profile.GetInt(kSection, QStringLiteral("BufY"), 20),
-                        m_profile.GetInt(kSection, QStringLiteral("BufCX"), 340),
-                        m_profile.GetInt(kSection, QStringLiteral("BufCY"), 350));
+    m_placement.Load(m_profile, QStringLiteral("Buf"));
 
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("b103"));
@@ -75,12 +73,7 @@ CBufEditFrame::CBufEditFrame(vimbrel::MainFrameState& state, platform::Profile& 
 
 CBufEditFrame::~CBufEditFrame()
 {
-    if (isVisible())
-        StorePlacement();
-    m_profile.WriteInt(kSection, QStringLiteral("BufX"), m_placement.x());
-    m_profile.WriteInt(kSection, QStringLiteral("BufY"), m_placement.y());
-    m_profile.WriteInt(kSection, QStringLiteral("BufCX"), m_placement.width());
-    m_profile.WriteInt(kSection, QStringLiteral("BufCY"), m_placement.height());
+    m_placement.Save(*this);
 }
 
 QMdiSubWindow* CBufEditFrame::SubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
@@ -101,14 +94,6 @@ void CBufEditFrame::ShowSettings()
     m_dataType->setCurrentIndex(settings.dataType);
 }
 
-void CBufEditFrame::StorePlacement()
-{
-    QMdiSubWindow* window = SubWindow();
-    if (!window || window->isMinimized() || window->isMaximized())
-        return;
-    m_placement = window->geometry();
-}
-
 void CBufEditFrame::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -116,7 +101,7 @@ void CBufEditFrame::showEvent(QShowEvent* event)
     if (QMdiSubWindow* window = SubWindow(); window && !m_placed) {
         m_placed = true;
         window->installEventFilter(this);
-        window->setGeometry(m_placement);
+        window->setGeometry(m_placement.Rect());
     }
     // Back where the user left it: the stored top on a line start, inside the buffer.
     std::int64_t top = m_top & 0xFFFFF0;
@@ -128,7 +113,7 @@ void CBufEditFrame::showEvent(QShowEvent* event)
 
 void CBufEditFrame::hideEvent(QHideEvent* event)
 {
-    StorePlacement();
+    m_placement.Remember(*this);
     QWidget::hideEvent(event);
 }
 
@@ -137,7 +122,7 @@ bool CBufEditFrame::eventFilter(QObject* watched, QEvent* event)
     // Closing only minimises: the window and its place live as long as the program.
     if (watched == SubWindow() && event->type() == QEvent::Close && SubWindow()->isVisible() &&
         !SubWindow()->isMinimized()) {
-        StorePlacement();
+        m_placement.Remember(*this);
         event->ignore();
         SubWindow()->showMinimized();
         return true;

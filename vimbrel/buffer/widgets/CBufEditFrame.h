@@ -1,5 +1,7 @@
 #pragma once
 #include <QRect>
+
+#include "vimbrel/shell/widgets/WindowPlacement.h"
 #include <QWidget>
 #include <cstdint>
 #include <utility>
@@ -40,7 +42,6 @@ protected:
 private:
     QMdiSubWindow* SubWindow() const;
     void ShowSettings();
-    void StorePlacement();
 
     vimbrel::MainFrameState& m_state;
     platform::Profile& m_profile;
@@ -54,6 +55,6 @@ private:
     int m_caretColumn = 0;
     int m_caretRow = 0;
     int m_addrInc = 0;
-    QRect m_placement;
+    WindowPlacement m_placement;
     bool m_placed = false;
 };

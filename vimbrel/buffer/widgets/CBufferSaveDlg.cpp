@@ -16,6 +16,7 @@
 #include "qt/Profile.h"
 #include "vimbrel/buffer/core/BufferSave.h"
 #include "vimbrel/buffer/core/RomSplit.h"
+#include "vimbrel/shell/widgets/UpperCaseEdit.h"
 
 namespace {
 
@@ -31,16 +32,10 @@ bool HasExtension(const QString& path)
     return path.indexOf(QLatin1Char('.'), slash + 1) >= 0;
 }
 
-QLineEdit* UpperCaseEdit(const QString& name, const QString& text, QWidget* parent)
+QLineEdit* AddressEdit(const QString& name, const QString& text, QWidget* parent)
 {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(name);
+    QLineEdit* edit = UpperCaseEdit(name, parent, text);
     edit->setMaxLength(10);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
-        const int cursor = edit->cursorPosition();
-        edit->setText(typed.toUpper());
-        edit->setCursorPosition(cursor);
-    });
     return edit;
 }
 
@@ -53,8 +48,8 @@ CBufferSaveDlg::CBufferSaveDlg(const QString& start, const QString& end, std::in
 {
     setObjectName(QStringLiteral("d192"));
     setWindowTitle(QStringLiteral("Save"));
-    m_start = UpperCaseEdit(QStringLiteral("c1171"), start, this);
-    m_end = UpperCaseEdit(QStringLiteral("c1172"), end, this);
+    m_start = AddressEdit(QStringLiteral("c1171"), start, this);
+    m_end = AddressEdit(QStringLiteral("c1172"), end, this);
     m_file = new QLineEdit(m_profile.GetString(kSection, kFileKey, QStringLiteral("Noname.txt")), this);
     m_file->setObjectName(QStringLiteral("c1177"));
 

@@ -345,11 +345,11 @@ unsigned CC240Jtag::ReadIoWord(unsigned address)
     return word;
 }
 
-void CC240Jtag::BeginProgramWrite(unsigned address, unsigned word)
+void CC240Jtag::BeginWrite(JtagTemplate which, const std::array<int, 4>& addressBits, unsigned address, unsigned word)
 {
     StateOp();
-    std::string& t = Template(JtagTemplate::ProgramWrite);
-    for (const int bit : {164, 212, 425, 441})
+    std::string& t = Template(which);
+    for (const int bit : addressBits)
         SetField16(t, address, bit);
     SetField16(t, word, 47);
     SetField16(t, word, 706);
@@ -359,18 +359,14 @@ void CC240Jtag::BeginProgramWrite(unsigned address, unsigned word)
     ControlScan("ffd8");
 }
 
+void CC240Jtag::BeginProgramWrite(unsigned address, unsigned word)
+{
+    BeginWrite(JtagTemplate::ProgramWrite, {164, 212, 425, 441}, address, word);
+}
+
 void CC240Jtag::BeginDataWrite(unsigned address, unsigned word)
 {
-    StateOp();
-    std::string& t = Template(JtagTemplate::DataWrite);
-    for (const int bit : {132, 164, 425, 441})
-        SetField16(t, address, bit);
-    SetField16(t, word, 47);
-    SetField16(t, word, 706);
-    LoadState(t);
-    ShortCommand("33018", kIrPath);
-    ShortCommand("01018", kIrPath);
-    ControlScan("ffd8");
+    BeginWrite(JtagTemplate::DataWrite, {132, 164, 425, 441}, address, word);
     WriteNextWord(word);
 }
 

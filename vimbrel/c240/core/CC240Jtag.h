@@ -141,6 +141,8 @@ private:
     void Clock();
     void SetLine(std::uint8_t line, bool on);
     void StateOp();
+    // The two write paths differ only in their template and where it takes the address.
+    void BeginWrite(JtagTemplate which, const std::array<int, 4>& addressBits, unsigned address, unsigned word);
     int ProgramOrVerify(int type);
     bool Cancelled() const { return m_context && m_context->Cancelled(); }
     void Progress(const std::string& caption, int lower, int upper);

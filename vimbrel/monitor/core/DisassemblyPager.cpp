@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vimbrel/common/DigitText.h"
 #include "vimbrel/views/core/Disassembler.h"
 
 namespace vimbrel::monitor {
@@ -138,16 +139,7 @@ std::optional<std::uint32_t> ParseJumpAddress(const std::string& text, int shift
     const bool hex = (text.size() >= 2 && text[0] == '0' && (text[1] == 'X' || text[1] == 'x')) ||
                      text.back() == 'H' || text.back() == 'h';
     std::size_t pos = hex && text.size() >= 2 && text[0] == '0' && (text[1] == 'X' || text[1] == 'x') ? 2 : 0;
-    std::uint64_t value = 0;
-    for (; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        if (digit < 0) break;
-        value = (value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit)) & 0xFFFFFFFFu;
-    }
+    const std::uint64_t value = vimbrel::ScanDigits(text, pos, hex ? 16 : 10, vimbrel::DigitOverflow::Wrap);
     return static_cast<std::uint32_t>(((value & 0x0FFFFFFF) << shift) & 0xFFFFFFFFu);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "vimbrel/common/DigitText.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
 namespace vimbrel::monitor {
@@ -60,19 +61,7 @@ std::uint32_t ParseAddressText(const std::string& text) {
     const std::string rest = text.substr(pos);
     const bool hex = text.rfind("0X", 0) == 0 || (!text.empty() && text.back() == 'H');
     if (hex && rest.rfind("0X", 0) == 0) pos += 2;
-    std::uint64_t value = 0;
-    for (; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        if (digit < 0) break;
-        value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
-        // the C library saturates an unsigned conversion that overflows
-        if (value > 0xFFFFFFFFu) value = 0xFFFFFFFFu;
-    }
-    const auto result = static_cast<std::uint32_t>(value);
+    const std::uint32_t result = vimbrel::ScanDigits(text, pos, hex ? 16 : 10, vimbrel::DigitOverflow::Saturate);
     return negative ? static_cast<std::uint32_t>(0u - result) : result;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "vimbrel/common/DigitText.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
 namespace vimbrel::monitor {
@@ -149,18 +150,7 @@ const RegisterEntry kC240Registers[] = {
 };
 
 std::uint64_t ParseUnsigned(const std::string& text, std::size_t pos, int base) {
-    std::uint64_t value = 0;
-    for (; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        if (digit < 0) break;
-        value = std::min<std::uint64_t>(value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit),
-                                        0xFFFFFFFFu);
-    }
-    return value;
+    return vimbrel::ScanDigits(text, pos, base, vimbrel::DigitOverflow::Saturate);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "vimbrel/common/DigitText.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
 namespace vimbrel::monitor {
@@ -20,15 +21,8 @@ std::string Format(const char* format, std::uint32_t value) {
 }
 
 std::uint32_t ParseHex(const std::string& text) {
-    std::size_t pos = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 2 : 0;
-    std::uint64_t value = 0;
-    for (; pos < text.size(); ++pos) {
-        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[pos])));
-        const int digit = c >= '0' && c <= '9' ? c - '0' : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1);
-        if (digit < 0) break;
-        value = std::min<std::uint64_t>(value * 16 + static_cast<std::uint64_t>(digit), 0xFFFFFFFFu);
-    }
-    return static_cast<std::uint32_t>(value);
+    const std::size_t pos = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 2 : 0;
+    return vimbrel::ScanDigits(text, pos, 16, vimbrel::DigitOverflow::Saturate);
 }
 
 std::string Lower(const std::string& text) {
@@ -287,20 +281,10 @@ std::optional<ValueEntry> ParseValueEntry(CpuType cpu, WatchDisplay display, con
         entry.twoWords = c240;
         return entry;
     }
-    std::uint64_t value = 0;
     const bool prefixed = text.rfind("0X", 0) == 0 || text.rfind("0x", 0) == 0;
     const bool hex = prefixed || text.back() == 'H' || text.back() == 'h';
     if (!hex && text.find_first_of("ABCDEFabcdef") != std::string::npos) return std::nullopt;
-    for (std::size_t pos = prefixed ? 2 : 0; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        if (digit < 0) break;
-        value = std::min<std::uint64_t>(value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit), 0xFFFFFFFFu);
-    }
-    entry.value = static_cast<std::uint32_t>(value);
+    entry.value = vimbrel::ScanDigits(text, prefixed ? 2 : 0, hex ? 16 : 10, vimbrel::DigitOverflow::Saturate);
     // The row's width decides, not the value: a small number into a 32-bit variable
     // clears its high half, a large one into a 16-bit row leaves its neighbour alone.
     entry.twoWords = c240 && !IsSixteenBit(display);

@@ -25,6 +25,8 @@
 #include "qt/Profile.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/UpperCaseEdit.h"
+#include "vimbrel/shell/widgets/WindowPlacement.h"
 
 using vimbrel::monitor::WatchDisplay;
 
@@ -71,11 +73,7 @@ CInputDataDlg::CInputDataDlg(vimbrel::CpuType cpu, WatchDisplay display, const Q
     nameEdit->setEnabled(false);
     m_value = new QLineEdit(this);
     m_value->setObjectName(QStringLiteral("c1032"));
-    connect(m_value, &QLineEdit::textEdited, m_value, [this](const QString& text) {
-        const int cursor = m_value->cursorPosition();
-        m_value->setText(text.toUpper());
-        m_value->setCursorPosition(cursor);
-    });
+    KeepUpperCase(m_value);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("c1016"));
     // OK writes to the board: no default button.
@@ -119,9 +117,7 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
 {
     setObjectName(QStringLiteral("CCoffFrame"));
     setWindowTitle(QStringLiteral("Data Monitor"));
-    m_placement = QRect(m_profile.GetInt(kSection, QStringLiteral("CoffX"), 20), m_profile.GetInt(kSection, QStringLiteral("CoffY"), 20),
-                        m_profile.GetInt(kSection, QStringLiteral("CoffCX"), 340),
-                        m_profile.GetInt(kSection, QStringLiteral("CoffCY"), 350));
+    m_placement.Load(m_profile, QStringLiteral("Coff"));
 
     auto* bar = new QWidget(this);
     m_bar = bar;
@@ -245,12 +241,7 @@ CCoffFrame::~CCoffFrame()
 {
     *m_alive = false;
     StopLog();
-    if (isVisible())
-        StorePlacement();
-    m_profile.WriteInt(kSection, QStringLiteral("CoffX"), m_placement.x());
-    m_profile.WriteInt(kSection, QStringLiteral("CoffY"), m_placement.y());
-    m_profile.WriteInt(kSection, QStringLiteral("CoffCX"), m_placement.width());
-    m_profile.WriteInt(kSection, QStringLiteral("CoffCY"), m_placement.height());
+    m_placement.Save(*this);
     m_profile.WriteString(kSection, QStringLiteral("Coff_FileName"), m_fileName->text());
     m_profile.WriteInt(kSection, QStringLiteral("LineNumber"),
                        static_cast<int>(vimbrel::monitor::ParseLineLimit(m_lineLimit->text().toUpper().toStdString())));
@@ -599,13 +590,6 @@ void CCoffFrame::StopLog()
     m_saveStart->setText(QStringLiteral("OFF"));
 }
 
-void CCoffFrame::StorePlacement()
-{
-    auto* window = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (window && !window->isMinimized() && !window->isMaximized())
-        m_placement = window->geometry();
-}
-
 void CCoffFrame::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -614,7 +598,7 @@ void CCoffFrame::showEvent(QShowEvent* event)
         return;
     m_firstShow = false;
     if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        window->setGeometry(m_placement);
+        window->setGeometry(m_placement.Rect());
     if (!m_ports)
         return;
     QPointer<CCoffFrame> self(this);
@@ -638,7 +622,7 @@ void CCoffFrame::showEvent(QShowEvent* event)
 
 void CCoffFrame::hideEvent(QHideEvent* event)
 {
-    StorePlacement();
+    m_placement.Remember(*this);
     QWidget::hideEvent(event);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 #include <QRect>
+
+#include "vimbrel/shell/widgets/WindowPlacement.h"
 #include <QWidget>
 #include <functional>
 #include <atomic>
@@ -95,7 +97,6 @@ private:
     void SymbolMenu(const QPoint& at);
     std::vector<std::size_t> SelectedWatchRows() const;
     void StopLog();
-    void StorePlacement();
 
     CMainFrame& m_frame;
     platform::Profile& m_profile;
@@ -125,6 +126,6 @@ private:
     int m_loadsSeen = 0;
     bool m_passPending = false;
     bool m_firstShow = true;
-    QRect m_placement;
+    WindowPlacement m_placement;
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };

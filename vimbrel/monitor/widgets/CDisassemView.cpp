@@ -13,6 +13,7 @@
 #include "qt/Profile.h"
 #include "vimbrel/monitor/widgets/CJumpAddressDlg.h"
 #include "vimbrel/shell/core/MainFrameState.h"
+#include "vimbrel/shell/widgets/WindowPlacement.h"
 
 using vimbrel::monitor::DisassemblyPager;
 
@@ -26,10 +27,7 @@ CDisassemView::CDisassemView(vimbrel::MainFrameState& state, platform::Profile& 
 {
     setObjectName(QStringLiteral("CDisassemView"));
     setWindowTitle(QStringLiteral("Disassemble"));
-    m_placement = QRect(m_profile.GetInt(kSection, QStringLiteral("DisAssemX"), 20),
-                        m_profile.GetInt(kSection, QStringLiteral("DisAssemY"), 20),
-                        m_profile.GetInt(kSection, QStringLiteral("DisAssemCX"), 340),
-                        m_profile.GetInt(kSection, QStringLiteral("DisAssemCY"), 350));
+    m_placement.Load(m_profile, QStringLiteral("DisAssem"));
 
     m_header = new QLabel(QStringLiteral(" ADDRESS   DATA         OPCODE"), this);
     m_header->setObjectName(QStringLiteral("c1036"));
@@ -65,12 +63,7 @@ CDisassemView::CDisassemView(vimbrel::MainFrameState& state, platform::Profile& 
 
 CDisassemView::~CDisassemView()
 {
-    if (isVisible())
-        StorePlacement();
-    m_profile.WriteInt(kSection, QStringLiteral("DisAssemX"), m_placement.x());
-    m_profile.WriteInt(kSection, QStringLiteral("DisAssemY"), m_placement.y());
-    m_profile.WriteInt(kSection, QStringLiteral("DisAssemCX"), m_placement.width());
-    m_profile.WriteInt(kSection, QStringLiteral("DisAssemCY"), m_placement.height());
+    m_placement.Save(*this);
 }
 
 void CDisassemView::Refresh()
@@ -189,25 +182,18 @@ void CDisassemView::resizeEvent(QResizeEvent* event)
     Refresh();
 }
 
-void CDisassemView::StorePlacement()
-{
-    auto* window = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (window && !window->isMinimized() && !window->isMaximized())
-        m_placement = window->geometry();
-}
-
 void CDisassemView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()); window && !m_placed) {
         m_placed = true;
-        window->setGeometry(m_placement);
+        window->setGeometry(m_placement.Rect());
     }
     Refresh();
 }
 
 void CDisassemView::hideEvent(QHideEvent* event)
 {
-    StorePlacement();
+    m_placement.Remember(*this);
     QWidget::hideEvent(event);
 }

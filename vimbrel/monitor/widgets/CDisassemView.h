@@ -1,5 +1,7 @@
 #pragma once
 #include <QRect>
+
+#include "vimbrel/shell/widgets/WindowPlacement.h"
 #include <QWidget>
 
 #include "vimbrel/monitor/core/DisassemblyPager.h"
@@ -41,7 +43,6 @@ protected:
 private:
     void OnScrollAction(int action);
     void CheckForChanges();
-    void StorePlacement();
 
     vimbrel::MainFrameState& m_state;
     platform::Profile& m_profile;
@@ -51,7 +52,7 @@ private:
     QScrollBar* m_scroll;
     QPushButton* m_jump;
     QTimer* m_watch;
-    QRect m_placement;
+    WindowPlacement m_placement;
     bool m_placed = false;
     int m_seenLoads = -1;
     QByteArray m_seenPage;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "vimbrel/monitor/core/DisassemblyPager.h"
+#include "vimbrel/shell/widgets/UpperCaseEdit.h"
 
 CJumpAddressDlg::CJumpAddressDlg(QWidget* parent) : QDialog(parent)
 {
@@ -15,11 +16,7 @@ CJumpAddressDlg::CJumpAddressDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Jump Address Input"));
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("c1000"));
-    connect(m_edit, &QLineEdit::textEdited, m_edit, [this](const QString& text) {
-        const int cursor = m_edit->cursorPosition();
-        m_edit->setText(text.toUpper());
-        m_edit->setCursorPosition(cursor);
-    });
+    KeepUpperCase(m_edit);
     m_edit->installEventFilter(this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("c1"));

@@ -24,6 +24,7 @@
 #include "qt/Profile.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/UpperCaseEdit.h"
 
 using vimbrel::monitor::MemoryBoard;
 
@@ -48,18 +49,6 @@ const Ids kC240Ids{{"c1131", "c1133", "c1140", "c1147"},
                    {{{"c1112", "c1113", "c1114"}, {"c1137", "c1138", "c1139"}, {"c1144", "c1145", "c1146"},
                      {"c1065", "c1066", "c1152"}}},
                    "c1132", "c1154", "c1193", "c1194", "c1191", "c1197"};
-
-QLineEdit* UpperCaseEdit(const char* name, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const int cursor = edit->cursorPosition();
-        edit->setText(text.toUpper());
-        edit->setCursorPosition(cursor);
-    });
-    return edit;
-}
 
 } // namespace
 
@@ -87,7 +76,7 @@ CMemDataSaveDlg::CMemDataSaveDlg(MemoryBoard board, CMainFrame& frame, platform:
         for (const std::string& entry : vimbrel::monitor::TypeEntries(board))
             m_types[k]->addItem(QString::fromStdString(entry));
         m_types[k]->setCurrentIndex(0);
-        m_starts[k] = UpperCaseEdit(ids.starts[k], this);
+        m_starts[k] = UpperCaseEdit(QString::fromLatin1(ids.starts[k]), this);
         grid->addWidget(m_enabled[k], n, 0);
         grid->addWidget(new QLabel(c3x ? QStringLiteral("Data Type :") : QStringLiteral("Data Type:"), this), n, 1);
         grid->addWidget(m_types[k], n, 2);
@@ -111,7 +100,7 @@ CMemDataSaveDlg::CMemDataSaveDlg(MemoryBoard board, CMainFrame& frame, platform:
         const int field = n + 1;
         connect(m_starts[k], &QLineEdit::textChanged, this, [this, field, k] { Warn(field, m_starts[k]); });
     }
-    m_length = UpperCaseEdit(ids.length, this);
+    m_length = UpperCaseEdit(QString::fromLatin1(ids.length), this);
     m_length->setText(QString::number(m_profile.GetInt(kSection, Key("Length1"), 500)));
     connect(m_length, &QLineEdit::textChanged, this, [this] { Warn(0, m_length); });
     m_status = new QLabel(this);

@@ -23,24 +23,14 @@
 #include "qt/Profile.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/UpperCaseEdit.h"
+#include "vimbrel/shell/widgets/WindowPlacement.h"
 
 using vimbrel::monitor::RegisterDisplay;
 
 namespace {
 
 const QString kSection = QStringLiteral("Configuration");
-
-QLineEdit* UpperCaseEdit(const QString& name, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const int cursor = edit->cursorPosition();
-        edit->setText(text.toUpper());
-        edit->setCursorPosition(cursor);
-    });
-    return edit;
-}
 
 } // namespace
 
@@ -108,10 +98,7 @@ CRegisterView::CRegisterView(CMainFrame& frame, platform::Profile& profile, plat
 {
     setObjectName(QStringLiteral("CRegisterView"));
     setWindowTitle(QStringLiteral("Peripherals Register"));
-    m_placement = QRect(m_profile.GetInt(kSection, QStringLiteral("RegisterX"), 20),
-                        m_profile.GetInt(kSection, QStringLiteral("RegisterY"), 20),
-                        m_profile.GetInt(kSection, QStringLiteral("RegisterCX"), 340),
-                        m_profile.GetInt(kSection, QStringLiteral("RegisterCY"), 350));
+    m_placement.Load(m_profile, QStringLiteral("Register"));
 
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("b109"));
@@ -160,12 +147,7 @@ CRegisterView::CRegisterView(CMainFrame& frame, platform::Profile& profile, plat
 CRegisterView::~CRegisterView()
 {
     *m_alive = false;
-    if (isVisible())
-        StorePlacement();
-    m_profile.WriteInt(kSection, QStringLiteral("RegisterX"), std::max(0, m_placement.x()));
-    m_profile.WriteInt(kSection, QStringLiteral("RegisterY"), std::max(0, m_placement.y()));
-    m_profile.WriteInt(kSection, QStringLiteral("RegisterCX"), m_placement.width());
-    m_profile.WriteInt(kSection, QStringLiteral("RegisterCY"), m_placement.height());
+    m_placement.Save(*this, true);
 }
 
 void CRegisterView::BuildList()
@@ -387,13 +369,6 @@ void CRegisterView::contextMenuEvent(QContextMenuEvent* event)
         m_bar->setVisible(!m_bar->isVisible());
 }
 
-void CRegisterView::StorePlacement()
-{
-    auto* window = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (window && !window->isMinimized() && !window->isMaximized())
-        m_placement = window->geometry();
-}
-
 void CRegisterView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -401,7 +376,7 @@ void CRegisterView::showEvent(QShowEvent* event)
         return;
     m_firstShow = false;
     if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        window->setGeometry(m_placement);
+        window->setGeometry(m_placement.Rect());
     // A new window starts polling when the board answers; a failed test says nothing here.
     if (m_polling && m_ports)
         RunTest(true);
@@ -409,6 +384,6 @@ void CRegisterView::showEvent(QShowEvent* event)
 
 void CRegisterView::hideEvent(QHideEvent* event)
 {
-    StorePlacement();
+    m_placement.Remember(*this);
     QWidget::hideEvent(event);
 }

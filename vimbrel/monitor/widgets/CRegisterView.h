@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 #include <QRect>
+
+#include "vimbrel/shell/widgets/WindowPlacement.h"
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
@@ -81,7 +83,6 @@ protected:
 private:
     void BuildList();
     void RunTest(bool silent);
-    void StorePlacement();
     void Restart();
 
     CMainFrame& m_frame;
@@ -100,7 +101,7 @@ private:
     bool m_polling = true;
     bool m_firstShow = true;
     bool m_passPending = false;
-    QRect m_placement;
+    WindowPlacement m_placement;
     std::vector<int> m_lastRows;
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };

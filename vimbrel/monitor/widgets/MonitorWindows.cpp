@@ -24,18 +24,11 @@ void AddCommands(CVimbrelApp& app, CMainFrame& frame)
     auto* save = new QAction(QStringLiteral("Dsp Memory Data Save "), &frame);
     save->setObjectName(QStringLiteral("a32933"));
     QObject::connect(save, &QAction::triggered, &frame, [&app] { OnMemoryDataSave3x(app); });
-    QMenu* menu = frame.FileMenu();
-    QAction* before = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->isSeparator()) {
-            before = action;
-            break;
-        }
-    menu->insertAction(before, save);
+    frame.AddFileCommand(save);
     if (auto* button = frame.findChild<QAction*>(QStringLiteral("t32933")))
         QObject::connect(button, &QAction::triggered, save, &QAction::trigger);
     // Only the C3x boards have this save.
-    QObject::connect(menu, &QMenu::aboutToShow, save,
+    QObject::connect(frame.FileMenu(), &QMenu::aboutToShow, save,
                      [save, &frame] { save->setEnabled(vimbrel::IsC3x(frame.State().GetSettings().cpuType)); });
     if (QAction* save240 = frame.Action(32932))
         QObject::connect(save240, &QAction::triggered, &frame, [&app] { OnMemoryDataSave240(app); });

@@ -254,6 +254,17 @@ void CMainFrame::BuildMenus()
     m_resetMenu->addAction(hw);
 }
 
+void CMainFrame::AddFileCommand(QAction* action)
+{
+    QAction* before = nullptr;
+    for (QAction* item : m_fileMenu->actions())
+        if (item->isSeparator()) {
+            before = item;
+            break;
+        }
+    m_fileMenu->insertAction(before, action);
+}
+
 void CMainFrame::SwitchMenus()
 {
     const bool child = m_mdi && m_mdi->activeSubWindow() != nullptr;

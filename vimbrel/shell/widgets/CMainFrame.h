@@ -63,6 +63,8 @@ public:
 
     QAction* Action(int id) const { return m_actions.value(id); }
     QMenu* FileMenu() const { return m_fileMenu; }
+    // A window's file command goes above the File menu's first separator, after the others.
+    void AddFileCommand(QAction* action);
     CMainToolBar* MainToolBar() const { return m_toolBar; }
     QLabel* Pane(int id) const { return m_panes.value(id); }
     void UpdateCommandStates();

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -19,6 +18,7 @@
 #include "ostrel/link/actual/core/ActualValueTexts.h"
 #include "shared/metering/core/MeterFields.h"
 #include "shared/metering/widgets/CMeterPages.h"
+#include "shared/metering/widgets/MeterSheetLayout.h"
 
 namespace ostrel {
 namespace {
@@ -151,17 +151,7 @@ CActualValueDlg::CActualValueDlg(ActualValueLink& link, ExchangeRunner runner, Q
     side->addStretch();
     side->addWidget(m_update);
     side->addWidget(m_close);
-    auto* layout = new QHBoxLayout(this);
-    // The pages scroll where the screen is small (800x600); the side column always shows.
-    auto* scroller = new QScrollArea(this);
-    scroller->setObjectName(QStringLiteral("sheetScroller"));
-    scroller->setWidget(m_sheet);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setMinimumWidth(std::min(m_sheet->sizeHint().width(), 480));
-    scroller->setMaximumSize(m_sheet->sizeHint() + QSize(2, 2));
-    layout->addWidget(scroller, 1);
-    layout->addLayout(side);
+    metering::LayOutSheetAndSide(this, m_sheet, side);
 
     connect(m_update, &QPushButton::clicked, this, &CActualValueDlg::OnUpdate);
     connect(m_autoReload, &QCheckBox::clicked, this, &CActualValueDlg::OnAutoReload);

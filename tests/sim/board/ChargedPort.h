@@ -1,0 +1,42 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+
+#include "core/Clock.h"
+#include "vimbrel/shell/core/ParallelPort.h"
+
+namespace boardsim {
+
+// A simulated printer port whose every register access costs time, as the real
+// port's bus cycles do, and is counted.
+class ChargedPort : public vimbrel::ParallelPort {
+public:
+    // Every access costs this much: advanced on a fake clock, or spun on the real one.
+    void ChargeOnFakeClock(platform::FakeClock* clock, std::chrono::nanoseconds perAccess);
+    void ChargeInRealTime(std::chrono::nanoseconds perAccess);
+    std::uint64_t AccessCount() const { return m_accesses; }
+
+protected:
+    // Each register access calls this first.
+    void Charge();
+
+private:
+    platform::FakeClock* m_chargeClock = nullptr;
+    std::chrono::nanoseconds m_charge{0};
+    bool m_realCharge = false;
+    std::uint64_t m_accesses = 0;
+};
+
+// Hands a simulated board out as every port.
+class SimPortProvider final : public vimbrel::PortProvider {
+public:
+    explicit SimPortProvider(vimbrel::ParallelPort& board) : m_board(board) {}
+    vimbrel::ParallelPort* Port(int, std::string&) override { return &m_board; }
+    bool IsSimulated() const override { return true; }
+    std::string DeviceName(int) const override { return "simulated board"; }
+
+private:
+    vimbrel::ParallelPort& m_board;
+};
+
+} // namespace boardsim
