@@ -21,6 +21,7 @@
 #include "shared/metering/core/MeterFields.h"
 #include "shared/metering/widgets/CLedWidgets.h"
 #include "shared/metering/widgets/CMeterPages.h"
+#include "support/ScreenFit.h"
 
 using namespace meridot;
 namespace fs = std::filesystem;
@@ -268,12 +269,7 @@ void MeridotDlgTest::fitsAnEightHundredBySixHundredScreen()
 {
     CMeridotDlg dlg;
     dlg.show();
-    const QSize hint = dlg.sizeHint();
-    const QSize minimum = dlg.minimumSizeHint();
-    QVERIFY2(hint.width() <= 800 && hint.height() <= 600,
-             qPrintable(QString("size hint %1x%2").arg(hint.width()).arg(hint.height())));
-    QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
-             qPrintable(QString("minimum %1x%2").arg(minimum.width()).arg(minimum.height())));
+    testsupport::VerifyFitsEightHundredBySixHundred(dlg);
 }
 
 void MeridotDlgTest::onlyAFileOver512RecordsIsCalledCut()

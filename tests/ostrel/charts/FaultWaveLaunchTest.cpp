@@ -11,28 +11,21 @@
 #include "ostrel/shell/widgets/CProjectApp.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
+#include "ostrel/support/OstrelAppFixture.h"
 
 // VIEW of a fault cycle reaches CMainFrame::ShowFaultWave, which opens the chart on the file's
 // record (no control connected) or says "Data Empty." when the file does not carry it; the Load
 // Profile viewer's Graph opens the load-profile chart of the viewer's copy.
-class FaultWaveLaunchTest : public QObject {
+class FaultWaveLaunchTest : public QObject, private ostrel_testing::OstrelAppFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    platform::ScriptedPromptService m_prompts;
-    std::unique_ptr<platform::ScopedPrompts> m_scope;
-    std::unique_ptr<CProjectApp> m_app;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
-        qputenv("MOLT4K_DATA_DIR", m_dir.path().toLocal8Bit());
-        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
-        m_app = std::make_unique<CProjectApp>();
-        QVERIFY(m_app->InitInstance({"ostrel", "--no-splash"}));
+        QVERIFY(SetUpProfile());
+        QVERIFY(StartApp());
     }
 
     void cleanupTestCase()

@@ -12,16 +12,11 @@
 #include "SimProcess.h"
 #include "core/TermiosSerialPort.h"
 #include "ostrel/link/core/DeviceLink.h"
+#include "support/CpuTime.h"
 
 namespace {
 
-double CpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using testsupport::CpuSeconds;
 
 void PacedLoadProfile(benchmark::State& state)
 {

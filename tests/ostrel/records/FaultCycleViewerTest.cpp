@@ -19,36 +19,27 @@
 #include "qt/Profile.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
+#include "ostrel/support/OstrelAppFixture.h"
 
 using namespace ostrel;
 using testsupport::WhenModal;
 
-class FaultCycleViewerTest : public QObject {
+class FaultCycleViewerTest : public QObject, private ostrel_testing::OstrelAppFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    platform::ScriptedPromptService m_prompts;
-    std::unique_ptr<platform::ScopedPrompts> m_scope;
     std::unique_ptr<sim::ControlSim> m_sim;
-    std::unique_ptr<CProjectApp> m_app;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
-        qputenv("MOLT4K_DATA_DIR", m_dir.path().toLocal8Bit());
-        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
-        QDir::setCurrent(m_dir.path());
-        QDir().mkpath("WORK");
+        QVERIFY(SetUpProfile());
+        WorkInProfileFolder();
     }
 
     void cleanupTestCase()
     {
-        if (m_app && m_app->MainFrame() && m_app->MainFrame()->IsOnline())
-            m_app->MainFrame()->OnConnect();
-        m_app.reset();
+        DisconnectAndStop();
         m_sim.reset();
     }
 
@@ -59,13 +50,12 @@ private slots:
         std::string error;
         QVERIFY2(m_sim->Start(error), error.c_str());
         {
-            platform::Profile ini(m_dir.filePath("Orvex K&M Co. Ltd./Ostrel.ini"));
+            platform::Profile ini(IniPath());
             ini.WriteString("Communication", "Device1", QString::fromStdString(m_sim->DevicePath()));
             ini.WriteInt("Communication", "Port", 0);
         }
-        m_app = std::make_unique<CProjectApp>();
-        QVERIFY(m_app->InitInstance({"ostrel", "--no-splash"}));
-        CMainFrame* frame = m_app->MainFrame();
+        CMainFrame* frame = StartApp();
+        QVERIFY(frame);
         RegistrationFields fields;
         fields.SetupPosition = "AREA1";
         frame->RdbManager()->AddRegisteredItem(fields);

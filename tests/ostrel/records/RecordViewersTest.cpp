@@ -16,6 +16,8 @@
 #include "ostrel/records/widgets/RecordViewers.h"
 #include "qt/ReportPrinter.h"
 #include "testing/ScriptedPromptService.h"
+#include "ostrel/support/PdfText.h"
+#include "support/ScreenFit.h"
 
 using namespace ostrel;
 using namespace ostrel::records;
@@ -57,20 +59,14 @@ platform::WallTime LocalNoon(int year, int month, int day)
     return std::chrono::system_clock::from_time_t(std::mktime(&t));
 }
 
-QString RunTool(const QString& tool, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 QString Cell(CRecordViewerDlg& viewer, int row, int column)
 {
     return viewer.Model()->data(viewer.Model()->index(row, column), Qt::DisplayRole).toString();
 }
 
 } // namespace
+using ostrel_testing::PageText;
+using ostrel_testing::RunTool;
 
 class RecordViewersTest : public QObject {
     Q_OBJECT
@@ -124,11 +120,7 @@ private slots:
         viewer.SetRecords(Diagnostics(3));
         viewer.InitDateRange();
         viewer.show();
-        const QSize hint = viewer.sizeHint();
-        const QSize minimum = viewer.minimumSizeHint();
-        QVERIFY2(hint.width() <= 800 && hint.height() <= 600, qPrintable(QString("%1x%2").arg(hint.width()).arg(hint.height())));
-        QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
-                 qPrintable(QString("%1x%2").arg(minimum.width()).arg(minimum.height())));
+        testsupport::VerifyFitsEightHundredBySixHundred(viewer);
     }
 
     void dateFieldsOpenAMonthBackAndStayElevenYears()
@@ -301,8 +293,8 @@ private slots:
         platform::ReportPrinter::SetPdfTarget({});
         QVERIFY(m_prompts.Shown().empty());
         QVERIFY(RunTool("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+2\\n")));
-        const QString page1 = RunTool("pdftotext", {"-f", "1", "-l", "1", "-layout", pdf, "-"});
-        const QString page2 = RunTool("pdftotext", {"-f", "2", "-l", "2", "-layout", pdf, "-"});
+        const QString page1 = PageText(pdf, 1);
+        const QString page2 = PageText(pdf, 2);
         QVERIFY(page1.contains("Diagnostic Event Report"));
         QVERIFY(page1.contains("Saved 2009/03/05 08:07:06"));
         QVERIFY(page1.contains("Page 1 / Page 2"));

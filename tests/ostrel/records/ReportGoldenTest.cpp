@@ -3,12 +3,10 @@
 // MOLT4K_UPDATE_GOLDEN=1 rewrites the files after a deliberate change.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "ostrel/records/core/FaultCycleTable.h"
 #include "ostrel/records/core/ListReport.h"
+#include "ostrel/support/GoldenText.h"
 
 using namespace ostrel;
 using namespace ostrel::records;
@@ -97,10 +95,7 @@ std::string Drawn(ViewerKind kind, const std::vector<ListRow>& rows)
 {
     report::RecordingCanvas canvas;
     DrawListReport(canvas, {0, 0, 2400, 3300, 25, 40}, Spec(kind), rows, [] { return std::string("Printed 2010/2/27  PM 0:5:07"); });
-    std::ostringstream text;
-    for (const auto& item : canvas.Items())
-        text << item.page << ' ' << item.x << ',' << item.y << ' ' << item.text << '\n';
-    return text.str();
+    return ostrel_testing::CanvasText(canvas);
 }
 
 class ReportGolden : public testing::TestWithParam<std::pair<const char*, ViewerKind>> {};
@@ -118,15 +113,11 @@ TEST_P(ReportGolden, MatchesItsGoldenText)
     }
     const std::string drawn = Drawn(kind, rows);
     const std::string path = std::string(MOLT4K_GOLDEN_DIR) + "/" + name + ".txt";
-    if (std::getenv("MOLT4K_UPDATE_GOLDEN")) {
-        std::ofstream(path, std::ios::binary) << drawn;
+    if (ostrel_testing::RewroteGolden(path, drawn))
         GTEST_SKIP() << "rewrote " << path;
-    }
-    std::ifstream file(path, std::ios::binary);
-    ASSERT_TRUE(file) << path;
-    std::ostringstream golden;
-    golden << file.rdbuf();
-    EXPECT_EQ(drawn, golden.str());
+    const std::optional<std::string> golden = ostrel_testing::ReadGolden(path);
+    ASSERT_TRUE(golden) << path;
+    EXPECT_EQ(drawn, *golden);
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewers, ReportGolden,

@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "ostrel/report/core/SetupReportRules.h"
 #include "ostrel/report/core/SetupReports.h"
+#include "ostrel/support/GoldenText.h"
 
 using namespace ostrel::report;
 
@@ -39,14 +37,6 @@ struct Fixture {
     }
 };
 
-std::string Text(const RecordingCanvas& canvas)
-{
-    std::ostringstream text;
-    for (const auto& item : canvas.Items())
-        text << item.page << ' ' << item.x << ',' << item.y << ' ' << item.text << '\n';
-    return text.str();
-}
-
 // The texts of the line whose label is `label` (on `page`), in x order after the label.
 std::vector<std::string> ValuesOf(const RecordingCanvas& canvas, std::string_view label, int page = 0)
 {
@@ -64,6 +54,19 @@ int LineOf(const RecordingCanvas& canvas, std::string_view text, int page = 0)
 {
     const auto at = canvas.Find(text, page);
     return at ? at->y / kPage.h : -1;
+}
+
+// A text and the line it stands on, on its page.
+struct LineAt {
+    std::string_view text;
+    int page;
+    int line;
+};
+
+void ExpectLines(const RecordingCanvas& canvas, std::initializer_list<LineAt> lines)
+{
+    for (const LineAt& at : lines)
+        EXPECT_EQ(LineOf(canvas, at.text, at.page), at.line) << at.text;
 }
 
 using V = std::vector<std::string>;
@@ -94,10 +97,10 @@ TEST(ProtectionReport, SixPagesOf170LinesWithTheirRules)
         const auto page = canvas.OnPage(p);
         EXPECT_EQ(page[2].text, "Page " + std::to_string(p) + " / Page 6");
     }
-    EXPECT_EQ(LineOf(canvas, "<< Phase / GND / SEF / Negative Setting (Primary,Alternate,Bank3) >>", 2), 5);
-    EXPECT_EQ(LineOf(canvas, "Phase fast protection function", 2), 7);
-    EXPECT_EQ(LineOf(canvas, "Time Dial-SEF", 2), 51);
-    EXPECT_EQ(LineOf(canvas, "User Curve 4 - Factor rt", 6), 23);
+    ExpectLines(canvas, {{"<< Phase / GND / SEF / Negative Setting (Primary,Alternate,Bank3) >>", 2, 5},
+                         {"Phase fast protection function", 2, 7},
+                         {"Time Dial-SEF", 2, 51},
+                         {"User Curve 4 - Factor rt", 6, 23}});
     // the lines that named the wrong element or unit say what their words hold
     EXPECT_EQ(LineOf(canvas, "High current lockout - phase function", 3), 23);
     EXPECT_EQ(LineOf(canvas, "Time delay - H/C Lockout NEG (sec)", 3), 36);
@@ -131,9 +134,9 @@ TEST(MonitoringReport, AlarmOrOnByKindAndFailOutsideTheLists)
     EXPECT_EQ(ValuesOf(s, "Time interval (m)"), (V{": FAIL", "60", "5"}));
     EXPECT_EQ(ValuesOf(s, "Self battery test interval"), (V{": 7 day", "7 day", "OFF"}));
     EXPECT_EQ(ValuesOf(s, "Current demand pickup - phase (xCT)"), (V{": 1.25", "0.05", "OFF"}));
-    EXPECT_EQ(LineOf(s, "<< Fault Locator (Primary,Alternate,Bank3) >>", 2), 28);
-    EXPECT_EQ(LineOf(s, "Fault Locator", 2), 30);
-    EXPECT_EQ(LineOf(s, "Pickup wear level (%)", 2), 16);
+    ExpectLines(s, {{"<< Fault Locator (Primary,Alternate,Bank3) >>", 2, 28},
+                    {"Fault Locator", 2, 30},
+                    {"Pickup wear level (%)", 2, 16}});
     RecordingCanvas x;
     DrawMonitoringReport(x, kPage, f.Six(), kSaved, {false});
     EXPECT_EQ(ValuesOf(x, "Synchrocheck function"), (V{": ON", "ON", "OFF"}));
@@ -155,13 +158,13 @@ TEST(RelayReport, PagesFollowTheProtocolFlagsAndCountThemselves)
     };
     RecordingCanvas dnp = draw(0x01, f.Six());
     EXPECT_EQ(dnp.Pages(), 2);
-    EXPECT_EQ(LineOf(dnp, "DNP Line Speed", 1), 11);
-    EXPECT_EQ(LineOf(dnp, "Enable unsolicited class 3", 1), 37);
-    EXPECT_EQ(LineOf(dnp, "Page 2 / Page 2", 2), 3);
-    EXPECT_EQ(LineOf(dnp, "<< Event Recoder Setting Report (Primary,Alternate,Bank3) >>", 2), 6);
-    EXPECT_EQ(LineOf(dnp, "Load profile save interval", 2), 11);
-    EXPECT_EQ(LineOf(dnp, "<< Time Display Type (Primary,Alternate, Bank3) >>", 2), 13);
-    EXPECT_EQ(LineOf(dnp, "Remote Method", 2), 19);
+    ExpectLines(dnp, {{"DNP Line Speed", 1, 11},
+                      {"Enable unsolicited class 3", 1, 37},
+                      {"Page 2 / Page 2", 2, 3},
+                      {"<< Event Recoder Setting Report (Primary,Alternate,Bank3) >>", 2, 6},
+                      {"Load profile save interval", 2, 11},
+                      {"<< Time Display Type (Primary,Alternate, Bank3) >>", 2, 13},
+                      {"Remote Method", 2, 19}});
     EXPECT_EQ(ValuesOf(dnp, "Transmission time delay (sec)"), (V{": 2.50", "2.50", "2.50"}));
     EXPECT_EQ(ValuesOf(dnp, "DNP address"), (V{": 00003", "00003", "00003"}));
     EXPECT_EQ(ValuesOf(dnp, "Remote Method"), (V{"60870-5-104", "FAIL", "DNP3.0"}));
@@ -172,9 +175,9 @@ TEST(RelayReport, PagesFollowTheProtocolFlagsAndCountThemselves)
     EXPECT_TRUE(three.Find("Page 1 / Page 3", 1));
     EXPECT_TRUE(three.Find("Page 2 / Page 3", 2));
     EXPECT_TRUE(three.Find("Page 3 / Page 3", 3));
-    EXPECT_EQ(LineOf(three, "Line Speed", 2), 7);
-    EXPECT_EQ(LineOf(three, "TX Delay", 2), 14);
-    EXPECT_EQ(LineOf(three, "<< Event Recoder Setting Report (Primary,Alternate,Bank3) >>", 3), 6);
+    ExpectLines(three, {{"Line Speed", 2, 7},
+                        {"TX Delay", 2, 14},
+                        {"<< Event Recoder Setting Report (Primary,Alternate,Bank3) >>", 3, 6}});
 
     RecordingCanvas iec = draw(0x10, f.Six());
     EXPECT_EQ(iec.Pages(), 2);
@@ -220,18 +223,18 @@ TEST(SystemReport, PagesByKindAndLoopControlByLine)
     RecordingCanvas sl;
     DrawSystemReport(sl, kPage, f.Six(), kSaved, {true, true});
     EXPECT_EQ(sl.Pages(), 2);
-    EXPECT_EQ(LineOf(sl, "<< System Setup Report (Primary,Alternate,Bank3) >>", 1), 4);
-    EXPECT_EQ(LineOf(sl, "Page 1 / Page 2", 1), 5);
-    EXPECT_EQ(LineOf(sl, "Display panel sleep time", 1), 20);
+    ExpectLines(sl, {{"<< System Setup Report (Primary,Alternate,Bank3) >>", 1, 4},
+                     {"Page 1 / Page 2", 1, 5},
+                     {"Display panel sleep time", 1, 20}});
     EXPECT_EQ(ValuesOf(sl, "Display panel sleep time"), (V{": 0", "0", "0"}));
     EXPECT_EQ(LineOf(sl, "<< Loop Control Set (Primary,Alternate,Bank3) >>", 1), 22);
     EXPECT_EQ(LineOf(sl, "Non reclose time after LC action", 1), 40);
     EXPECT_EQ(ValuesOf(sl, "Live bus minimum voltage"), (V{": 70.0", "70.0", "70.00"}));
     EXPECT_EQ(ValuesOf(sl, "Line VT connect type"), (V{": CVD", "FAIL", "NONE"}));
     EXPECT_EQ(ValuesOf(sl, "Output relay 2 output type", 2), (V{": FAIL", "LATCH", "S/R LATCH"}));
-    EXPECT_EQ(LineOf(sl, "Opto input 1 function", 2), 8);
-    EXPECT_EQ(LineOf(sl, "Output relay 8 pulse output time", 2), 47);
-    EXPECT_EQ(LineOf(sl, "Page 2 / Page 2", 2), 4);
+    ExpectLines(sl, {{"Opto input 1 function", 2, 8},
+                     {"Output relay 8 pulse output time", 2, 47},
+                     {"Page 2 / Page 2", 2, 4}});
 
     RecordingCanvas x;
     DrawSystemReport(x, kPage, f.Two(), kSaved, {false, true});
@@ -262,17 +265,13 @@ TEST_P(SetupReportGolden, MatchesItsGoldenText)
     case 2: DrawRelayReport(canvas, kPage, banks, kSaved, c.capability); break;
     default: DrawSystemReport(canvas, kPage, banks, kSaved, c.capability); break;
     }
-    const std::string drawn = Text(canvas);
+    const std::string drawn = ostrel_testing::CanvasText(canvas);
     const std::string path = std::string(MOLT4K_GOLDEN_DIR) + "/" + c.name + ".txt";
-    if (std::getenv("MOLT4K_UPDATE_GOLDEN")) {
-        std::ofstream(path, std::ios::binary) << drawn;
+    if (ostrel_testing::RewroteGolden(path, drawn))
         GTEST_SKIP() << "rewrote " << path;
-    }
-    std::ifstream file(path, std::ios::binary);
-    ASSERT_TRUE(file) << path;
-    std::ostringstream golden;
-    golden << file.rdbuf();
-    EXPECT_EQ(drawn, golden.str());
+    const std::optional<std::string> golden = ostrel_testing::ReadGolden(path);
+    ASSERT_TRUE(golden) << path;
+    EXPECT_EQ(drawn, *golden);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,9 @@
 
 #include "core/PromptService.h"
 #include "testing/ScriptedPromptService.h"
+#include "ostrel/support/DialogInput.h"
+#include "ostrel/support/SettingDialogRig.h"
+#include "support/ScreenFit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,32 +25,16 @@ namespace {
 constexpr std::size_t kWordReclose1 = 54; // 0.50 to 600.00 s, page 1 edit c1300
 constexpr std::size_t kWordRelay = 65;    // page 2 Phase Fast relays
 
-struct Images {
-    std::array<std::uint16_t, kSettingImageWords> image{};
-    std::array<std::array<std::uint16_t, kBankPairWords>, kBankPairCount> pairs{};
-
-    SettingsImageRef Ref()
-    {
-        return {image, {pairs[0], pairs[1], pairs[2]}};
-    }
-    bool operator==(const Images&) const = default;
-};
+using ostrel_testing::Images;
+using ostrel_testing::ShowActive;
+using ostrel_testing::Type;
 
 } // namespace
 
-class ProtectionDialogsTest : public QObject {
+class ProtectionDialogsTest : public QObject, private ostrel_testing::SettingDialogRig {
     Q_OBJECT
 
 private:
-    bool m_connected = false;
-    CapabilityModel m_capability{[this] { return m_connected; }};
-    SettingDescriptorTables m_tables{m_capability};
-    SettingContext m_context{m_capability, m_tables};
-    BankNumbers m_numbers;
-    Images m_online;
-    Images m_sys;
-    SourceSettingsTarget m_target{[this] { return m_connected; }, [this] { return m_online.Ref(); },
-                                  [this] { return m_sys.Ref(); }};
     platform::ScriptedPromptService m_prompts;
 
     // Source banks with a recognisable Reclose1 per bank: 1.00 s in bank 0 up to 6.00 s.
@@ -80,21 +67,6 @@ private:
         if (!control)
             qFatal("no control c%d", id);
         return control;
-    }
-
-    static void Type(QLineEdit* edit, const QString& text)
-    {
-        edit->setFocus(Qt::MouseFocusReason);
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QCoreApplication::processEvents();
-    }
-
-    static bool ShowActive(QWidget& w)
-    {
-        w.show();
-        w.activateWindow();
-        return QTest::qWaitForWindowActive(&w);
     }
 
 private slots:
@@ -337,12 +309,7 @@ private slots:
             dialog->show();
             for (int page = 1; page <= kProtectionPageCount; ++page)
                 ShowPage(dialog->findChild<QTabWidget*>(), page);
-            const QSize hint = dialog->sizeHint();
-            const QSize minimum = dialog->minimumSizeHint();
-            QVERIFY2(hint.width() <= 800 && hint.height() <= 600,
-                     qPrintable(QString("%1 size hint %2x%3").arg(dialog->objectName()).arg(hint.width()).arg(hint.height())));
-            QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
-                     qPrintable(QString("%1 minimum %2x%3").arg(dialog->objectName()).arg(minimum.width()).arg(minimum.height())));
+            testsupport::VerifyFitsEightHundredBySixHundred(*dialog);
             auto* tabs = dialog->findChild<QTabWidget*>();
             QTabBar* bar = tabs->tabBar();
             const int captions = bar->sizeHint().width(); // every tab at its full caption

@@ -18,31 +18,16 @@
 #include "ostrel/setup/widgets/CSettingSourceDlg.h"
 #include "ostrel/setup/widgets/UploadSetting.h"
 #include "support/ModalDriver.h"
+#include "ostrel/support/DialogInput.h"
+#include "ostrel/support/SettingImages.h"
 
 using namespace ostrel;
 
 namespace {
 
-struct Images {
-    std::array<std::uint16_t, kSettingImageWords> image{};
-    std::array<std::array<std::uint16_t, kBankPairWords>, kBankPairCount> pairs{};
-    SettingsImageRef Ref() { return {image, {pairs[0], pairs[1], pairs[2]}}; }
-};
-
-void Type(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus(Qt::MouseFocusReason);
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QCoreApplication::processEvents();
-}
-
-bool ShowActive(QWidget& w)
-{
-    w.show();
-    w.activateWindow();
-    return QTest::qWaitForWindowActive(&w);
-}
+using ostrel_testing::Images;
+using ostrel_testing::ShowActive;
+using ostrel_testing::Type;
 
 QStringList Tabs(const QTabWidget* tabs)
 {

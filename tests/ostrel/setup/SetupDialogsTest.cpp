@@ -18,17 +18,18 @@
 #include "ostrel/setup/widgets/SetupReportPrint.h"
 #include "qt/ReportPrinter.h"
 #include "testing/ScriptedPromptService.h"
+#include "ostrel/support/DialogInput.h"
+#include "ostrel/support/PdfText.h"
+#include "ostrel/support/SettingDialogRig.h"
 
 using namespace ostrel;
 
 namespace {
 
-struct Images {
-    std::array<std::uint16_t, kSettingImageWords> image{};
-    std::array<std::array<std::uint16_t, kBankPairWords>, kBankPairCount> pairs{};
-    SettingsImageRef Ref() { return {image, {pairs[0], pairs[1], pairs[2]}}; }
-    bool operator==(const Images&) const = default;
-};
+using ostrel_testing::Images;
+using ostrel_testing::RunTool;
+using ostrel_testing::ShowActive;
+using ostrel_testing::Type;
 
 // Values inside the monitoring and system rows' ranges, different per bank.
 std::array<std::uint16_t, kSettingImageWords> SourceBanks()
@@ -48,43 +49,11 @@ std::array<std::uint16_t, kSettingImageWords> SourceBanks()
     return words;
 }
 
-void Type(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus(Qt::MouseFocusReason);
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QCoreApplication::processEvents();
-}
-
-bool ShowActive(QWidget& w)
-{
-    w.show();
-    w.activateWindow();
-    return QTest::qWaitForWindowActive(&w);
-}
-
-QString RunTool(const QString& tool, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 } // namespace
 
-class SetupDialogsTest : public QObject {
+class SetupDialogsTest : public QObject, private ostrel_testing::SettingDialogRig {
     Q_OBJECT
 
-    bool m_connected = false;
-    CapabilityModel m_capability{[this] { return m_connected; }};
-    SettingDescriptorTables m_tables{m_capability};
-    SettingContext m_context{m_capability, m_tables};
-    BankNumbers m_numbers;
-    Images m_online;
-    Images m_sys;
-    SourceSettingsTarget m_target{[this] { return m_connected; }, [this] { return m_online.Ref(); },
-                                  [this] { return m_sys.Ref(); }};
     int m_settingsSaved = 1;
     std::array<int, 4> m_familySaved{1, 1, 1, 1};
     platform::ScriptedPromptService m_prompts;
@@ -300,7 +269,7 @@ private slots:
         QTest::mouseClick(dialog.findChild<QPushButton*>("c1158"), Qt::LeftButton);
         platform::ReportPrinter::SetPdfTarget({});
         QVERIFY(RunTool("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+2\\n")));
-        const QString page2 = RunTool("pdftotext", {"-f", "2", "-l", "2", "-layout", pdf, "-"});
+        const QString page2 = ostrel_testing::PageText(pdf, 2);
         QVERIFY2(page2.contains(QRegularExpression("Self battery test interval\\s+: OFF\\s+7 day")), qPrintable(page2));
         QVERIFY(page2.contains("<< Trip Counter (Primary,Alternate) >>"));
         QTest::mouseClick(dialog.findChild<QPushButton*>("c8"), Qt::LeftButton);

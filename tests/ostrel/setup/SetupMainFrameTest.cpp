@@ -22,42 +22,30 @@
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
 #include "tests/ostrel/files/FileTestSupport.h"
+#include "ostrel/support/OstrelAppFixture.h"
+#include "ostrel/support/DialogInput.h"
 
 using namespace ostrel;
 
-class SetupMainFrameTest : public QObject {
+using ostrel_testing::Type;
+
+class SetupMainFrameTest : public QObject, private ostrel_testing::OstrelAppFixture {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    platform::ScriptedPromptService m_prompts;
-    std::unique_ptr<platform::ScopedPrompts> m_scope;
-    std::unique_ptr<CProjectApp> m_app;
 
     CMainFrame* Start()
     {
-        m_app = std::make_unique<CProjectApp>();
-        if (!m_app->InitInstance({"ostrel", "--no-splash"}))
+        CMainFrame* frame = StartApp();
+        if (!frame)
             return nullptr;
-        CMainFrame* frame = m_app->MainFrame();
         (void)QTest::qWaitForWindowExposed(frame);
         return frame;
-    }
-
-    static void Type(QLineEdit* edit, const QString& text)
-    {
-        edit->setFocus(Qt::MouseFocusReason);
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QCoreApplication::processEvents();
     }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
-        qputenv("MOLT4K_DATA_DIR", m_dir.path().toLocal8Bit());
-        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
+        QVERIFY(SetUpProfile());
     }
 
     void cleanup()

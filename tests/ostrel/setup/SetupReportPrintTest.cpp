@@ -15,23 +15,14 @@
 #include "qt/ReportPrinter.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
+#include "ostrel/support/PdfText.h"
 
 using namespace ostrel;
 
 namespace {
 
-QString RunTool(const QString& tool, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString PageText(const QString& pdf, int page)
-{
-    return RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), "-layout", pdf, "-"});
-}
+using ostrel_testing::PageText;
+using ostrel_testing::RunTool;
 
 } // namespace
 

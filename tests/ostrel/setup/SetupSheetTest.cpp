@@ -7,17 +7,13 @@
 
 #include "ostrel/setup/core/SetupPages.h"
 #include "ostrel/setup/core/SetupSheet.h"
+#include "ostrel/support/SettingImages.h"
 
 using namespace ostrel;
 
 namespace {
 
-struct Images {
-    std::array<std::uint16_t, kSettingImageWords> image{};
-    std::array<std::array<std::uint16_t, kBankPairWords>, kBankPairCount> pairs{};
-    SettingsImageRef Ref() { return {image, {pairs[0], pairs[1], pairs[2]}}; }
-    bool operator==(const Images&) const = default;
-};
+using ostrel_testing::Images;
 
 // Every word of every image differs, so a stray write shows.
 Images Filled(std::uint16_t seed)

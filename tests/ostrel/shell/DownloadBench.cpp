@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "BenchApp.h"
 #include "core/PromptService.h"
 #include "ostrel/shell/core/CommandStates.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "qt/Profile.h"
+#include "support/CpuTime.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
 #include "tests/ostrel/link/SimProcess.h"
@@ -30,18 +32,7 @@ using namespace ostrel;
 
 namespace {
 
-double Seconds(const rusage& usage)
-{
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double CpuSeconds(int who)
-{
-    rusage usage{};
-    ::getrusage(who, &usage);
-    return Seconds(usage);
-}
+using testsupport::CpuSeconds;
 
 void ClickOk(QWidget* dialog) { dialog->findChild<QPushButton*>("c1")->click(); }
 
@@ -71,12 +62,9 @@ void Run(const QString& folder, int baud)
     platform::ScriptedPromptService prompts; // answers every question with its first button
     platform::ScopedPrompts scope(prompts);
     CProjectApp app;
-    if (!app.InitInstance({"ostrel", "--no-splash"})) {
-        std::fprintf(stderr, "Ostrel did not start\n");
+    CMainFrame* frame = StartShown(app);
+    if (!frame)
         return;
-    }
-    CMainFrame* frame = app.MainFrame();
-    (void)QTest::qWaitForWindowExposed(frame);
 
     RegistrationFields fields;
     fields.SetupPosition = "BENCH";
@@ -124,11 +112,7 @@ void Run(const QString& folder, int baud)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    QApplication::setOrganizationName(QString::fromLatin1(CProjectApp::kOrganisation));
-    QApplication::setApplicationName(QString::fromLatin1(CProjectApp::kApplication));
+    OstrelBenchApp qapp(argc, argv);
 
     QTemporaryDir dir;
     qputenv("MOLT4K_PROFILE_DIR", dir.path().toLocal8Bit());
@@ -136,12 +120,7 @@ int main(int argc, char** argv)
     QDir::setCurrent(dir.path());
     QDir().mkpath("WORK");
 
-    std::vector<int> bauds;
-    for (int i = 1; i < argc; ++i)
-        bauds.push_back(std::atoi(argv[i]));
-    if (bauds.empty())
-        bauds = {19200, 115200};
-    for (const int baud : bauds)
+    for (const int baud : SizesFrom(argc, argv, {19200, 115200}))
         Run(dir.path(), baud);
     return 0;
 }

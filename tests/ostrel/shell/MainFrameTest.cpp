@@ -30,28 +30,22 @@
 #include "qt/Profile.h"
 #include "tests/ostrel/files/FileTestSupport.h"
 #include "support/ModalDriver.h"
+#include "ostrel/support/OstrelAppFixture.h"
 
 using namespace ostrel;
 
-class MainFrameTest : public QObject {
+class MainFrameTest : public QObject, private ostrel_testing::OstrelAppFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    platform::ScriptedPromptService m_prompts;
-    std::unique_ptr<platform::ScopedPrompts> m_scope;
-    std::unique_ptr<CProjectApp> m_app;
-
-    QString IniPath() const { return m_dir.path() + "/Orvex K&M Co. Ltd./Ostrel.ini"; }
 
     CMainFrame* Start(QStringList extra = {})
     {
-        m_app = std::make_unique<CProjectApp>();
         QStringList args{"ostrel"};
         args << (extra.isEmpty() ? QStringList{"--no-splash"} : extra);
-        if (!m_app->InitInstance(args))
+        CMainFrame* frame = StartApp(args);
+        if (!frame)
             return nullptr;
-        CMainFrame* frame = m_app->MainFrame();
         (void)QTest::qWaitForWindowExposed(frame);
         return frame;
     }
@@ -91,10 +85,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
-        qputenv("MOLT4K_DATA_DIR", m_dir.path().toLocal8Bit());
-        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
+        QVERIFY(SetUpProfile());
     }
 
     void cleanupTestCase()

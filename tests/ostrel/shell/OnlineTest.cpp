@@ -32,6 +32,7 @@
 #include "ostrel/shell/core/CommandStates.h"
 #include "qt/Profile.h"
 #include "support/ModalDriver.h"
+#include "ostrel/support/OstrelAppFixture.h"
 
 using namespace ostrel;
 using testsupport::WhenModal;
@@ -51,15 +52,11 @@ bool Shown(const platform::ScriptedPromptService& prompts, const std::string& te
 
 } // namespace
 
-class OnlineTest : public QObject {
+class OnlineTest : public QObject, private ostrel_testing::OstrelAppFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    platform::ScriptedPromptService m_prompts;
-    std::unique_ptr<platform::ScopedPrompts> m_scope;
     std::unique_ptr<sim::ControlSim> m_sim;
-    std::unique_ptr<CProjectApp> m_app;
 
     CMainFrame* Start(const char* profile)
     {
@@ -70,15 +67,12 @@ private:
         if (!m_sim->Start(error))
             return nullptr;
         {
-            platform::Profile ini(m_dir.filePath("Orvex K&M Co. Ltd./Ostrel.ini"));
+            platform::Profile ini(IniPath());
             ini.WriteString("Communication", "Device1", QString::fromStdString(m_sim->DevicePath()));
             ini.WriteInt("Communication", "Port", 0);
             ini.WriteInt("Communication", "BaudRate", 38400);
         }
-        m_app = std::make_unique<CProjectApp>();
-        if (!m_app->InitInstance({"ostrel", "--no-splash"}))
-            return nullptr;
-        return m_app->MainFrame();
+        return StartApp();
     }
 
     // Registers `area` and connects to the control in it.
@@ -104,19 +98,13 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        qputenv("MOLT4K_PROFILE_DIR", m_dir.path().toLocal8Bit());
-        qputenv("MOLT4K_DATA_DIR", m_dir.path().toLocal8Bit());
-        m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts);
-        QDir::setCurrent(m_dir.path());
-        QDir().mkpath("WORK");
+        QVERIFY(SetUpProfile());
+        WorkInProfileFolder();
     }
 
     void cleanup()
     {
-        if (m_app && m_app->MainFrame() && m_app->MainFrame()->IsOnline())
-            m_app->MainFrame()->OnConnect(); // disconnect
-        m_app.reset();
+        DisconnectAndStop();
         m_sim.reset();
         m_prompts.Clear();
     }
@@ -134,10 +122,9 @@ private slots:
         QCOMPARE(QString::fromLocal8Bit(control.readLine()).trimmed(), link);
         QVERIFY(QFileInfo(link).isSymLink());
 
-        QFile::remove(m_dir.filePath("Orvex K&M Co. Ltd./Ostrel.ini"));
-        m_app = std::make_unique<CProjectApp>();
-        QVERIFY(m_app->InitInstance({"ostrel", "--no-splash"}));
-        CMainFrame* frame = m_app->MainFrame();
+        QFile::remove(IniPath());
+        CMainFrame* frame = StartApp();
+        QVERIFY(frame);
         WhenModal("c417", [link](QWidget* online) {
             WhenModal("c422", [link](QWidget* port) {
                 port->findChild<QComboBox*>("c60")->setCurrentIndex(0);
@@ -234,8 +221,7 @@ private slots:
         frame->close();
         QVERIFY(!frame->isVisible());
         m_app.reset();
-        m_app = std::make_unique<CProjectApp>();
-        QVERIFY(m_app->InitInstance({"ostrel", "--no-splash"}));
+        QVERIFY(StartApp());
         // the files' headers arrive from the background reader
         QTRY_VERIFY(!m_app->MainFrame()->RdbManager()->TreeCtrl()->IsLoading());
         EquipmentTreeModel& again = m_app->MainFrame()->RdbManager()->Tree();

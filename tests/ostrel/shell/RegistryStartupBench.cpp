@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchApp.h"
 #include "core/PromptService.h"
 #include "ostrel/files/RdbFile.h"
 #include "ostrel/files/registry/RegistryFiles.h"
@@ -104,12 +105,9 @@ void Run(int files)
     QElapsedTimer timer;
     timer.start();
     CProjectApp app;
-    if (!app.InitInstance({"ostrel", "--no-splash"})) {
-        std::fprintf(stderr, "Ostrel did not start\n");
+    CMainFrame* frame = StartShown(app);
+    if (!frame)
         return;
-    }
-    CMainFrame* frame = app.MainFrame();
-    (void)QTest::qWaitForWindowExposed(frame);
     QApplication::processEvents();
     const double startup = Ms(timer);
     CEquipmentTreeCtrl* tree = frame->RdbManager()->TreeCtrl();
@@ -145,17 +143,9 @@ void Run(int files)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    QApplication::setOrganizationName(QString::fromLatin1(CProjectApp::kOrganisation));
-    QApplication::setApplicationName(QString::fromLatin1(CProjectApp::kApplication));
+    OstrelBenchApp qapp(argc, argv);
 
-    std::vector<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts.push_back(std::atoi(argv[i]));
-    if (counts.empty())
-        counts = {10000, 50000};
+    const std::vector<int> counts = SizesFrom(argc, argv, {10000, 50000});
     // the first start in a process also pays Qt's one-time set-up (fonts, style): a small registry takes it
     std::printf("warm-up: ");
     Run(100);

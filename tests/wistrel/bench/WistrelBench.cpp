@@ -17,16 +17,11 @@
 #include "wistrel/core/CFrameCapture.h"
 #include "wistrel/widgets/CMainFrame.h"
 #include "wistrel/widgets/CMonitorBar.h"
+#include "support/CpuTime.h"
 
 namespace {
 
-double CpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using testsupport::CpuSeconds;
 
 class CountingOutput final : public wistrel::MonitorOutput {
 public:

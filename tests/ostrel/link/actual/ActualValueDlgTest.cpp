@@ -21,6 +21,7 @@
 #include "ostrel/link/actual/core/DeviceActualValueLink.h"
 #include "shared/metering/widgets/CLedWidgets.h"
 #include "shared/metering/widgets/CMeterPages.h"
+#include "support/ScreenFit.h"
 
 using namespace ostrel;
 using namespace std::chrono_literals;
@@ -518,12 +519,7 @@ void ActualValueDlgTest::fitsAnEightHundredBySixHundredScreen()
     FakeActualValueLink link;
     CActualValueDlg dlg(link, RunDirectly);
     dlg.show();
-    const QSize hint = dlg.sizeHint();
-    const QSize minimum = dlg.minimumSizeHint();
-    QVERIFY2(hint.width() <= 800 && hint.height() <= 600,
-             qPrintable(QString("size hint %1x%2").arg(hint.width()).arg(hint.height())));
-    QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
-             qPrintable(QString("minimum %1x%2").arg(minimum.width()).arg(minimum.height())));
+    testsupport::VerifyFitsEightHundredBySixHundred(dlg);
     QVERIFY(dlg.width() <= 800 && dlg.height() <= 600);
 }
 

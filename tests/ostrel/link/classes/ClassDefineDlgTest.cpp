@@ -19,6 +19,7 @@
 #include "qt/ReportPrinter.h"
 #include "support/ModalDriver.h"
 #include "support/UnreadableFiles.h"
+#include "support/ScreenFit.h"
 
 using namespace ostrel;
 using platform::PromptIcon;
@@ -168,11 +169,7 @@ private slots:
     {
         ScriptedLink link;
         CClassDefineDlg dialog(link, m_dir.path());
-        const QSize hint = dialog.sizeHint();
-        const QSize minimum = dialog.minimumSizeHint();
-        QVERIFY2(hint.width() <= 800 && hint.height() <= 600, qPrintable(QString("%1x%2").arg(hint.width()).arg(hint.height())));
-        QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
-                 qPrintable(QString("%1x%2").arg(minimum.width()).arg(minimum.height())));
+        testsupport::VerifyFitsEightHundredBySixHundred(dialog);
     }
 
     void uploadSendsTwoHundredFlagWords()

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "PodDetect.h"
 #include "RecordingJobContext.h"
 #include "SimC240Board.h"
 #include "vimbrel/c240/core/CC240Jtag.h"
@@ -13,12 +14,6 @@ using boardsim::PodKind;
 using boardsim::SimC240Board;
 
 namespace {
-
-void Detect(ParallelPort& board)
-{
-    CParallelPort port(board, 0, 0);
-    ASSERT_TRUE(port.DetectPod());
-}
 
 C240Programs Placeholders()
 {

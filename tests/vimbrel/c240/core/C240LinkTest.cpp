@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "PodDetect.h"
 #include "SimC240Board.h"
 #include "vimbrel/c240/core/CC240Link.h"
 #include "vimbrel/shell/core/FakeParallelPort.h"
@@ -11,13 +12,6 @@ using boardsim::PodKind;
 using boardsim::SimC240Board;
 
 namespace {
-
-// Detection on the board sets the process-wide POD version the link clocks by.
-void Detect(SimC240Board& board)
-{
-    CParallelPort port(board, 0, 0);
-    ASSERT_TRUE(port.DetectPod());
-}
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> values)
 {

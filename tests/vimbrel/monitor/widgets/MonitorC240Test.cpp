@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "CoffBuilder.h"
+#include "MonitorWindowsDriver.h"
 #include "support/ModalDriver.h"
 #include "vimbrel/monitor/core/MemorySave.h"
 #include "vimbrel/monitor/widgets/CAddressListView.h"
@@ -25,6 +26,8 @@
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
 #include "vimbrel/support/VimbrelAppFixture.h"
+
+using namespace monitor_testing;
 
 // The register window, the data monitor and the memory data save on a simulated
 // C240 board through its monitor program.
@@ -53,10 +56,8 @@ private slots:
         m_board->Memory(2, 0xFFFF) = 0x0208;
         m_board->Memory(1, 0xFFFF) = 0x1111;  // the data word at the same address is not WSGR
         m_board->Memory(1, 0x7018) = 0xFFFE;
-        m_app->OnViewRegister();
+        CRegisterView* view = OpenRegisterWindow(*m_app, 600, 3000);
         QVERIFY(m_app->RegisterFrame);
-        m_app->RegisterFrame->resize(600, 3000);
-        auto* view = qobject_cast<CRegisterView*>(m_app->RegisterFrame->widget());
         QVERIFY(view);
         QTableWidget* list = view->List();
         QCOMPARE(list->rowCount(), 86);
@@ -94,7 +95,7 @@ private slots:
         list->selectRow(wsgr);
         testsupport::WhenModal("d191", [&](QWidget* dialog) {
             QTest::keyClicks(dialog->findChild<QLineEdit*>("c1167"), "0X0F0F");
-            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1168"))->click();
+            Click(dialog, "c1168");
         });
         view->OnChangeData();
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
@@ -133,21 +134,14 @@ private slots:
         coff.symbols = {{"_count", 0x0300, 1, 0x04, 2, {}},     // int: 16 bits
                         {"_total", 0x0302, 1, 0x05, 2, {}}};   // long: 32 bits
         const QString path = m_dir.path() + "/prog240.out";
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            const std::vector<std::uint8_t> bytes = coff.Build();
-            file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-        }
+        QVERIFY(WriteBytes(path, coff.Build()));
         m_app->LoadImage(path);
         m_board->Memory(1, 0x0300) = 0xFFFE;
         m_board->Memory(1, 0x0301) = 0x1234;
         m_board->Memory(1, 0x0302) = 0x1170;  // 70000 = 0x00011170
         m_board->Memory(1, 0x0303) = 0x0001;
-        m_app->OnViewDataMonitor();
+        CCoffFrame* monitor = OpenDataMonitor(*m_app, 900, 500);
         QVERIFY(m_app->DataMonitorFrame);
-        m_app->DataMonitorFrame->resize(900, 500);
-        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
         QVERIFY(monitor);
         QCOMPARE(monitor->Symbols()->rowCount(), 2);
         QCOMPARE(monitor->Symbols()->item(0, 1)->text(), QStringLiteral("0x000300"));
@@ -178,20 +172,14 @@ private slots:
 
         // 5 into the 32-bit variable writes both words.
         watch->clearSelection();
-        testsupport::WhenModal("d139", [&](QWidget* dialog) {
-            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1032"), "5");
-            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1016"))->click();
-        });
+        EnterValueWhenAsked("5");
         monitor->ToggleOrChange(1);
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
         QCOMPARE(m_board->Memory(1, 0x0302), 5);
         QCOMPARE(m_board->Memory(1, 0x0303), 0);
 
         // A 16-bit row writes one word and leaves its neighbour.
-        testsupport::WhenModal("d139", [&](QWidget* dialog) {
-            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1032"), "0X7");
-            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1016"))->click();
-        });
+        EnterValueWhenAsked("0X7");
         monitor->ToggleOrChange(0);
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
         QCOMPARE(m_board->Memory(1, 0x0300), 7);
@@ -200,10 +188,7 @@ private slots:
         // A write the monitor does not confirm says so.
         m_board->Faults().deadLine = true;
         m_prompts.Clear();
-        testsupport::WhenModal("d139", [&](QWidget* dialog) {
-            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1032"), "9");
-            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1016"))->click();
-        });
+        EnterValueWhenAsked("9");
         monitor->ToggleOrChange(0);
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
         QTRY_VERIFY(PromptTexts().contains("Write Error!"));
@@ -241,9 +226,7 @@ private slots:
         m_board->Memory(2, 0x0300) = 0x1234;
         m_board->Memory(1, 0x0302) = 0x1170;
         m_board->Memory(1, 0x0303) = 0x0001;
-        m_app->OnViewDataMonitor();
-        m_app->DataMonitorFrame->resize(900, 600);
-        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
+        CCoffFrame* monitor = OpenDataMonitor(*m_app, 900, 600);
         QVERIFY(monitor);
         CAddressListView* addresses = monitor->Addresses();
         QTableWidget* list = addresses->List();
@@ -252,13 +235,7 @@ private slots:
         QCOMPARE(list->rowCount(), 2);
         QCOMPARE(addresses->Model().Count(), 1);
         QTRY_VERIFY(monitor->GetData()->isChecked());
-        const auto pass = [&] {
-            m_app->MainFrame()->Board().WaitIdle();
-            QCoreApplication::processEvents();
-            monitor->Poll();
-            m_app->MainFrame()->Board().WaitIdle();
-            QCoreApplication::processEvents();
-        };
+        const auto pass = [&] { PollPass(*m_app->MainFrame(), *monitor); };
         pass();
         QCOMPARE(list->item(0, 0)->text(), QStringLiteral("0x0300"));
         QCOMPARE(list->item(0, 1)->text(), QStringLiteral("0xFFFE"));
@@ -273,10 +250,8 @@ private slots:
 
         // Change Data writes in the list's memory space, one word for a 16-bit type.
         list->selectRow(0);
-        testsupport::WhenModal("d139", [&](QWidget* dialog) {
+        EnterValueWhenAsked("70000", [](QWidget* dialog) {
             QCOMPARE(dialog->findChild<QLineEdit*>("c1031")->text(), QStringLiteral("0x0300"));
-            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1032"), "70000");
-            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1016"))->click();
         });
         monitor->ChangeAddressData();
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
@@ -331,8 +306,8 @@ private slots:
                     type->setCurrentIndex(i);
             edit("c1132")->setText("2");
             edit("c1193")->setText(target);
-            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1191"))->click();
-            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c2"))->click();
+            Click(dialog, "c1191");
+            Click(dialog, "c2");
         });
         QAction* save = m_app->MainFrame()->Action(32932);
         QVERIFY(save);

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include "DemoProgram.h"
+#include "MonitorWindowsDriver.h"
 #include "support/ModalDriver.h"
 #include "vimbrel/monitor/widgets/CDisassemView.h"
 #include "vimbrel/monitor/widgets/CAddressListView.h"
@@ -33,6 +34,8 @@
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
 #include "vimbrel/support/VimbrelAppFixture.h"
+
+using namespace monitor_testing;
 
 class MonitorWidgetsTest : public QObject, private vimbrel_testing::VimbrelAppFixture<boardsim::SimBoard> {
     Q_OBJECT
@@ -61,6 +64,16 @@ private:
         for (int i = 0; i < 4; ++i)
             link.SendWord(0);
         QCOMPARE(m_board->CurrentMode(), boardsim::SimBoard::Mode::Program);
+    }
+
+    // Booted, with two floats at 0x809800 and two integers at 0x809C00 for the memory save.
+    void BootWithBlocksToSave()
+    {
+        BootBoard();
+        m_board->SetRam(0x809800, vimbrel::views::CC3xFloat::FloatToC3x(1.5f));
+        m_board->SetRam(0x809801, vimbrel::views::CC3xFloat::FloatToC3x(-1.0f));
+        m_board->SetRam(0x809C00, static_cast<std::uint32_t>(-42));
+        m_board->SetRam(0x809C01, 7);
     }
 
 private slots:
@@ -113,7 +126,7 @@ private slots:
         QVERIFY(view);
         testsupport::WhenModal("d131", [&](QWidget* dialog) {
             QTest::keyClicks(dialog->findChild<QLineEdit*>("c1000"), text);
-            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1"))->click();
+            Click(dialog, "c1");
         });
         qobject_cast<QAbstractButton*>(view->findChild<QWidget*>("c1019"))->click();
         QVERIFY2(FirstLine(view).startsWith(address), qPrintable(FirstLine(view)));
@@ -156,11 +169,7 @@ private slots:
     void memorySaveWritesTheBlocksSideBySide()
     {
         QVERIFY(Start(1));
-        BootBoard();
-        m_board->SetRam(0x809800, vimbrel::views::CC3xFloat::FloatToC3x(1.5f));
-        m_board->SetRam(0x809801, vimbrel::views::CC3xFloat::FloatToC3x(-1.0f));
-        m_board->SetRam(0x809C00, static_cast<std::uint32_t>(-42));
-        m_board->SetRam(0x809C01, 7);
+        BootWithBlocksToSave();
         const QString target = m_dir.path() + "/memory";
         testsupport::WhenModal("d181", [&](QWidget* dialog) {
             const auto edit = [dialog](const char* name) { return dialog->findChild<QLineEdit*>(name); };
@@ -174,21 +183,21 @@ private slots:
             // More words than the address space holds: refused before any read.
             edit("c1109")->setText("0X2000000");
             const std::uint64_t accesses = m_board->AccessCount();
-            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1192"))->click();
+            Click(dialog, "c1192");
             QCOMPARE(m_board->AccessCount(), accesses);
             QVERIFY(PromptTexts().contains("Invalid Address"));
             QVERIFY(!QFile::exists(target + ".txt"));
             m_prompts.Clear();
 
             edit("c1109")->setText("2");
-            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1192"))->click();
+            Click(dialog, "c1192");
             QCOMPARE(PromptTexts(), QStringList());
             QCOMPARE(edit("c1196")->text(), target + ".txt");
 
             edit("c1109")->setText("0");
-            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1192"))->click();
+            Click(dialog, "c1192");
             QCOMPARE(PromptTexts(), QStringList{"Invalid Address"});
-            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c2"))->click();
+            Click(dialog, "c2");
         });
         m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
         QCOMPARE(Read(target + ".txt"), QByteArray());
@@ -203,10 +212,8 @@ private slots:
         BootBoard();
         m_board->SetRam(0x808000, 0xFFFFFFFE);
         m_board->SetRam(0x808004, 0x00000878);
-        m_app->OnViewRegister();
+        CRegisterView* view = OpenRegisterWindow(*m_app, 500, 220);
         QVERIFY(m_app->RegisterFrame);
-        m_app->RegisterFrame->resize(500, 220);
-        auto* view = qobject_cast<CRegisterView*>(m_app->RegisterFrame->widget());
         QVERIFY(view);
         QTableWidget* list = view->List();
         QCOMPARE(list->rowCount(), 25);
@@ -279,20 +286,15 @@ private slots:
                             {"_wave", 0x809801 + shift, 1, 0x06, 2, {}},
                             {"_buf", 0x809810 + shift, 1, 0x36, 2, {3}}};
             const QString path = m_dir.path() + QStringLiteral("/prog%1.out").arg(shift);
-            QFile file(path);
-            file.open(QIODevice::WriteOnly);
-            const std::vector<std::uint8_t> bytes = coff.Build();
-            file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+            WriteBytes(path, coff.Build());
             return path;
         };
         m_app->LoadImage(program(0));
         m_board->SetRam(0x809800, 0xFFFFFFFE);
         m_board->SetRam(0x809801, 0xFF800000);
         m_board->SetRam(0x809811, vimbrel::views::CC3xFloat::FloatToC3x(2.5f));
-        m_app->OnViewDataMonitor();
+        CCoffFrame* monitor = OpenDataMonitor(*m_app, 900, 500);
         QVERIFY(m_app->DataMonitorFrame);
-        m_app->DataMonitorFrame->resize(900, 500);
-        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
         QVERIFY(monitor);
         QTableWidget* symbols = monitor->Symbols();
         QCOMPARE(symbols->rowCount(), 3);
@@ -350,10 +352,7 @@ private slots:
         QTRY_COMPARE(monitor->Watch()->item(1, 1)->text(), QStringLiteral("-1"));
 
         // Value entry on a watch row: a real on a C3x board is written as a C3x float.
-        testsupport::WhenModal("d139", [&](QWidget* dialog) {
-            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1032"), "1.5");
-            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1016"))->click();
-        });
+        EnterValueWhenAsked("1.5");
         monitor->ToggleOrChange(0);
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
         QCOMPARE(m_board->Ram(0x809800), 0x00400000U);
@@ -402,9 +401,7 @@ private slots:
         QVERIFY(Start(1));
         BootBoard();
         m_board->SetRam(0x8000, 0x0C800000);
-        m_app->OnViewDataMonitor();
-        m_app->DataMonitorFrame->resize(900, 600);
-        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
+        CCoffFrame* monitor = OpenDataMonitor(*m_app, 900, 600);
         QVERIFY(monitor);
         CAddressListView* addresses = monitor->Addresses();
         QTableWidget* list = addresses->List();
@@ -415,20 +412,15 @@ private slots:
         addresses->ToggleDisassemble();
         QCOMPARE(list->horizontalHeaderItem(3)->text(), QStringLiteral("Disassem"));
         QTRY_VERIFY(monitor->GetData()->isChecked());
-        m_app->MainFrame()->Board().WaitIdle();
-        QCoreApplication::processEvents();
-        monitor->Poll();
-        m_app->MainFrame()->Board().WaitIdle();
+        PollPass(*m_app->MainFrame(), *monitor);
         QTRY_COMPARE(list->item(0, 1)->text(), QStringLiteral("0x0C800000"));
         QCOMPARE(list->item(0, 0)->text(), QStringLiteral("0x008000"));
         QCOMPARE(list->item(0, 2)->text(), QStringLiteral("hex"));
         QVERIFY(!list->item(0, 3)->text().isEmpty());
 
         list->selectRow(0);
-        testsupport::WhenModal("d139", [&](QWidget* dialog) {
+        EnterValueWhenAsked("1.5", [](QWidget* dialog) {
             QCOMPARE(dialog->findChild<QLabel*>("c1035")->text(), QStringLiteral("Address :"));
-            QTest::keyClicks(dialog->findChild<QLineEdit*>("c1032"), "1.5");
-            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1016"))->click();
         });
         monitor->ChangeAddressData();
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
@@ -447,12 +439,7 @@ private slots:
         QVERIFY(Start(1));
         m_board->SetDemo(true);
         const QString path = m_dir.path() + "/demo.out";
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            const std::vector<std::uint8_t> coff = boardsim::DemoCoff();
-            file.write(reinterpret_cast<const char*>(coff.data()), static_cast<qsizetype>(coff.size()));
-        }
+        QVERIFY(WriteBytes(path, boardsim::DemoCoff()));
         CMainFrame* frame = m_app->MainFrame();
         m_app->LoadImage(path);
         QVERIFY(frame->State().BootImage());
@@ -465,9 +452,7 @@ private slots:
         QCOMPARE(m_board->CurrentMode(), boardsim::SimBoard::Mode::Program);
         QCOMPARE(m_board->Ram(boardsim::kDemoCodeAddress), 0x60809C00U);  // the program came from the flash
 
-        m_app->OnViewDataMonitor();
-        m_app->DataMonitorFrame->resize(900, 500);
-        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
+        CCoffFrame* monitor = OpenDataMonitor(*m_app, 900, 500);
         QVERIFY(monitor);
         QCOMPARE(monitor->Symbols()->rowCount(), 3);
         for (int row = 0; row < 3; ++row)
@@ -475,11 +460,7 @@ private slots:
         QCOMPARE(monitor->Watch()->item(0, 0)->text(), QStringLiteral("counter"));
         QTRY_VERIFY(monitor->GetData()->isChecked());
         const auto pass = [&] {
-            frame->Board().WaitIdle();
-            QCoreApplication::processEvents();
-            monitor->Poll();
-            frame->Board().WaitIdle();
-            QCoreApplication::processEvents();
+            PollPass(*frame, *monitor);
             return monitor->Watch()->item(0, 1)->text();
         };
         const QString first = pass();
@@ -493,11 +474,7 @@ private slots:
     void memorySaveGoldenTable()
     {
         QVERIFY(Start(1));
-        BootBoard();
-        m_board->SetRam(0x809800, vimbrel::views::CC3xFloat::FloatToC3x(1.5f));
-        m_board->SetRam(0x809801, vimbrel::views::CC3xFloat::FloatToC3x(-1.0f));
-        m_board->SetRam(0x809C00, static_cast<std::uint32_t>(-42));
-        m_board->SetRam(0x809C01, 7);
+        BootWithBlocksToSave();
         const QString target = m_dir.path() + "/golden.txt";
         testsupport::WhenModal("d181", [&](QWidget* dialog) {
             const auto edit = [dialog](const char* name) { return dialog->findChild<QLineEdit*>(name); };
@@ -507,8 +484,8 @@ private slots:
             dialog->findChild<QComboBox*>("c1122")->setCurrentIndex(1);
             edit("c1196")->setText(target);
             edit("c1109")->setText("2");
-            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1192"))->click();
-            qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c2"))->click();
+            Click(dialog, "c1192");
+            Click(dialog, "c2");
         });
         m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
         QCOMPARE(PromptTexts(), QStringList());
