@@ -10,11 +10,13 @@
 
 class BoardJobRunner;
 class C240CommandRunner;
+class CEditerFrame;
 class CMainToolBar;
 class CVimbrelApp;
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QSystemTrayIcon;
 class QToolBar;
@@ -63,6 +65,14 @@ public:
 
     QAction* Action(int id) const { return m_actions.value(id); }
     QMenu* FileMenu() const { return m_fileMenu; }
+    // 121 while the child menu shows, 120 while the main menu does.
+    int MenuId() const;
+    // A new child window: its state and visibility decide the menu.
+    void WatchChild(QMdiSubWindow* child);
+    // The source editor the document commands act on: the active child's, or null.
+    CEditerFrame* ActiveEditor() const;
+    // Minimised child windows in rows along the bottom of the client area.
+    void ArrangeIcons();
     // A window's file command goes above the File menu's first separator, after the others.
     void AddFileCommand(QAction* action);
     CMainToolBar* MainToolBar() const { return m_toolBar; }
@@ -104,6 +114,13 @@ private:
     void BuildToolBars();
     void BuildStatusBar();
     void SwitchMenus();
+    bool BoardWindowActive() const;
+    // A hidden window leaves the place of the active one to a shown one.
+    void ActivateShownChild();
+    // The source editor's commands in menu 120: the "편집(&E)" popup and the document ones.
+    void BuildEditMenu(QMenu* edit);
+    void ConnectDocumentCommands();
+    void UpdateEditorCommands();
     void RunFlashCommand(bool verify);
     void SavePlacement();
 
