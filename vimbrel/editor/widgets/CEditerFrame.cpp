@@ -252,6 +252,7 @@ bool CEditerFrame::OnFileSaveAs()
         return false;
     }
     emit titleChanged(Title());
+    emit pathChanged(m_doc->Path());
     return true;
 }
 

@@ -67,6 +67,8 @@ public:
 
 signals:
     void titleChanged(const QString& title);
+    // Save As put the document under a new name.
+    void pathChanged(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

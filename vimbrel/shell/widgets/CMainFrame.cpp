@@ -170,6 +170,8 @@ void CMainFrame::BuildMenus()
 
     // Menu 120: while no child window is active.
     auto* file = new QMenu(QStringLiteral("파일(&F)"), this);
+    file->setObjectName(QStringLiteral("documentMenu120"));
+    m_documentMenu = file;
     appCommand(57600, QStringLiteral("새 화일(&N)"), &CVimbrelApp::OnFileNew)->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     appCommand(57601, QStringLiteral("열기(&O)..."), &CVimbrelApp::OnFileOpen)->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     file->addAction(Action(57600));
@@ -253,6 +255,7 @@ void CMainFrame::BuildMenus()
     ConnectDocumentCommands();
     for (QMenu* menu : {file, edit, view})
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+    connect(file, &QMenu::aboutToShow, this, &CMainFrame::RebuildRecentDocuments);
 
     // Menu 121: while a child window is active.
     const auto childAction = [this](int id, const QString& text) {
@@ -551,7 +554,7 @@ void CMainFrame::UpdateCommandStates()
     enable(32933, c3x);
     for (const int id : {32932, 32949, 32957, 32958, 32842})
         enable(id, !c3x && !busy);
-    // The framework's recent-document list is not kept.
+    // "최근 파일" stands grayed for an empty list
     enable(57616, false);
     UpdateEditorCommands();
     enable(32926, !c3x);

@@ -73,6 +73,9 @@ public:
     CEditerFrame* ActiveEditor() const;
     // Minimised child windows in rows along the bottom of the client area.
     void ArrangeIcons();
+    // The source documents' recent list in the "파일(&F)" popup, where "최근 파일" stands.
+    void RebuildRecentDocuments();
+    QMenu* DocumentMenu() const { return m_documentMenu; }
     // A window's file command goes above the File menu's first separator, after the others.
     void AddFileCommand(QAction* action);
     CMainToolBar* MainToolBar() const { return m_toolBar; }
@@ -140,6 +143,7 @@ private:
     QList<QMenu*> m_mainMenus;
     QList<QMenu*> m_childMenus;
     QMenu* m_fileMenu = nullptr;
+    QMenu* m_documentMenu = nullptr;
     QMenu* m_resetMenu = nullptr;
     QHash<int, QLabel*> m_panes;
     QSystemTrayIcon* m_tray = nullptr;

@@ -12,7 +12,9 @@
 #include "vimbrel/editor/widgets/CEditerFrame.h"
 #include "vimbrel/editor/widgets/EditorCommands.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/core/RecentFiles.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
+#include "vimbrel/shell/widgets/ProfileSettingsStore.h"
 
 namespace {
 
@@ -117,5 +119,27 @@ void CMainFrame::ArrangeIcons()
         }
         window->move(x, top);
         x += size.width();
+    }
+}
+
+void CMainFrame::RebuildRecentDocuments()
+{
+    QAction* placeholder = Action(57616);
+    for (QAction* action : m_documentMenu->actions())
+        if (action->property("recentDocument").isValid()) {
+            m_documentMenu->removeAction(action);
+            action->deleteLater();
+        }
+    vimbrel::ProfileSettingsStore store(m_app.Profile());
+    const std::vector<std::string> documents = vimbrel::ReadRecentDocuments(store);
+    placeholder->setVisible(documents.empty());
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        const QString path = QString::fromStdString(documents[i]);
+        auto* item = new QAction(QString::fromStdString(vimbrel::RecentDocumentLabel(static_cast<int>(i), documents[i])),
+                                 m_documentMenu);
+        item->setObjectName(QStringLiteral("a%1").arg(57616 + static_cast<int>(i)));
+        item->setProperty("recentDocument", path);
+        connect(item, &QAction::triggered, &m_app, [this, path] { m_app.OpenRecentDocument(path); });
+        m_documentMenu->insertAction(placeholder, item);
     }
 }

@@ -57,8 +57,10 @@ CVimbrelApp::CVimbrelApp(vimbrel::PortProvider& ports, platform::Clock& clock)
         const bool opening = !app.m_openingFile.empty() && QFile::decodeName(QByteArray::fromStdString(app.m_openingFile)) == path;
         CEditerFrame* editor = opening ? CEditerFrame::CreateForFile(app.m_openingFile, nullptr, &app.Profile())
                                        : CEditerFrame::Create(path, nullptr, &app.Profile());
-        if (editor)
+        if (editor) {
             editor->SetPrinter(&app.Printer());
+            connect(editor, &CEditerFrame::pathChanged, &app, &CVimbrelApp::AddRecentDocument);
+        }
         return editor;
     });
 }
@@ -328,8 +330,8 @@ void CVimbrelApp::OnFileOpen()
 {
     const QString path = QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(),
                                                       QStringLiteral("C++/C/Header Files (*.Cpp *.C *.H *.cpp *.c *.h);;All  Files (*)"));
-    if (!path.isEmpty())
-        OpenNewDocument(SourceEditor, path);
+    if (!path.isEmpty() && OpenNewDocument(SourceEditor, path))
+        AddRecentDocument(path);
 }
 
 QWidget* CVimbrelApp::OpenSourceFile(const QString& path) { return OpenSourceFile(QFile::encodeName(path).toStdString()); }
@@ -342,11 +344,14 @@ QWidget* CVimbrelApp::OpenSourceFile(const std::string& file)
         if (auto* editor = qobject_cast<CEditerFrame*>(window->widget()); editor && editor->Doc().File() == file) {
             window->showNormal();
             m_frame->MdiArea()->setActiveSubWindow(window);
+            AddRecentDocument(path);
             return window;
         }
     m_openingFile = file;
     QMdiSubWindow* window = OpenNewDocument(SourceEditor, path);
     m_openingFile.clear();
+    if (window)
+        AddRecentDocument(path);
     return window;
 }
 
@@ -502,6 +507,21 @@ void CVimbrelApp::AddRecentFile(const QString& path)
 {
     ProfileSettingsStore store(*m_profile);
     vimbrel::AddRecentFile(store, path.toStdString());
+}
+
+void CVimbrelApp::AddRecentDocument(const QString& path)
+{
+    ProfileSettingsStore store(*m_profile);
+    vimbrel::AddRecentDocument(store, path.toStdString());
+}
+
+void CVimbrelApp::OpenRecentDocument(const QString& path)
+{
+    // a document that no longer opens leaves the list, after its message
+    if (!OpenDocumentFile(path)) {
+        ProfileSettingsStore store(*m_profile);
+        vimbrel::RemoveRecentDocument(store, path.toStdString());
+    }
 }
 
 void CVimbrelApp::RemoveRecentFile(const QString& path)

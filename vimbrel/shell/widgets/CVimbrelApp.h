@@ -83,6 +83,9 @@ public:
     QWidget* OpenGraphWindow();
     void AddRecentFile(const QString& path);
     void RemoveRecentFile(const QString& path);
+    // The source documents' list ("Recent File List") and opening one of it.
+    void AddRecentDocument(const QString& path);
+    void OpenRecentDocument(const QString& path);
     // One pass of the status poll (the timer's work).
     void PollBoardStatus();
 

@@ -433,6 +433,53 @@ private slots:
             x += icon->width();
         }
     }
+
+    void theRecentDocumentsOpenFromTheFileMenu()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        const auto items = [frame] {
+            frame->RebuildRecentDocuments();
+            QList<QAction*> found;
+            for (QAction* action : frame->DocumentMenu()->actions())
+                if (action->property("recentDocument").isValid() ||
+                    (action == frame->Action(57616) && action->isVisible()))
+                    found << action;
+            return found;
+        };
+        QCOMPARE(items().size(), 1);
+        QCOMPARE(items()[0], frame->Action(57616));
+        QVERIFY(!frame->Action(57616)->isEnabled());
+
+        QVERIFY(OpenEditor("first.c", "1\n"));
+        CEditerFrame* second = OpenEditor("second.c", "2\n");
+        QVERIFY(second);
+        const QString third = m_dir.path() + "/third.c";
+        second->askSavePath = [third](const QString&) { return third; };
+        frame->Action(57604)->trigger();
+        QList<QAction*> recent = items();
+        QCOMPARE(recent.size(), 3);
+        QVERIFY2(recent[0]->text().startsWith("&1 /") && recent[0]->text().endsWith("/third.c"),
+                 qPrintable(recent[0]->text()));
+        QCOMPARE(recent[0]->property("recentDocument").toString(), third);
+        QCOMPARE(recent[1]->property("recentDocument").toString(), m_dir.path() + "/second.c");
+        QCOMPARE(recent[2]->property("recentDocument").toString(), m_dir.path() + "/first.c");
+        QVERIFY(recent[2]->isEnabled());
+
+        // an item opens its document; one that no longer opens leaves the list
+        QMdiSubWindow* window = Active();
+        window->close();
+        QTRY_VERIFY(!frame->MdiArea()->subWindowList().contains(window));
+        recent[0]->trigger();
+        QCOMPARE(Active()->windowTitle(), QStringLiteral("third.c"));
+        QFile::remove(m_dir.path() + "/second.c");
+        m_prompts.Clear();
+        items()[1]->trigger();
+        QCOMPARE(m_prompts.Shown().size(), size_t(1));
+        recent = items();
+        QCOMPARE(recent.size(), 2);
+        QCOMPARE(recent[1]->property("recentDocument").toString(), m_dir.path() + "/first.c");
+    }
 };
 
 QTEST_MAIN(MainMenuTest)
