@@ -1,5 +1,6 @@
 #include "vimbrel/editor/widgets/CEditerFrame.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
-#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
