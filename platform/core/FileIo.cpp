@@ -74,8 +74,13 @@ long ReadUpTo(int fd, std::vector<std::uint8_t>& bytes, std::size_t limit, const
 {
     std::size_t got = 0;
     while (got < limit) {
-        if (bytes.size() == got)
-            bytes.resize(got + std::min(kReadChunk, limit - got));
+        if (bytes.size() == got) {
+            std::size_t step = std::min(kReadChunk, limit - got);
+            // within what the caller reserved first: a file read whole is held once, not copied
+            if (bytes.capacity() > got)
+                step = std::min(step, bytes.capacity() - got);
+            bytes.resize(got + step);
+        }
         const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR)
             continue;

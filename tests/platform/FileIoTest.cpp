@@ -113,6 +113,19 @@ TEST(FileIoRead, ReadsAWholeFileAndTheHeadOfALongOne)
     EXPECT_EQ(ReadFileHead(fifo, 200, bytes).kind, FileErrorKind::NotRegularFile);
 }
 
+TEST(FileIoRead, AWholeFileIsHeldOnceWhateverItsLength)
+{
+    TempFolder folder;
+    // lengths around the read chunk, where the growing buffer used to be copied
+    for (const std::size_t length : {std::size_t{65535}, std::size_t{65536}, std::size_t{65537}, std::size_t{1000000}}) {
+        const std::string path = folder.Write("f.bin", std::string(length, 'x'));
+        std::vector<std::uint8_t> bytes;
+        ASSERT_FALSE(ReadFile(path, SIZE_MAX - 1, bytes));
+        EXPECT_EQ(bytes.size(), length);
+        EXPECT_LE(bytes.capacity(), length + 1) << length;
+    }
+}
+
 TEST(FileIoWrite, ReplacesTheFileWholeAndKeepsItsPermissions)
 {
     TempFolder folder;

@@ -195,6 +195,11 @@ TEST(CoffReader, FailuresReturnZeroWithoutFallbackAndChangeNothing) {
     CoffBuilder badTarget = WorkedExample();
     badTarget.magic = 0xC1;
     badTarget.target = 0x99;
+    // every section is read before a symbol's name is found past the end of the file
+    CoffBuilder lateName = WorkedExample();
+    lateName.symbols = {{"_a_long_symbol_name", 0x809800, 1, 0x04, 2, {}}};
+    std::vector<std::uint8_t> nameCut = lateName.Build();
+    nameCut.resize(nameCut.size() - std::string("_a_long_symbol_name").size() - 1);
     const std::vector<FailureCase> cases = {
         {"short file", std::vector<std::uint8_t>{0x93, 0, 1, 0}, 0x100000, texts::kCoffUnexpectedEnd},
         {"optional header magic", badOptional.Build(), 0x100000, texts::kCoffOptionalMagic},
@@ -204,6 +209,7 @@ TEST(CoffReader, FailuresReturnZeroWithoutFallbackAndChangeNothing) {
         {"optional header size", wrongOptionalSize, 0x100000, texts::kCoffNotCoff},
         {"versioned target", badTarget.Build(), 0x100000, texts::kCoffNotCoff},
         {"header only buffer", WorkedExample().Build(), 8, texts::kCoffTooLarge},
+        {"symbol name past the file", nameCut, 0x100000, texts::kCoffSizeError},
     };
     for (const FailureCase& c : cases) {
         std::vector<std::uint8_t> buffer(c.bufferSize, 0x5A);

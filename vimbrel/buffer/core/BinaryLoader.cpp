@@ -7,7 +7,6 @@
 namespace vimbrel::buffer {
 
 using platform::ReadLe32;
-using platform::WriteLe32;
 
 namespace {
 
@@ -58,33 +57,34 @@ std::uint64_t StrobedImageSize(std::span<const std::uint8_t> file) {
     }
 }
 
-void BuildStrobedImage(std::span<const std::uint8_t> file, std::span<std::uint8_t> image, const BusControl& bus) {
-    WriteLe32(image, 0, kBootWidthWord);
-    WriteLe32(image, 4, bus.iostrb);
-    WriteLe32(image, 8, bus.strb0);
-    WriteLe32(image, 12, bus.strb1);
+void BuildStrobedImage(std::span<const std::uint8_t> file, detail::ImageDraft& image, const BusControl& bus) {
+    image.PutLe32(0, kBootWidthWord);
+    image.PutLe32(4, bus.iostrb);
+    image.PutLe32(8, bus.strb0);
+    image.PutLe32(12, bus.strb1);
     std::uint64_t p = 16;
     for (std::uint64_t q = 0;;) {
         const std::uint32_t count = ReadLe32(file, q);
-        WriteLe32(image, p, count);
+        image.PutLe32(p, count);
         if (count == 0) return;
         const std::uint32_t address = ReadLe32(file, q + 4);
-        WriteLe32(image, p + 4, address);
-        WriteLe32(image, p + 8, StrobeWord(address, bus));
-        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(q + 8), 4 * std::uint64_t{count},
-                    image.begin() + static_cast<std::ptrdiff_t>(p + 12));
+        image.PutLe32(p + 4, address);
+        image.PutLe32(p + 8, StrobeWord(address, bus));
+        image.Refer(p + 12, file.subspan(q + 8, 4 * std::uint64_t{count}));
         p += 12 + 4ull * count;
         q += 8 + 4ull * count;
     }
 }
 
-LoadResult BinaryInto(std::span<const std::uint8_t> file, std::span<std::uint8_t> image,
-                      const LoadSettings& settings) {
+// The boot-table layout found goes to `layout`: the caller lists its sections once
+// the image is in the buffer.
+LoadResult BinaryInto(std::span<const std::uint8_t> file, detail::ImageDraft& image, const LoadSettings& settings,
+                      int& layout) {
     const std::uint64_t length = file.size();
     const bool c31 = settings.cpu == CpuType::C31C33;
     const bool widthFirst = length >= 4 && ReadLe32(file, 0) == kBootWidthWord;
 
-    int layout = kNoLayout;
+    layout = kNoLayout;
     std::uint64_t cutAt = 0;
     // false when the walk ran into a cut count word: the load stops there
     const auto scan = [&](const Scan& walk, bool firstCutRejects) -> bool {
@@ -119,9 +119,10 @@ LoadResult BinaryInto(std::span<const std::uint8_t> file, std::span<std::uint8_t
     std::uint64_t size = length;
     if (layout == kWithoutWidthWord) size = length + 4;
     if (layout == kHeaderless) size = c31 ? length + 8 : StrobedImageSize(file);
-    if (length > image.size() || size > image.size()) {
+    if (length > image.Capacity() || size > image.Capacity()) {
         LoadResult tooLarge = detail::Failure(LoadFormat::Binary, LoadError::TooLarge, texts::kTooLarge);
-        tooLarge.failedOffset = image.size();
+        tooLarge.failedOffset = image.Capacity();
+        layout = kNoLayout;
         return tooLarge;
     }
 
@@ -129,25 +130,24 @@ LoadResult BinaryInto(std::span<const std::uint8_t> file, std::span<std::uint8_t
     result.format = LoadFormat::Binary;
     if (layout == kNoLayout) {
         result.messages.push_back({texts::kGeneralBinary, MessageIcon::Error});
-        std::copy(file.begin(), file.end(), image.begin());
+        image.Refer(0, file);
         result.size = static_cast<int>(length);
         if (length == 0) result.error = LoadError::NothingLoaded;
         return result;
     }
     if (layout == kComplete) {
-        std::copy(file.begin(), file.end(), image.begin());
+        image.Refer(0, file);
     } else if (layout == kWithoutWidthWord) {
-        WriteLe32(image, 0, kBootWidthWord);
-        std::copy(file.begin(), file.end(), image.begin() + 4);
+        image.PutLe32(0, kBootWidthWord);
+        image.Refer(4, file);
     } else if (c31) {
-        WriteLe32(image, 0, kBootWidthWord);
-        WriteLe32(image, 4, settings.bus.pbcr);
-        std::copy(file.begin(), file.end(), image.begin() + 8);
+        image.PutLe32(0, kBootWidthWord);
+        image.PutLe32(4, settings.bus.pbcr);
+        image.Refer(8, file);
     } else {
         BuildStrobedImage(file, image, settings.bus);
     }
     result.size = static_cast<int>(size);
-    result.sections = ParseBootImage(image, settings.cpu, layout).value_or(std::vector<CoffSection>{});
     result.bootImage = true;
     result.recordsLoadedFile = true;
     return result;
@@ -157,8 +157,12 @@ LoadResult BinaryInto(std::span<const std::uint8_t> file, std::span<std::uint8_t
 
 LoadResult LoadBinary(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer,
                       const LoadSettings& settings) {
-    return detail::LoadIntoScratch(buffer,
-                                   [&](std::span<std::uint8_t> image) { return BinaryInto(file, image, settings); });
+    int layout = kNoLayout;
+    LoadResult result = detail::LoadThroughDraft(
+        buffer, [&](detail::ImageDraft& image) { return BinaryInto(file, image, settings, layout); });
+    if (result.Succeeded() && layout != kNoLayout)
+        result.sections = ParseBootImage(buffer, settings.cpu, layout).value_or(std::vector<CoffSection>{});
+    return result;
 }
 
 }  // namespace vimbrel::buffer

@@ -10,8 +10,6 @@ namespace vimbrel::buffer {
 
 using platform::ReadLe16;
 using platform::ReadLe32;
-using platform::WriteLe16;
-using platform::WriteLe32;
 
 namespace {
 
@@ -66,8 +64,8 @@ struct Sections {
 
 namespace detail {
 
-LoadResult LoadCoffImage(std::span<const std::uint8_t> file, std::span<std::uint8_t> image,
-                         const LoadSettings& settings, bool forRom, int romChoice, bool& readAsBinary) {
+LoadResult LoadCoffImage(std::span<const std::uint8_t> file, ImageDraft& image, const LoadSettings& settings,
+                         bool forRom, int romChoice, bool& readAsBinary) {
     readAsBinary = false;
     const std::uint64_t length = file.size();
     std::vector<LoadMessage> notes;
@@ -124,7 +122,7 @@ LoadResult LoadCoffImage(std::span<const std::uint8_t> file, std::span<std::uint
     // image header by the CPU type's layout
     const CpuType cpu = settings.cpu;
     const std::uint64_t unit = cpu == CpuType::C240 ? 2 : 4;
-    const std::uint64_t bufferSize = image.size();
+    const std::uint64_t bufferSize = image.Capacity();
     const auto tooLarge = [&](std::uint64_t at) {
         return withNotes(Fail(LoadError::TooLarge, texts::kCoffTooLarge, at));
     };
@@ -135,16 +133,16 @@ LoadResult LoadCoffImage(std::span<const std::uint8_t> file, std::span<std::uint
                                                      settings.bus.strb0, settings.bus.strb1};
         const std::uint64_t words = cpu == CpuType::C32 ? 4 : 2;
         if ((words + 1) * 4 > bufferSize) return tooLarge(pos);
-        for (std::uint64_t i = 0; i < words; ++i) WriteLe32(image, 4 * i, header[i]);
+        for (std::uint64_t i = 0; i < words; ++i) image.PutLe32(4 * i, header[i]);
         p = 4 * words;
     } else if (unit > bufferSize) {
         return tooLarge(pos);
     }
     const auto writeUnit = [&](std::uint64_t at, std::uint32_t value) {
         if (unit == 2) {
-            WriteLe16(image, at, static_cast<std::uint16_t>(value));
+            image.PutLe16(at, static_cast<std::uint16_t>(value));
         } else {
-            WriteLe32(image, at, value);
+            image.PutLe32(at, value);
         }
     };
 
@@ -170,8 +168,7 @@ LoadResult LoadCoffImage(std::span<const std::uint8_t> file, std::span<std::uint
         p += lead * unit;
         if (rawData > length || length - rawData < dataBytes)
             return withNotes(Fail(LoadError::CoffSizeError, texts::kCoffSizeError, header));
-        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(rawData), dataBytes,
-                    image.begin() + static_cast<std::ptrdiff_t>(p));
+        image.Refer(p, file.subspan(rawData, dataBytes));
         sections.push_back({name, static_cast<int>(p), physical, virtualAddress, static_cast<int>(words)});
         p += dataBytes;
     }
@@ -255,7 +252,7 @@ LoadResult LoadCoffImage(std::span<const std::uint8_t> file, std::span<std::uint
 LoadResult LoadCoff(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer,
                     const LoadSettings& settings) {
     bool readAsBinary = false;
-    return detail::LoadIntoScratch(buffer, [&](std::span<std::uint8_t> image) {
+    return detail::LoadThroughDraft(buffer, [&](detail::ImageDraft& image) {
         return detail::LoadCoffImage(file, image, settings, false, 0, readAsBinary);
     });
 }
@@ -263,7 +260,7 @@ LoadResult LoadCoff(std::span<const std::uint8_t> file, std::span<std::uint8_t> 
 LoadResult LoadCoffForRom(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer,
                           const LoadSettings& settings, int romChoice) {
     bool readAsBinary = false;
-    return detail::LoadIntoScratch(buffer, [&](std::span<std::uint8_t> image) {
+    return detail::LoadThroughDraft(buffer, [&](detail::ImageDraft& image) {
         return detail::LoadCoffImage(file, image, settings, true, romChoice, readAsBinary);
     });
 }

@@ -10,6 +10,11 @@ inline constexpr const char* kGeneralBinary = "Read of General Binary File.";
 inline constexpr const char* kNotIntelHex = "Not Intel Hex File Format";
 inline constexpr const char* kNotMotorola = "Not Motorola Hex File Format";
 inline constexpr const char* kUnknownRecord = "Record Type is UnKnown!!!!!!";
+// Damaged records of the hex formats; %zu is the line.
+inline constexpr const char* kCheckSum = "Check Sum Error at line %zu !!!";
+inline constexpr const char* kRecordLength = "Record Length Error at line %zu !!!";
+inline constexpr const char* kNotHexDigit = "Not a Hex Digit at line %zu !!!";
+inline constexpr const char* kRecordCount = "Record Count Error at line %zu !!!";
 
 inline constexpr const char* kCoffCantOpen = "Can Not Open Files";
 inline constexpr const char* kCoffUnexpectedEnd = "Unexpected End of File!!!";

@@ -52,7 +52,7 @@ LoadResult LoadProgramFile(std::span<const std::uint8_t> file, std::span<std::ui
     if (head.Is(0, ':') && head.Is(7, '0')) return LoadIntelHex(file, buffer);
     if ((!file.empty() && file[0] == 0x93) || LooksLikeOtherCoff(file)) {
         bool readAsBinary = false;
-        LoadResult coff = detail::LoadIntoScratch(buffer, [&](std::span<std::uint8_t> image) {
+        LoadResult coff = detail::LoadThroughDraft(buffer, [&](detail::ImageDraft& image) {
             return detail::LoadCoffImage(file, image, settings, false, 0, readAsBinary);
         });
         coff.bootImage = coff.Succeeded();

@@ -38,6 +38,9 @@ enum class LoadError {
     NotIntelHex,
     NotMotorola,
     UnknownRecord,
+    BadCheckSum,
+    DamagedRecord,     // a character that is no hex digit, a line shorter or longer than its count
+    BadRecordCount,    // an S5 or S6 record that counts other than the data records before it
     NotCoff,           // COFF magic known but header not accepted
     CoffUnexpectedEnd,
     CoffSizeError,

@@ -39,6 +39,8 @@ public:
     QTextDocument* Document() const { return m_document; }
     const QFont& Font() const { return m_font; }
     const QString& Path() const { return m_path; }
+    // The path as the system names it (bytes, not necessarily UTF-8); empty for a new document.
+    const std::string& File() const { return m_file; }
     vimbrel::LineEnd LineEndConvention() const { return m_lineEnd; }
     bool IsModified() const;
 

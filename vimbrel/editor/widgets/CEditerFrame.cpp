@@ -1,9 +1,12 @@
 #include "vimbrel/editor/widgets/CEditerFrame.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
@@ -24,6 +29,7 @@
 #include "qt/Profile.h"
 #include "qt/ReportPrinter.h"
 #include "vimbrel/editor/widgets/CEditerDoc.h"
+#include "vimbrel/editor/widgets/EditorCommands.h"
 
 using platform::PromptAnswer;
 using platform::PromptButtons;
@@ -39,6 +45,7 @@ QAction* Command(QWidget* owner, int id, const QString& text, const QKeySequence
         action->setShortcut(key);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     }
+    SetCommandPrompt(action, id);
     owner->addAction(action);
     return action;
 }
@@ -144,6 +151,16 @@ CEditerFrame::CEditerFrame(CEditerDoc* doc, QWidget* parent) : QWidget(parent), 
     connect(previousMark, &QAction::triggered, this, [view] { view()->PreviousBookmark(); });
     QAction* clear = Command(this, 37226, QStringLiteral("Clear All Bookmarks"), QKeySequence(QStringLiteral("Ctrl+Shift+F2")), style->standardIcon(QStyle::SP_DialogNoButton));
     connect(clear, &QAction::triggered, this, [view] { view()->ClearAllBookmarks(); });
+    connect(Command(this, 37000, QStringLiteral("삭제"), {}), &QAction::triggered, this, [view] {
+        QTextCursor cursor = view()->textCursor();
+        if (cursor.hasSelection())
+            cursor.removeSelectedText();
+        else
+            cursor.deleteChar();
+    });
+    connect(Command(this, 57642, QStringLiteral("전체 선택"), {}), &QAction::triggered, this, [view] { view()->selectAll(); });
+    connect(Command(this, 37220, QStringLiteral("Clear Bookmarks"), {}), &QAction::triggered, this,
+            [view] { view()->ClearNumberedBookmarks(); });
     for (int number = 0; number < 10; ++number) {
         connect(Command(this, 37200 + number, QStringLiteral("Bookmark %1").arg(number),
                         QKeySequence(QStringLiteral("Ctrl+%1").arg(number))),
@@ -235,28 +252,160 @@ bool CEditerFrame::OnFileSaveAs()
         return false;
     }
     emit titleChanged(Title());
+    emit pathChanged(m_doc->Path());
     return true;
+}
+
+namespace {
+
+const QString kPageSetup = QStringLiteral("CrystalEdit\\PageSetup");
+// The margins are kept in hundredths of a millimetre.
+const char* const kMarginKeys[4] = {"LeftMargin", "TopMargin", "RightMargin", "BottomMargin"};
+
+} // namespace
+
+CEditerFrame::~CEditerFrame() = default;
+
+QAction* CEditerFrame::CommandAction(int id) const
+{
+    for (QAction* action : actions())
+        if (action->objectName() == QStringLiteral("a%1").arg(id))
+            return action;
+    return nullptr;
+}
+
+QPrinter& CEditerFrame::Printer()
+{
+    if (m_printer)
+        return *m_printer;
+    if (!m_ownPrinter)
+        m_ownPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_ownPrinter;
+}
+
+void CEditerFrame::ApplyMargins(QPrinter& printer) const
+{
+    if (!m_profile)
+        return;
+    qreal values[4];
+    for (int i = 0; i < 4; ++i) {
+        const int value = m_profile->GetInt(kPageSetup, QString::fromLatin1(kMarginKeys[i]), -1);
+        if (value < 0)
+            return;
+        values[i] = value / 100.0;
+    }
+    printer.setPageMargins(QMarginsF(values[0], values[1], values[2], values[3]), QPageLayout::Millimeter);
+}
+
+void CEditerFrame::DrawPages(QPainter& painter, QPrinter& printer) const
+{
+    std::unique_ptr<QTextDocument> copy(m_doc->Document()->clone());
+    // the screen font's size on paper: pixels of a 96 dpi screen as points
+    QFont font = m_doc->Font();
+    if (font.pixelSize() > 0)
+        font.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
+    copy->setDefaultFont(font);
+    copy->documentLayout()->setPaintDevice(&printer);
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    copy->setPageSize(QSizeF(page.width(), page.height()));
+    const int pages = copy->pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            printer.newPage();
+        painter.save();
+        painter.translate(0, -i * page.height());
+        copy->drawContents(&painter, QRectF(0, i * page.height(), page.width(), page.height()));
+        painter.restore();
+    }
 }
 
 bool CEditerFrame::OnFilePrint()
 {
-    std::unique_ptr<QTextDocument> copy(m_doc->Document()->clone());
-    copy->setDefaultFont(m_doc->Font());
-    const auto outcome = platform::ReportPrinter::Print(this, Title(), [&copy](QPainter& painter, QPrinter& printer) {
-        copy->documentLayout()->setPaintDevice(&printer);
-        const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-        copy->setPageSize(QSizeF(page.width(), page.height()));
-        const int pages = copy->pageCount();
-        for (int i = 0; i < pages; ++i) {
-            if (i > 0)
-                printer.newPage();
-            painter.save();
-            painter.translate(0, -i * page.height());
-            copy->drawContents(&painter, QRectF(0, i * page.height(), page.width(), page.height()));
-            painter.restore();
-        }
+    QPrinter& printer = Printer();
+    ApplyMargins(printer);
+    printer.setDocName(Title());
+    const QString pdf = platform::ReportPrinter::PdfTarget();
+    if (!pdf.isEmpty()) {
+        // the file gets the pages the printer would: its paper, its orientation, the margins
+        QPrinter file(QPrinter::HighResolution);
+        file.setOutputFormat(QPrinter::PdfFormat);
+        file.setOutputFileName(pdf);
+        file.setPageLayout(printer.pageLayout());
+        file.setDocName(Title());
+        QPainter painter;
+        if (!painter.begin(&file))
+            return false;
+        DrawPages(painter, file);
+        return painter.end();
+    }
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    DrawPages(painter, printer);
+    return painter.end();
+}
+
+bool CEditerFrame::OnFilePrintPreview()
+{
+    QPrinter& printer = Printer();
+    ApplyMargins(printer);
+    printer.setDocName(Title());
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("printPreview"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
+        QPainter painter(target);
+        DrawPages(painter, *target);
     });
-    return outcome == platform::ReportPrinter::Outcome::Printed;
+    preview.exec();
+    return true;
+}
+
+bool CEditerFrame::AskMargins(QMarginsF& margins)
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("pageSetup"));
+    dialog.setWindowTitle(QStringLiteral("쪽 설정"));
+    auto* grid = new QGridLayout(&dialog);
+    const std::pair<const char*, const char*> fields[4] = {
+        {"leftMargin", "Left (mm):"}, {"topMargin", "Top (mm):"}, {"rightMargin", "Right (mm):"}, {"bottomMargin", "Bottom (mm):"}};
+    const qreal values[4] = {margins.left(), margins.top(), margins.right(), margins.bottom()};
+    QDoubleSpinBox* boxes[4];
+    for (int i = 0; i < 4; ++i) {
+        boxes[i] = new QDoubleSpinBox(&dialog);
+        boxes[i]->setObjectName(QString::fromLatin1(fields[i].first));
+        boxes[i]->setRange(0, 100);
+        boxes[i]->setDecimals(1);
+        boxes[i]->setValue(values[i]);
+        grid->addWidget(new QLabel(QString::fromLatin1(fields[i].second), &dialog), i, 0);
+        grid->addWidget(boxes[i], i, 1);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    grid->addWidget(buttons, 4, 0, 1, 2);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    margins = QMarginsF(boxes[0]->value(), boxes[1]->value(), boxes[2]->value(), boxes[3]->value());
+    return true;
+}
+
+bool CEditerFrame::OnFilePageSetup()
+{
+    QPrinter& printer = Printer();
+    ApplyMargins(printer);
+    QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+    if (!(askMargins ? askMargins(margins) : AskMargins(margins)))
+        return false;
+    if (m_profile) {
+        const qreal values[4] = {margins.left(), margins.top(), margins.right(), margins.bottom()};
+        for (int i = 0; i < 4; ++i)
+            m_profile->WriteInt(kPageSetup, QString::fromLatin1(kMarginKeys[i]), qRound(values[i] * 100));
+    }
+    printer.setPageMargins(margins, QPageLayout::Millimeter);
+    return true;
 }
 
 bool CEditerFrame::SearchDialog(bool replace)

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 
 #include "vimbrel/editor/widgets/CEditerDoc.h"
+#include "vimbrel/editor/widgets/EditorCommands.h"
 
 namespace {
 
@@ -74,6 +75,13 @@ void CEditerView::GoNumberedBookmark(int number)
     const int line = NumberedBookmarkLine(number);
     if (line >= 0)
         setTextCursor(QTextCursor(document()->findBlockByNumber(line)));
+}
+
+void CEditerView::ClearNumberedBookmarks()
+{
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        if (auto* data = Bookmark(block))
+            data->number = -1;
 }
 
 void CEditerView::ClearAllBookmarks()
@@ -172,6 +180,7 @@ QMenu* CEditerView::BuildContextMenu()
     const auto item = [this, menu](int id, const char* text, auto handler) {
         QAction* action = menu->addAction(QString::fromUtf8(text), this, handler);
         action->setObjectName(QStringLiteral("a%1").arg(id));
+        SetCommandPrompt(action, id);
         return action;
     };
     item(57643, "취소(&U)\tCtrl+Z", &QPlainTextEdit::undo)->setEnabled(document()->isUndoAvailable());

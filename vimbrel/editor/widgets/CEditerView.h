@@ -29,6 +29,7 @@ public:
     // Numbered bookmarks 0-9: one line each, toggled at the caret line.
     void ToggleNumberedBookmark(int number);
     void GoNumberedBookmark(int number);
+    void ClearNumberedBookmarks();
     int NumberedBookmarkLine(int number) const;
 
     // Finds from the caret; false when the text is not there (the caret stays).

@@ -294,6 +294,8 @@ void CCoffFrame::SymbolMenu(const QPoint& at)
     menu.addSeparator();
     QAction* bar = menu.addAction(QStringLiteral("도구 모음(&T)"));
     bar->setObjectName(QStringLiteral("a32849"));
+    bar->setStatusTip(QStringLiteral("Show or hide CoffDialogBar"));
+    bar->setToolTip(QStringLiteral("Toggle CoffDialogBar"));
     bar->setCheckable(true);
     bar->setChecked(m_bar->isVisible());
     connect(bar, &QAction::triggered, this, [this] { m_bar->setVisible(!m_bar->isVisible()); });
@@ -695,6 +697,8 @@ void CCoffFrame::WatchMenu(const QPoint& at)
         addTypes(kC240);
     menu.addSeparator();
     QAction* bar = add(32849, QStringLiteral("도구 모음(&T)"));
+    bar->setStatusTip(QStringLiteral("Show or hide CoffDialogBar"));
+    bar->setToolTip(QStringLiteral("Toggle CoffDialogBar"));
     bar->setCheckable(true);
     bar->setChecked(m_bar->isVisible());
     QObject::connect(bar, &QAction::triggered, this, [this] { m_bar->setVisible(!m_bar->isVisible()); });

@@ -1,5 +1,10 @@
 #include "vimbrel/shell/core/UserTools.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace vimbrel {
@@ -85,6 +90,105 @@ std::optional<ToolLaunch> PlanUserTool(const SettingsStore& store, int index, bo
     launch.program = "x-terminal-emulator";
     launch.leadingArguments = {"-e", command};
     return launch;
+}
+
+std::vector<std::string> SplitToolArguments(const std::string& text)
+{
+    std::vector<std::string> arguments;
+    std::string current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (!quoted && (c == ' ' || c == '\t')) {
+            if (inArgument)
+                arguments.push_back(std::move(current));
+            current.clear();
+            inArgument = false;
+            ++i;
+            continue;
+        }
+        inArgument = true;
+        if (c == '\\') {
+            std::size_t run = 0;
+            while (i + run < text.size() && text[i + run] == '\\')
+                ++run;
+            i += run;
+            if (i < text.size() && text[i] == '"') {
+                current.append(run / 2, '\\');
+                if (run % 2 == 1) {
+                    current.push_back('"');
+                    ++i;
+                }
+            } else {
+                current.append(run, '\\');
+            }
+            continue;
+        }
+        if (c == '"')
+            quoted = !quoted;
+        else
+            current.push_back(c);
+        ++i;
+    }
+    if (inArgument)
+        arguments.push_back(std::move(current));
+    return arguments;
+}
+
+std::vector<std::string> ToolArgumentList(const ToolLaunch& launch)
+{
+    std::vector<std::string> list = launch.leadingArguments;
+    for (std::string& argument : SplitToolArguments(launch.arguments))
+        list.push_back(std::move(argument));
+    return list;
+}
+
+namespace {
+
+// Why `program` cannot be started from `folder`; empty when it can as far as can be seen.
+std::string ProgramProblem(const std::string& program, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (program.find('/') == std::string::npos) {
+        const char* path = std::getenv("PATH");
+        std::string folders = path ? path : "";
+        for (std::size_t start = 0; start <= folders.size();) {
+            std::size_t end = folders.find(':', start);
+            if (end == std::string::npos)
+                end = folders.size();
+            const std::string folder = end == start ? "." : folders.substr(start, end - start);
+            const fs::path candidate = fs::path(folder) / program;
+            if (fs::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0)
+                return {};
+            start = end + 1;
+        }
+        return program + ": no such program on the search path";
+    }
+    // a relative path starts from the tool's folder
+    const fs::path file = program[0] == '/' || folder.empty() ? fs::path(program) : fs::path(folder) / program;
+    if (!fs::exists(file, error))
+        return program + ": no such file";
+    if (!fs::is_regular_file(file, error) || ::access(file.c_str(), X_OK) != 0)
+        return program + ": not a program that may be run";
+    return {};
+}
+
+} // namespace
+
+std::string ToolStartProblem(const ToolLaunch& launch)
+{
+    if (!launch.directory.empty()) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(launch.directory, error))
+            return launch.directory + ": no such folder";
+    }
+    std::string problem = ProgramProblem(launch.program, launch.directory);
+    // In a terminal the tool's own program comes second.
+    if (problem.empty() && launch.leadingArguments.size() == 2 && launch.leadingArguments[0] == "-e")
+        problem = ProgramProblem(launch.leadingArguments[1], launch.directory);
+    return problem;
 }
 
 void UserToolsList::Load()

@@ -45,6 +45,16 @@ struct ToolLaunch {
 // With closeConsole the program runs inside a terminal that closes when it ends.
 std::optional<ToolLaunch> PlanUserTool(const SettingsStore& store, int index, bool closeConsole);
 
+// The argument text as the program gets it, read as Windows programs read their
+// command line: blanks part the arguments, double quotes group them, \" is a quote
+// of its own and backslashes before a quote halve; other backslashes stay.
+std::vector<std::string> SplitToolArguments(const std::string& text);
+// Everything after the program: the leading arguments, then the split argument text.
+std::vector<std::string> ToolArgumentList(const ToolLaunch& launch);
+// Why the tool cannot start (its program is missing or no program, its folder is
+// missing), as "program: reason"; empty when nothing is seen to stop it.
+std::string ToolStartProblem(const ToolLaunch& launch);
+
 // The registration dialog's list over the profile: every committed edit is written at once.
 class UserToolsList {
 public:

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
@@ -67,6 +68,27 @@ constexpr int kPaneCpu = 59146;
 constexpr int kPaneFlash = 59147;
 constexpr int kPaneSize = 59145;
 
+// Shows the prompts of the context menus of the frame's windows in its status bar:
+// a popup is a window of its own, which the prompt of an item does not leave.
+class StatusTipRelay final : public QObject {
+public:
+    explicit StatusTipRelay(QMainWindow* frame) : QObject(frame), m_frame(frame) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::StatusTip)
+            return false;
+        auto* menu = qobject_cast<QMenu*>(watched);
+        QWidget* owner = menu ? menu->parentWidget() : nullptr;
+        if (owner && owner->window() == m_frame && m_frame->statusBar())
+            m_frame->statusBar()->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
+        return false;
+    }
+
+private:
+    QMainWindow* m_frame;
+};
+
 } // namespace
 
 CMainFrame::CMainFrame(CVimbrelApp& app, const vimbrel::Settings& settings)
@@ -92,12 +114,17 @@ bool CMainFrame::OnCreate()
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdi"));
     setCentralWidget(m_mdi);
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { SwitchMenus(); });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
+        SwitchMenus();
+        UpdateCommandStates();
+    });
     setAcceptDrops(true);
 
     BuildMenus();
     BuildToolBars();
     BuildStatusBar();
+    if (qApp)
+        qApp->installEventFilter(new StatusTipRelay(this));
 
     SetTrayState(0);
     const vimbrel::Settings& settings = m_state.GetSettings();
@@ -143,16 +170,18 @@ void CMainFrame::BuildMenus()
 
     // Menu 120: while no child window is active.
     auto* file = new QMenu(QStringLiteral("파일(&F)"), this);
+    file->setObjectName(QStringLiteral("documentMenu120"));
+    m_documentMenu = file;
     appCommand(57600, QStringLiteral("새 화일(&N)"), &CVimbrelApp::OnFileNew)->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     appCommand(57601, QStringLiteral("열기(&O)..."), &CVimbrelApp::OnFileOpen)->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     file->addAction(Action(57600));
     file->addAction(Action(57601));
     for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{
-             {57602, "닫기(&C)"}, {57603, "저장(&S)"}, {57604, "다른 이름으로 저장(&A)..."}})
+             {57602, "닫기(&C)"}, {57603, "저장(&S)\tCtrl+S"}, {57604, "다른 이름으로 저장(&A)..."}})
         file->addAction(MakeAction(id, QString::fromUtf8(text)));
     file->addSeparator();
     for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{
-             {57607, "인쇄(&P)..."}, {57609, "인쇄 미리 보기(&V)"}, {57605, "쪽 설정(&G)"}, {57606, "인쇄 설정(&R)..."}})
+             {57607, "인쇄(&P)...\tCtrl+P"}, {57609, "인쇄 미리 보기(&V)"}, {57605, "쪽 설정(&G)"}, {57606, "인쇄 설정(&R)..."}})
         file->addAction(MakeAction(id, QString::fromUtf8(text)));
     file->addSeparator();
     file->addAction(MakeAction(57616, QStringLiteral("최근 파일")));
@@ -162,7 +191,7 @@ void CMainFrame::BuildMenus()
     file->addAction(exit);
 
     auto* edit = new QMenu(QStringLiteral("편집(&E)"), this);
-    edit->setEnabled(false);
+    BuildEditMenu(edit);
 
     m_fileMenu = new QMenu(QStringLiteral("File"), this);
     m_fileMenu->setObjectName(QStringLiteral("fileMenu120"));
@@ -203,6 +232,7 @@ void CMainFrame::BuildMenus()
     connect(toolToggle, &QAction::toggled, this, [this](bool on) { m_toolBar->setVisible(on); });
     QAction* userTools = MakeAction(32904, QStringLiteral("사용자 도구(U)"));
     userTools->setCheckable(true);
+    connect(userTools, &QAction::triggered, this, [this](bool on) { m_userToolBar->setVisible(on); });
     view->addAction(statusToggle);
     view->addAction(toolToggle);
     view->addAction(userTools);
@@ -217,11 +247,15 @@ void CMainFrame::BuildMenus()
     connect(Action(57650), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
     window->addAction(MakeAction(57651, QStringLiteral("바둑판식(&T)")));
     connect(Action(57651), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
-    window->addAction(MakeAction(57649, QStringLiteral("아이콘 정렬(&A)")));
+    window->addAction(MakeAction(57649, QStringLiteral("아이콘 정렬(&A)"), &CMainFrame::ArrangeIcons));
 
     auto* help = new QMenu(QStringLiteral("도움말(&H)"), this);
     help->addAction(appCommand(57664, QStringLiteral("Tarnel 정보(&A)..."), &CVimbrelApp::OnAppAbout));
     m_mainMenus = {file, edit, m_fileMenu, setup, view, tools, window, help};
+    ConnectDocumentCommands();
+    for (QMenu* menu : {file, edit, view})
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+    connect(file, &QMenu::aboutToShow, this, &CMainFrame::RebuildRecentDocuments);
 
     // Menu 121: while a child window is active.
     const auto childAction = [this](int id, const QString& text) {
@@ -265,13 +299,53 @@ void CMainFrame::AddFileCommand(QAction* action)
     m_fileMenu->insertAction(before, action);
 }
 
+bool CMainFrame::BoardWindowActive() const
+{
+    QMdiSubWindow* active = m_mdi ? m_mdi->activeSubWindow() : nullptr;
+    // a minimised or hidden child (the closed buffer editor, the message window) is not active
+    if (!active || !active->isVisible() || active->isMinimized())
+        return false;
+    switch (active->property("template").toInt()) {
+    case CVimbrelApp::Disassembly:
+    case CVimbrelApp::BufferEditor:
+    case CVimbrelApp::DataMonitor:
+    case CVimbrelApp::Registers:
+    case CVimbrelApp::Graph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int CMainFrame::MenuId() const { return menuBar()->property("menuId").toInt(); }
+
 void CMainFrame::SwitchMenus()
 {
-    const bool child = m_mdi && m_mdi->activeSubWindow() != nullptr;
+    const int wanted = BoardWindowActive() ? 121 : 120;
+    if (MenuId() == wanted)
+        return;
     menuBar()->clear();
-    for (QMenu* menu : child ? m_childMenus : m_mainMenus)
+    for (QMenu* menu : wanted == 121 ? m_childMenus : m_mainMenus)
         menuBar()->addMenu(menu);
-    menuBar()->setProperty("menuId", child ? 121 : 120);
+    menuBar()->setProperty("menuId", wanted);
+}
+
+void CMainFrame::ActivateShownChild()
+{
+    // the window used last before it, as the system does when the active window goes
+    const QList<QMdiSubWindow*> recent = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = recent.rbegin(); it != recent.rend(); ++it)
+        if ((*it)->isVisible()) {
+            m_mdi->setActiveSubWindow(*it);
+            return;
+        }
+    m_mdi->setActiveSubWindow(nullptr);
+}
+
+void CMainFrame::WatchChild(QMdiSubWindow* child)
+{
+    connect(child, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::SwitchMenus);
+    child->installEventFilter(this);
 }
 
 void CMainFrame::BuildToolBars()
@@ -480,9 +554,9 @@ void CMainFrame::UpdateCommandStates()
     enable(32933, c3x);
     for (const int id : {32932, 32949, 32957, 32958, 32842})
         enable(id, !c3x && !busy);
-    // Carried out by later parts of the program; nothing here handles them.
-    for (const int id : {57602, 57603, 57604, 57607, 57609, 57605, 57606, 57616, 57649, 32904})
-        enable(id, false);
+    // "최근 파일" stands grayed for an empty list
+    enable(57616, false);
+    UpdateEditorCommands();
     enable(32926, !c3x);
     enable(32927, !c3x);
     Action(32926)->setChecked(!c3x && settings.jtagReset != 0);
@@ -610,6 +684,12 @@ void CMainFrame::changeEvent(QEvent* event)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (auto* child = qobject_cast<QMdiSubWindow*>(watched);
+        child && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        if (event->type() == QEvent::Hide && child == m_mdi->activeSubWindow())
+            ActivateShownChild();
+        SwitchMenus();
+    }
     if (m_toolBar && watched == m_toolBar->DropArrow() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         UpdateCommandStates();

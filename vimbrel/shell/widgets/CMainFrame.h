@@ -10,11 +10,13 @@
 
 class BoardJobRunner;
 class C240CommandRunner;
+class CEditerFrame;
 class CMainToolBar;
 class CVimbrelApp;
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QSystemTrayIcon;
 class QToolBar;
@@ -63,6 +65,17 @@ public:
 
     QAction* Action(int id) const { return m_actions.value(id); }
     QMenu* FileMenu() const { return m_fileMenu; }
+    // 121 while the child menu shows, 120 while the main menu does.
+    int MenuId() const;
+    // A new child window: its state and visibility decide the menu.
+    void WatchChild(QMdiSubWindow* child);
+    // The source editor the document commands act on: the active child's, or null.
+    CEditerFrame* ActiveEditor() const;
+    // Minimised child windows in rows along the bottom of the client area.
+    void ArrangeIcons();
+    // The source documents' recent list in the "파일(&F)" popup, where "최근 파일" stands.
+    void RebuildRecentDocuments();
+    QMenu* DocumentMenu() const { return m_documentMenu; }
     // A window's file command goes above the File menu's first separator, after the others.
     void AddFileCommand(QAction* action);
     CMainToolBar* MainToolBar() const { return m_toolBar; }
@@ -104,6 +117,13 @@ private:
     void BuildToolBars();
     void BuildStatusBar();
     void SwitchMenus();
+    bool BoardWindowActive() const;
+    // A hidden window leaves the place of the active one to a shown one.
+    void ActivateShownChild();
+    // The source editor's commands in menu 120: the "편집(&E)" popup and the document ones.
+    void BuildEditMenu(QMenu* edit);
+    void ConnectDocumentCommands();
+    void UpdateEditorCommands();
     void RunFlashCommand(bool verify);
     void SavePlacement();
 
@@ -123,6 +143,7 @@ private:
     QList<QMenu*> m_mainMenus;
     QList<QMenu*> m_childMenus;
     QMenu* m_fileMenu = nullptr;
+    QMenu* m_documentMenu = nullptr;
     QMenu* m_resetMenu = nullptr;
     QHash<int, QLabel*> m_panes;
     QSystemTrayIcon* m_tray = nullptr;

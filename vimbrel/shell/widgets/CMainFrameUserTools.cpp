@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QToolBar>
 
+#include "core/PromptService.h"
 #include "vimbrel/shell/core/UserTools.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CUserToolsDlg.h"
@@ -78,13 +79,23 @@ int CMainFrame::RunUserTool(int index)
     const auto launch = vimbrel::PlanUserTool(store, index, m_state.GetSettings().isCloseConsole != 0);
     if (!launch)
         return 0;
-    // The program itself with its arguments as a list: no shell reads them.
-    QStringList arguments;
-    for (const std::string& argument : launch->leadingArguments)
-        arguments << QString::fromStdString(argument);
-    arguments << QProcess::splitCommand(QString::fromStdString(launch->arguments));
-    QProcess::startDetached(QString::fromStdString(launch->program), arguments,
-                            QString::fromStdString(launch->directory));
+    std::string problem = vimbrel::ToolStartProblem(*launch);
+    if (problem.empty()) {
+        // The program itself with its arguments as a list: no shell reads them.
+        QStringList arguments;
+        for (const std::string& argument : vimbrel::ToolArgumentList(*launch))
+            arguments << QString::fromStdString(argument);
+        QProcess process;
+        process.setProgram(QString::fromStdString(launch->program));
+        process.setArguments(arguments);
+        process.setWorkingDirectory(QString::fromStdString(launch->directory));
+        if (!process.startDetached())
+            problem = launch->program + ": " + process.errorString().toStdString();
+    }
+    if (!problem.empty()) {
+        SetMessageText(QString::fromStdString(problem));
+        platform::Prompts().Show("Fail to start user tool.\n" + problem, platform::PromptIcon::Error);
+    }
     return 1;
 }
 

@@ -1,3 +1,4 @@
+#include "vimbrel/editor/widgets/CEditerDoc.h"
 #include "vimbrel/editor/widgets/CEditerFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
 
@@ -17,6 +18,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -52,8 +55,13 @@ CVimbrelApp::CVimbrelApp(vimbrel::PortProvider& ports, platform::Clock& clock)
     setObjectName(QStringLiteral("CVimbrelApp"));
     SetViewFactory(SourceEditor, [](CVimbrelApp& app, const QString& path) -> QWidget* {
         const bool opening = !app.m_openingFile.empty() && QFile::decodeName(QByteArray::fromStdString(app.m_openingFile)) == path;
-        return opening ? CEditerFrame::CreateForFile(app.m_openingFile, nullptr, &app.Profile())
-                       : CEditerFrame::Create(path, nullptr, &app.Profile());
+        CEditerFrame* editor = opening ? CEditerFrame::CreateForFile(app.m_openingFile, nullptr, &app.Profile())
+                                       : CEditerFrame::Create(path, nullptr, &app.Profile());
+        if (editor) {
+            editor->SetPrinter(&app.Printer());
+            connect(editor, &CEditerFrame::pathChanged, &app, &CVimbrelApp::AddRecentDocument);
+        }
+        return editor;
     });
 }
 
@@ -213,6 +221,7 @@ QMdiSubWindow* CVimbrelApp::OpenNewDocument(Template type, const QString& path)
     if (!path.isEmpty())
         frame->setProperty("path", path);
     m_frame->MdiArea()->addSubWindow(frame);
+    m_frame->WatchChild(frame);
     switch (type) {
     case Disassembly:
         DisassemblyFrame = frame;
@@ -321,8 +330,8 @@ void CVimbrelApp::OnFileOpen()
 {
     const QString path = QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(),
                                                       QStringLiteral("C++/C/Header Files (*.Cpp *.C *.H *.cpp *.c *.h);;All  Files (*)"));
-    if (!path.isEmpty())
-        OpenNewDocument(SourceEditor, path);
+    if (!path.isEmpty() && OpenNewDocument(SourceEditor, path))
+        AddRecentDocument(path);
 }
 
 QWidget* CVimbrelApp::OpenSourceFile(const QString& path) { return OpenSourceFile(QFile::encodeName(path).toStdString()); }
@@ -330,18 +339,19 @@ QWidget* CVimbrelApp::OpenSourceFile(const QString& path) { return OpenSourceFil
 QWidget* CVimbrelApp::OpenSourceFile(const std::string& file)
 {
     const QString path = QFile::decodeName(QByteArray::fromStdString(file));
-    const QByteArray bytes = QByteArray::fromStdString(file);
+    // the file a document holds now: Save As may have moved it
     for (QMdiSubWindow* window : m_frame->MdiArea()->subWindowList())
-        if (window->property("template").toInt() == SourceEditor && window->property("file").toByteArray() == bytes) {
+        if (auto* editor = qobject_cast<CEditerFrame*>(window->widget()); editor && editor->Doc().File() == file) {
             window->showNormal();
             m_frame->MdiArea()->setActiveSubWindow(window);
+            AddRecentDocument(path);
             return window;
         }
     m_openingFile = file;
     QMdiSubWindow* window = OpenNewDocument(SourceEditor, path);
     m_openingFile.clear();
     if (window)
-        window->setProperty("file", bytes);
+        AddRecentDocument(path);
     return window;
 }
 
@@ -359,6 +369,24 @@ void CVimbrelApp::OnAppAbout()
     layout->addWidget(text);
     layout->addWidget(buttons);
     about.exec();
+}
+
+QPrinter& CVimbrelApp::Printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+void CVimbrelApp::OnFilePrintSetup()
+{
+    if (runPrintSetup) {
+        runPrintSetup(Printer());
+        return;
+    }
+    QPageSetupDialog dialog(&Printer(), m_frame.get());
+    dialog.setObjectName(QStringLiteral("printSetup"));
+    dialog.exec();
 }
 
 void CVimbrelApp::OnFileOpenImage()
@@ -479,6 +507,21 @@ void CVimbrelApp::AddRecentFile(const QString& path)
 {
     ProfileSettingsStore store(*m_profile);
     vimbrel::AddRecentFile(store, path.toStdString());
+}
+
+void CVimbrelApp::AddRecentDocument(const QString& path)
+{
+    ProfileSettingsStore store(*m_profile);
+    vimbrel::AddRecentDocument(store, path.toStdString());
+}
+
+void CVimbrelApp::OpenRecentDocument(const QString& path)
+{
+    // a document that no longer opens leaves the list, after its message
+    if (!OpenDocumentFile(path)) {
+        ProfileSettingsStore store(*m_profile);
+        vimbrel::RemoveRecentDocument(store, path.toStdString());
+    }
 }
 
 void CVimbrelApp::RemoveRecentFile(const QString& path)

@@ -18,6 +18,7 @@
 
 class CMainFrame;
 class QMdiSubWindow;
+class QPrinter;
 class QTimer;
 class QWidget;
 
@@ -63,6 +64,11 @@ public:
     void OnFileNew();
     void OnFileOpen();
     void OnAppAbout();
+    // The printer's paper and orientation, kept for the source editor's Print and Preview.
+    void OnFilePrintSetup();
+    QPrinter& Printer();
+    // Where Print Setup shows its dialog; tests replace it.
+    std::function<bool(QPrinter& printer)> runPrintSetup;
     void OnViewDisassembly();
     void OnViewDataMonitor();
     void OnViewBufferEditor();
@@ -77,6 +83,9 @@ public:
     QWidget* OpenGraphWindow();
     void AddRecentFile(const QString& path);
     void RemoveRecentFile(const QString& path);
+    // The source documents' list ("Recent File List") and opening one of it.
+    void AddRecentDocument(const QString& path);
+    void OpenRecentDocument(const QString& path);
     // One pass of the status poll (the timer's work).
     void PollBoardStatus();
 
@@ -101,6 +110,7 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<vimbrel::ProgramLoader> m_loader;
+    std::unique_ptr<QPrinter> m_printer;
     QHash<int, ViewFactory> m_factories;
     // The bytes of the source file being opened, for the editor's factory: the path it is
     // handed is the shown name, which a name that is not UTF-8 does not survive.

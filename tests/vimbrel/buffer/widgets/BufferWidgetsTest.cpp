@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -65,23 +66,25 @@ private slots:
     {
         CMainFrame* frame = Start();
         QVERIFY(frame);
-        const QString good = Write("good.s19", "S00600004844521B\nS1070010A1B2C3D4E0\nS9030000FC\n");
+        const QString good = Write("good.s19", "S00600004844521B\nS1070010A1B2C3D4FE\nS9030000FC\n");
         m_app->LoadImage(good);
         QCOMPARE(frame->State().FileSize(), 0x14U);
         QCOMPARE(Buffer()[0x10], std::uint8_t{0xA1});
         QCOMPARE(Buffer()[0x13], std::uint8_t{0xD4});
         QCOMPARE(frame->State().LoadCount(), 1);
 
-        // Default srec_cat output ends with an S5 count record the loader refuses.
-        const QString bad = Write("bad.s19", "S00600004844521B\nS107002011223344E0\nS5030001FB\nS9030000FC\n");
+        // A good record, then one whose check sum is wrong: nothing of the file is loaded.
+        const QString sizePane = frame->Pane(59145)->text();
+        const QString bad = Write("bad.s19", "S00600004844521B\nS1070020112233442E\nS107002411223344E0\nS9030000FC\n");
         m_app->LoadImage(bad);
-        QCOMPARE(PromptTexts(), QStringList{"Record Type is UnKnown!!!!!!"});
+        QCOMPARE(PromptTexts(), QStringList{"Check Sum Error at line 3 !!!"});
         QCOMPARE(Buffer()[0x20], std::uint8_t{0xFF});
         QCOMPARE(frame->State().FileSize(), 0x14U);
+        QCOMPARE(frame->Pane(59145)->text(), sizePane);
         QCOMPARE(frame->State().LoadCount(), 1);
         QCOMPARE(QString::fromStdString(frame->State().LoadedFile().path), good);
         const QString pane = frame->statusBar()->currentMessage();
-        QVERIFY2(pane.startsWith(bad + ", line 3: Record Type is UnKnown"), qPrintable(pane));
+        QCOMPARE(pane, bad + ", line 3: Check Sum Error at line 3 !!!");
     }
 
     void fileOpenReadsCoffSectionsAndSymbolsOnlyWhenTheLoadSucceeds()

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSplitter>
 #include <QSyntaxHighlighter>
@@ -242,6 +243,8 @@ private slots:
                                    "a57636", "a57640", "a37126", "a57641", "-", "a37223", "a37224", "a37225",
                                    "a37226"}));
         QCOMPARE(menu->actions()[0]->text(), QStringLiteral("취소(&U)\tCtrl+Z"));
+        QCOMPARE(menu->actions()[0]->statusTip(), QStringLiteral("마지막으로 한 동작을 취소합니다"));
+        QCOMPARE(menu->actions().last()->statusTip(), QStringLiteral("선택한 Bookmark를 지웁니다."));
     }
 
     void printingGoesToThePdfTarget()
@@ -254,6 +257,12 @@ private slots:
         const QByteArray bytes = Read(pdf);
         QVERIFY(bytes.startsWith("%PDF"));
         QVERIFY(bytes.count("/Type /Page\n") + bytes.count("/Type /Page ") + bytes.count("/Type/Page") >= 1);
+        // the screen's 14 pixels as 10.5 points on paper: some 60 lines a page, not all 200 on one
+        QProcess text;
+        text.start("pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const int lines = QString::fromUtf8(text.readAllStandardOutput()).count(QStringLiteral("int main"));
+        QVERIFY2(lines >= 40 && lines <= 90, qPrintable(QString::number(lines)));
     }
 };
 

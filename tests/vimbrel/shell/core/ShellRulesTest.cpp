@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "MemorySettingsStore.h"
@@ -112,4 +113,35 @@ TEST(RawBootTableLoader, BootTablesAreFlaggedOtherFilesLoadAsGeneralBinaries)
     EXPECT_EQ(tooLarge.message, "Load File Error, File Size Too Large !!!");
     EXPECT_EQ(small, std::vector<std::uint8_t>(8, 0xFF));
     EXPECT_EQ(RawBootTableLoader().Load({}, small, {}).size, 0U);
+}
+
+TEST(RecentDocuments, TenFromFile1NewestFirstApartFromTheImages)
+{
+    MemorySettingsStore store;
+    for (int i = 0; i < 12; ++i)
+        AddRecentDocument(store, "/src/f" + std::to_string(i) + ".c");
+    const std::vector<std::string> documents = ReadRecentDocuments(store);
+    ASSERT_EQ(documents.size(), 10U);
+    EXPECT_EQ(documents.front(), "/src/f11.c");
+    EXPECT_EQ(documents.back(), "/src/f2.c");
+    EXPECT_EQ(store.GetString(kRecentDocumentsSection, "File1", ""), "/src/f11.c");
+    EXPECT_EQ(store.GetString(kRecentDocumentsSection, "File10", ""), "/src/f2.c");
+    EXPECT_TRUE(ReadRecentFiles(store).empty());
+    AddRecentDocument(store, "/src/f5.c");
+    RemoveRecentDocument(store, "/src/f11.c");
+    EXPECT_EQ(ReadRecentDocuments(store).front(), "/src/f5.c");
+    EXPECT_EQ(ReadRecentDocuments(store).size(), 9U);
+    EXPECT_EQ(store.GetString(kRecentDocumentsSection, "File10", "missing"), "");
+}
+
+TEST(RecentDocuments, MenuLabelNumbersAndShortensTheMiddleFolders)
+{
+    const std::vector<std::tuple<int, std::string, std::string>> cases{
+        {0, "/src/main.c", "&1 /src/main.c"},
+        {1, "/home/user/projects/dsp/firmware/src/main.c", "&2 /.../dsp/firmware/src/main.c"},
+        {9, "/a/very-long-file-name-of-forty-characters.c", "&10 /.../very-long-file-name-of-forty-characters.c"},
+        {2, "relative/folders/that/go/on/and/on/x.c", "&3 .../that/go/on/and/on/x.c"},
+    };
+    for (const auto& [index, path, label] : cases)
+        EXPECT_EQ(RecentDocumentLabel(index, path), label) << path;
 }

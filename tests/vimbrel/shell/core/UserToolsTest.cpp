@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "MemorySettingsStore.h"
+#include "support/TempFolder.h"
 #include "vimbrel/shell/core/UserTools.h"
 
 using namespace vimbrel;
@@ -151,4 +153,57 @@ TEST(UserTools, BrowserFiltersFollowTheLastExtension)
         EXPECT_EQ(ToolFileFilters(ext).front(), first) << given;
         EXPECT_EQ(ext, after);
     }
+}
+
+TEST(UserTools, ArgumentsAreSplitAsWindowsProgramsReadThem)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"  plain \t two  ", {"plain", "two"}},
+        {"\"a b\" c", {"a b", "c"}},
+        {"say\\\"hi\\\"", {"say\"hi\""}},
+        {"\"in \\\"quotes\\\" too\"", {"in \"quotes\" too"}},
+        {"C:\\TOOLS\\HEX30.EXE \\\\server\\share", {"C:\\TOOLS\\HEX30.EXE", "\\\\server\\share"}},
+        {"\"C:\\Program Files\\\\\" next", {"C:\\Program Files\\", "next"}},
+        {"odd\\\\\\\"quote", {"odd\\\"quote"}},
+        {"\"\" empty", {"", "empty"}},
+        {"x;y $HOME `id` 'q'", {"x;y", "$HOME", "`id`", "'q'"}},
+        {"un\"closed quote", {"unclosed quote"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitToolArguments(c.text), c.arguments) << c.text;
+    ToolLaunch console;
+    console.leadingArguments = {"-e", "/bin/tool"};
+    console.arguments = "\\\"x\\\"";
+    EXPECT_EQ(ToolArgumentList(console), (std::vector<std::string>{"-e", "/bin/tool", "\"x\""}));
+}
+
+TEST(UserTools, AToolThatCannotStartSaysWhy)
+{
+    testsupport::TempFolder folder;
+    const std::string script = folder.Write("tool.sh", "#!/bin/sh\n");
+    ::chmod(script.c_str(), 0755);
+    const std::string data = folder.Write("data.txt", "x");
+    struct Case {
+        const char* name;
+        ToolLaunch launch;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"a program that runs", {script, {}, "", ""}, ""},
+        {"found on the search path", {"sh", {}, "", ""}, ""},
+        {"relative to its folder", {"./tool.sh", {}, "", folder.String()}, ""},
+        {"missing", {folder.File("gone"), {}, "", ""}, folder.File("gone") + ": no such file"},
+        {"not on the search path", {"no-such-tool-28", {}, "", ""}, "no-such-tool-28: no such program on the search path"},
+        {"no program", {data, {}, "", ""}, data + ": not a program that may be run"},
+        {"a folder", {folder.String(), {}, "", ""}, folder.String() + ": not a program that may be run"},
+        {"its folder missing", {script, {}, "", folder.File("nowhere")}, folder.File("nowhere") + ": no such folder"},
+        {"in a terminal, the tool missing", {"sh", {"-e", folder.File("gone")}, "", ""}, folder.File("gone") + ": no such file"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToolStartProblem(c.launch), c.problem) << c.name;
 }

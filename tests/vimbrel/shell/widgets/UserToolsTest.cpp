@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolBar>
@@ -103,7 +105,7 @@ private slots:
     void aToolGetsItsArgumentsAsAListAndItsFolder()
     {
         QTemporaryDir work;
-        const QString arguments = QStringLiteral("\"a b\" x;y $HOME `id` 'q' plain");
+        const QString arguments = QStringLiteral("\"a b\" x;y $HOME `id` 'q' plain say\\\"hi\\\"");
         Tool(0, "Recorder", TOOL_RECORDER, arguments, work.path());
         CMainFrame* frame = Start();
         QVERIFY(frame);
@@ -114,7 +116,52 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines, (QStringList{"cwd=" + QDir(work.path()).canonicalPath(), "arg=a b", "arg=x;y", "arg=$HOME",
-                                     "arg=`id`", "arg='q'", "arg=plain"}));
+                                     "arg=`id`", "arg='q'", "arg=plain", "arg=say\"hi\""}));
+        QVERIFY(m_prompts.Shown().empty());
+    }
+
+    void aToolThatCannotStartSaysWhichAndWhy_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("problem");  // the end of the message; empty: the start's own reason
+        QTest::newRow("missing program") << "/no/such/tool28" << QString() << "/no/such/tool28: no such file";
+        QTest::newRow("not on the path") << "no-such-tool-28" << QString()
+                                         << "no-such-tool-28: no such program on the search path";
+        QTest::newRow("missing folder") << TOOL_RECORDER << "/no/such/folder28" << "/no/such/folder28: no such folder";
+        QTest::newRow("no program inside") << "garbage" << QString() << QString();
+    }
+
+    void aToolThatCannotStartSaysWhichAndWhy()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, directory);
+        QFETCH(QString, problem);
+        QTemporaryDir work;
+        if (command == "garbage") {
+            // runnable by its rights, but no program the system can start
+            command = work.path() + "/garbage";
+            QFile file(command);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(64, '\x01'));
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        Tool(0, "Broken", command, "", directory);
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        m_prompts.Clear();
+        QCOMPARE(frame->RunUserTool(0), 1);
+        QCOMPARE(m_prompts.Shown().size(), size_t(1));
+        const QString text = QString::fromStdString(m_prompts.Shown()[0].text);
+        QCOMPARE(m_prompts.Shown()[0].icon, platform::PromptIcon::Error);
+        if (!problem.isEmpty())
+            QCOMPARE(text, "Fail to start user tool.\n" + problem);
+        else
+            QVERIFY2(text.startsWith("Fail to start user tool.\n" + command + ": ") &&
+                         text.size() > QString("Fail to start user tool.\n" + command + ": ").size(),
+                     qPrintable(text));
+        QCOMPARE(frame->statusBar()->currentMessage(), text.section('\n', 1));
     }
 
     void fileNewAndOpenMakeSourceEditorWindows()
