@@ -4,12 +4,15 @@
 #include "core/PromptService.h"
 #include "meridot/CMeridotDlg.h"
 #include "qt/QtPromptService.h"
+#include "shared/icons/Icons.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvex K&M Co. Ltd."));
     QApplication::setApplicationName(QStringLiteral("Meridot"));
+    // no button of Meridot's carries a picture: only the program's icon
+    molt4k::icons::InstallIcons({}, QStringLiteral("molt4k-meridot"));
 
     meridot::CMeridotDlg dlg;
     platform::QtPromptService prompts(&dlg);

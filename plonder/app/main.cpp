@@ -5,6 +5,7 @@
 
 #include "core/PromptService.h"
 #include "plonder/widgets/CMainFrame.h"
+#include "plonder/widgets/ProgramIcons.h"
 #include "qt/Profile.h"
 #include "qt/QtPromptService.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Plonder"));
+    plonder::InstallProgramIcons();
 
     platform::Profile profile(QStringLiteral("Velmora"), QStringLiteral("Plonder"));
     if (!profile.Contains(QStringLiteral("Settings"), QStringLiteral("PreviewPages"))) {

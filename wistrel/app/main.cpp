@@ -6,12 +6,14 @@
 #include "qt/QtPromptService.h"
 #include "wistrel/widgets/CMainFrame.h"
 #include "wistrel/widgets/CSplashScreen.h"
+#include "wistrel/widgets/ProgramIcons.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QApplication::setApplicationName(QStringLiteral("Wistrel"));
+    wistrel::InstallProgramIcons();
 
     bool splash = true;
     for (const QString& arg : QApplication::arguments().mid(1))

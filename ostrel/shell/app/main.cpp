@@ -2,12 +2,14 @@
 
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
+#include "ostrel/shell/widgets/ProgramIcons.h"
 #include "qt/QtPromptService.h"
 
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     CProjectApp::NameApplication();
+    ostrel::InstallProgramIcons();
 
     platform::QtPromptService prompts;
     platform::ScopedPrompts scope(prompts);
