@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "core/HelpOption.h"
 #include "core/PromptService.h"
 #include "meridot/CMeridotDlg.h"
 #include "qt/QtPromptService.h"
@@ -8,6 +9,10 @@
 
 int main(int argc, char* argv[])
 {
+    if (platform::PrintedHelp(argc, argv,
+                              "Usage: meridot\n"
+                              "Asks for an actual-value log file (WORK/*.BIN) at start and steps through its records.\n"))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvex K&M Co. Ltd."));
     QApplication::setApplicationName(QStringLiteral("Meridot"));

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/HelpOption.h"
 #include "core/PromptService.h"
 #include "plonder/widgets/CMainFrame.h"
 #include "plonder/widgets/ProgramIcons.h"
@@ -23,6 +24,8 @@ constexpr const char* kUsage =
 
 int main(int argc, char* argv[])
 {
+    if (platform::PrintedHelp(argc, argv, kUsage))
+        return 0;
     QApplication app(argc, argv);
     // .TCD numbers are written and read with a decimal point whatever the user's locale
     std::setlocale(LC_NUMERIC, "C");

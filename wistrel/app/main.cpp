@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "core/HelpOption.h"
 #include "core/PromptService.h"
 #include "qt/Profile.h"
 #include "qt/QtPromptService.h"
@@ -10,6 +11,8 @@
 
 int main(int argc, char* argv[])
 {
+    if (platform::PrintedHelp(argc, argv, "Usage: wistrel [--no-splash]\nMonitors a control's DNP3 stream on a serial port.\n"))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QApplication::setApplicationName(QStringLiteral("Wistrel"));
