@@ -1,6 +1,7 @@
 // Ostrel's pictures: every toolbar command of the main frame, and every button the dialogs give a
 // picture, shows ours once Ostrel's icons are installed and the window is shown.
 #include <QApplication>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "ostrel/setup/widgets/CRelaySetupDlg.h"
 #include "ostrel/setup/widgets/CSendSettingDlg.h"
 #include "ostrel/setup/widgets/CSettingSourceDlg.h"
+#include "ostrel/setup/widgets/CSetupPage.h"
 #include "ostrel/setup/widgets/CSetupSheetDlg.h"
 #include "ostrel/shell/widgets/CRegistrationDlgs.h"
 #include "ostrel/shell/widgets/ProgramIcons.h"
@@ -155,8 +157,11 @@ private slots:
         Check(&protection, "dialog314");
         CProtectionSetupViewDlg protectionView(m_context);
         Check(&protectionView, "dialog436");
-        CRelaySetupDlg relay(m_context, 0);
+        CRelaySetupDlg relay(m_context, kFeatureDnp3);
         Check(&relay, "dialog330");
+        // no picture is given to Dialling: it shows none, not the style's picture 0 (the toolkit's logo)
+        QVERIFY(relay.Page(0).DiallingButton());
+        QVERIFY(relay.Page(0).DiallingButton()->icon().isNull());
         CRelaySetupViewDlg relayView(m_context, 0);
         Check(&relayView, "dialog331");
         CMonitoringSetupDlg monitoring(m_context);
