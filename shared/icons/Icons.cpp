@@ -201,6 +201,9 @@ void InstallIcons(std::span<const IconRule> rules, const QString& appIcon)
     const QIcon icon = AppIcon(appIcon);
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
+    // the installed desktop entry bears the icon's name: a Wayland desktop finds the program's
+    // entry, and with it the icon for its windows, by this name
+    QGuiApplication::setDesktopFileName(appIcon);
 }
 
 } // namespace molt4k::icons

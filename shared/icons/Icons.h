@@ -53,8 +53,8 @@ private:
 int ApplyIcons(QWidget* root, const IconTable& table);
 
 // From now on every window of the program, and every widget that is a scope of the rules, gets
-// its pictures when it is shown; `appIcon` becomes every window's icon. Called once by a
-// program's start; a second call replaces the rules.
+// its pictures when it is shown; `appIcon` becomes every window's icon and names the program's
+// desktop entry. Called once by a program's start; a second call replaces the rules.
 void InstallIcons(std::span<const IconRule> rules, const QString& appIcon);
 
 } // namespace molt4k::icons

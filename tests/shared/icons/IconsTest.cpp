@@ -133,6 +133,7 @@ private slots:
         QCOMPARE(Shown(window.button), QStringLiteral("ok"));
         QCOMPARE(Shown(window.action), QStringLiteral("save"));
         QCOMPARE(Drawn(QApplication::windowIcon()), Drawn(molt4k::icons::AppIcon(QStringLiteral("molt4k-plonder"))));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("molt4k-plonder"));
 
         // a scope that is no window (a frame inside a shown window) gets its pictures when it shows
         auto* frame = new QWidget;
