@@ -1,7 +1,6 @@
 #include <QApplication>
 
 #include "core/HelpOption.h"
-
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
 #include "ostrel/shell/widgets/ProgramIcons.h"
