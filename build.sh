@@ -7,10 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config ccache
-  qt6-base-dev qt6-charts-dev qt6-serialport-dev libgl-dev
+  qt6-base-dev qt6-charts-dev qt6-serialport-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-nanum fonts-liberation2 poppler-utils
-  srecord flex bison binutils-source xz-utils clang libclang-rt-14-dev)
+  srecord flex bison binutils-source xz-utils clang libclang-rt-14-dev
+  desktop-file-utils shared-mime-info)
 
 ensure_packages() {
   local missing=()

@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "core/PromptService.h"
+#include "meridot/CAboutDlg.h"
 #include "shared/metering/core/MeterFields.h"
 #include "shared/metering/widgets/CMeterPages.h"
 #include "shared/metering/widgets/MeterSheetLayout.h"
@@ -134,6 +135,7 @@ CMeridotDlg::CMeridotDlg(QWidget* parent)
     ShowRecord(0);
     m_countText->clear();
     m_timeText->clear();
+    AddAboutItem(this);
 }
 
 void CMeridotDlg::OnOpen()

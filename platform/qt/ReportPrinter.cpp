@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace platform {
 namespace {
@@ -24,24 +25,53 @@ QString ReportPrinter::PdfTarget()
     return QString::fromLocal8Bit(qgetenv("MOLT4K_PRINT_PDF"));
 }
 
+namespace {
+
+ReportPrinter::Outcome Draw(QPrinter& printer, const ReportPrinter::DrawFn& draw)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return ReportPrinter::Outcome::Failed;
+    draw(painter, printer);
+    return painter.end() ? ReportPrinter::Outcome::Printed : ReportPrinter::Outcome::Failed;
+}
+
+// True when the printer writes to the PDF target.
+bool AimAtPdfTarget(QPrinter& printer)
+{
+    const QString pdf = ReportPrinter::PdfTarget();
+    if (pdf.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+}
+
+} // namespace
+
 ReportPrinter::Outcome ReportPrinter::Print(QWidget* parent, const QString& documentName, const DrawFn& draw)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(documentName);
-    const QString pdf = PdfTarget();
-    if (!pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    } else {
+    if (!AimAtPdfTarget(printer)) {
         QPrintDialog dialog(&printer, parent);
         if (dialog.exec() != QDialog::Accepted)
             return Outcome::Cancelled;
     }
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return Outcome::Failed;
-    draw(painter, printer);
-    return painter.end() ? Outcome::Printed : Outcome::Failed;
+    return Draw(printer, draw);
+}
+
+ReportPrinter::Outcome ReportPrinter::PrintDirect(const QString& documentName, const DrawFn& draw)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(documentName);
+    if (!AimAtPdfTarget(printer)) {
+        const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
+        if (printerInfo.isNull())
+            return Outcome::Failed;
+        printer.setPrinterName(printerInfo.printerName());
+    }
+    return Draw(printer, draw);
 }
 
 } // namespace platform

@@ -21,6 +21,9 @@ public:
     static QString PdfTarget();
 
     static Outcome Print(QWidget* parent, const QString& documentName, const DrawFn& draw);
+    // The same without a dialog: to the PDF target when one is set, else to the default printer
+    // (Failed when there is none).
+    static Outcome PrintDirect(const QString& documentName, const DrawFn& draw);
 };
 
 } // namespace platform

@@ -1,20 +1,37 @@
 #include <QApplication>
 #include <QScreen>
 #include <clocale>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "core/HelpOption.h"
 #include "core/PromptService.h"
 #include "plonder/widgets/CMainFrame.h"
+#include "plonder/widgets/ProgramIcons.h"
 #include "qt/Profile.h"
 #include "qt/QtPromptService.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: plonder [FILE.TCD]\n"
+    "       plonder --print FILE.TCD\n"
+    "Opens the curve file, or prints it on the default printer without a dialog and ends\n"
+    "(MOLT4K_PRINT_PDF=out.pdf writes the page to that PDF file instead).\n";
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    if (platform::PrintedHelp(argc, argv, kUsage))
+        return 0;
     QApplication app(argc, argv);
     // .TCD numbers are written and read with a decimal point whatever the user's locale
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Plonder"));
+    plonder::InstallProgramIcons();
 
     platform::Profile profile(QStringLiteral("Velmora"), QStringLiteral("Plonder"));
     if (!profile.Contains(QStringLiteral("Settings"), QStringLiteral("PreviewPages"))) {
@@ -25,13 +42,25 @@ int main(int argc, char* argv[])
     plonder::CMainFrame frame(&profile);
     platform::QtPromptService prompts(&frame);
     platform::ScopedPrompts scoped(prompts);
+
+    // Arguments by their bytes (argv, which Qt has rid of its own options): arguments() would
+    // turn a file name that is not UTF-8 into another.
+    const bool printVerb = argc >= 2 && std::string_view(argv[1]) == "--print";
+    if (printVerb) {
+        // the shell's print verb: no window, the page goes out and the program ends
+        if (argc != 3) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        return frame.PrintCurveFile(std::string(argv[2])) ? 0 : 1;
+    }
+
     frame.show();
     if (const QScreen* screen = frame.screen())
         frame.move(screen->availableGeometry().center() - frame.rect().center());
     frame.SetReady();
 
-    // the shell's open verb: a curve file named on the command line, by its bytes (argv, which
-    // Qt has rid of its own options: arguments() would turn a name that is not UTF-8 into another)
+    // the shell's open verb: a curve file named on the command line
     if (argc > 1)
         frame.LoadCurveFileFrom(std::string(argv[1]));
     return app.exec();

@@ -1,5 +1,6 @@
 #include "plonder/widgets/CAboutDlg.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -13,7 +14,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("c100"));
     setWindowTitle(QStringLiteral("Plonder Information"));
     auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    // the program's own icon
+    icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
     auto* text = new QLabel(QStringLiteral("Plonder\nORVEX K&M Co. Ltd."), this);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("c1"));

@@ -430,6 +430,17 @@ void CMainFrame::OnPrint()
         Say("Fail to Get Print DC.", platform::PromptIcon::Error);
 }
 
+bool CMainFrame::OnPrintDirect()
+{
+    const auto outcome = platform::ReportPrinter::PrintDirect(
+        QStringLiteral("Plonder"), [this](QPainter& p, QPrinter& printer) { PrintDiagram(p, printer); });
+    if (outcome == platform::ReportPrinter::Outcome::Failed)
+        Say("Fail to Get Print DC.", platform::PromptIcon::Error);
+    return outcome == platform::ReportPrinter::Outcome::Printed;
+}
+
+bool CMainFrame::PrintCurveFile(const std::string& path) { return LoadCurveFileFrom(path) && OnPrintDirect(); }
+
 void CMainFrame::OnPrintPreview()
 {
     QPrinter printer(QPrinter::HighResolution);

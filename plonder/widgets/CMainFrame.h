@@ -69,6 +69,11 @@ public:
     // The same for a path in the system's bytes (the command line's), which may not be UTF-8.
     bool LoadCurveFileFrom(const std::string& path);
     void OnPrint();
+    // Print without a dialog (57608): to the default printer; true once the page is printed.
+    bool OnPrintDirect();
+    // The shell's print verb: the file read as Open reads it, then printed without a dialog;
+    // false (after the message that says why) when either fails.
+    bool PrintCurveFile(const std::string& path);
     void OnPrintPreview();
     void OnPrintConfig();
     void OnAbout();

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QSettings>
 
+#include "core/HelpOption.h"
 #include "qt/Profile.h"
 #include "vimbrel/buffer/widgets/BufferWindows.h"
 #include "vimbrel/monitor/widgets/MonitorWindows.h"
@@ -12,6 +13,10 @@
 
 int main(int argc, char** argv)
 {
+    if (platform::PrintedHelp(argc, argv,
+                              "Usage: vimbrel [--no-splash] [SOURCE FILE]\n"
+                              "Opens the source file in the editor; program images load with File Open.\n"))
+        return 0;
     // The devices of LPT1 to LPT3 come from the profile before the program starts.
     platform::Profile profile(QString::fromLatin1(CVimbrelApp::kProfileKey), QString::fromLatin1(CVimbrelApp::kApplication));
     vimbrel::ProfileSettingsStore store(profile);

@@ -1,17 +1,22 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "core/HelpOption.h"
 #include "core/PromptService.h"
 #include "qt/Profile.h"
 #include "qt/QtPromptService.h"
 #include "wistrel/widgets/CMainFrame.h"
 #include "wistrel/widgets/CSplashScreen.h"
+#include "wistrel/widgets/ProgramIcons.h"
 
 int main(int argc, char* argv[])
 {
+    if (platform::PrintedHelp(argc, argv, "Usage: wistrel [--no-splash]\nMonitors a control's DNP3 stream on a serial port.\n"))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QApplication::setApplicationName(QStringLiteral("Wistrel"));
+    wistrel::InstallProgramIcons();
 
     bool splash = true;
     for (const QString& arg : QApplication::arguments().mid(1))

@@ -23,8 +23,10 @@ QLabel* PlainLabel(std::string_view text, QWidget* parent)
 
 QPushButton* IconButton(const QString& text, int id, int standardIcon, QWidget* parent)
 {
-    auto* button =
-        new QPushButton(parent->style()->standardIcon(static_cast<QStyle::StandardPixmap>(standardIcon)), text, parent);
+    // 0 asks for no picture: the style's picture 0 is the toolkit's own logo
+    const QIcon icon =
+        standardIcon != 0 ? parent->style()->standardIcon(static_cast<QStyle::StandardPixmap>(standardIcon)) : QIcon();
+    auto* button = new QPushButton(icon, text, parent);
     button->setObjectName(IdName(id));
     button->setIconSize(QSize(16, 16));
     button->setAutoDefault(false);

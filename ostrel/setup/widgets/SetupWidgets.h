@@ -13,7 +13,8 @@ namespace ostrel::setup {
 QString IdName(int id);
 QString ToQ(std::string_view text);
 QLabel* PlainLabel(std::string_view text, QWidget* parent);
-// A flat push button with a 16 x 16 icon, never a default button unless the caller says so.
+// A flat push button with a 16 x 16 icon (the style's standard picture, 0 for none), never a
+// default button unless the caller says so.
 QPushButton* IconButton(const QString& text, int id, int standardIcon, QWidget* parent);
 
 // Before anything is stored: the setting edit holding the focus inside `dialog` must hold a

@@ -1,13 +1,20 @@
 #include <QApplication>
 
+#include "core/HelpOption.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
+#include "ostrel/shell/widgets/ProgramIcons.h"
 #include "qt/QtPromptService.h"
 
 int main(int argc, char** argv)
 {
+    if (platform::PrintedHelp(argc, argv,
+                              "Usage: ostrel [--no-splash] [FILE.RDB | FILE.SYS]\n"
+                              "Opens the data file offline, or the setting file as Setting Open does.\n"))
+        return 0;
     QApplication qapp(argc, argv);
     CProjectApp::NameApplication();
+    ostrel::InstallProgramIcons();
 
     platform::QtPromptService prompts;
     platform::ScopedPrompts scope(prompts);

@@ -119,8 +119,13 @@ bool CProjectApp::Start(const std::vector<std::string>& arguments)
     }
     if (!fileArgument.empty()) {
         const std::string path = AbsoluteSystemPath(fileArgument);
-        if (CheckDataFileChoice(path, "RDB", true) && OpenRdbFile(path))
+        // the desktop opens both file types here: a setting file as Setting Open does
+        if (CheckDataFilePath(path, "SYS", false) != PathCheck::WrongExtension) {
+            if (CheckDataFileChoice(path, "SYS", true))
+                OpenSysFile(path);
+        } else if (CheckDataFileChoice(path, "RDB", true) && OpenRdbFile(path)) {
             PlaceOpenedFile(path);
+        }
     }
     m_mainFrame->show();
     m_mainFrame->repaint();

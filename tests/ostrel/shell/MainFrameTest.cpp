@@ -411,6 +411,34 @@ private slots:
         QVERIFY(m_app->RecentFiles().contains(path));
     }
 
+    // What the desktop hands over when a setting file is opened: it opens as Setting Open opens it,
+    // whatever the letter case of its extension, and no RDB file is taken for open.
+    void settingFileOnTheCommandLineOpensAsASettingFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("upper case") << QStringLiteral("SITE.SYS");
+        QTest::newRow("lower case") << QStringLiteral("site.sys");
+    }
+    void settingFileOnTheCommandLineOpensAsASettingFile()
+    {
+        QFETCH(QString, name);
+        ostrel::test::OnlineBuffers data;
+        data.spec = ostrel::test::SpecText('S', 'L', '0', '1');
+        QDir().mkpath(m_dir.filePath("WORK"));
+        const QString path = m_dir.filePath("WORK/" + name);
+        ostrel::CFileDataImage maker;
+        QVERIFY(maker.WriteSysFile(path.toStdString(), ostrel::kSettingsFromOnline,
+                                   data.View(460, ostrel::test::SpecReplyBytes(460, 515), 3, 5))
+                    .ok);
+        CMainFrame* frame = Start({"--no-splash", path});
+        QVERIFY(frame);
+        QVERIFY(m_prompts.Shown().empty());
+        QCOMPARE(m_app->m_bSysOpened, 1);
+        QCOMPARE(m_app->m_strSysName, name);
+        QCOMPARE(frame->m_strSysName, name.toUpper());
+        QVERIFY(m_app->m_strRdbPath.isEmpty());
+    }
+
     // "caf\xE9" is Latin-1 for "café": bytes a UTF-8 system cannot decode, which Qt shows as U+FFFD.
     void fileNamedInBytesThatAreNotUtf8OpensFromTheCommandLine_data()
     {

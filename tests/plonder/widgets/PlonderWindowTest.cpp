@@ -529,6 +529,63 @@ private slots:
         QCOMPARE(out.count(QChar('\f')), 1);
     }
 
+    // The desktop's Print on a curve file (plonder --print): a window that is never shown reads the
+    // file as Open reads it and prints its diagram on one page, without a dialog or a message.
+    void printVerbPrintsTheNamedFileOnOnePage()
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext is not installed");
+        Click(1002);
+        Click(1007);
+        Click(1002);
+        const QString file = QString::fromStdString(m_folder->File("site.TCD"));
+        QVERIFY(F().SaveCurveFileTo(file));
+        const QString pdf = QString::fromStdString(m_folder->File("verb.pdf"));
+        platform::ReportPrinter::SetPdfTarget(pdf);
+        m_prompts.Clear();
+
+        CMainFrame hidden;
+        QVERIFY(hidden.PrintCurveFile(QFile::encodeName(file).toStdString()));
+        QVERIFY(!hidden.isVisible());
+        QVERIFY(m_prompts.Shown().empty());
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished());
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char* expected : {"ORVEX T-C CURVE DIAGRAM", "(ANSI-MI+0.00)*1.00:0.00", "IEC1"})
+            QVERIFY2(out.contains(QString::fromUtf8(expected)), expected);
+        QCOMPARE(out.count(QChar('\f')), 1);
+    }
+
+    void printVerbOfAFileItCannotReadSaysWhyAndPrintsNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // empty: no such file
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no such file") << "gone.TCD" << QByteArray() << "Error to creage a new document.";
+        QTest::newRow("another extension") << "notes.txt" << QByteArray("Orvex VO Zivid Data File\n")
+                                           << "Wrong expansion(.TCD).";
+        QTest::newRow("another kind of file") << "other.TCD" << QByteArray("hello\n")
+                                              << "The selected file isn't Orvex VO Zivid File Format.";
+    }
+    void printVerbOfAFileItCannotReadSaysWhyAndPrintsNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        const std::string file = m_folder->File(name.toStdString());
+        if (!content.isEmpty())
+            m_folder->Write(name.toStdString(), content.toStdString());
+        const QString pdf = QString::fromStdString(m_folder->File("never.pdf"));
+        platform::ReportPrinter::SetPdfTarget(pdf);
+        m_prompts.Clear();
+        CMainFrame hidden;
+        QVERIFY(!hidden.PrintCurveFile(file));
+        QCOMPARE(m_prompts.Shown().size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(m_prompts.Shown().front().text), message);
+        QVERIFY(!QFile::exists(pdf));
+    }
+
     void printedLayoutFitsThePageInBothOrientations()
     {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())

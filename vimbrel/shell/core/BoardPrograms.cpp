@@ -146,4 +146,16 @@ BoardProgramResult LoadBoardProgram(const std::filesystem::path& folder, BoardPr
     return result;
 }
 
+std::filesystem::path FindBoardProgramsFolder(const std::string& configured, const std::filesystem::path& programFolder,
+                                              const std::filesystem::path& installed)
+{
+    if (!configured.empty())
+        return configured;
+    const std::filesystem::path beside = programFolder / "boardprograms";
+    std::error_code ec;
+    if (std::filesystem::is_directory(beside, ec))
+        return beside;
+    return (programFolder / installed).lexically_normal();
+}
+
 } // namespace vimbrel

@@ -39,6 +39,12 @@ struct BoardProgramResult {
     std::string error;  // what the user is told when there is no program
 };
 
+// The board-programs folder: the configured one when there is one, else "boardprograms" beside
+// the program when that folder exists, else the installed copy, `installed` relative to the
+// program's folder (bin/../share/...).
+std::filesystem::path FindBoardProgramsFolder(const std::string& configured, const std::filesystem::path& programFolder,
+                                              const std::filesystem::path& installed);
+
 // Reads and checks one program's text: kernels must be boot-loader streams for
 // their CPU type followed by three 0 words; the two words must be one word each.
 BoardProgramResult ParseBoardProgram(std::string_view text, BoardProgramId id, const std::string& fileName);

@@ -71,7 +71,8 @@ struct Settings {
     std::int32_t cy = 600;
     std::int32_t isCloseConsole = 0;
     std::int32_t resetDelay = 500;  // ms, each half of the reset pulse
-    // Where the board programs are: empty means "boardprograms" beside the program.
+    // Where the board programs are: empty means "boardprograms" beside the program, or the
+    // installed copy when nothing lies there (FindBoardProgramsFolder).
     std::string boardPrograms;
     // "[Parallel Port] Device1..3": the device of LPT1 to LPT3.
     std::array<std::string, 3> portDevices{"/dev/parport0", "/dev/parport1", "/dev/parport2"};

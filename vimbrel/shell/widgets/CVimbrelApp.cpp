@@ -25,6 +25,7 @@
 
 #include "core/FileIo.h"
 #include "core/PromptService.h"
+#include "vimbrel/shell/core/BoardPrograms.h"
 #include "vimbrel/shell/core/CParallelPort.h"
 #include "vimbrel/shell/core/FileProgramLoader.h"
 #include "vimbrel/shell/core/RecentFiles.h"
@@ -159,9 +160,8 @@ bool CVimbrelApp::Start(const std::vector<std::string>& arguments)
 std::filesystem::path CVimbrelApp::BoardProgramsFolder() const
 {
     const std::string configured = m_frame ? m_frame->State().GetSettings().boardPrograms : std::string();
-    if (!configured.empty())
-        return configured;
-    return (QCoreApplication::applicationDirPath() + QStringLiteral("/boardprograms")).toStdString();
+    return vimbrel::FindBoardProgramsFolder(configured, QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+                                            MOLT4K_BOARD_PROGRAMS_FROM_BIN);
 }
 
 void CVimbrelApp::SetViewFactory(Template type, ViewFactory factory) { m_factories.insert(type, std::move(factory)); }

@@ -5,6 +5,7 @@
 #include "qt/QtPromptService.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
+#include "vimbrel/shell/widgets/ProgramIcons.h"
 
 int RunVimbrel(int argc, char** argv, vimbrel::PortProvider& ports, const VimbrelSetup& setup)
 {
@@ -12,6 +13,7 @@ int RunVimbrel(int argc, char** argv, vimbrel::PortProvider& ports, const Vimbre
     QApplication::setOrganizationName(QString::fromLatin1(CVimbrelApp::kProfileKey));
     QApplication::setApplicationName(QString::fromLatin1(CVimbrelApp::kApplication));
     QApplication::setApplicationDisplayName(QStringLiteral("DSP"));
+    vimbrel::InstallProgramIcons();
 
     platform::QtPromptService prompts;
     platform::ScopedPrompts scope(prompts);

@@ -120,3 +120,23 @@ TEST(BoardPrograms, KernelByCpuAndChip)
     EXPECT_EQ(KernelFor(CpuType::C32, FlashType::HY29F040), BoardProgramId::C3xKernelB);
     EXPECT_EQ(KernelFor(CpuType::C32, FlashType::AT29C010A), BoardProgramId::C3xKernelC);
 }
+
+// An installed Vimbrel (bin/vimbrel, share/molt4k/...) has nothing beside it and takes the
+// installed folder; a build folder's copy beside the program and a configured folder come first.
+TEST(BoardPrograms, FolderIsTheConfiguredOneThenTheOneBesideTheProgramThenTheInstalledOne)
+{
+    TempFolder root;
+    const fs::path bin = root.path / "bin";
+    fs::create_directories(bin);
+    const fs::path installed = "../share/molt4k/vimbrel/boardprograms";
+    const fs::path shared = root.path / "share/molt4k/vimbrel/boardprograms";
+
+    EXPECT_EQ(FindBoardProgramsFolder("", bin, installed), shared.lexically_normal());
+    // a file of that name is no folder of programs
+    std::ofstream(bin / "boardprograms") << "not a folder";
+    EXPECT_EQ(FindBoardProgramsFolder("", bin, installed), shared.lexically_normal());
+    fs::remove(bin / "boardprograms");
+    fs::create_directories(bin / "boardprograms");
+    EXPECT_EQ(FindBoardProgramsFolder("", bin, installed), bin / "boardprograms");
+    EXPECT_EQ(FindBoardProgramsFolder("/opt/boards", bin, installed), fs::path("/opt/boards"));
+}
