@@ -293,6 +293,23 @@ private slots:
         QCOMPARE(IniInt("Main Window/List_CX"), 450);
     }
 
+    // A number the profile cannot hold as the key's value is read, and written back, as its default.
+    void damagedMainWindowNumbersComeBackAsTheirDefaults()
+    {
+        {
+            platform::Profile profile(IniPath());
+            profile.WriteString("Main Window", "Interval", "99999999999");
+            profile.WriteString("Main Window", "Max_Value2", "-2147483649");
+            profile.WriteString("Main Window", "OnlineNumber", "70000");
+        }
+        CMainFrame* frame = Start();
+        QCOMPARE(frame->m_nInterval, 3000);
+        frame->close();
+        QCOMPARE(IniInt("Main Window/Interval"), 3000);
+        QCOMPARE(IniInt("Main Window/Max_Value2"), 1000);
+        QCOMPARE(IniInt("Main Window/OnlineNumber"), 0);
+    }
+
     void faultTripItemsGoBackToPositionThreeOnce()
     {
         CMainFrame* frame = Start();
