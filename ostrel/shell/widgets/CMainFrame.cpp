@@ -319,6 +319,13 @@ bool CMainFrame::OnCreate()
     idle->setObjectName(QStringLiteral("commandStateTimer"));
     connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
     idle->start(300);
+    // while an exchange runs no command can start and the received data is the worker's: the
+    // states are looked at again once it has ended, not every 300 ms meanwhile
+    connect(m_driver.get(), &CLinkDriver::exchangeStarted, idle, &QTimer::stop);
+    connect(m_driver.get(), &CLinkDriver::exchangeFinished, idle, [this, idle] {
+        UpdateCommandStates();
+        idle->start();
+    });
     UpdateCommandStates();
 
     CSplashScreen::ShowAtStart(this);
