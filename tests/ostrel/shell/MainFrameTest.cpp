@@ -567,13 +567,19 @@ private slots:
         QCOMPARE(reached, 1);
     }
 
+    // Three seconds of the splash's clock, however long the machine takes to count them.
     void splashGoesByItselfAfterThreeSeconds()
     {
+        platform::FakeClock clock;
+        CSplashScreen::SetClock(&clock);
+        const std::unique_ptr<void, void (*)(void*)> systemClockAgain(&clock, [](void*) { CSplashScreen::SetClock(nullptr); });
         Start({"--splash-test"});
         QVERIFY(CSplashScreen::Current());
-        QTest::qWait(CSplashScreen::kShowMs - 500);
+        clock.Advance(platform::Millis(CSplashScreen::kShowMs - 1));
+        QTest::qWait(600); // the splash looks at its clock more than once meanwhile
         QVERIFY(CSplashScreen::Current());
-        QTRY_VERIFY_WITH_TIMEOUT(!CSplashScreen::Current(), 1500);
+        clock.Advance(platform::Millis(1));
+        QTRY_VERIFY_WITH_TIMEOUT(!CSplashScreen::Current(), 30000);
     }
 };
 
