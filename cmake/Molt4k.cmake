@@ -35,6 +35,14 @@ function(molt4k_qtest name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
 
+# molt4k_write_fuzz_manifest(): writes fuzz-targets.txt in the build folder, one line per fuzz
+# target: its name and its corpus folder (none when it builds its seeds in code).
+function(molt4k_write_fuzz_manifest)
+  get_property(targets GLOBAL PROPERTY MOLT4K_FUZZ_TARGETS)
+  list(JOIN targets "\n" lines)
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${lines}\n")
+endfunction()
+
 # molt4k_fuzz_target(NAME SOURCES src... LIBS lib... [CORPUS dir] [RUNS n])
 # A fuzz entry point (LLVMFuzzerTestOneInput, and optionally FuzzSeeds() building inputs in code).
 # Always builds NAME_replay (tests/support/FuzzReplayMain.cpp), which replays the files and
@@ -55,6 +63,8 @@ function(molt4k_fuzz_target name)
   set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name}_smoke COMMAND ${name}_replay --random ${ARG_RUNS} ${corpus})
   set_tests_properties(${name}_smoke PROPERTIES TIMEOUT 120)
+  # every target and its corpus, for tests/tools/run-fuzzers.sh (see molt4k_write_fuzz_manifest)
+  set_property(GLOBAL APPEND PROPERTY MOLT4K_FUZZ_TARGETS "${name} ${corpus}")
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})

@@ -8,7 +8,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -152,6 +154,44 @@ pid_t TemporaryOwner(const std::string& name, const std::string& targetName)
     if (sequenceError != std::errc() || end == afterPid + 1 || end != last)
         return 0;
     return static_cast<pid_t>(pid);
+}
+
+// A folder this large is not listed again for stale temporaries while it is as this process
+// last left it (its modification time unchanged): rewriting many files in a folder of thousands
+// would otherwise list the folder once a file. Smaller folders are listed every time.
+constexpr std::size_t kLargeFolderEntries = 1000;
+std::mutex g_largeFoldersMutex;
+std::map<std::string, timespec> g_largeFolders;
+
+std::optional<timespec> FolderTime(const std::string& folder)
+{
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return std::nullopt;
+    return st.st_mtim;
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+std::string FolderOf(const std::string& path)
+{
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
+}
+
+// After a save of ours into a large folder: as we leave it, it holds no stale temporary of a save.
+void NoteOwnChange(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    const std::optional<timespec> time = FolderTime(folder);
+    std::lock_guard lock(g_largeFoldersMutex);
+    const auto found = g_largeFolders.find(folder);
+    if (found == g_largeFolders.end())
+        return;
+    if (time)
+        found->second = *time;
+    else
+        g_largeFolders.erase(found);
 }
 
 } // namespace
@@ -315,7 +355,10 @@ FileError WriteFileAtomically(const std::string& path, std::span<const std::uint
     std::string temporary;
     if (FileError error = WriteTemporaryFile(path, bytes, temporary))
         return error;
-    return ReplaceWithTemporary(temporary, path);
+    FileError replaced = ReplaceWithTemporary(temporary, path);
+    if (!replaced)
+        NoteOwnChange(path);
+    return replaced;
 }
 
 bool IsTemporaryFileFor(const std::string& name, const std::string& target)
@@ -329,11 +372,20 @@ void RemoveStaleTemporaries(const std::string& path)
     const std::string targetName = target.filename().string();
     if (targetName.empty())
         return;
-    const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    const std::string folder = FolderOf(path);
+    const std::optional<timespec> before = FolderTime(folder);
+    {
+        std::lock_guard lock(g_largeFoldersMutex);
+        const auto found = g_largeFolders.find(folder);
+        if (before && found != g_largeFolders.end() && SameTime(found->second, *before))
+            return;
+    }
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
+    std::size_t entries = 0;
     while (const dirent* entry = ::readdir(dir)) {
+        ++entries;
         const pid_t owner = TemporaryOwner(entry->d_name, targetName);
         if (owner == 0 || owner == ::getpid())
             continue;
@@ -342,6 +394,11 @@ void RemoveStaleTemporaries(const std::string& path)
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);
+    std::lock_guard lock(g_largeFoldersMutex);
+    if (entries >= kLargeFolderEntries && before)
+        g_largeFolders[folder] = *before;
+    else
+        g_largeFolders.erase(folder);
 }
 
 AppendFile::~AppendFile() { Close(); }

@@ -71,7 +71,8 @@ FileError ReplaceWithTemporary(const std::string& temporary, const std::string& 
 bool IsTemporaryFileFor(const std::string& name, const std::string& target);
 
 // Removes the temporary files for `path` whose writing process has ended (a save that was
-// killed half-way). Temporary files of a process still running are left alone.
+// killed half-way). Temporary files of a process still running are left alone. A folder of
+// a thousand entries or more is not listed again while it is as this process's last save left it.
 void RemoveStaleTemporaries(const std::string& path);
 
 // A file that grows by whole records while data arrives (a log), held open by this object. It is

@@ -64,10 +64,15 @@ public:
     virtual long Read(std::span<std::uint8_t> buffer, Millis timeout) = 0;
 
     // Waits at most `timeout` until `wanted` bytes (at most buffer.size()) have arrived, then
-    // returns what is there. Returns sooner with fewer bytes only at the time-out; 0 is a
-    // time-out with nothing, -1 an error. A line that delivers one byte at a time is not
-    // read one byte at a time: the wait covers the wire time of the bytes still missing.
+    // returns what is there. Returns sooner with fewer bytes only at the time-out or after
+    // InterruptWait; 0 is a time-out with nothing, -1 an error. A line that delivers one byte at
+    // a time is not read one byte at a time: the wait covers the wire time of the bytes still
+    // missing.
     virtual long ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t wanted, Millis timeout);
+
+    // From any thread: the Read or ReadAtLeast waiting now (or the next one to wait) returns at
+    // once with what it has, so a reader that waits for many bytes still sees a cancel at once.
+    virtual void InterruptWait() {}
 
     virtual PortCounters Counters() const { return {}; }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,9 +35,37 @@ int RemainingMs(SteadyTime deadline)
     return left < 0 ? 0 : static_cast<int>(left);
 }
 
+timespec TimespecUntil(SteadyTime until)
+{
+    const auto left = std::max<SteadyTime::duration>(until - std::chrono::steady_clock::now(), SteadyTime::duration::zero());
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
 } // namespace
 
-TermiosSerialPort::~TermiosSerialPort() { Close(); }
+TermiosSerialPort::TermiosSerialPort() : m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+TermiosSerialPort::~TermiosSerialPort()
+{
+    Close();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+void TermiosSerialPort::InterruptWait()
+{
+    if (m_wakeFd >= 0) {
+        const std::uint64_t one = 1;
+        (void)!::write(m_wakeFd, &one, sizeof one);
+    }
+}
+
+bool TermiosSerialPort::TakeInterrupt()
+{
+    std::uint64_t count = 0;
+    return m_wakeFd >= 0 && ::read(m_wakeFd, &count, sizeof count) == static_cast<ssize_t>(sizeof count);
+}
 
 bool TermiosSerialPort::IsSupportedRate(int baudRate) { return SpeedOf(baudRate) != 0; }
 
@@ -143,20 +172,22 @@ long TermiosSerialPort::Read(std::span<std::uint8_t> buffer, Millis timeout)
             return -1;
         // n == 0 on a pty whose other end has closed: nothing to read; wait as for silence.
         const int left = RemainingMs(deadline);
-        if (left == 0)
+        if (left == 0 || TakeInterrupt())
             return 0;
-        pollfd pfd{m_fd, POLLIN, 0};
+        pollfd pfd[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
         ++m_counters.waits;
-        const int r = ::poll(&pfd, 1, left);
+        const int r = ::poll(pfd, m_wakeFd >= 0 ? 2 : 1, left);
         if (r < 0 && errno != EINTR)
             return -1;
-        if (r > 0 && (pfd.revents & (POLLERR | POLLNVAL)))
+        if (r > 0 && (pfd[0].revents & (POLLERR | POLLNVAL)))
             return -1;
-        if (r > 0 && (pfd.revents & POLLHUP) && !(pfd.revents & POLLIN)) {
+        if (r > 0 && (pfd[1].revents & POLLIN) && !(pfd[0].revents & POLLIN)) {
+            TakeInterrupt();
+            return 0;
+        }
+        if (r > 0 && (pfd[0].revents & POLLHUP) && !(pfd[0].revents & POLLIN)) {
             // Peer gone: behave like a silent line until the time-out.
-            const int rest = RemainingMs(deadline);
-            if (rest > 0)
-                ::poll(nullptr, 0, rest);
+            SleepUntil(deadline);
             return 0;
         }
     }
@@ -180,7 +211,7 @@ long TermiosSerialPort::ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t 
         if (now >= deadline)
             break;
         const auto missing = static_cast<long>(wanted - static_cast<std::size_t>(got));
-        SleepUntil(std::min(deadline, now + byteTime * missing + slack));
+        const bool interrupted = !SleepUntil(std::min(deadline, now + byteTime * missing + slack));
         const ssize_t n = ::read(m_fd, buffer.data() + got, buffer.size() - static_cast<std::size_t>(got));
         ++m_counters.reads;
         if (n > 0) {
@@ -189,21 +220,32 @@ long TermiosSerialPort::ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t 
         }
         else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             break;
+        if (interrupted)
+            break;
         // Still short: the sender is late, so allow it more each round.
         slack *= 2;
     }
     return got;
 }
 
-void TermiosSerialPort::SleepUntil(SteadyTime until)
+bool TermiosSerialPort::SleepUntil(SteadyTime until)
 {
-    const auto left = until - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero())
-        return;
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-    const timespec ts{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    if (TakeInterrupt())
+        return false;
+    if (until <= std::chrono::steady_clock::now())
+        return true;
     ++m_counters.waits;
-    ::nanosleep(&ts, nullptr);
+    if (m_wakeFd < 0) {
+        const timespec ts = TimespecUntil(until);
+        ::nanosleep(&ts, nullptr);
+        return true;
+    }
+    // a sleep InterruptWait can end: the wake descriptor alone, with the sleep as the time-out
+    pollfd pfd{m_wakeFd, POLLIN, 0};
+    const timespec ts = TimespecUntil(until);
+    if (::ppoll(&pfd, 1, &ts, nullptr) > 0 && TakeInterrupt())
+        return false;
+    return true;
 }
 
 void TermiosSerialPort::PurgeInput()

@@ -6,7 +6,7 @@ namespace platform {
 // A serial device (or pseudo-terminal) through POSIX termios. Waiting uses poll().
 class TermiosSerialPort final : public SerialPort {
 public:
-    TermiosSerialPort() = default;
+    TermiosSerialPort();
     ~TermiosSerialPort() override;
     TermiosSerialPort(const TermiosSerialPort&) = delete;
     TermiosSerialPort& operator=(const TermiosSerialPort&) = delete;
@@ -21,6 +21,7 @@ public:
     long ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t wanted, Millis timeout) override;
     PortCounters Counters() const override { return m_counters; }
     void PurgeInput() override;
+    void InterruptWait() override;
 
     int Descriptor() const { return m_fd; }
 
@@ -28,10 +29,13 @@ public:
     static bool IsSupportedRate(int baudRate);
 
 private:
-    // Sleeps until `until` (or a signal) without looking at the line.
-    void SleepUntil(SteadyTime until);
+    // Sleeps until `until` without looking at the line; false when InterruptWait ended it.
+    bool SleepUntil(SteadyTime until);
+    // Takes a pending InterruptWait; true when there was one.
+    bool TakeInterrupt();
 
     int m_fd = -1;
+    int m_wakeFd = -1; // an eventfd InterruptWait writes to
     PortCounters m_counters;
     int m_baudRate = 0;
 };

@@ -2,11 +2,29 @@
 
 #include <QSettings>
 #include <QtGlobal>
+#include <limits>
+#include <optional>
 
 namespace platform {
 namespace {
 
 QString Key(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
+
+// Qt's own conversion keeps the low 32 bits of a longer number ("99999999999" gives 1215752191).
+std::optional<int> StoredInt(const QVariant& value)
+{
+    bool ok = false;
+    qlonglong number = 0;
+    if (value.typeId() == QMetaType::QString)
+        number = value.toString().trimmed().toLongLong(&ok, 10);
+    else if (value.typeId() == QMetaType::Int)
+        return value.toInt();
+    else
+        number = value.toLongLong(&ok);
+    if (!ok || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(number);
+}
 
 } // namespace
 
@@ -30,9 +48,13 @@ Profile::~Profile() { m_settings->sync(); }
 
 int Profile::GetInt(const QString& section, const QString& key, int defaultValue) const
 {
-    bool ok = false;
-    const int value = m_settings->value(Key(section, key), defaultValue).toInt(&ok);
-    return ok ? value : defaultValue;
+    return StoredInt(m_settings->value(Key(section, key), defaultValue)).value_or(defaultValue);
+}
+
+int Profile::GetInt(const QString& section, const QString& key, int defaultValue, int minimum, int maximum) const
+{
+    const int value = GetInt(section, key, defaultValue);
+    return value < minimum || value > maximum ? defaultValue : value;
 }
 
 void Profile::WriteInt(const QString& section, const QString& key, int value)

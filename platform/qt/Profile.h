@@ -18,7 +18,10 @@ public:
     Profile(const Profile&) = delete;
     Profile& operator=(const Profile&) = delete;
 
+    // A stored value that is not a whole decimal number within int reads as the default, as does
+    // one outside [minimum, maximum]: a damaged or hand-edited profile never wraps into another value.
     int GetInt(const QString& section, const QString& key, int defaultValue) const;
+    int GetInt(const QString& section, const QString& key, int defaultValue, int minimum, int maximum) const;
     void WriteInt(const QString& section, const QString& key, int value);
     QString GetString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
     void WriteString(const QString& section, const QString& key, const QString& value);

@@ -201,6 +201,37 @@ TEST(FileIoWrite, AKilledSaveLeavesTheOldFileAndTheNextSaveClearsItsTemporaryFil
     EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{".DATA.RDB.tmp1-0", "DATA.RDB"}));
 }
 
+// A folder of thousands of files is not listed for every save of ours; once anything else has
+// changed it, a killed writer's temporary file is found and removed as in a small folder.
+TEST(FileIoWrite, InALargeFolderAKilledSavesTemporaryGoesOnceTheFolderChanged)
+{
+    TempFolder folder;
+    for (int i = 0; i < 1200; ++i)
+        folder.Write("F" + std::to_string(i) + ".RDB", "x");
+    const std::string path = folder.File("DATA.RDB");
+    ASSERT_FALSE(WriteFileAtomically(path, Bytes(10, 1)));
+    ASSERT_FALSE(WriteFileAtomically(path, Bytes(10, 2)));
+
+    // a process that has ended left its temporary file
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string stale = ".DATA.RDB.tmp" + std::to_string(child) + "-0";
+    folder.Write(stale, "half");
+    // the folder's time moves past our save's, however coarse the file system's clock
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.Path().c_str(), &st), 0);
+    timespec times[2] = {st.st_atim, st.st_mtim};
+    times[1].tv_sec += 2;
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.Path().c_str(), times, 0), 0);
+
+    ASSERT_FALSE(WriteFileAtomically(path, Bytes(10, 3)));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / stale));
+    EXPECT_EQ(Names(folder.Path()).size(), 1201u);
+}
+
 TEST(FileIoWrite, TemporaryNamesAreOnlyOurs)
 {
     const std::string target = "/data/entry.dat";

@@ -1,10 +1,12 @@
 #pragma once
+#include <functional>
+
 #include "core/TermiosSerialPort.h"
 
 namespace testsupport {
 
 // A real port (a pseudo-terminal in the tests) whose writes can be made to fail from a given
-// one on, like a line that stopped taking bytes.
+// one on, like a line that stopped taking bytes, and whose writes a test can watch.
 class BreakablePort final : public platform::SerialPort {
 public:
     using SerialPort::Open;
@@ -15,6 +17,8 @@ public:
     bool Write(std::span<const std::uint8_t> bytes) override
     {
         ++writes;
+        if (onWrite)
+            onWrite(bytes);
         if (failFromWrite > 0 && writes >= failFromWrite)
             return false;
         return m_port.Write(bytes);
@@ -29,6 +33,8 @@ public:
 
     int writes = 0;
     int failFromWrite = -1; // 1-based number of the first write that fails; -1: none does
+    // Sees every write as it is made (on the writing thread).
+    std::function<void(std::span<const std::uint8_t>)> onWrite;
 
 private:
     platform::TermiosSerialPort m_port;

@@ -112,9 +112,15 @@ void EquipmentTreeModel::RemoveNodeOnly(NodeId id)
 void EquipmentTreeModel::DeleteNode(NodeId node)
 {
     FinishLoading();
+    RemoveNode(node);
+}
+
+void EquipmentTreeModel::RemoveNode(NodeId node)
+{
     if (node == kNoNode || !m_nodes.contains(node))
         return;
-    DeleteChildren(node);
+    while (!m_nodes.at(node).children.empty())
+        RemoveNode(m_nodes.at(node).children.back());
     RdbFileItem* record = m_nodes.at(node).record;
     RemoveNodeOnly(node);
     if (node == m_root)
@@ -133,7 +139,7 @@ void EquipmentTreeModel::DeleteChildren(NodeId node)
         return;
     // from the last child on, so no sibling moves
     while (!m_nodes.at(node).children.empty())
-        DeleteNode(m_nodes.at(node).children.back());
+        RemoveNode(m_nodes.at(node).children.back());
 }
 
 // ---- lists ----
@@ -186,6 +192,7 @@ void EquipmentTreeModel::EraseRecord(RdbFileItem* record)
                 m_byUpperPath.erase(byUpper);
         }
         std::erase(m_openRecords, record);
+        m_placedEarly.erase(record);
     }
     m_records.erase(found->second);
     m_recordPositions.erase(found);
@@ -235,6 +242,8 @@ void EquipmentTreeModel::ClearAll()
     m_pending.clear();
     m_pendingNext = 0;
     m_loading = false;
+    m_placedEarly.clear();
+    m_earlyOrder.clear();
     ++m_loadGeneration;
     m_recordPositions.clear();
     m_records.clear();
@@ -360,8 +369,10 @@ bool EquipmentTreeModel::PlacePending(std::uint64_t generation, std::size_t firs
         if (m_pendingNext >= m_pending.size())
             break;
         const std::string& path = m_pending[m_pendingNext++];
-        if (m_byPath.contains(path))
+        if (RdbFileItem* existing = FindFileRecord(path)) {
+            TakeTurn(existing);
             continue;
+        }
         auto created = std::make_unique<RdbFileItem>();
         created->nKind = kFileRecord;
         created->TakeHeader(path, header);
@@ -378,10 +389,35 @@ void EquipmentTreeModel::FinishLoading()
         return;
     while (m_pendingNext < m_pending.size()) {
         const std::string& path = m_pending[m_pendingNext++];
-        if (!m_byPath.contains(path))
+        if (RdbFileItem* existing = FindFileRecord(path))
+            TakeTurn(existing);
+        else
             PlaceFile(path);
     }
     EndLoad();
+}
+
+void EquipmentTreeModel::TakeTurn(RdbFileItem* record)
+{
+    // a file of path.dat placed before its turn takes its place in the list now
+    const auto early = m_placedEarly.find(record);
+    if (early == m_placedEarly.end() || !early->second)
+        return;
+    m_placedEarly.erase(early);
+    MoveRecordToEnd(record);
+}
+
+void EquipmentTreeModel::MoveRecordToEnd(RdbFileItem* record)
+{
+    const auto found = m_recordPositions.find(record);
+    if (found != m_recordPositions.end())
+        m_records.splice(m_records.end(), m_records, found->second);
+}
+
+bool EquipmentTreeModel::IsPendingPath(const std::string& path) const
+{
+    return m_loading &&
+           std::find(m_pending.begin() + static_cast<std::ptrdiff_t>(m_pendingNext), m_pending.end(), path) != m_pending.end();
 }
 
 void EquipmentTreeModel::EndLoad()
@@ -391,9 +427,24 @@ void EquipmentTreeModel::EndLoad()
     m_pending.shrink_to_fit();
     m_pendingNext = 0;
     ++m_loadGeneration;
-    if (m_pathsDamaged)
-        m_damagedPaths = FilePaths();
+    // what the damaged path.dat gave, without the files placed anew meanwhile
+    if (m_pathsDamaged) {
+        std::vector<std::string> paths;
+        for (const auto& record : m_records) {
+            const auto early = m_placedEarly.find(record.get());
+            if (record->nKind == kFileRecord && (early == m_placedEarly.end() || early->second))
+                paths.push_back(record->GetPath());
+        }
+        m_damagedPaths = std::move(paths);
+    }
     m_pathsDamaged = false;
+    // files placed anew during the load come after path.dat's, as after a whole load
+    for (RdbFileItem* record : m_earlyOrder) {
+        if (m_placedEarly.contains(record))
+            MoveRecordToEnd(record);
+    }
+    m_placedEarly.clear();
+    m_earlyOrder.clear();
     // files may have brought a node that sorts first; a selection the user made meanwhile stays
     if (m_selected == m_loadSelection)
         ExpandRootAndSelectFirst();
@@ -434,17 +485,37 @@ RegistrySaveReport EquipmentTreeModel::SaveRegistry()
     else
         entryBytes = SerializeEntryFile(entries);
 
-    std::vector<std::string> paths = FilePaths();
-    if (m_loading) {
-        // paths not placed yet keep their place in path.dat; a damaged one is unchanged while it loads
-        std::unordered_set<std::string> seen(paths.begin(), paths.end());
+    std::vector<std::string> paths;
+    bool placedAnew = false;
+    if (!m_loading) {
+        paths = FilePaths();
+    } else {
+        // in the order a whole load and the same changes would give: the files placed so far, the
+        // paths not placed yet at their place in path.dat (one placed early among them), then the
+        // files placed anew meanwhile; a damaged path.dat is unchanged while it loads
+        std::unordered_set<std::string> seen;
+        for (const auto& record : m_records) {
+            if (record->nKind == kFileRecord && !m_placedEarly.contains(record.get()) && seen.insert(record->GetPath()).second)
+                paths.push_back(record->GetPath());
+        }
         for (std::size_t i = m_pendingNext; i < m_pending.size(); ++i) {
+            const RdbFileItem* record = FindFileRecord(m_pending[i]);
+            const auto early = record ? m_placedEarly.find(record) : m_placedEarly.end();
+            if (early != m_placedEarly.end() && !early->second)
+                continue;
             if (seen.insert(m_pending[i]).second)
                 paths.push_back(m_pending[i]);
         }
+        for (const RdbFileItem* record : m_earlyOrder) {
+            const auto early = m_placedEarly.find(record);
+            if (early != m_placedEarly.end() && !early->second && seen.insert(record->GetPath()).second) {
+                paths.push_back(record->GetPath());
+                placedAnew = true;
+            }
+        }
     }
     std::optional<ByteVector> pathBytes;
-    if ((m_damagedPaths && *m_damagedPaths == paths) || (m_loading && m_pathsDamaged)) {
+    if ((m_damagedPaths && *m_damagedPaths == paths) || (m_loading && m_pathsDamaged && !placedAnew)) {
         report.path = SaveOutcome::KeptDamaged;
     } else {
         PathFileImage image = SerializePathFile(paths);
@@ -523,11 +594,17 @@ RdbFileItem* EquipmentTreeModel::PlaceRecord(std::unique_ptr<RdbFileItem> create
     if (m_root == kNoNode)
         m_root = InsertNode(kRootNodeText, kNoNode, nullptr);
     RdbFileItem* record = AddRecord(std::move(created));
+    AttachRecord(record);
+    return record;
+}
 
+void EquipmentTreeModel::AttachRecord(RdbFileItem* record)
+{
     RegisteredItem* registration = FindRegisteredByArea(record->GetArea());
     if (registration == nullptr) {
+        record->pRegistered = nullptr;
         if (m_onlyReg == 1)
-            return record; // hidden: kept in the record list without a node
+            return; // hidden: kept in the record list without a node
         RegistrationFields fields;
         fields.SetupPosition = record->GetArea();
         const std::string title =
@@ -542,7 +619,6 @@ RdbFileItem* EquipmentTreeModel::PlaceRecord(std::unique_ptr<RdbFileItem> create
         m_openRecords.push_back(record);
     }
     InsertNode(record->GetDisplayName(), registration->hItem, record);
-    return record;
 }
 
 void EquipmentTreeModel::Rebuild()
@@ -620,6 +696,7 @@ std::vector<std::string> EquipmentTreeModel::UpdateRegisteredItem(RegisteredItem
     if (item == nullptr || !m_registrationSlots.contains(item))
         return failed;
     RegisteredItem* placeholder = nullptr;
+    const std::string oldArea = item->SetupPosition;
     if (fields.SetupPosition != item->SetupPosition) {
         RegisteredItem* current = nullptr;
         if (FindArea(fields.SetupPosition, current, true) == 1) {
@@ -637,9 +714,47 @@ std::vector<std::string> EquipmentTreeModel::UpdateRegisteredItem(RegisteredItem
     UnindexArea(item);
     static_cast<RegistrationFields&>(*item) = fields;
     IndexArea(item);
-    Rebuild();
+    if (item->bRegistered)
+        SetNodeText(item->hItem, item->SetupPosition);
+    NotifyChanged(item->hItem);
+    if (fields.SetupPosition == oldArea)
+        return failed;
+
+    // Only files that change their registration move: the registration's own files that do not
+    // carry its new area (their header read again where it could not be written), the
+    // placeholder's files and hidden files of the new area. Every other file stays as it is.
+    std::vector<RdbFileItem*> moving;
+    for (const NodeId child : m_nodes.at(item->hItem).children) {
+        RdbFileItem* record = m_nodes.at(child).record;
+        if (record == nullptr || record->nKind != kFileRecord)
+            continue;
+        if (std::find(failed.begin(), failed.end(), record->GetPath()) != failed.end())
+            record->LoadHeader(record->GetPath(), m_files);
+        if (FindRegisteredByArea(record->GetArea()) != item)
+            moving.push_back(record);
+    }
+    if (placeholder != nullptr) {
+        for (const NodeId child : m_nodes.at(placeholder->hItem).children) {
+            if (RdbFileItem* record = m_nodes.at(child).record)
+                moving.push_back(record);
+        }
+    }
+    for (const auto& record : m_records) {
+        if (record->nKind == kFileRecord && record->hItem == kNoNode && FindRegisteredByArea(record->GetArea()) != nullptr)
+            moving.push_back(record.get());
+    }
+    for (RdbFileItem* record : moving) {
+        if (record->hItem != kNoNode) {
+            RemoveNodeOnly(record->hItem);
+            record->hItem = kNoNode;
+        }
+        std::erase(m_openRecords, record);
+        if (record->nState == kFileOpen)
+            record->nState = kFilePresent;
+        AttachRecord(record);
+    }
     if (placeholder != nullptr)
-        DeleteNode(placeholder->hItem);
+        RemoveNode(placeholder->hItem);
     return failed;
 }
 
@@ -709,16 +824,25 @@ void EquipmentTreeModel::RemoveFromList(NodeId fileNode)
 
 NodeId EquipmentTreeModel::PlaceAndSelect(const std::string& path, bool replaceExisting)
 {
-    FinishLoading();
+    // no wait for the rest of path.dat: this one file is placed now, the others as they come
+    const bool inPathFile = IsPendingPath(path);
     if (RdbFileItem* existing = FindFileRecord(path)) {
         if (!replaceExisting)
             return existing->hItem;
         if (existing->hItem != kNoNode)
-            DeleteNode(existing->hItem);
+            RemoveNode(existing->hItem);
         else
             EraseRecord(existing);
     }
-    RdbFileItem* record = PlaceRdbFile(path);
+    RdbFileItem* record = PlaceFile(path);
+    if (m_loading) {
+        // a known file (path.dat holds it) is left where a whole load would have put it
+        const bool atItsTurn = inPathFile && !replaceExisting;
+        m_placedEarly[record] = atItsTurn;
+        m_earlyOrder.push_back(record);
+        if (atItsTurn)
+            return record->hItem;
+    }
     if (record->hItem != kNoNode) {
         Expand(Parent(record->hItem), true);
         Select(record->hItem);

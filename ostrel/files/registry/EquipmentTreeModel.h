@@ -152,6 +152,7 @@ public:
     int FindArea(const std::string& area, RegisteredItem*& current, bool select);
     RegisteredItem* AddRegisteredItem(const RegistrationFields& fields);
     // Returns the paths whose area could not be written (the view says "File not found" for each).
+    // Only the registration's node and the files that change their registration are touched.
     std::vector<std::string> UpdateRegisteredItem(RegisteredItem* item, const RegistrationFields& fields);
     // A placeholder taken up by the New Controller dialog: registered, with every field but its area.
     void RegisterPlaceholder(RegisteredItem* item, const RegistrationFields& fields);
@@ -167,6 +168,8 @@ public:
     void RemoveFromList(NodeId fileNode);
     // After File > Open (replaceExisting false: a known path is left alone) or a save or an area change
     // (true: the old record goes first). A new shown node is expanded to and selected; returns the path's node.
+    // While path.dat's files are still loading the file is placed at once and the rest keep coming:
+    // one path.dat holds counts as known (placed now where it belongs, not selected).
     NodeId PlaceAndSelect(const std::string& path, bool replaceExisting);
     // The file failed to open: true when "File not found" is due (it was not already missing).
     bool MarkOpenFailed(NodeId fileNode);
@@ -220,6 +223,12 @@ private:
     NodeId InsertNode(const std::string& text, NodeId parent, RdbFileItem* record);
     void SetNodeText(NodeId node, const std::string& text);
     void RemoveNodeOnly(NodeId node);
+    void RemoveNode(NodeId node); // with its children and records; the load goes on
+    // Places a record held in the list (again) by its area: under its registration, a new
+    // placeholder, or hidden.
+    void AttachRecord(RdbFileItem* record);
+    void MoveRecordToEnd(RdbFileItem* record);
+    bool IsPendingPath(const std::string& path) const;
     RegisteredItem* CreateRegistration(const RegistrationFields& fields, bool registered, const std::string& text);
     RdbFileItem* AddRecord(std::unique_ptr<RdbFileItem> record);
     void EraseRecord(RdbFileItem* record);
@@ -228,6 +237,7 @@ private:
     void UnindexArea(RegisteredItem* item);
     void ClearAll();
     void EndLoad();
+    void TakeTurn(RdbFileItem* record);
     RdbFileItem* PlaceFile(const std::string& path);
     RdbFileItem* PlaceRecord(std::unique_ptr<RdbFileItem> created);
     void PlaceWorkList();
@@ -268,6 +278,11 @@ private:
     bool m_loading = false;
     NodeId m_loadSelection = kNoNode; // what BeginLoad selected; the end of the load may move it
     bool m_pathsDamaged = false;
+    // Files placed while path.dat's were still loading, in that order; true: one path.dat holds,
+    // whose record goes to its place in the list when its turn comes; false: a new one (or one
+    // placed anew), which goes after path.dat's files when the load ends.
+    std::unordered_map<const RdbFileItem*, bool> m_placedEarly;
+    std::vector<RdbFileItem*> m_earlyOrder;
 
     std::string m_openPathUpper; // the RDB file open offline, upper-cased
     std::unordered_map<std::string, std::vector<RdbFileItem*>> m_byUpperPath;

@@ -16,7 +16,7 @@ platform::Millis CeilMillis(std::chrono::steady_clock::duration d)
 } // namespace
 
 CDeviceLink::CDeviceLink(platform::SerialPort& port, platform::Clock& clock)
-    : m_port(port), m_clock(clock), m_receive(kReceiveBufferSize, 0)
+    : m_port(port), m_clock(clock), m_receive(kReceiveBufferSize, 0), m_ahead(kMaxGatherBlocks * kLinkBlockSize, 0)
 {
 }
 
@@ -90,14 +90,30 @@ void CDeviceLink::AppendBlock(const LinkBlock& block)
     m_bytesReceived += kLinkContentSize;
 }
 
+std::size_t CDeviceLink::BlocksToGather() const
+{
+    std::size_t blocks = 1;
+    // until a header gives the length, the next block may be the last (a refusal, an identification)
+    if (m_lengthTaken && m_requestType != ToByte(LinkRequestType::Identification)) {
+        blocks = m_expectedLeft > 0 ? (static_cast<std::size_t>(m_expectedLeft) + kLinkContentSize - 1) / kLinkContentSize : 1;
+        // a reply announced shorter than the request brings only the blocks it announced
+        if (m_payloadLeft != 0)
+            blocks = std::min<std::size_t>(blocks, (m_payloadLeft + kLinkContentSize - 1) / kLinkContentSize);
+    }
+    const auto blockTime = platform::ByteTime(m_port.BaudRate()) * static_cast<long long>(kLinkBlockSize);
+    const std::size_t inTime = blockTime.count() > 0 ? static_cast<std::size_t>(std::chrono::microseconds(kGatherTime) / blockTime)
+                                                     : kMaxGatherBlocks;
+    return std::clamp<std::size_t>(std::min(blocks, inTime), 1, kMaxGatherBlocks);
+}
+
 LinkResult CDeviceLink::Step()
 {
     if (m_state == 1) {
         m_port.PurgeInput();
+        m_aheadCount = 0;
         if (!m_port.Write(m_transmit))
             return LinkResult::WriteFailure;
         m_lastTick = m_clock.Now();
-        m_incomingCount = 0;
         m_lengthTaken = false;
         m_state = 2;
         return LinkResult::Pending;
@@ -105,20 +121,27 @@ LinkResult CDeviceLink::Step()
     if (m_state != 2)
         return LinkResult::StatusF1;
 
-    const auto left = m_lastTick + m_blockTimeout - m_clock.Now();
-    if (left <= std::chrono::steady_clock::duration::zero())
-        return LinkResult::Timeout;
-    const auto wait = std::min(CeilMillis(left), kWaitSlice);
-    // One wait for the rest of the block, not one per byte.
-    const auto rest = std::span(m_incoming).subspan(m_incomingCount);
-    const long n = m_port.ReadAtLeast(rest, rest.size(), wait);
-    if (n < 0)
-        return LinkResult::ReadFailure;
-    m_incomingCount += static_cast<std::size_t>(n);
-    if (m_incomingCount < kLinkBlockSize)
-        return LinkResult::Pending;
-    m_incomingCount = 0;
-    return TakeBlock(m_incoming);
+    if (m_aheadCount < kLinkBlockSize) {
+        const auto left = m_lastTick + m_blockTimeout - m_clock.Now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            return LinkResult::Timeout;
+        const auto wait = std::min(CeilMillis(left), kWaitSlice);
+        // One wait for the blocks the reply still owes (as many as the line brings in a short
+        // while), not one per block or per byte.
+        const std::size_t wanted = BlocksToGather() * kLinkBlockSize;
+        const auto room = std::span(m_ahead).subspan(m_aheadCount, wanted - m_aheadCount);
+        const long n = m_port.ReadAtLeast(room, room.size(), wait);
+        if (n < 0)
+            return LinkResult::ReadFailure;
+        m_aheadCount += static_cast<std::size_t>(n);
+        if (m_aheadCount < kLinkBlockSize)
+            return LinkResult::Pending;
+    }
+    LinkBlock block;
+    std::copy_n(m_ahead.begin(), kLinkBlockSize, block.begin());
+    std::copy(m_ahead.begin() + kLinkBlockSize, m_ahead.begin() + static_cast<std::ptrdiff_t>(m_aheadCount), m_ahead.begin());
+    m_aheadCount -= kLinkBlockSize;
+    return TakeBlock(block);
 }
 
 LinkResult CDeviceLink::TakeBlock(const LinkBlock& block)

@@ -47,6 +47,10 @@ public:
     static constexpr platform::Millis kHeaderDelay{1000};
     // Longest single wait inside one Step, so a cancel is seen even on a stalled line.
     static constexpr platform::Millis kWaitSlice{50};
+    // The blocks of a reply that one wait gathers, at most this much of the line's time: a fast
+    // line is not woken for every block, and the progress still moves several times a second.
+    static constexpr platform::Millis kGatherTime{40};
+    static constexpr std::size_t kMaxGatherBlocks = 64;
 
     explicit CDeviceLink(platform::SerialPort& port, platform::Clock& clock = platform::SystemClock::Instance());
     ~CDeviceLink();
@@ -81,6 +85,8 @@ public:
     // True while the drain thread owns the line.
     bool IsBusy() const { return m_busy.load(std::memory_order_acquire); }
     void WaitForDrain();
+    // From any thread (a Cancel): a wait for the line in progress ends at once.
+    void InterruptWait() { m_port.InterruptWait(); }
 
     // One request to its end on the calling thread.
     LinkResult Request(std::uint8_t type);
@@ -117,6 +123,8 @@ public:
 
 private:
     LinkResult TakeBlock(const LinkBlock& block);
+    // Whole blocks the running reply still owes, at most what one wait may gather.
+    std::size_t BlocksToGather() const;
     void StartDrain();
     void DrainThreadProc();
     void Notice(const std::string& text);
@@ -145,8 +153,10 @@ private:
     std::uint8_t m_requestType = 0;
     platform::SteadyTime m_lastTick{};
 
-    LinkBlock m_incoming{};
-    std::size_t m_incomingCount = 0;
+    // Bytes read from the line and not yet taken, from the front; a send throws them away
+    // with the line's own input.
+    std::vector<std::uint8_t> m_ahead;
+    std::size_t m_aheadCount = 0;
     // Once a header with a length is taken, every further block of that reply is data.
     bool m_lengthTaken = false;
     bool m_headerSeen = false;

@@ -2,22 +2,26 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QWindow>
 #include <QWidget>
 #include <condition_variable>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 #include "core/PromptService.h"
+#include "ostrel/link/core/RepaintPacer.h"
 
 namespace ostrel {
 
 // The engine's progress hooks, called on the worker; the dialog is touched on the GUI thread only.
 class CLinkDriver::Bridge final : public LinkProgress {
 public:
-    explicit Bridge(CLinkDriver& driver) : m_driver(driver) {}
+    explicit Bridge(CLinkDriver& driver)
+        : m_driver(driver), m_guiPacer(driver.m_clock, kRepaintInterval), m_workerPacer(driver.m_clock, kRepaintInterval)
+    {
+    }
 
     void Begin(int low, int high, const std::string& message, const std::string& caption) override
     {
@@ -26,8 +30,11 @@ public:
         m_low = low;
         m_high = high;
         m_postedPercent = ProgressPercent(low, high, low); // Begin shows it
+        m_workerPacer.Reset();
+        (void)m_workerPacer.TryPaint();
         Post([this, low, high, m = QString::fromStdString(message), c = QString::fromStdString(caption)] {
-            m_lastPaint.invalidate();
+            m_guiPacer.Reset();
+            (void)m_guiPacer.TryPaint();
             m_driver.m_dialog->SetRange(low, high, m, c);
             m_driver.m_dialog->Begin();
         });
@@ -36,9 +43,10 @@ public:
     {
         m_position.store(position);
         // Worker side: wake the GUI thread only when the percentage a repaint would show has
-        // changed; the GUI side paces the repaints themselves.
+        // changed, and no more often than it may repaint; a position held back goes with a later
+        // call (the engine calls at least every wait slice) or with the final text.
         const int percent = ProgressPercent(m_low, m_high, position);
-        if (percent == m_postedPercent)
+        if (percent == m_postedPercent || !m_workerPacer.TryPaint())
             return;
         m_postedPercent = percent;
         // One queued update at a time; it shows the latest position when it runs.
@@ -64,31 +72,35 @@ public:
         });
     }
 
-    void Cancel() { m_cancel.store(true); }
+    // The worker may be waiting for many blocks at once: its wait ends now, not when they have come.
+    void Cancel()
+    {
+        m_cancel.store(true);
+        m_driver.m_link.InterruptWait();
+    }
 
 private:
-    // GUI thread: the bar and percentage are repainted at most every kRepaintMs.
+    // GUI thread: the bar and percentage are repainted at most every kRepaintInterval of the clock;
+    // an update that comes sooner waits for its turn.
     void PacedFlush()
     {
-        const qint64 since = m_lastPaint.isValid() ? m_lastPaint.elapsed() : kRepaintMs;
-        if (since >= kRepaintMs) {
+        if (m_guiPacer.TryPaint()) {
             FlushPos();
             return;
         }
         if (!m_driver.m_repaintTimer.isActive())
-            m_driver.m_repaintTimer.start(static_cast<int>(kRepaintMs - since));
+            m_driver.m_repaintTimer.start(std::max(1, static_cast<int>(m_guiPacer.UntilDue().count())));
     }
+    // GUI thread: the latest position now (the final one of a transfer is never held back).
     void FlushPos()
     {
         m_driver.m_repaintTimer.stop();
         if (m_posQueued.exchange(false)) {
             m_driver.m_dialog->SetPos(m_position.load());
-            m_lastPaint.start();
+            m_repaints.fetch_add(1);
         }
     }
     friend class CLinkDriver;
-    static constexpr qint64 kRepaintMs = 50;
-    QElapsedTimer m_lastPaint;
     template <typename F>
     void Post(F&& f)
     {
@@ -96,11 +108,14 @@ private:
     }
 
     CLinkDriver& m_driver;
+    RepaintPacer m_guiPacer;
     std::atomic<bool> m_cancel{false};
     std::atomic<int> m_position{0};
     std::atomic<bool> m_posQueued{false};
     std::atomic<int> m_posts{0};
+    std::atomic<int> m_repaints{0};
     // Worker side only.
+    RepaintPacer m_workerPacer;
     int m_low = 0;
     int m_high = 0;
     int m_postedPercent = 0;
@@ -124,7 +139,11 @@ public:
     {
         std::lock_guard lock(m_mutex);
         if (!m_thread.joinable()) {
-            m_thread = std::thread([this] { Loop(); });
+            m_thread = std::thread([this] {
+                // so a profiler (and the download benchmark) can tell the link's thread apart
+                pthread_setname_np(pthread_self(), "ostrel-link");
+                Loop();
+            });
             ++m_started;
         }
         m_job = std::move(job);
@@ -173,13 +192,14 @@ private:
     std::thread m_thread;
 };
 
-CLinkDriver::CLinkDriver(CDeviceLink& link, QWidget* window)
-    : m_link(link), m_dialog(new CTransferProgressDlg(window)), m_bridge(std::make_unique<Bridge>(*this)),
+CLinkDriver::CLinkDriver(CDeviceLink& link, QWidget* window, platform::Clock& clock)
+    : m_link(link), m_clock(clock), m_dialog(new CTransferProgressDlg(window)), m_bridge(std::make_unique<Bridge>(*this)),
       m_worker(std::make_unique<Worker>())
 {
     m_dialog->hide();
     m_repaintTimer.setSingleShot(true);
-    connect(&m_repaintTimer, &QTimer::timeout, this, [this] { m_bridge->FlushPos(); });
+    // the timer only wakes the GUI thread; whether the repaint is due is the clock's to say
+    connect(&m_repaintTimer, &QTimer::timeout, this, [this] { m_bridge->PacedFlush(); });
     connect(m_dialog, &CTransferProgressDlg::cancelRequested, this, [this] { m_bridge->Cancel(); });
     m_link.SetProgress(m_bridge.get());
     // A refusal found on the worker is shown on the GUI thread.
@@ -251,6 +271,8 @@ LinkResult CLinkDriver::Run(const std::function<LinkResult(CDeviceLink&)>& job)
 }
 
 int CLinkDriver::ProgressUpdatesPosted() const { return m_bridge->m_posts.load(); }
+
+int CLinkDriver::ProgressRepaints() const { return m_bridge->m_repaints.load(); }
 
 int CLinkDriver::WorkerThreadsStarted() const { return m_worker->Started(); }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/Clock.h"
 #include "ostrel/link/widgets/TransferProgressDlg.h"
 #include "ostrel/link/core/DeviceLink.h"
 
@@ -17,12 +18,17 @@ namespace ostrel {
 // Runs the link's exchanges from the GUI thread without freezing it: the engine runs on a
 // worker thread that alone owns the port while the GUI thread waits in a local event loop,
 // repainting; user input to the other windows open when it starts is dropped meanwhile, so
-// no other command can start an exchange. Progress and messages come back to the GUI thread.
+// no other command can start an exchange. Progress and messages come back to the GUI thread, the
+// bar and percentage repainted at most every kRepaintInterval of `clock`; the worker wakes the GUI
+// thread no more often than that either.
 class CLinkDriver : public QObject {
     Q_OBJECT
 public:
+    static constexpr platform::Millis kRepaintInterval{50};
+
     // `window` parents the progress dialog (the driver itself has no parent). The link must outlive the driver.
-    explicit CLinkDriver(CDeviceLink& link, QWidget* window = nullptr);
+    explicit CLinkDriver(CDeviceLink& link, QWidget* window = nullptr,
+                         platform::Clock& clock = platform::SystemClock::Instance());
     ~CLinkDriver() override;
 
     CDeviceLink& Link() { return m_link; }
@@ -37,9 +43,11 @@ public:
     LinkResult Run(const std::function<LinkResult(CDeviceLink&)>& job);
 
     bool IsExchangeRunning() const { return m_running; }
-    // Counted since construction: progress updates the worker posted to the GUI thread, and
-    // threads started to run exchanges.
+    // Counted since construction: progress updates the worker posted to the GUI thread, times
+    // the bar and percentage were repainted during transfers (the final one of each included),
+    // and threads started to run exchanges.
     int ProgressUpdatesPosted() const;
+    int ProgressRepaints() const;
     int WorkerThreadsStarted() const;
 
 signals:
@@ -55,6 +63,7 @@ private:
     bool IsBlocked(QObject* object) const;
 
     CDeviceLink& m_link;
+    platform::Clock& m_clock;
     QPointer<CTransferProgressDlg> m_dialog;
     std::unique_ptr<Bridge> m_bridge;
     std::unique_ptr<Worker> m_worker;

@@ -207,7 +207,14 @@ void CEquipmentTreeCtrl::Rebuild()
 std::vector<std::string> CEquipmentTreeCtrl::UpdateRegisteredItem(RegisteredItem* item,
                                                                   const RegistrationFields& fields)
 {
-    return Batch([&] { return m_model.UpdateRegisteredItem(item, fields); });
+    // what path.dat still holds is placed first, as one rebuild of the widget; the change itself
+    // touches a few nodes, which the widget follows one by one
+    if (m_model.IsLoading())
+        Batch([&] {
+            m_model.FinishLoading();
+            return 0;
+        });
+    return m_model.UpdateRegisteredItem(item, fields);
 }
 
 NodeId CEquipmentTreeCtrl::PlaceAndSelect(const QString& path, bool replaceExisting)

@@ -84,16 +84,16 @@ CMainFrame::CMainFrame(CProjectApp& app) : m_app(app), m_store(app.Store())
                                     {image.m_apSysBankPair[0], image.m_apSysBankPair[1], image.m_apSysBankPair[2]}};
         });
 
-    platform::Profile& profile = m_app.Profile();
-    m_nListCx = profile.GetInt(kMainWindow, QStringLiteral("List_CX"), 300);
-    m_nListCy = profile.GetInt(kMainWindow, QStringLiteral("List_CY"), 200);
-    m_bWorkspaceVisible = profile.GetInt(kMainWindow, QStringLiteral("IsWorkspaceVisible"), 0);
-    m_nSampleNumber = profile.GetInt(kMainWindow, QStringLiteral("Sample_Number"), 12);
-    m_nCycleNumber = profile.GetInt(kMainWindow, QStringLiteral("Cycle_Number"), 10);
-    for (int i = 0; i < 4; ++i)
-        m_anMaxValue[i] = profile.GetInt(kMainWindow, QStringLiteral("Max_Value%1").arg(i + 1), 1000);
-    m_nInterval = profile.GetInt(kMainWindow, QStringLiteral("Interval"), 3000);
-    m_store.m_nRtuAddress = profile.GetInt(kMainWindow, QStringLiteral("OnlineNumber"), 0);
+    const MainWindowKeys keys = ReadMainWindowKeys(m_app.Profile());
+    m_nListCx = keys.listCx;
+    m_nListCy = keys.listCy;
+    m_bWorkspaceVisible = keys.workspaceVisible;
+    m_nSampleNumber = keys.sampleNumber;
+    m_nCycleNumber = keys.cycleNumber;
+    for (std::size_t i = 0; i < keys.maxValue.size(); ++i)
+        m_anMaxValue[i] = keys.maxValue[i];
+    m_nInterval = keys.interval;
+    m_store.m_nRtuAddress = keys.rtuAddress;
 }
 
 CMainFrame::~CMainFrame()
@@ -319,6 +319,13 @@ bool CMainFrame::OnCreate()
     idle->setObjectName(QStringLiteral("commandStateTimer"));
     connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
     idle->start(300);
+    // while an exchange runs no command can start and the received data is the worker's: the
+    // states are looked at again once it has ended, not every 300 ms meanwhile
+    connect(m_driver.get(), &CLinkDriver::exchangeStarted, idle, &QTimer::stop);
+    connect(m_driver.get(), &CLinkDriver::exchangeFinished, idle, [this, idle] {
+        UpdateCommandStates();
+        idle->start();
+    });
     UpdateCommandStates();
 
     CSplashScreen::ShowAtStart(this);
@@ -329,28 +336,15 @@ void CMainFrame::RestorePlacement()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    platform::Profile& profile = m_app.Profile();
-    // Computed in 64 bits: a damaged profile may hold any int, and the sums must not overflow.
-    const qint64 left = profile.GetInt(kSettings, QStringLiteral("Left"), area.width() / 2 - 395);
-    const qint64 top = profile.GetInt(kSettings, QStringLiteral("Top"), area.height() / 2 - 290);
-    qint64 width = std::max<qint64>(profile.GetInt(kSettings, QStringLiteral("Width"), kMinWidth), kMinWidth);
-    qint64 height = std::max<qint64>(profile.GetInt(kSettings, QStringLiteral("Height"), kMinHeight), kMinHeight);
-    const int winMinMax = profile.GetInt(kSettings, QStringLiteral("WinMinMax"), 1);
-
-    const auto toInt = [](qint64 v) {
-        return static_cast<int>(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    };
-    // A placement saved on a screen that is gone would open the window out of reach, and a size
-    // larger than the screen would only ask for a huge window buffer.
-    QScreen* home = QGuiApplication::screenAt(QPoint(toInt(left + std::min<qint64>(width, 100)), toInt(top + 10)));
-    const QRect fit = home ? home->availableGeometry() : area;
-    width = std::clamp<qint64>(width, kMinWidth, std::max<qint64>(kMinWidth, fit.width()));
-    height = std::clamp<qint64>(height, kMinHeight, std::max<qint64>(kMinHeight, fit.height()));
-    const qint64 x = std::clamp<qint64>(left, fit.left(), std::max<qint64>(fit.left(), qint64(fit.left()) + fit.width() - width));
-    const qint64 y = std::clamp<qint64>(top, fit.top(), std::max<qint64>(fit.top(), qint64(fit.top()) + fit.height() - height));
-    const QRect rect(toInt(x), toInt(y), toInt(width), toInt(height));
-    setGeometry(rect);
-    if (winMinMax == 3)
+    const FramePlacement placement = ReadFramePlacement(
+        m_app.Profile(), area,
+        [](QPoint point) -> std::optional<QRect> {
+            QScreen* home = QGuiApplication::screenAt(point);
+            return home ? std::optional(home->availableGeometry()) : std::nullopt;
+        },
+        QSize(kMinWidth, kMinHeight));
+    setGeometry(placement.rect);
+    if (placement.maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -29,8 +29,6 @@ using platform::PromptIcon;
 
 namespace {
 
-const QString kCommunication = QStringLiteral("Communication");
-
 void ShowOutcomeMessage(const ViewOutcome& outcome)
 {
     const PromptIcon icon = outcome.warningIcon       ? PromptIcon::Warning
@@ -134,18 +132,12 @@ bool CMainFrame::RunOnlineSettingDialog(int& rtuAddress)
 
 PortSettings CMainFrame::ReadPortSettings()
 {
-    PortSettings settings;
-    settings.portIndex = m_app.Profile().GetInt(kCommunication, QStringLiteral("Port"), 0);
-    settings.baudRate = m_app.Profile().GetInt(kCommunication, QStringLiteral("BaudRate"), 19200);
-    return settings;
+    return ostrel::ReadPortSettings(m_app.Profile());
 }
 
 std::string CMainFrame::DevicePath(int portIndex)
 {
-    return m_app.Profile()
-        .GetString(kCommunication, QStringLiteral("Device%1").arg(portIndex + 1),
-                   QString::fromStdString(DefaultDevicePath(portIndex)))
-        .toStdString();
+    return ReadDevicePath(m_app.Profile(), portIndex);
 }
 
 bool CMainFrame::RunAreaDialog(std::string& area)

@@ -242,12 +242,7 @@ void CProjectApp::AddRecentFile(const QString& path)
 
 void CProjectApp::LoadRecentFiles()
 {
-    m_recentFiles.clear();
-    for (int i = 1; i <= kRecentFiles; ++i) {
-        const QString file = m_profile->GetString(kRecentSection, QStringLiteral("File%1").arg(i));
-        if (!file.isEmpty())
-            m_recentFiles.append(file);
-    }
+    m_recentFiles = ReadRecentFiles(*m_profile);
 }
 
 void CProjectApp::SaveRecentFiles()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ostrel/model/BankNumbers.h"
+#include "ostrel/shell/profile/OstrelProfile.h"
 #include "ostrel/store/DataStore.h"
 #include "qt/Profile.h"
 
@@ -20,7 +21,7 @@ class CProjectApp : public QObject {
 public:
     static constexpr const char* kOrganisation = "Orvex K&M Co. Ltd.";
     static constexpr const char* kApplication = "Ostrel";
-    static constexpr int kRecentFiles = 10;
+    static constexpr int kRecentFiles = ostrel::kRecentFileCount;
 
     CProjectApp();
     ~CProjectApp() override;

@@ -11,33 +11,6 @@
 
 using namespace ostrel;
 
-namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-} // namespace
-
-std::string QtProfileStore::GetString(const std::string& section, const std::string& key,
-                                      const std::string& defaultValue) const
-{
-    return m_profile.GetString(Q(section), Q(key), Q(defaultValue)).toStdString();
-}
-
-int QtProfileStore::GetInt(const std::string& section, const std::string& key, int defaultValue) const
-{
-    return m_profile.GetInt(Q(section), Q(key), defaultValue);
-}
-
-void QtProfileStore::WriteString(const std::string& section, const std::string& key, const std::string& value)
-{
-    m_profile.WriteString(Q(section), Q(key), Q(value));
-}
-
-void QtProfileStore::WriteInt(const std::string& section, const std::string& key, int value)
-{
-    m_profile.WriteInt(Q(section), Q(key), value);
-}
-
 std::filesystem::path RegistryFolder()
 {
     const QByteArray overridden = qgetenv("MOLT4K_DATA_DIR");

@@ -7,24 +7,11 @@
 #include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
 #include "ostrel/files/registry/EquipmentTreeModel.h"
 #include "ostrel/files/registry/ProfileStore.h"
+#include "ostrel/shell/profile/OstrelProfile.h"
 
 namespace platform {
 class Profile;
 }
-
-// The registry's view of the program's INI profile.
-class QtProfileStore final : public ostrel::ProfileStore {
-public:
-    explicit QtProfileStore(platform::Profile& profile) : m_profile(profile) {}
-    std::string GetString(const std::string& section, const std::string& key,
-                          const std::string& defaultValue) const override;
-    int GetInt(const std::string& section, const std::string& key, int defaultValue) const override;
-    void WriteString(const std::string& section, const std::string& key, const std::string& value) override;
-    void WriteInt(const std::string& section, const std::string& key, int value) override;
-
-private:
-    platform::Profile& m_profile;
-};
 
 // Where entry.dat and path.dat live: $MOLT4K_DATA_DIR when set, else beside the
 // program when that folder is writable, else the per-user data folder.
@@ -68,7 +55,7 @@ signals:
 private:
     void Load();
 
-    std::unique_ptr<QtProfileStore> m_ownProfile;
+    std::unique_ptr<ostrel::QtProfileStore> m_ownProfile;
     ostrel::DiskRdbFiles m_rdbFiles;
     std::unique_ptr<ostrel::EquipmentTreeModel> m_tree;
     CEquipmentTreeCtrl* m_treeCtrl = nullptr;

@@ -12,10 +12,14 @@ namespace {
 
 bool g_enabled = true;
 QPointer<CSplashScreen> g_splash;
+platform::Clock* g_clock = nullptr;
+
+platform::Clock& SplashClock() { return g_clock ? *g_clock : platform::SystemClock::Instance(); }
 
 } // namespace
 
 void CSplashScreen::SetEnabled(bool enabled) { g_enabled = enabled; }
+void CSplashScreen::SetClock(platform::Clock* clock) { g_clock = clock; }
 bool CSplashScreen::IsEnabled() { return g_enabled; }
 CSplashScreen* CSplashScreen::Current() { return g_splash.data(); }
 
@@ -56,7 +60,21 @@ CSplashScreen::CSplashScreen(QWidget* parentFrame)
         const QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
     }
-    QTimer::singleShot(kShowMs, this, &CSplashScreen::Dismiss);
+    m_shownAt = SplashClock().Now();
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &CSplashScreen::CheckTime);
+    CheckTime();
+}
+
+void CSplashScreen::CheckTime()
+{
+    const auto left = std::chrono::ceil<platform::Millis>(m_shownAt + platform::Millis(kShowMs) - SplashClock().Now());
+    if (left <= platform::Millis(0)) {
+        Dismiss();
+        return;
+    }
+    // looked at again at the end, or sooner on a clock that may not run with the timers
+    m_timer.start(static_cast<int>(std::min<platform::Millis::rep>(left.count(), 250)));
 }
 
 CSplashScreen::~CSplashScreen() = default;

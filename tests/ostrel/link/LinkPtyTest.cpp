@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include "ControlSim.h"
 #include "core/PromptService.h"
@@ -114,6 +117,93 @@ TEST(LinkOverPty, CancelDuringAPacedLoadProfileDrainsTheLine)
 
     rig.progress.cancelAt = -1;
     EXPECT_EQ(rig.link.Request(LinkRequestType::SoftwareSpec), LinkResult::Complete);
+}
+
+// A Cancel pressed on another thread (the GUI's), as the driver presses it: the flag, then the wait
+// for the line is interrupted. Positions and the flag share a lock, so the test knows exactly
+// where the transfer stood when Cancel came.
+class ThreadCancelProgress final : public LinkProgress {
+public:
+    void Begin(int, int, const std::string&, const std::string&) override {}
+    void SetPos(int position) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_position = position;
+        m_moved.notify_all();
+    }
+    bool IsCancelled() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_cancelled;
+    }
+    void SetMessage(const std::string&) override {}
+    void End() override {}
+
+    // Waits (a generous while) until the transfer has passed `position`, then cancels; returns the
+    // position at the cancel, or -1 when the transfer never got there.
+    int CancelAfter(int position, CDeviceLink& link)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_moved.wait_for(lock, 60s, [&] { return m_position >= position; }))
+            return -1;
+        m_cancelled = true;
+        const int at = m_position;
+        lock.unlock();
+        link.InterruptWait();
+        return at;
+    }
+    int Position() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_position;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_moved;
+    int m_position = 0;
+    bool m_cancelled = false;
+};
+
+// The link gathers many blocks in one wait on a fast line; a Cancel still ends the transfer
+// before it takes more than one more block.
+TEST(LinkOverPty, ACancelFromAnotherThreadEndsAGatheringTransferWithinOneBlock)
+{
+    PtyLink rig("4.60");
+    rig.sim.SetPacing(115200);
+    ThreadCancelProgress progress;
+    rig.link.SetProgress(&progress);
+    platform::ScriptedPromptService prompts;
+    platform::ScopedPrompts scoped(prompts);
+
+    int cancelledAt = -1;
+    std::thread gui([&] { cancelledAt = progress.CancelAfter(8000, rig.link); });
+    const LinkResult result = rig.link.Request(LinkRequestType::LoadProfile);
+    gui.join();
+    ASSERT_GE(cancelledAt, 8000);
+    EXPECT_EQ(result, LinkResult::Cancelled);
+    EXPECT_LE(progress.Position(), cancelledAt + 16);
+    rig.link.WaitForDrain();
+    EXPECT_EQ(rig.link.LastExchange().bytesReceived, 30752u); // the drain took the rest
+}
+
+// On a fast line the link waits once for many blocks, not once a block.
+TEST(LinkOverPty, AFastLineIsWaitedForFarLessThanOnceABlock)
+{
+    PtyLink rig("4.60");
+    rig.sim.SetPacing(115200);
+    rig.sim.SetByteBurst(1);
+    ASSERT_EQ(rig.link.Request(LinkRequestType::Identification), LinkResult::Complete);
+    rig.link.SetConnected(true);
+
+    const auto before = rig.port.Counters();
+    ASSERT_EQ(rig.link.Request(LinkRequestType::LoadProfile), LinkResult::Complete);
+    const auto after = rig.port.Counters();
+    const std::size_t blocks = 1 + (rig.SimPayload().size() + 15) / 16;
+    // gathering about 40 ms of the line a wait: some 25 blocks; a late sender costs a wait more
+    EXPECT_LE(after.waits - before.waits, blocks / 4) << blocks << " blocks";
+    EXPECT_LE(after.reads - before.reads, blocks / 4) << blocks << " blocks";
+    EXPECT_EQ(rig.Received(rig.SimPayload().size()), rig.SimPayload());
 }
 
 TEST(LinkOverPty, ABytePacedReplyWakesTheLinkAFewTimesABlockNotOnceAByte)

@@ -1,22 +1,62 @@
 // The progress dialog and the GUI driver, offscreen, against the simulated control.
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <thread>
 
 #include "ControlSim.h"
 #include "core/PromptService.h"
 #include "testing/ScriptedPromptService.h"
+#include "core/FakeSerialPort.h"
 #include "core/TermiosSerialPort.h"
+#include "LinkTestUtil.h"
 #include "ostrel/link/widgets/LinkDriver.h"
 #include "ostrel/link/widgets/TransferProgressDlg.h"
 
 using namespace ostrel;
 
 namespace {
+
+// A line in fake time: each read brings at most one block and moves the clock on by a block's
+// time (and, to make a transfer take real time too, sleeps).
+class SteppedLine final : public platform::SerialPort {
+public:
+    SteppedLine(platform::FakeSerialPort& inner, platform::FakeClock& clock, platform::Millis fakePerBlock,
+                platform::Millis realPerBlock)
+        : m_inner(inner), m_clock(clock), m_fakePerBlock(fakePerBlock), m_realPerBlock(realPerBlock)
+    {
+    }
+    using SerialPort::Open;
+    platform::PortError Open(const std::string& device, int baudRate) override { return m_inner.Open(device, baudRate); }
+    void Close() override { m_inner.Close(); }
+    bool IsOpen() const override { return m_inner.IsOpen(); }
+    int BaudRate() const override { return m_inner.BaudRate(); }
+    bool Write(std::span<const std::uint8_t> bytes) override { return m_inner.Write(bytes); }
+    long Read(std::span<std::uint8_t> buffer, platform::Millis timeout) override
+    {
+        return ReadAtLeast(buffer, 1, timeout);
+    }
+    long ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t wanted, platform::Millis timeout) override
+    {
+        const std::size_t block = std::min<std::size_t>(buffer.size(), kLinkBlockSize);
+        const long n = m_inner.ReadAtLeast(buffer.first(block), std::min(wanted, block), timeout);
+        if (n > 0) {
+            m_clock.Advance(m_fakePerBlock);
+            std::this_thread::sleep_for(m_realPerBlock);
+        }
+        return n;
+    }
+    void PurgeInput() override { m_inner.PurgeInput(); }
+
+private:
+    platform::FakeSerialPort& m_inner;
+    platform::FakeClock& m_clock;
+    platform::Millis m_fakePerBlock;
+    platform::Millis m_realPerBlock;
+};
 
 class PaintCounter : public QWidget {
 public:
@@ -210,33 +250,51 @@ private slots:
         QCOMPARE(int(result), int(LinkResult::Cancelled));
     }
 
-    // The percentage is repainted at most every 50 ms however fast the blocks come.
+    // The bar and percentage are repainted at most every 50 ms of the driver's clock, however fast
+    // the blocks come and however slowly the machine runs. On a clock that stands still the whole
+    // transfer is one repaint, its last position, although it takes real time.
+    void progressRepaintsAtMostEveryFiftyMilliseconds_data()
+    {
+        QTest::addColumn<int>("fakeMsPerBlock");
+        QTest::addColumn<int>("realMsPerBlock");
+        QTest::newRow("the clock stands still") << 0 << 3;
+        QTest::newRow("a block every 10 ms") << 10 << 0;
+        QTest::newRow("a block every 60 ms") << 60 << 0;
+    }
     void progressRepaintsAtMostEveryFiftyMilliseconds()
     {
-        Rig rig({}, 19200);
-        auto& dlg = rig.driver->ProgressDialog();
-        auto* percent = dlg.findChild<QLabel*>("c1096");
-        QElapsedTimer clock;
-        clock.start();
-        QList<qint64> changes;
-        QString last;
-        QTimer watcher;
-        watcher.setInterval(0);
-        connect(&watcher, &QTimer::timeout, [&] {
-            if (percent->text() != last) {
-                last = percent->text();
-                changes << clock.elapsed();
-            }
+        QFETCH(int, fakeMsPerBlock);
+        QFETCH(int, realMsPerBlock);
+        platform::FakeClock clock;
+        platform::FakeSerialPort fake(&clock);
+        SteppedLine line(fake, clock, platform::Millis(fakeMsPerBlock), platform::Millis(realMsPerBlock));
+        std::string error;
+        QVERIFY(line.Open("fake", 19200, error));
+        // the fault-cycle summary: 672 bytes in 42 data blocks
+        fake.SetResponder([](std::span<const std::uint8_t>, platform::FakeSerialPort& p) {
+            std::vector<LinkBlock> reply{linktest::Header(12 + 672)};
+            const auto data = linktest::DataBlocks(42);
+            reply.insert(reply.end(), data.begin(), data.end());
+            p.Feed(linktest::Wire(reply));
         });
-        watcher.start();
-        QCOMPARE(int(rig.driver->Request(LinkRequestType::FaultCycleSummary)), int(LinkResult::Complete));
-        watcher.stop();
-        QVERIFY2(changes.size() >= 3, qPrintable(QString::number(changes.size())));
-        // The first change is Begin's "0%"; the last may be the final flush at the end.
-        for (int i = 2; i + 1 < changes.size(); ++i)
-            QVERIFY2(changes[i] - changes[i - 1] >= 45, qPrintable(QString("%1 ms apart").arg(changes[i] - changes[i - 1])));
-        // The last position is shown once the transfer ends.
-        QCOMPARE(percent->text(), QString("%1%").arg(dlg.Percent()));
+        CDeviceLink link(line, clock);
+        link.SetVersionGate([](unsigned n) { return 460 >= n; });
+        QWidget window;
+        CLinkDriver driver(link, &window, clock);
+        const auto start = clock.Now();
+        QCOMPARE(int(driver.Request(LinkRequestType::FaultCycleSummary)), int(LinkResult::Complete));
+        const auto took = std::chrono::duration_cast<platform::Millis>(clock.Now() - start).count();
+        // one repaint each 50 ms of the transfer at the most, and the final one
+        QVERIFY2(driver.ProgressRepaints() <= took / 50 + 1,
+                 qPrintable(QString("%1 repaints in %2 ms").arg(driver.ProgressRepaints()).arg(took)));
+        QVERIFY(driver.ProgressUpdatesPosted() <= took / 50);
+        if (fakeMsPerBlock == 0)
+            QCOMPARE(driver.ProgressRepaints(), 1);
+        // the last position is shown once the transfer ends
+        auto& dlg = driver.ProgressDialog();
+        QCOMPARE(dlg.Position(), 672);
+        QCOMPARE(dlg.findChild<QLabel*>("c1096")->text(), QString("100%"));
+        QCOMPARE(dlg.Message(), QString("Complete Data receive."));
     }
 
     // The worker wakes the GUI thread only when the percentage changes: a 1922-block load profile

@@ -1,6 +1,8 @@
 // Ostrel itself (offscreen) running Download All of a 4.60 control through its main window, against
 // control-sim in a process of its own that sends its bytes one at a time at the line rate. Prints
-// wall/wire time and this process's CPU (GUI thread included) as a share of wall time.
+// wall/wire time, this process's CPU as a share of wall time, and per thread (the GUI thread, the
+// link's, the rest) its CPU and its wake-ups per second.
+// Goals: the process at most 2 % of wall at 115200 baud and 1 % at 19200, wall within 1.02 x wire.
 // Run by hand, not by ctest:   ostrel_download_bench [baud ...]      (default 19200 115200)
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +26,7 @@
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "qt/Profile.h"
 #include "support/CpuTime.h"
+#include "support/ThreadTimes.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
 #include "tests/ostrel/link/SimProcess.h"
@@ -84,6 +87,7 @@ void Run(const QString& folder, int baud)
 
     prompts.Clear();
     const platform::PortCounters before = frame->Link().Port().Counters();
+    const auto threadsBefore = testsupport::SampleThreads();
     const double processStart = CpuSeconds(RUSAGE_SELF);
     const double guiStart = CpuSeconds(RUSAGE_THREAD); // this is the GUI thread
     const auto start = std::chrono::steady_clock::now();
@@ -91,6 +95,7 @@ void Run(const QString& folder, int baud)
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double gui = CpuSeconds(RUSAGE_THREAD) - guiStart;
     const double process = CpuSeconds(RUSAGE_SELF) - processStart;
+    const auto threads = testsupport::ThreadsBetween(threadsBefore, testsupport::SampleThreads());
     const platform::PortCounters after = frame->Link().Port().Counters();
 
     const auto bytes = (after.bytesRead - before.bytesRead) + (after.bytesWritten - before.bytesWritten);
@@ -104,6 +109,25 @@ void Run(const QString& folder, int baud)
                 wall, wall / wire, process, 100.0 * process / wall, gui, 100.0 * gui / wall, process - gui,
                 100.0 * (process - gui) / wall, static_cast<double>(after.waits - before.waits) / blocks,
                 static_cast<double>(after.reads - before.reads) / blocks);
+    // per thread: the GUI thread (this one), the link's worker, and every other thread that ran
+    const long guiId = testsupport::CurrentThreadId();
+    testsupport::ThreadTimes others{"others"};
+    for (const auto& [id, t] : threads) {
+        const char* role = id == guiId ? "GUI" : t.name == "ostrel-link" ? "link" : nullptr;
+        if (!role) {
+            others.cpuSeconds += t.cpuSeconds;
+            others.wakeUps += t.wakeUps;
+            others.preemptions += t.preemptions;
+            continue;
+        }
+        std::printf("       %-6s thread: CPU %.3f s (%.2f%% of wall), %.1f wake-ups a second\n", role, t.cpuSeconds,
+                    100.0 * t.cpuSeconds / wall, static_cast<double>(t.wakeUps) / wall);
+    }
+    std::printf("       others (%zu threads): CPU %.3f s (%.2f%% of wall), %.1f wake-ups a second\n",
+                threads.size() - 2, others.cpuSeconds, 100.0 * others.cpuSeconds / wall,
+                static_cast<double>(others.wakeUps) / wall);
+    std::printf("       goals: process %s%% (%.2f%%), wall/wire <= 1.02 (%.3f)\n", baud >= 115200 ? "<= 2" : "<= 1",
+                100.0 * process / wall, wall / wire);
     std::fflush(stdout);
     frame->OnConnect(); // disconnect
 }

@@ -293,6 +293,23 @@ private slots:
         QCOMPARE(IniInt("Main Window/List_CX"), 450);
     }
 
+    // A number the profile cannot hold as the key's value is read, and written back, as its default.
+    void damagedMainWindowNumbersComeBackAsTheirDefaults()
+    {
+        {
+            platform::Profile profile(IniPath());
+            profile.WriteString("Main Window", "Interval", "99999999999");
+            profile.WriteString("Main Window", "Max_Value2", "-2147483649");
+            profile.WriteString("Main Window", "OnlineNumber", "70000");
+        }
+        CMainFrame* frame = Start();
+        QCOMPARE(frame->m_nInterval, 3000);
+        frame->close();
+        QCOMPARE(IniInt("Main Window/Interval"), 3000);
+        QCOMPARE(IniInt("Main Window/Max_Value2"), 1000);
+        QCOMPARE(IniInt("Main Window/OnlineNumber"), 0);
+    }
+
     void faultTripItemsGoBackToPositionThreeOnce()
     {
         CMainFrame* frame = Start();
@@ -578,13 +595,19 @@ private slots:
         QCOMPARE(reached, 1);
     }
 
+    // Three seconds of the splash's clock, however long the machine takes to count them.
     void splashGoesByItselfAfterThreeSeconds()
     {
+        platform::FakeClock clock;
+        CSplashScreen::SetClock(&clock);
+        const std::unique_ptr<void, void (*)(void*)> systemClockAgain(&clock, [](void*) { CSplashScreen::SetClock(nullptr); });
         Start({"--splash-test"});
         QVERIFY(CSplashScreen::Current());
-        QTest::qWait(CSplashScreen::kShowMs - 500);
+        clock.Advance(platform::Millis(CSplashScreen::kShowMs - 1));
+        QTest::qWait(600); // the splash looks at its clock more than once meanwhile
         QVERIFY(CSplashScreen::Current());
-        QTRY_VERIFY_WITH_TIMEOUT(!CSplashScreen::Current(), 1500);
+        clock.Advance(platform::Millis(1));
+        QTRY_VERIFY_WITH_TIMEOUT(!CSplashScreen::Current(), 30000);
     }
 };
 

@@ -1,5 +1,7 @@
-// Ostrel with a large equipment registry: start-up to the main window, and the tree work of an RDB open
-// and of an RDB save. Run by hand (offscreen), not by ctest; prints figures, asserts nothing.
+// Ostrel with a large equipment registry: start-up to the main window, with an RDB file on the command
+// line and without; the tree work of an RDB open issued while the tree still loads (goal: shown within
+// 50 ms of its read), of an RDB save and of a changed registration. Run by hand (offscreen), not by
+// ctest; prints figures, asserts nothing.
 //   ostrel_registry_startup_bench [files ...]      (default 10000 50000, after a warm-up of 100)
 #include <QApplication>
 #include <QDir>
@@ -94,13 +96,32 @@ void Run(int files)
 
     const QString opened = work + "/OPENED.RDB";
     const QString saved = QString::fromStdString(paths[static_cast<std::size_t>(files / 2)]);
-    if (!WriteWholeRdb(opened, Area(7)) || !WriteWholeRdb(saved, Area(3))) {
+    if (!WriteWholeRdb(opened, Area(std::min(7, registrations - 1))) || !WriteWholeRdb(saved, Area(3 % registrations))) {
         std::fprintf(stderr, "cannot write a whole RDB file\n");
         return;
     }
 
     platform::ScriptedPromptService prompts;
     platform::ScopedPrompts scope(prompts);
+
+    // `ostrel OPENED.RDB`: the file is read and placed inside start-up, while the tree loads
+    {
+        QElapsedTimer timer;
+        timer.start();
+        CProjectApp app;
+        if (!app.InitInstance({"ostrel", "--no-splash", opened})) {
+            std::fprintf(stderr, "Ostrel did not start with a file\n");
+            return;
+        }
+        const double started = Ms(timer);
+        CEquipmentTreeCtrl* tree = app.MainFrame()->RdbManager()->TreeCtrl();
+        const bool placedBeforeTheRest = tree->IsLoading() && tree->Model().FindFileNode(opened.toStdString()) != ostrel::kNoNode;
+        const double complete = WaitForTree(tree, timer);
+        std::printf("%6d files, command-line open: main window with the file %7.1f ms (file placed before the rest: %s), "
+                    "every header read %7.1f ms\n",
+                    files, started, placedBeforeTheRest ? "yes" : "NO", complete);
+        app.MainFrame()->close();
+    }
 
     QElapsedTimer timer;
     timer.start();
@@ -111,16 +132,21 @@ void Run(int files)
     QApplication::processEvents();
     const double startup = Ms(timer);
     CEquipmentTreeCtrl* tree = frame->RdbManager()->TreeCtrl();
-    const double complete = WaitForTree(tree, timer);
 
-    // File > Open: the file is read into the image, then placed in the tree and drawn
+    // File > Open while the tree still loads: read into the image, then placed and drawn at once
+    const bool loadingAtOpen = tree->IsLoading();
     timer.restart();
     const int read = app.OpenRdbFile(opened);
     const double openRead = Ms(timer);
+    // placed and painted; the header batches that arrive meanwhile are not counted
     timer.restart();
     app.PlaceOpenedFile(opened);
-    QApplication::processEvents();
+    tree->viewport()->repaint();
     const double openTree = Ms(timer);
+    const bool openedShown = tree->Model().FindFileNode(opened.toStdString()) != ostrel::kNoNode;
+
+    timer.restart();
+    const double complete = WaitForTree(tree, timer);
 
     // a save over a file the tree holds: its record is replaced and the node selected
     timer.restart();
@@ -128,14 +154,31 @@ void Run(int files)
     QApplication::processEvents();
     const double saveTree = Ms(timer);
 
+    // a registration changed in the form: its node, and its 50 files rewritten with the new area
+    ostrel::RegisteredItem* item = tree->Model().FindRegisteredByArea(Area(registrations / 2));
+    ostrel::RegistrationFields changed = item->Fields();
+    changed.SetupPosition = "MOVED";
+    timer.restart();
+    frame->RdbManager()->UpdateRegisteredItem(item, changed);
+    QApplication::processEvents();
+    const double changeTree = Ms(timer);
+    changed.Serial = "SN-CHANGED";
+    timer.restart();
+    frame->RdbManager()->UpdateRegisteredItem(item, changed);
+    QApplication::processEvents();
+    const double fieldTree = Ms(timer);
+
     timer.restart();
     frame->close();
     const double exitMs = Ms(timer);
 
-    std::printf("%6d files, %4d registrations: start-up to main window %7.1f ms, every header read %7.1f ms; "
-                "open: read %.1f ms (%s), tree %.2f ms; save: tree %.2f ms; exit %.1f ms; prompts %zu\n",
-                files, registrations, startup, complete, openRead, read == 1 ? "ok" : "FAILED", openTree, saveTree,
-                exitMs, prompts.Shown().size());
+    std::printf("%6d files, %4d registrations: start-up to main window %7.1f ms, every header read %7.1f ms after "
+                "the open; open during the load%s: read %.1f ms (%s), shown %.2f ms later (%s; goal 50 ms); save: "
+                "tree %.2f ms; registration: new area %.2f ms (its %d files rewritten), other fields %.2f ms; exit %.1f ms; "
+                "prompts %zu\n",
+                files, registrations, startup, complete, loadingAtOpen ? "" : " (THE LOAD HAD ENDED)", openRead,
+                read == 1 ? "ok" : "FAILED", openTree, openedShown ? "placed" : "NOT PLACED", saveTree, changeTree,
+                kFilesPerRegistration, fieldTree, exitMs, prompts.Shown().size());
     std::fflush(stdout);
 }
 

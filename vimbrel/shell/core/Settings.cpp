@@ -18,6 +18,16 @@ template <typename T> IntKey Plain(const char* key, T Settings::*member)
             [member](Settings& s, int v) { s.*member = static_cast<T>(v); }};
 }
 
+// A value outside [minimum, maximum] keeps the member's value (the default at start).
+IntKey Ranged(const char* key, std::int32_t Settings::*member, std::int32_t minimum, std::int32_t maximum)
+{
+    return {key, [member](const Settings& s) { return static_cast<int>(s.*member); },
+            [member, minimum, maximum](Settings& s, int v) {
+                if (v >= minimum && v <= maximum)
+                    s.*member = v;
+            }};
+}
+
 IntKey Flag(const char* key, bool Settings::*member)
 {
     return {key, [member](const Settings& s) { return s.*member ? 1 : 0; },
@@ -28,7 +38,7 @@ IntKey Flag(const char* key, bool Settings::*member)
 const std::vector<IntKey>& Keys()
 {
     static const std::vector<IntKey> keys{
-        Plain("CommUnitDelay", &Settings::commUnitDelay),
+        Ranged("CommUnitDelay", &Settings::commUnitDelay, 0, kMaxCommUnitDelay),
         Plain("External Flash Option", &Settings::externalFlashOption),
         Flag("IsCustomToolBar", &Settings::isCustomToolBar),
         Flag("IsToolBar", &Settings::isToolBar),
@@ -78,7 +88,7 @@ const std::vector<IntKey>& Keys()
         Plain("Y", &Settings::y),
         Plain("CX", &Settings::cx),
         Plain("CY", &Settings::cy),
-        Plain("ResetDelay", &Settings::resetDelay),
+        Ranged("ResetDelay", &Settings::resetDelay, 0, kMaxResetDelay),
         Plain("IsCloseConsole", &Settings::isCloseConsole),
     };
     return keys;

@@ -29,6 +29,12 @@ constexpr std::int32_t kMaxBufferSize = 0x4000000;
 // The size the configuration dialog asks for at its OK.
 constexpr std::int32_t kConfiguredBufferSize = 0x400000;
 
+// The longest pauses a stored profile may ask for: 10 ms before each word sent to a board and
+// 10 s for each half of a reset pulse. A longer one (a damaged value) reads as the default, since
+// the board thread would be held for as long.
+constexpr std::int32_t kMaxCommUnitDelay = 10000; // µs
+constexpr std::int32_t kMaxResetDelay = 10000;    // ms
+
 // A power of two from 64 KiB to 64 MiB; anything else is not a buffer size.
 bool IsValidBufferSize(std::int64_t size);
 

@@ -297,6 +297,38 @@ TEST_F(RegistryTree, ChangingAnAreaRewritesItsFilesAndTakesOverThePlaceholder)
               (std::vector<std::string>{"/w/a.RDB"}));
 }
 
+// Changing a registration touches its own node and the files that change registration, nothing
+// else: no header is read again and every other node keeps its identity.
+TEST_F(RegistryTree, ChangingARegistrationChangesOnlyItsNode)
+{
+    files.Add("/w/a.RDB", "SEOUL");
+    files.Add("/w/b.RDB", "BUSAN");
+    files.Add("/w/c.RDB", "DAEGU");
+    files.Add("/w/d.RDB", "ULSAN"); // hidden: nobody has its area yet
+    WriteRegistry({Registration("SEOUL"), Registration("BUSAN"), Registration("DAEGU")},
+                  {"/w/a.RDB", "/w/b.RDB", "/w/c.RDB", "/w/d.RDB"});
+    EquipmentTreeModel& tree = Load();
+    RegisteredItem* seoul = tree.FindRegisteredByArea("SEOUL");
+    const NodeId busanFile = tree.FindFileNode("/w/b.RDB");
+    const NodeId daeguFile = tree.FindFileNode("/w/c.RDB");
+    const NodeId seoulFile = tree.FindFileNode("/w/a.RDB");
+    const int readsBefore = files.headerReads;
+
+    // other fields: the node is told to redraw, nothing moves
+    tree.UpdateRegisteredItem(seoul, Registration("SEOUL", "SN-9"));
+    EXPECT_EQ(seoul->Serial, "SN-9");
+    EXPECT_EQ(tree.FindFileNode("/w/a.RDB"), seoulFile);
+
+    // a new area: its own file is rewritten and stays; the hidden file of that area joins it
+    tree.UpdateRegisteredItem(seoul, Registration("ULSAN", "SN-9"));
+    EXPECT_EQ(files.headerReads, readsBefore);
+    EXPECT_EQ(tree.FindFileNode("/w/a.RDB"), seoulFile);
+    EXPECT_EQ(tree.FindFileNode("/w/b.RDB"), busanFile);
+    EXPECT_EQ(tree.FindFileNode("/w/c.RDB"), daeguFile);
+    EXPECT_EQ(ChildTexts(seoul->hItem), (std::vector<std::string>{"a.RDB", "d.RDB"}));
+    EXPECT_EQ(ChildTexts(tree.Root()), (std::vector<std::string>{"BUSAN", "DAEGU", "ULSAN"}));
+}
+
 TEST_F(RegistryTree, FileStatesFollowTheOpenFile)
 {
     files.Add("/w/a.RDB", "SEOUL");
@@ -461,13 +493,62 @@ TEST_F(RegistryTwoStepLoad, SaveDuringTheLoadKeepsThePathsNotPlacedYet)
 TEST_F(RegistryTwoStepLoad, AChangeFirstPlacesEverythingPendingAndStaleBatchesAreDropped)
 {
     const std::uint64_t generation = model->LoadGeneration();
-    files.Add("/w/new.RDB", "SEOUL");
-    const NodeId placed = model->PlaceAndSelect("/w/new.RDB", false);
+    model->AddRegisteredItem(Registration("BUSAN"));
     EXPECT_FALSE(model->IsLoading());
-    EXPECT_EQ(ChildTexts(seoul), (std::vector<std::string>{"a.RDB", "c.RDB", "new.RDB"}));
-    EXPECT_EQ(model->SelectedNode(), placed);
+    EXPECT_EQ(ChildTexts(seoul), (std::vector<std::string>{"a.RDB", "c.RDB"}));
+    // b.RDB was placed (hidden) before the new registration came
+    EXPECT_TRUE(ChildTexts(ChildNamed(model->Root(), "BUSAN")).empty());
+    EXPECT_EQ(model->FindFileNode("/w/b.RDB"), kNoNode);
+    EXPECT_NE(model->FindFileRecord("/w/b.RDB"), nullptr);
     EXPECT_FALSE(model->PlacePending(generation, 0, Headers(0, 0)));
-    EXPECT_EQ(model->Records().back()->GetPath(), "/w/new.RDB");
+}
+
+// File > Open (or a save) while path.dat's files are still being read: the file is placed at
+// once, the rest keep coming, and the end result is what a whole load and the same step give.
+TEST_F(RegistryTwoStepLoad, AFileOpenedDuringTheLoadIsPlacedBeforeTheRest)
+{
+    struct Case {
+        const char* name;
+        std::string path;
+        bool replace;           // a save over the file (true) or File > Open (false)
+        bool selected;          // a file new to the tree is selected; one path.dat holds is not
+        std::vector<std::string> order; // the file list once the load has ended
+    };
+    const std::vector<Case> cases{
+        {"a new file", "/w/new.RDB", false, true, {"/w/c.RDB", "/w/a.RDB", "/w/b.RDB", "/w/gone.RDB", "/w/new.RDB"}},
+        {"a file path.dat holds", "/w/a.RDB", false, false, {"/w/c.RDB", "/w/a.RDB", "/w/b.RDB", "/w/gone.RDB"}},
+        {"a file saved anew", "/w/a.RDB", true, true, {"/w/c.RDB", "/w/b.RDB", "/w/gone.RDB", "/w/a.RDB"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        files.Add("/w/new.RDB", "SEOUL");
+        const std::uint64_t generation = model->LoadGeneration();
+        model->PlacePending(generation, 0, Headers(0, 1)); // c.RDB is in, the rest still coming
+
+        const NodeId placed = model->PlaceAndSelect(c.path, c.replace);
+        ASSERT_NE(placed, kNoNode);
+        EXPECT_TRUE(model->IsLoading());
+        EXPECT_EQ(model->Parent(placed), seoul);
+        EXPECT_EQ(model->SelectedNode() == placed, c.selected);
+        EXPECT_EQ(model->PendingNext(), 1u); // nothing else was read for it
+        // a save meanwhile writes the order the end of the load will give
+        ASSERT_FALSE(model->SaveRegistry().Failed());
+        EXPECT_EQ(SavedPaths(), c.order);
+
+        // the rest arrives in its batches
+        EXPECT_TRUE(model->PlacePending(generation, 1, Headers(1, 3)));
+        EXPECT_FALSE(model->IsLoading());
+        EXPECT_EQ(model->FindFileNode(c.path), placed);
+        EXPECT_EQ(ChildTexts(seoul).size(), c.path == "/w/new.RDB" ? 3u : 2u);
+        std::vector<std::string> order;
+        for (const RdbFileItem* record : model->Records()) {
+            if (record->nKind == kFileRecord)
+                order.push_back(record->GetPath());
+        }
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(model->SelectedNode() == placed, c.selected);
+    }
 }
 
 TEST_F(RegistryTwoStepLoad, TheOpenFileIsDrawnOpenWhenItArrives)

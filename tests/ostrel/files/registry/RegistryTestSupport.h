@@ -107,11 +107,13 @@ class MemoryRdbFiles final : public RdbFileAccess {
 public:
     std::map<std::string, ByteVector> files;
     int areaWrites = 0;
+    int headerReads = 0;
 
     void Add(const std::string& path, const std::string& area) { files[path] = MakeRdbHeader({.area = area}); }
 
     std::optional<ByteVector> ReadHeader(const std::string& path) override
     {
+        ++headerReads;
         const auto found = files.find(path);
         if (found == files.end())
             return std::nullopt;

@@ -43,28 +43,29 @@ struct GuiThreadPrompts {
     std::atomic<bool> offGuiThread{false};
 };
 
-// Wraps a link and notes when each call began.
+// Wraps a link and notes when each call began or ended, on the clock its pauses go by.
 class TimedLink final : public ActualValueLink {
 public:
-    explicit TimedLink(ActualValueLink& inner) : m_inner(inner) {}
+    TimedLink(ActualValueLink& inner, const platform::Clock& clock) : m_inner(inner), m_clock(clock) {}
     LinkResult Refresh(metering::ActualValueBlock& out) override
     {
-        refreshStarts.push_back(std::chrono::steady_clock::now());
+        refreshStarts.push_back(m_clock.Now());
         return m_inner.Refresh(out);
     }
     LinkResult SendCommand(std::uint8_t code) override
     {
         const LinkResult r = m_inner.SendCommand(code);
-        commandEnds.push_back(std::chrono::steady_clock::now());
+        commandEnds.push_back(m_clock.Now());
         return r;
     }
     void Pause(platform::Millis d) override { m_inner.Pause(d); }
     bool IsBusy() const override { return m_inner.IsBusy(); }
-    std::vector<std::chrono::steady_clock::time_point> refreshStarts;
-    std::vector<std::chrono::steady_clock::time_point> commandEnds;
+    std::vector<platform::SteadyTime> refreshStarts;
+    std::vector<platform::SteadyTime> commandEnds;
 
 private:
     ActualValueLink& m_inner;
+    const platform::Clock& m_clock;
 };
 
 struct SimRig {
@@ -85,7 +86,8 @@ struct SimRig {
     sim::ControlSim sim;
     platform::TermiosSerialPort port;
     CDeviceLink link{port};
-    CDeviceActualValueLink actual{link};
+    platform::FakeClock pauses; // the reload's pause after a command
+    CDeviceActualValueLink actual{link, pauses};
 };
 
 using testsupport::TempFolder;
@@ -327,17 +329,17 @@ void ActualValueDlgTest::uncheckingDuringTheSleepEndsWithoutAnotherPoll()
 {
     FakeActualValueLink link;
     CActualValueDlg dlg(link, RunDirectly);
+    // a second of the interval items lasts an hour: an uncheck that did not wake the worker's
+    // sleep would not return within the test's time
+    dlg.SetIntervalUnit(std::chrono::hours(1));
     dlg.show();
     Child<QComboBox>(dlg, "c1748")->setCurrentIndex(7);
-    QCOMPARE(dlg.Interval(), platform::Millis(10000));
+    QCOMPARE(dlg.Interval(), platform::Millis(std::chrono::hours(10)));
     QSignalSpy shown(&dlg, &CActualValueDlg::autoReloadRecordShown);
     Child<QCheckBox>(dlg, "c1749")->click();
     Child<QPushButton>(dlg, "c1715")->click();
     QVERIFY(shown.wait(3000));
-    QElapsedTimer timer;
-    timer.start();
     Child<QCheckBox>(dlg, "c1749")->click();
-    QVERIFY(timer.elapsed() < 1000);
     QCOMPARE(dlg.State(), AutoReloadState::Idle);
     QTest::qWait(20);
     QCOMPARE(link.Refreshes(), 1);
@@ -348,7 +350,7 @@ void ActualValueDlgTest::protectionCommandAgainstTheSimulatedControl()
     platform::ScriptedPromptService prompts;
     platform::ScopedPrompts scoped(prompts);
     SimRig rig;
-    TimedLink timed(rig.actual);
+    TimedLink timed(rig.actual, rig.pauses);
     CActualValueDlg dlg(timed, RunDirectly);
     dlg.show();
     Child<QPushButton>(dlg, "c1715")->click();
@@ -364,7 +366,7 @@ void ActualValueDlgTest::protectionCommandAgainstTheSimulatedControl()
     const auto requests = rig.sim.WithModel([](sim::ControlModel& m) { return m.Requests(); });
     QCOMPARE(int(requests.back()), 9);
     QCOMPARE(timed.refreshStarts.size(), std::size_t(1));
-    QVERIFY(timed.refreshStarts[0] - timed.commandEnds[0] >= 1000ms);
+    QCOMPARE(timed.refreshStarts[0] - timed.commandEnds[0], platform::SteadyTime::duration(1000ms));
     // The reload shows the control's new state.
     QVERIFY(!protection->IsOn());
     QVERIFY(!dlg.Record().Bit(122, 0x2000));

@@ -178,16 +178,15 @@ TEST(AutoReloadWorker, LogFileThatCannotBeCreatedEndsBeforeTheFirstPoll)
     EXPECT_EQ(link.Refreshes(), 0);
 }
 
+// The sleep is a whole day: a Stop that did not wake it would never return within the test's time.
 TEST(AutoReloadWorker, StopDuringTheSleepEndsAtOnceWithoutAnotherPoll)
 {
     FakeActualValueLink link;
     Collector got;
-    AutoReloadWorker worker(link, {10s, false, {}}, got.RecordSink(), got.EndSink());
+    AutoReloadWorker worker(link, {24h, false, {}}, got.RecordSink(), got.EndSink());
     worker.Start();
     ASSERT_TRUE(got.WaitRecords(1));
-    const auto start = std::chrono::steady_clock::now();
     worker.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_EQ(link.Refreshes(), 1);
     EXPECT_EQ(*got.end, AutoReloadEnd::Stopped);
 }

@@ -24,8 +24,13 @@ class ConnectSequence : public testing::TestWithParam<ConnectCase> {};
 TEST_P(ConnectSequence, RequestsPerFirmwareWithThePauseBeforeTheSoftwareSpec)
 {
     const ConnectCase& c = GetParam();
-    Rig rig(c.profile, /*realTime=*/true);
+    Rig rig(c.profile);
     const sim::SimProfile profile = *sim::FindProfile(c.profile);
+    std::vector<std::pair<int, platform::SteadyTime>> requests; // type, when it was written
+    rig.port.onWrite = [&](std::span<const std::uint8_t> bytes) {
+        if (bytes.size() == kLinkBlockSize && bytes[0] == 0x05 && bytes[1] == 0x64)
+            requests.emplace_back(bytes[4], rig.fakeClock.Now());
+    };
     rig.ops.ConnectCommand(rig.host);
 
     EXPECT_TRUE(rig.prompts.Shown().empty()) << testing::PrintToString(rig.prompts.Texts());
@@ -60,9 +65,10 @@ TEST_P(ConnectSequence, RequestsPerFirmwareWithThePauseBeforeTheSoftwareSpec)
     if (softwareSpec) {
         EXPECT_EQ(rig.capability.Source(kSourceOnline).m_strControlType, profile.controlTypeText);
         EXPECT_EQ(rig.capability.HasFaultTripLog(kSourceOnline), profile.faultTrips);
-        const auto log = rig.sim.RequestLog();
-        ASSERT_EQ(log.size(), 3u);
-        EXPECT_GE(log[2].at - log[1].at, 250ms);
+        // the software specification is asked for 250 ms (of the sequence's clock) after the control type
+        ASSERT_EQ(requests.size(), 3u);
+        EXPECT_EQ(requests[2].first, 254);
+        EXPECT_EQ(requests[2].second - requests[1].second, 250ms);
     }
 }
 

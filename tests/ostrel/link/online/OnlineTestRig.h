@@ -14,6 +14,7 @@
 #include "core/PromptService.h"
 #include "testing/ScriptedPromptService.h"
 #include "core/TermiosSerialPort.h"
+#include "support/BreakablePort.h"
 #include "support/RecordingProgress.h"
 #include "ostrel/link/online/DeviceLinkOperations.h"
 #include "ostrel/link/online/OnlineTexts.h"
@@ -135,13 +136,12 @@ inline void MarkUntouched(ostrel::DataStore& store)
 }
 
 // The simulated control on a pseudo-terminal, unpaced, and everything the sequences need.
-// The sequences' own clock is a fake one unless a test asks for real time (the 250 ms pause).
+// The sequences' own clock is a fake one; the port lets a test watch what is written.
 class Rig {
 public:
-    explicit Rig(const std::string& profile, bool realTime = false)
+    explicit Rig(const std::string& profile)
         : sim(*sim::FindProfile(profile)), link(port), exchange(link), host(log), scoped(prompts),
-          ops(link, store, exchange, host,
-              realTime ? static_cast<platform::Clock&>(platform::SystemClock::Instance()) : fakeClock)
+          ops(link, store, exchange, host, fakeClock)
     {
         LogPrompts(prompts, log);
         MarkUntouched(store);
@@ -217,7 +217,7 @@ public:
     }
 
     sim::ControlSim sim;
-    platform::TermiosSerialPort port;
+    testsupport::BreakablePort port;
     ostrel::CDeviceLink link;
     ostrel::DirectLinkExchange exchange;
     ostrel::DataStore store;

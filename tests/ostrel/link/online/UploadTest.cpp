@@ -61,10 +61,10 @@ TEST(UploadStreams, BankForms)
 
 // ---- setting banks ----
 
-// The one test on the real clock: the control sees the two headers at least 1 s apart.
+// The two headers go out 1 s apart on the link's clock, each 1 s after what came before.
 TEST(SettingUpload, Firmware460Bank3Sends55BlocksWithTheSourcesExtension)
 {
-    UploadRig rig("4.60", true);
+    UploadRig rig("4.60");
     rig.Connect();
     rig.ReceiveSettings();
     EditBank(rig, 3, 0x3000);
@@ -74,6 +74,12 @@ TEST(SettingUpload, Firmware460Bank3Sends55BlocksWithTheSourcesExtension)
         extension[i] = static_cast<std::uint16_t>('A' + i % 26);
     extension[50] = 0xFFFF;
 
+    std::vector<std::pair<int, platform::SteadyTime>> headers; // command code, when it was written
+    rig.port.onWrite = [&](std::span<const std::uint8_t> bytes) {
+        if (bytes.size() == kLinkBlockSize && bytes[0] == 0x05 && bytes[1] == 0x64)
+            headers.emplace_back(bytes[4], rig.fakeClock.Now());
+    };
+    const auto start = rig.fakeClock.Now();
     EXPECT_EQ(rig.uploads.SendBankSetting(3, rig.Image(), extension), LinkResult::Complete);
     EXPECT_TRUE(rig.prompts.Shown().empty()) << testing::PrintToString(rig.prompts.Texts());
     const auto upload = rig.WaitForUpload(55);
@@ -83,9 +89,11 @@ TEST(SettingUpload, Firmware460Bank3Sends55BlocksWithTheSourcesExtension)
     EXPECT_EQ(commands[0].count, 55);
     EXPECT_EQ(commands[1].code, 0x35);
     EXPECT_EQ(commands[1].count, 55);
-    // arrival times carry scheduling noise on either header (tens of ms on a busy machine); a
-    // missing wait would put them a few ms apart
-    EXPECT_GE(commands[1].at - commands[0].at, std::chrono::milliseconds(900));
+    ASSERT_EQ(headers.size(), 2u);
+    EXPECT_EQ(headers[0].first, 0x45);
+    EXPECT_EQ(headers[1].first, 0x35);
+    EXPECT_EQ(headers[0].second - start, std::chrono::milliseconds(1000));
+    EXPECT_EQ(headers[1].second - headers[0].second, std::chrono::milliseconds(1000));
 
     ASSERT_TRUE(upload);
     EXPECT_TRUE(upload->complete);

@@ -1,7 +1,7 @@
 #pragma once
 // A link to the simulated control for the upload tests: the port can be told to stop taking
 // writes, the progress records what it was shown and can cancel after a number of blocks, and
-// the engine's clock is a fake one (no real 1 s header pauses) unless a test asks for real time.
+// the engine's clock is a fake one (no real 1 s header pauses).
 #include <optional>
 
 #include "OnlineTestRig.h"
@@ -14,9 +14,8 @@ using namespace onlinetest;
 
 class UploadRig {
 public:
-    explicit UploadRig(const std::string& profile, bool realClock = false)
-        : sim(*sim::FindProfile(profile)),
-          link(port, realClock ? static_cast<platform::Clock&>(platform::SystemClock::Instance()) : fakeClock),
+    explicit UploadRig(const std::string& profile)
+        : sim(*sim::FindProfile(profile)), link(port, fakeClock),
           exchange(link), host(log), scoped(prompts), ops(link, store, exchange, host, fakeClock),
           uploads(link, store, exchange, host)
     {

@@ -542,6 +542,53 @@ private slots:
             QCOMPARE(tree->itemFromIndex(changed), tree->currentItem());
     }
 
+    // `ostrel FILE.RDB` or File > Open while the registry's files are still being read: the opened
+    // file is placed and drawn at once, before the rest, which keep coming in the background.
+    void aFileOpenedWhileTheRegistryLoadsIsPlacedBeforeTheRest()
+    {
+        std::vector<std::string> paths;
+        for (int i = 0; i < 600; ++i) {
+            const QString path = File(QStringLiteral("L%1.RDB").arg(i, 3, 10, QLatin1Char('0')));
+            WriteRdb(path, i % 2 ? "AREA1" : "AREA2");
+            paths.push_back(path.toStdString());
+        }
+        WriteRegistry(m_folder, {Registration("AREA1"), Registration("AREA2")}, paths);
+        const QString opened = File("OPENED.RDB");
+        WriteRdb(opened, "AREA2");
+
+        // made as the main window makes it: the load starts, and nothing has run the event loop yet
+        auto manager = std::make_unique<CRdbFileManagerDlg>(m_folder.toStdString(), m_profile);
+        CEquipmentTreeCtrl::Hooks hooks;
+        hooks.openRdbPath = [this] { return m_openPath.toStdString(); };
+        manager->SetHooks(hooks);
+        CEquipmentTreeCtrl* tree = manager->TreeCtrl();
+        QVERIFY(tree->IsLoading());
+        m_openPath = opened;
+        const NodeId node = tree->PlaceAndSelect(opened, false);
+        manager->RefreshFileStates();
+
+        QVERIFY(tree->IsLoading());
+        QCOMPARE(tree->Model().PendingNext(), std::size_t(0)); // not one of path.dat's headers was read for it
+        QVERIFY(node != kNoNode);
+        QTreeWidgetItem* item = tree->currentItem();
+        QVERIFY(item);
+        QCOMPARE(tree->NodeOf(item), node);
+        QCOMPARE(item->text(0), QString("OPENED.RDB"));
+        QCOMPARE(item->parent()->text(0), QString("AREA2"));
+        QVERIFY(item->font(0).bold());
+
+        // the rest arrives; the opened file keeps its node and the selection
+        QElapsedTimer waited;
+        waited.start();
+        while (tree->IsLoading() && waited.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QVERIFY(!tree->IsLoading());
+        QCOMPARE(tree->Model().FindFileNode(opened.toStdString()), node);
+        QCOMPARE(tree->NodeOf(tree->currentItem()), node);
+        QCOMPARE(tree->Model().Children(tree->Model().Parent(node)).size(), std::size_t(301));
+        QCOMPARE(tree->Model().Records().back()->GetPath(), opened.toStdString());
+    }
+
     void aFileUnderAClosedRegistrationMakesOnlyThatRegistrationsItems()
     {
         auto manager = LargeTree();

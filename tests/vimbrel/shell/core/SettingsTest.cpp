@@ -58,6 +58,11 @@ TEST(Settings, UnusableProfileValuesKeepTheLastValidOne)
         {"FlashROMType", 5, false},       {"FlashROMType", 6, true},        {"FlashROMType", -1, true},
         {"CPUType", 0, false},            {"CPUType", 3, true},             {"BootType", 2, false},
         {"BootType", 7, true},
+        // a damaged pause would hold the board thread for as long as it says
+        {"CommUnitDelay", 0, false},      {"CommUnitDelay", 10000, false},  {"CommUnitDelay", 10001, true},
+        {"CommUnitDelay", -1, true},      {"CommUnitDelay", 2147483647, true},
+        {"ResetDelay", 0, false},         {"ResetDelay", 10000, false},     {"ResetDelay", 10001, true},
+        {"ResetDelay", -500, true},       {"ResetDelay", 2000000000, true},
     };
     for (const Case& c : cases) {
         MemorySettingsStore store;

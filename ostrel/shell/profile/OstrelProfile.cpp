@@ -1,0 +1,111 @@
+#include "ostrel/shell/profile/OstrelProfile.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace ostrel {
+namespace {
+
+const QString kMainWindow = QStringLiteral("Main Window");
+const QString kSettings = QStringLiteral("Settings");
+const QString kCommunication = QStringLiteral("Communication");
+const QString kRecentSection = QStringLiteral("Recent File List");
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+int ToInt(qint64 value)
+{
+    return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+std::string QtProfileStore::GetString(const std::string& section, const std::string& key,
+                                      const std::string& defaultValue) const
+{
+    return m_profile.GetString(Q(section), Q(key), Q(defaultValue)).toStdString();
+}
+
+int QtProfileStore::GetInt(const std::string& section, const std::string& key, int defaultValue) const
+{
+    return m_profile.GetInt(Q(section), Q(key), defaultValue);
+}
+
+void QtProfileStore::WriteString(const std::string& section, const std::string& key, const std::string& value)
+{
+    m_profile.WriteString(Q(section), Q(key), Q(value));
+}
+
+void QtProfileStore::WriteInt(const std::string& section, const std::string& key, int value)
+{
+    m_profile.WriteInt(Q(section), Q(key), value);
+}
+
+QStringList ReadRecentFiles(const platform::Profile& profile)
+{
+    QStringList files;
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        const QString file = profile.GetString(kRecentSection, QStringLiteral("File%1").arg(i));
+        if (!file.isEmpty())
+            files.append(file);
+    }
+    return files;
+}
+
+MainWindowKeys ReadMainWindowKeys(const platform::Profile& profile)
+{
+    MainWindowKeys keys;
+    keys.listCx = profile.GetInt(kMainWindow, QStringLiteral("List_CX"), keys.listCx);
+    keys.listCy = profile.GetInt(kMainWindow, QStringLiteral("List_CY"), keys.listCy);
+    keys.workspaceVisible = profile.GetInt(kMainWindow, QStringLiteral("IsWorkspaceVisible"), keys.workspaceVisible);
+    keys.sampleNumber = profile.GetInt(kMainWindow, QStringLiteral("Sample_Number"), keys.sampleNumber);
+    keys.cycleNumber = profile.GetInt(kMainWindow, QStringLiteral("Cycle_Number"), keys.cycleNumber);
+    for (std::size_t i = 0; i < keys.maxValue.size(); ++i)
+        keys.maxValue[i] =
+            profile.GetInt(kMainWindow, QStringLiteral("Max_Value%1").arg(i + 1), keys.maxValue[i]);
+    keys.interval = profile.GetInt(kMainWindow, QStringLiteral("Interval"), keys.interval);
+    // an RTU address is a 16-bit unsigned number
+    keys.rtuAddress = profile.GetInt(kMainWindow, QStringLiteral("OnlineNumber"), keys.rtuAddress, 0, 65535);
+    return keys;
+}
+
+PortSettings ReadPortSettings(const platform::Profile& profile)
+{
+    PortSettings settings;
+    settings.portIndex = profile.GetInt(kCommunication, QStringLiteral("Port"), settings.portIndex);
+    settings.baudRate = profile.GetInt(kCommunication, QStringLiteral("BaudRate"), settings.baudRate);
+    return settings;
+}
+
+std::string ReadDevicePath(const platform::Profile& profile, int portIndex)
+{
+    return profile
+        .GetString(kCommunication, QStringLiteral("Device%1").arg(portIndex + 1), Q(DefaultDevicePath(portIndex)))
+        .toStdString();
+}
+
+FramePlacement ReadFramePlacement(const platform::Profile& profile, QRect workArea, const ScreenAt& screenAt,
+                                  QSize minimum)
+{
+    // Computed in 64 bits: a damaged profile may hold any int, and the sums must not overflow.
+    const qint64 minWidth = minimum.width();
+    const qint64 minHeight = minimum.height();
+    const qint64 left = profile.GetInt(kSettings, QStringLiteral("Left"), workArea.width() / 2 - 395);
+    const qint64 top = profile.GetInt(kSettings, QStringLiteral("Top"), workArea.height() / 2 - 290);
+    qint64 width = std::max<qint64>(profile.GetInt(kSettings, QStringLiteral("Width"), minimum.width()), minWidth);
+    qint64 height = std::max<qint64>(profile.GetInt(kSettings, QStringLiteral("Height"), minimum.height()), minHeight);
+    const int winMinMax = profile.GetInt(kSettings, QStringLiteral("WinMinMax"), 1);
+
+    // A placement saved on a screen that is gone would open the window out of reach, and a size
+    // larger than the screen would only ask for a huge window buffer.
+    const std::optional<QRect> home =
+        screenAt ? screenAt(QPoint(ToInt(left + std::min<qint64>(width, 100)), ToInt(top + 10))) : std::nullopt;
+    const QRect fit = home ? *home : workArea;
+    width = std::clamp<qint64>(width, minWidth, std::max<qint64>(minWidth, fit.width()));
+    height = std::clamp<qint64>(height, minHeight, std::max<qint64>(minHeight, fit.height()));
+    const qint64 x = std::clamp<qint64>(left, fit.left(), std::max<qint64>(fit.left(), qint64(fit.left()) + fit.width() - width));
+    const qint64 y = std::clamp<qint64>(top, fit.top(), std::max<qint64>(fit.top(), qint64(fit.top()) + fit.height() - height));
+    return {QRect(ToInt(x), ToInt(y), ToInt(width), ToInt(height)), winMinMax == 3};
+}
+
+} // namespace ostrel

@@ -1,0 +1,64 @@
+#pragma once
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ostrel/files/registry/ProfileStore.h"
+#include "ostrel/link/online/OnlineHost.h"
+#include "qt/Profile.h"
+
+namespace ostrel {
+
+inline constexpr int kRecentFileCount = 10;
+
+// The registry's view of the program's INI profile.
+class QtProfileStore final : public ProfileStore {
+public:
+    explicit QtProfileStore(platform::Profile& profile) : m_profile(profile) {}
+    std::string GetString(const std::string& section, const std::string& key,
+                          const std::string& defaultValue) const override;
+    int GetInt(const std::string& section, const std::string& key, int defaultValue) const override;
+    void WriteString(const std::string& section, const std::string& key, const std::string& value) override;
+    void WriteInt(const std::string& section, const std::string& key, int value) override;
+
+private:
+    platform::Profile& m_profile;
+};
+
+// "Recent File List" "File1" to "File10", the empty ones left out.
+QStringList ReadRecentFiles(const platform::Profile& profile);
+
+// "Main Window": read at start and written back at exit.
+struct MainWindowKeys {
+    int listCx = 300;
+    int listCy = 200;
+    int workspaceVisible = 0; // as stored: 0 shows the bar
+    int sampleNumber = 12;
+    int cycleNumber = 10;
+    std::array<int, 4> maxValue{1000, 1000, 1000, 1000};
+    int interval = 3000;
+    int rtuAddress = 0; // "OnlineNumber", 0-65535
+};
+MainWindowKeys ReadMainWindowKeys(const platform::Profile& profile);
+
+// "Communication": the port settings and the device of each COM port.
+PortSettings ReadPortSettings(const platform::Profile& profile);
+std::string ReadDevicePath(const platform::Profile& profile, int portIndex);
+
+// "Settings" Left, Top, Width, Height and WinMinMax, brought onto a screen: `screenAt` gives the
+// available area of the screen holding a point (none: off every screen), `workArea` the primary
+// screen's. The frame never comes out smaller than `minimum` nor larger than its screen.
+struct FramePlacement {
+    QRect rect;
+    bool maximised = false;
+};
+using ScreenAt = std::function<std::optional<QRect>(QPoint)>;
+FramePlacement ReadFramePlacement(const platform::Profile& profile, QRect workArea, const ScreenAt& screenAt,
+                                  QSize minimum);
+
+} // namespace ostrel

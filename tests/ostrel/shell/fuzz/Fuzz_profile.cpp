@@ -1,0 +1,100 @@
+// What Ostrel reads back from its INI profile, from a damaged or hand-edited file: every value it
+// reads is one it can hold, and what it would write back reads again as the same.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdint>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "ostrel/files/registry/RegistryFiles.h"
+#include "ostrel/shell/profile/OstrelProfile.h"
+
+namespace {
+
+QString ScratchFile(const char* name)
+{
+    static const QString folder = QDir::tempPath() + QStringLiteral("/ostrel-profile-fuzz-%1").arg(::getpid());
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + QLatin1String(name);
+}
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace ostrel;
+    const QString path = ScratchFile("Ostrel.ini");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    }
+    platform::Profile profile(path);
+
+    QtProfileStore store(profile);
+    const ProfileRegistrations registrations = ReadProfileRegistrations(store);
+    Check(registrations.entries.size() <= static_cast<std::size_t>(kMaxProfileRegistrations));
+
+    const QStringList recent = ReadRecentFiles(profile);
+    Check(recent.size() <= kRecentFileCount);
+    for (const QString& file : recent)
+        Check(!file.isEmpty());
+
+    const MainWindowKeys keys = ReadMainWindowKeys(profile);
+    Check(keys.rtuAddress >= 0 && keys.rtuAddress <= 65535);
+    const PortSettings port = ReadPortSettings(profile);
+    for (int i = 0; i < 9; ++i)
+        (void)ReadDevicePath(profile, i);
+    (void)ReadDevicePath(profile, port.portIndex);
+
+    const QRect work(0, 0, 1024, 768);
+    const QRect second(1024, -200, 1280, 1024);
+    const QSize minimum(790, 580);
+    const FramePlacement placed = ReadFramePlacement(
+        profile, work,
+        [&](QPoint p) -> std::optional<QRect> {
+            if (work.contains(p))
+                return work;
+            if (second.contains(p))
+                return second;
+            return std::nullopt;
+        },
+        minimum);
+    Check(placed.rect.width() >= minimum.width() && placed.rect.height() >= minimum.height());
+    const bool onFirst = work.contains(placed.rect);
+    const bool onSecond = second.contains(placed.rect);
+    Check(onFirst || onSecond);
+
+    // what the program writes at exit reads back unchanged
+    const QString again = ScratchFile("again.ini");
+    QFile::remove(again);
+    {
+        platform::Profile written(again);
+        written.WriteInt("Main Window", "Interval", keys.interval);
+        written.WriteInt("Main Window", "OnlineNumber", keys.rtuAddress);
+        written.WriteInt("Main Window", "List_CX", keys.listCx);
+        for (int i = 0; i < recent.size(); ++i)
+            written.WriteString("Recent File List", QStringLiteral("File%1").arg(i + 1), recent.at(i));
+        written.WriteInt("Settings", "Left", placed.rect.left());
+        written.WriteInt("Settings", "Top", placed.rect.top());
+        written.WriteInt("Settings", "Width", placed.rect.width());
+        written.WriteInt("Settings", "Height", placed.rect.height());
+        written.WriteInt("Settings", "WinMinMax", placed.maximised ? 3 : 1);
+    }
+    platform::Profile reread(again);
+    const MainWindowKeys back = ReadMainWindowKeys(reread);
+    Check(back.interval == keys.interval && back.rtuAddress == keys.rtuAddress && back.listCx == keys.listCx);
+    Check(ReadRecentFiles(reread) == recent);
+    const FramePlacement replaced = ReadFramePlacement(
+        reread, work, [&](QPoint) -> std::optional<QRect> { return onFirst ? work : second; }, minimum);
+    Check(replaced.rect == placed.rect && replaced.maximised == placed.maximised);
+    return 0;
+}

@@ -1,0 +1,35 @@
+// Fuzzes wistrel-decode's reading of a capture file: the view text and the frame list it prints.
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "core/Clock.h"
+#include "wistrel/core/CaptureDecode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static platform::FakeClock clock;
+    const std::span<const std::uint8_t> capture(data, size);
+    std::ostringstream text;
+    const wistrel::AssemblerCounters plain = wistrel::DecodeCapture(capture, false, text, clock);
+    std::ostringstream withRows;
+    const wistrel::AssemblerCounters listed = wistrel::DecodeCapture(capture, true, withRows, clock);
+    if (plain.frames != listed.frames || plain.syncRejects != listed.syncRejects ||
+        plain.lengthRejects != listed.lengthRejects)
+        std::abort();
+    // every byte is taken by a frame, dropped as noise or dropped with its envelope
+    if (plain.syncRejects > size)
+        std::abort();
+    // the list follows the text: one line per frame
+    const std::string all = withRows.str();
+    const std::string head = text.str();
+    if (all.compare(0, head.size(), head) != 0)
+        std::abort();
+    std::uint64_t lines = 0;
+    for (std::size_t i = head.size(); i < all.size(); ++i)
+        lines += all[i] == '\n';
+    if (lines != plain.frames)
+        std::abort();
+    return 0;
+}
