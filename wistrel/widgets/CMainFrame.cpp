@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QSysInfo>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -47,6 +48,10 @@ CMainFrame::CMainFrame(platform::Profile& profile, platform::Clock& clock, QWidg
     CreateActions();
     statusBar()->showMessage(QStringLiteral("Ready"));
     m_monitor.SetOutput(this);
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setSingleShot(true);
+    connect(m_refreshTimer, &QTimer::timeout, this, &CMainFrame::Refresh);
+    m_sinceRefresh.start();
     resize(900, 650);
 }
 
@@ -174,9 +179,17 @@ void CMainFrame::UpdateCommandStates()
 
 // --- the monitor's output ---
 
-void CMainFrame::AppendText(const std::string& text) { m_view->AppendText(text); }
+void CMainFrame::AppendText(const std::string& text)
+{
+    m_view->AppendText(text);
+    ScheduleRefresh();
+}
 
-void CMainFrame::AddRow(const FrameColumns& columns) { m_frameBar->AddRow(columns); }
+void CMainFrame::AddRow(const FrameColumns& columns)
+{
+    m_frameBar->AddRow(columns);
+    ScheduleRefresh();
+}
 
 int CMainFrame::RowCount() const { return m_frameBar->RowCount(); }
 
@@ -190,8 +203,27 @@ void CMainFrame::OnPortBytes(std::span<const std::uint8_t> bytes, int)
         wasEmpty = m_received.empty();
         m_received.insert(m_received.end(), bytes.begin(), bytes.end());
     }
+    // one wake-up of the GUI thread per refresh: it takes whatever has come by then
     if (wasEmpty)
-        QMetaObject::invokeMethod(this, &CMainFrame::TakeReceived, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &CMainFrame::ScheduleRefresh, Qt::QueuedConnection);
+}
+
+void CMainFrame::ScheduleRefresh()
+{
+    if (m_refreshTimer->isActive())
+        return;
+    m_refreshTimer->start(std::max<qint64>(0, kRefreshInterval - m_sinceRefresh.elapsed()));
+}
+
+void CMainFrame::Refresh()
+{
+    TakeReceived();
+    m_view->Flush();
+    m_frameBar->Flush();
+    // all shown: a refresh asked for while decoding is done
+    m_refreshTimer->stop();
+    m_sinceRefresh.restart();
+    emit refreshed();
 }
 
 std::size_t CMainFrame::PendingBytes()

@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "wistrel/widgets/CSelectedFrameDlg.h"
 
 class QAction;
+class QTimer;
 class QToolBar;
 
 namespace platform {
@@ -22,7 +24,8 @@ class CMonitorBar;
 class COrvexView;
 
 // Wistrel's main window: the monitor view, the frame list bar, the commands, and the monitor
-// with its serial port. Bytes from the port's reader thread reach the GUI thread in batches.
+// with its serial port. Bytes from the port's reader thread reach the GUI thread in batches;
+// the view and the list show what came at most every kRefreshInterval.
 class CMainFrame : public QMainWindow, private MonitorOutput, private CommPortOwner {
     Q_OBJECT
 public:
@@ -40,6 +43,16 @@ public:
     bool IsPortOpen() const { return m_portOpen; }
     // Bytes the reader thread handed over that the GUI thread has not taken yet.
     std::size_t PendingBytes();
+    // Decodes what the reader handed over and shows it in the view and the list now.
+    void Refresh();
+
+    static constexpr int kRefreshInterval = 70; // ms
+
+signals:
+    // The view and the list show everything decoded so far.
+    void refreshed();
+
+public:
 
     // Commands (menu, keys and toolbar).
     void OnCommSetup();
@@ -73,6 +86,8 @@ private:
     void OnPortError(const std::string& text, int portNumber) override;
 
     void TakeReceived();
+    // A refresh within kRefreshInterval of the last one.
+    void ScheduleRefresh();
     void ShowPortError(const QString& text);
     void CreateActions();
     void UpdateCommandStates();
@@ -100,6 +115,8 @@ private:
     std::mutex m_receivedMutex;
     std::vector<std::uint8_t> m_received; // from the reader thread, not yet assembled
     bool m_taking = false;
+    QTimer* m_refreshTimer = nullptr;
+    QElapsedTimer m_sinceRefresh;
 };
 
 } // namespace wistrel
