@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -27,20 +28,34 @@ QString ReportPrinter::PdfTarget()
 ReportPrinter::Outcome ReportPrinter::Print(QWidget* parent, const QString& documentName, const DrawFn& draw)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(documentName);
+    return Print(parent, printer, documentName, draw);
+}
+
+ReportPrinter::Outcome ReportPrinter::Print(QWidget* parent, QPrinter& printer, const QString& documentName,
+                                            const DrawFn& draw)
+{
     const QString pdf = PdfTarget();
+    // the window's printer keeps its own output: the redirect goes to a printer of its own
+    std::optional<QPrinter> pdfPrinter;
+    QPrinter* target = &printer;
     if (!pdf.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
+        pdfPrinter.emplace(QPrinter::HighResolution);
+        pdfPrinter->setOutputFormat(QPrinter::PdfFormat);
+        pdfPrinter->setOutputFileName(pdf);
+        pdfPrinter->setPageLayout(printer.pageLayout());
+        pdfPrinter->setColorMode(printer.colorMode());
+        pdfPrinter->setFullPage(printer.fullPage());
+        target = &*pdfPrinter;
     } else {
         QPrintDialog dialog(&printer, parent);
         if (dialog.exec() != QDialog::Accepted)
             return Outcome::Cancelled;
     }
+    target->setDocName(documentName);
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(target))
         return Outcome::Failed;
-    draw(painter, printer);
+    draw(painter, *target);
     return painter.end() ? Outcome::Printed : Outcome::Failed;
 }
 

@@ -21,6 +21,10 @@ public:
     static QString PdfTarget();
 
     static Outcome Print(QWidget* parent, const QString& documentName, const DrawFn& draw);
+    // The same on a window's own printer set-up (Print Setup, Print and Print Preview share it):
+    // the print dialog opens on it and keeps what is chosen there; a PDF target gets its page
+    // size, orientation and margins.
+    static Outcome Print(QWidget* parent, QPrinter& printer, const QString& documentName, const DrawFn& draw);
 };
 
 } // namespace platform

@@ -4,6 +4,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +42,34 @@ private slots:
         QVERIFY2(out.contains("Recloser Control MOLT4K Information Report"), qPrintable(out));
         QVERIFY(out.contains("Page 2 / Page 2"));
         QCOMPARE(out.count(QChar('\f')), 2);
+    }
+
+    // A window's printer set-up (page size, orientation) reaches the PDF that stands in for paper.
+    void pdfTargetKeepsThePrintersPageSetUp()
+    {
+        if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
+            QSKIP("pdfinfo is not installed");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("set-up.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(QPageSize(QPageSize::A5));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        ReportPrinter::SetPdfTarget(pdf);
+        QSize drawnOn;
+        const auto outcome = ReportPrinter::Print(nullptr, printer, "Set-up", [&](QPainter& painter, QPrinter& target) {
+            drawnOn = target.pageLayout().fullRect(QPageLayout::Millimeter).size().toSize();
+            painter.drawText(100, 100, "landscape");
+        });
+        ReportPrinter::SetPdfTarget({});
+        QCOMPARE(outcome, ReportPrinter::Outcome::Printed);
+        QCOMPARE(drawnOn, QSize(210, 148));
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        QVERIFY(info.waitForFinished(10000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(out.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 4(19|20)(\\.\\d+)? pts")), qPrintable(out));
+        // the window's printer itself is not turned into a PDF writer
+        QCOMPARE(printer.outputFileName(), QString());
     }
 
     void unwritablePdfTargetFails()

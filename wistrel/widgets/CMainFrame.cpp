@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QSysInfo>
 #include <QTimer>
@@ -52,7 +53,19 @@ CMainFrame::CMainFrame(platform::Profile& profile, platform::Clock& clock, QWidg
     m_refreshTimer->setSingleShot(true);
     connect(m_refreshTimer, &QTimer::timeout, this, &CMainFrame::Refresh);
     m_sinceRefresh.start();
-    resize(900, 650);
+    PlaceInAvailableArea();
+}
+
+void CMainFrame::PlaceInAvailableArea()
+{
+    // the window system adds a title bar and borders; the restored window must fit with them
+    constexpr QSize kWanted(900, 650), kFrameAllowance(16, 40);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const QSize size = kWanted.boundedTo(area.size() - kFrameAllowance);
+    resize(size);
+    move(area.topLeft() + QPoint((area.width() - size.width() - kFrameAllowance.width()) / 2,
+                                 (area.height() - size.height() - kFrameAllowance.height()) / 2));
 }
 
 CMainFrame::~CMainFrame()
@@ -85,15 +98,8 @@ void CMainFrame::CreateActions()
     });
     QAction* open = make(QStringLiteral("&Open..."), "a57601", QKeySequence(QStringLiteral("Ctrl+O")),
                          QStringLiteral("Open an existing document"), &CMainFrame::OnOpen);
-    QAction* preview = make(QStringLiteral("Print Pre&view"), "a57609", {}, QStringLiteral("Display full pages"), nullptr);
-    connect(preview, &QAction::triggered, this, [this] {
-        QPrintPreviewDialog dialog(this);
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
-            QPainter painter(printer);
-            m_view->PrintOn(painter, *printer);
-        });
-        dialog.exec();
-    });
+    QAction* preview = make(QStringLiteral("Print Pre&view"), "a57609", {}, QStringLiteral("Display full pages"),
+                            &CMainFrame::OnPrintPreview);
     QAction* save = make(QStringLiteral("&Save"), "a57603", QKeySequence(QStringLiteral("Ctrl+S")),
                          QStringLiteral("Save the active document"), &CMainFrame::OnSave);
     QAction* saveAs = make(QStringLiteral("Save &As..."), "a57604", {}, QStringLiteral("Save the active document with a new name"),
@@ -101,11 +107,7 @@ void CMainFrame::CreateActions()
     QAction* print = make(QStringLiteral("&Print..."), "a57607", QKeySequence(QStringLiteral("Ctrl+P")),
                           QStringLiteral("Print the active document"), &CMainFrame::OnPrint);
     QAction* printSetup = make(QStringLiteral("P&rint Setup..."), "a57606", {}, QStringLiteral("Change the printer and printing options"),
-                               nullptr);
-    connect(printSetup, &QAction::triggered, this, [this] {
-        QPrinter printer;
-        QPageSetupDialog(&printer, this).exec();
-    });
+                               &CMainFrame::OnPrintSetup);
     QAction* exit = make(QStringLiteral("E&xit"), "a57665", QKeySequence(QStringLiteral("Alt+X")),
                          QStringLiteral("Quit the application"), nullptr);
     connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -131,7 +133,14 @@ void CMainFrame::CreateActions()
     QAction* about = make(QStringLiteral("&About Wistrel..."), "a57664", QKeySequence(QStringLiteral("Alt+A")),
                           QStringLiteral("Display program information, version number and copyright"), &CMainFrame::OnAbout);
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    // Alt+F belongs to "Wistrel Bar": the File menu has no mnemonic and opens with F10 or the mouse.
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    m_fileMenu = file;
+    QAction* menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("menuKey"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(menuKey, &QAction::triggered, this, [this] { menuBar()->setActiveAction(m_fileMenu->menuAction()); });
+    addAction(menuKey);
     file->addActions({newDocument, open, save, saveAs});
     file->addSeparator();
     file->addActions({print, preview, printSetup});
@@ -397,10 +406,33 @@ void CMainFrame::OnSaveAs()
         SaveTo(path);
 }
 
+QPrinter& CMainFrame::Printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
 void CMainFrame::OnPrint()
 {
-    platform::ReportPrinter::Print(this, QStringLiteral("DNP3 Wistrel"),
+    platform::ReportPrinter::Print(this, Printer(), QStringLiteral("DNP3 Wistrel"),
                                    [this](QPainter& painter, QPrinter& printer) { m_view->PrintOn(painter, printer); });
+}
+
+void CMainFrame::OnPrintPreview()
+{
+    QPrintPreviewDialog dialog(&Printer(), this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+        QPainter painter(printer);
+        m_view->PrintOn(painter, *printer);
+    });
+    dialog.exec();
+}
+
+void CMainFrame::OnPrintSetup()
+{
+    QPageSetupDialog dialog(&Printer(), this);
+    dialog.exec();
 }
 
 void CMainFrame::OnFind()

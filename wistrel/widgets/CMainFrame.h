@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "wistrel/widgets/CSelectedFrameDlg.h"
 
 class QAction;
+class QMenu;
+class QPrinter;
 class QTimer;
 class QToolBar;
 
@@ -66,6 +69,10 @@ public:
     void OnSave();
     void OnSaveAs();
     void OnPrint();
+    void OnPrintPreview();
+    void OnPrintSetup();
+    // The window's one printer set-up: Print Setup changes it, Print and Print Preview use it.
+    QPrinter& Printer();
     void OnFind();
     void OnFindNext();
     void OnAbout();
@@ -90,6 +97,8 @@ private:
     void ScheduleRefresh();
     void ShowPortError(const QString& text);
     void CreateActions();
+    // The restored size and place: inside the screen's available area, title bar included.
+    void PlaceInAvailableArea();
     void UpdateCommandStates();
     bool SaveTo(const QString& path);
 
@@ -110,6 +119,8 @@ private:
     bool m_findMatchCase = false;
     bool m_findDown = true;
     QAction* m_startAction = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
     QAction* m_stopAction = nullptr;
 
     std::mutex m_receivedMutex;

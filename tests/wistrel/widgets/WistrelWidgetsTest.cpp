@@ -10,6 +10,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -385,6 +394,8 @@ private slots:
         QVERIFY(onGuiThread.load());
         const platform::Prompt shown = m_prompts.Shown().front();
         QVERIFY(shown.text.rfind("WARNING:  ReadFile() Failed with the following error: \n", 0) == 0);
+        // the reason is the line hanging up, not an error number left from elsewhere
+        QVERIFY2(shown.text.find("hung up") != std::string::npos, shown.text.c_str());
         QVERIFY(shown.text.find("\nPort: 3\n") != std::string::npos);
         QCOMPARE(shown.caption, std::string("Application Error"));
         QCOMPARE(m_prompts.Shown().size(), std::size_t{1});
@@ -495,6 +506,94 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("line\nsecond"));
         QTest::keyClick(frame.View(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(frame.View()->SelectedText(), QStringLiteral("first line\nsecond line\n"));
+    }
+
+    // One printer set-up for the window: Print Setup edits it, Print Preview shows it, Print uses it.
+    void printSetUpCarriesOverToPrintAndPreview()
+    {
+        if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
+            QSKIP("pdfinfo is not installed");
+        CMainFrame frame(*m_profile);
+        Feed(frame, Numbered(1));
+        QPrinter* setUp = nullptr;
+        testsupport::WhenModalOf<QPageSetupDialog>([&](QPageSetupDialog* dialog) {
+            setUp = dialog->printer();
+            dialog->reject();
+        });
+        frame.findChild<QAction*>(QStringLiteral("a57606"))->trigger();
+        QCOMPARE(setUp, &frame.Printer());
+        // what the set-up dialog would choose
+        frame.Printer().setPageSize(QPageSize(QPageSize::A5));
+        frame.Printer().setPageOrientation(QPageLayout::Landscape);
+
+        QPrinter* previewed = nullptr;
+        testsupport::WhenModalOf<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+            previewed = dialog->printer();
+            dialog->reject();
+        });
+        frame.findChild<QAction*>(QStringLiteral("a57609"))->trigger();
+        QCOMPARE(previewed, &frame.Printer());
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("view.pdf"));
+        platform::ReportPrinter::SetPdfTarget(pdf);
+        frame.findChild<QAction*>(QStringLiteral("a57607"))->trigger();
+        platform::ReportPrinter::SetPdfTarget(QString());
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(10000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 4(19|20)(\\.\\d+)? pts"))),
+                 qPrintable(out));
+    }
+
+    // Alt+F is the "Wistrel Bar" key; the File menu opens with F10 (and the mouse).
+    void altFTogglesTheFrameBarAndF10OpensTheFileMenu()
+    {
+        CMainFrame frame(*m_profile);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(frame.FrameBar()->isVisible());
+        QTest::keyClick(&frame, Qt::Key_F, Qt::AltModifier);
+        QVERIFY(!frame.FrameBar()->isVisible());
+        QVERIFY(!frame.findChild<QAction*>(QStringLiteral("a32771"))->isChecked());
+        QTest::keyClick(&frame, Qt::Key_F, Qt::AltModifier);
+        QVERIFY(frame.FrameBar()->isVisible());
+        QMenu* file = frame.menuBar()->actions().front()->menu();
+        QVERIFY(file && file->actions().contains(frame.findChild<QAction*>(QStringLiteral("a57603"))));
+        QTest::keyClick(&frame, Qt::Key_F10);
+        QTRY_VERIFY(file->isVisible());
+        file->close();
+    }
+
+    // The restored window and the settings dialogs fit an 800x600 screen, title bars included.
+    void windowAndDialogsFitTheScreen()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        CMainFrame frame(*m_profile);
+        frame.showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const QRect placed = frame.frameGeometry();
+        QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1x%2 at %3,%4").arg(placed.width()).arg(placed.height()).arg(placed.x()).arg(placed.y())));
+        // room for a title bar and borders the window system adds
+        QVERIFY(frame.width() + 16 <= area.width());
+        QVERIFY(frame.height() + 40 <= area.height());
+
+        wistrel::CCommSettingDlg comm(QStringLiteral("이전 설정 없음"), {"COM1"});
+        wistrel::CLogBufferSetupDlg log(100, QStringLiteral("C:"), false);
+        for (QDialog* dialog : {static_cast<QDialog*>(&comm), static_cast<QDialog*>(&log)}) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+            bold.setBold(true);
+            // the caption beside an icon and three title-bar buttons
+            const int caption = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 4 * 24 + 32;
+            QVERIFY2(dialog->width() >= caption, qPrintable(dialog->windowTitle()));
+            // nothing beyond the contents: the dialog keeps its size
+            QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+            QVERIFY(dialog->width() <= 800 && dialog->height() <= 600);
+            dialog->close();
+        }
     }
 
     void findAndPrintWorkOnTheText()
