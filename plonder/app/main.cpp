@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QScreen>
 #include <clocale>
 #include <string>
 
@@ -25,9 +24,7 @@ int main(int argc, char* argv[])
     plonder::CMainFrame frame(&profile);
     platform::QtPromptService prompts(&frame);
     platform::ScopedPrompts scoped(prompts);
-    frame.show();
-    if (const QScreen* screen = frame.screen())
-        frame.move(screen->availableGeometry().center() - frame.rect().center());
+    frame.show(); // sized and placed inside the screen's available area by the frame itself
     frame.SetReady();
 
     // the shell's open verb: a curve file named on the command line, by its bytes (argv, which

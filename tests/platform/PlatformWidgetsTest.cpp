@@ -12,6 +12,7 @@
 
 #include "qt/QtPromptService.h"
 #include "qt/ReportPrinter.h"
+#include "qt/WindowPlacement.h"
 #include "support/ModalDriver.h"
 
 using namespace platform;
@@ -70,6 +71,27 @@ private slots:
         QVERIFY2(out.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 4(19|20)(\\.\\d+)? pts")), qPrintable(out));
         // the window's printer itself is not turned into a PDF writer
         QCOMPARE(printer.outputFileName(), QString());
+    }
+
+    // A main window fits the screen's available area with its title bar and borders.
+    void mainWindowsArePlacedInsideTheAvailableArea()
+    {
+        const struct {
+            QSize wanted;
+            QRect area;
+            QRect placed; // the window without its frame
+        } cases[] = {
+            {{900, 650}, {0, 0, 800, 600}, {0, 0, 784, 560}},
+            {{790, 580}, {0, 0, 800, 600}, {0, 0, 784, 560}},
+            {{790, 580}, {0, 30, 1024, 738}, {109, 89, 790, 580}},
+            {{900, 650}, {1920, 0, 1920, 1050}, {2422, 180, 900, 650}},
+        };
+        for (const auto& c : cases) {
+            QWidget window;
+            PlaceInArea(window, c.wanted, c.area);
+            QCOMPARE(QRect(window.pos(), window.size()), c.placed);
+            QVERIFY(c.area.contains(QRect(window.pos(), window.size() + kWindowFrameAllowance)));
+        }
     }
 
     void unwritablePdfTargetFails()

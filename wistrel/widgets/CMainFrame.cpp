@@ -16,7 +16,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QSysInfo>
 #include <QTimer>
@@ -28,6 +27,7 @@
 #include "core/PromptService.h"
 #include "qt/Profile.h"
 #include "qt/ReportPrinter.h"
+#include "qt/WindowPlacement.h"
 #include "wistrel/widgets/CCommSettingDlg.h"
 #include "wistrel/widgets/CLogBufferSetupDlg.h"
 #include "wistrel/widgets/CMonitorBar.h"
@@ -53,19 +53,8 @@ CMainFrame::CMainFrame(platform::Profile& profile, platform::Clock& clock, QWidg
     m_refreshTimer->setSingleShot(true);
     connect(m_refreshTimer, &QTimer::timeout, this, &CMainFrame::Refresh);
     m_sinceRefresh.start();
-    PlaceInAvailableArea();
-}
-
-void CMainFrame::PlaceInAvailableArea()
-{
-    // the window system adds a title bar and borders; the restored window must fit with them
-    constexpr QSize kWanted(900, 650), kFrameAllowance(16, 40);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    const QSize size = kWanted.boundedTo(area.size() - kFrameAllowance);
-    resize(size);
-    move(area.topLeft() + QPoint((area.width() - size.width() - kFrameAllowance.width()) / 2,
-                                 (area.height() - size.height() - kFrameAllowance.height()) / 2));
+    // the program opens maximised; restored, the window fits the screen with its title bar
+    platform::PlaceInAvailableArea(*this, QSize(900, 650));
 }
 
 CMainFrame::~CMainFrame()

@@ -97,8 +97,6 @@ private:
     void ScheduleRefresh();
     void ShowPortError(const QString& text);
     void CreateActions();
-    // The restored size and place: inside the screen's available area, title bar included.
-    void PlaceInAvailableArea();
     void UpdateCommandStates();
     bool SaveTo(const QString& path);
 
