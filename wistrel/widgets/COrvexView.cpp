@@ -309,13 +309,17 @@ bool COrvexView::DrawPlainLine(QPainter& painter, QPoint topLeft, std::string_vi
         return true; // the background is all there is
     if (!AsciiGlyphs::IsPlain(bytes))
         return false;
+    const qreal ratio = viewport()->devicePixelRatioF();
+    if (ratio != m_lineImageRatio) { // moved to a screen of another pixel density
+        m_lineImages.clear();
+        m_lineImageRatio = ratio;
+    }
     const QByteArray key(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (const QImage* image = m_lineImages.object(key)) {
         painter.drawImage(topLeft, *image);
         return true;
     }
     // Lines come back again and again (separators, header lines): each is drawn once, then copied.
-    const qreal ratio = viewport()->devicePixelRatioF();
     const int characters = static_cast<int>(bytes.size() - static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r')));
     QImage image(QSize((characters + 1) * m_charWidth, m_lineHeight) * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
@@ -379,9 +383,6 @@ void COrvexView::paintEvent(QPaintEvent* event)
 void COrvexView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    if (!m_lineImages.isEmpty() && m_lineImages.object(m_lineImages.keys().front())->devicePixelRatio() !=
-                                       viewport()->devicePixelRatioF())
-        m_lineImages.clear();
     const int visible = VisibleLines();
     const bool atEnd = m_first >= m_shownLines - visible - 1;
     m_first = std::clamp(atEnd ? m_shownLines - visible : m_first, 0, std::max(0, m_shownLines - visible));

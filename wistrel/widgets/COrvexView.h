@@ -105,6 +105,7 @@ private:
     AsciiGlyphs m_glyphs;
     static constexpr qsizetype kLineImageBytes = 4 << 20;
     QCache<QByteArray, QImage> m_lineImages; // drawn lines by their text
+    qreal m_lineImageRatio = 1;
     int m_first = 0; // the first line on screen; the vertical bar catches up with it
     QTimer* m_barTimer = nullptr;
     bool m_syncing = false;
