@@ -4,6 +4,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -52,13 +53,31 @@ bool AimAtPdfTarget(QPrinter& printer)
 ReportPrinter::Outcome ReportPrinter::Print(QWidget* parent, const QString& documentName, const DrawFn& draw)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(documentName);
-    if (!AimAtPdfTarget(printer)) {
+    return Print(parent, printer, documentName, draw);
+}
+
+ReportPrinter::Outcome ReportPrinter::Print(QWidget* parent, QPrinter& printer, const QString& documentName,
+                                            const DrawFn& draw)
+{
+    const QString pdf = PdfTarget();
+    // the window's printer keeps its own output: the redirect goes to a printer of its own
+    std::optional<QPrinter> pdfPrinter;
+    QPrinter* target = &printer;
+    if (!pdf.isEmpty()) {
+        pdfPrinter.emplace(QPrinter::HighResolution);
+        pdfPrinter->setOutputFormat(QPrinter::PdfFormat);
+        pdfPrinter->setOutputFileName(pdf);
+        pdfPrinter->setPageLayout(printer.pageLayout());
+        pdfPrinter->setColorMode(printer.colorMode());
+        pdfPrinter->setFullPage(printer.fullPage());
+        target = &*pdfPrinter;
+    } else {
         QPrintDialog dialog(&printer, parent);
         if (dialog.exec() != QDialog::Accepted)
             return Outcome::Cancelled;
     }
-    return Draw(printer, draw);
+    target->setDocName(documentName);
+    return Draw(*target, draw);
 }
 
 ReportPrinter::Outcome ReportPrinter::PrintDirect(const QString& documentName, const DrawFn& draw)

@@ -24,6 +24,10 @@ public:
     // The same without a dialog: to the PDF target when one is set, else to the default printer
     // (Failed when there is none).
     static Outcome PrintDirect(const QString& documentName, const DrawFn& draw);
+    // The same on a window's own printer set-up (Print Setup, Print and Print Preview share it):
+    // the print dialog opens on it and keeps what is chosen there; a PDF target gets its page
+    // size, orientation and margins.
+    static Outcome Print(QWidget* parent, QPrinter& printer, const QString& documentName, const DrawFn& draw);
 };
 
 } // namespace platform

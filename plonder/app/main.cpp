@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QScreen>
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -55,9 +54,7 @@ int main(int argc, char* argv[])
         return frame.PrintCurveFile(std::string(argv[2])) ? 0 : 1;
     }
 
-    frame.show();
-    if (const QScreen* screen = frame.screen())
-        frame.move(screen->availableGeometry().center() - frame.rect().center());
+    frame.show(); // sized and placed inside the screen's available area by the frame itself
     frame.SetReady();
 
     // the shell's open verb: a curve file named on the command line

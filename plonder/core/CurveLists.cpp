@@ -2,7 +2,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 
 #include "plonder/core/CurveTable.h"
 
@@ -23,6 +25,17 @@ double FieldValue(const std::string& text)
     const std::string head = text.substr(0, 40);
     return std::strtod(head.c_str(), nullptr);
 }
+
+std::string StoredFieldText(const std::string& text)
+{
+    const double value = static_cast<float>(FieldValue(text));
+    const int n = std::snprintf(nullptr, 0, "%.6f", value);
+    std::string stored(static_cast<std::size_t>(std::max(n, 0)), '\0');
+    std::snprintf(stored.data(), stored.size() + 1, "%.6f", value);
+    return stored;
+}
+
+double StoredFieldValue(const std::string& text) { return FieldValue(StoredFieldText(text)); }
 
 int Capacity(CurveKind kind) { return kind == CurveKind::Defined ? 46 : 10; }
 
@@ -94,7 +107,7 @@ AddOutcome CurveLists::Add(CurveKind kind, const FieldTexts& f, int nameIndex)
         }
     }
     // 2. the user ANSI threshold: the comparison's 0.35, so the start value 1.0 draws
-    if (kind == CurveKind::UserAnsi && !(FieldValue(f[kTimeDial]) > 0.35))
+    if (kind == CurveKind::UserAnsi && !(StoredFieldValue(f[kTimeDial]) > 0.35))
         return stop("When the Multi is a value below 3.5,\nyou can't draw an user ANSI Curve.", PromptKind::Plain);
 
     // 3. duplicate: every cell equal, numbers compared as numbers
@@ -114,16 +127,17 @@ AddOutcome CurveLists::Add(CurveKind kind, const FieldTexts& f, int nameIndex)
             continue;
         bool same = true;
         for (std::size_t i = 0; i < numberFields.size() && same; ++i)
-            same = FieldValue(entry.cells[first + i]) == FieldValue(f[static_cast<std::size_t>(numberFields[i])]);
+            same = StoredFieldValue(entry.cells[first + i]) ==
+                   StoredFieldValue(f[static_cast<std::size_t>(numberFields[i])]);
         if (same)
             return stop(kind == CurveKind::Defined ? "Registerd data.\r\nSelect again." : "Registered data.\r\nSelect again.",
                         PromptKind::Information);
     }
 
-    const double m1 = FieldValue(f[kMulti1]);
-    const double d1 = FieldValue(f[kDelay1]);
-    const double m2 = FieldValue(f[kMulti2]);
-    const double d2 = FieldValue(f[kDelay2]);
+    const double m1 = StoredFieldValue(f[kMulti1]);
+    const double d1 = StoredFieldValue(f[kDelay1]);
+    const double m2 = StoredFieldValue(f[kMulti2]);
+    const double d2 = StoredFieldValue(f[kDelay2]);
     std::string delay1 = f[kDelay1], delay2 = f[kDelay2];
     // 4.
     if (!(m1 > 1.1) && m1 != 0)
@@ -164,18 +178,18 @@ AddOutcome CurveLists::Add(CurveKind kind, const FieldTexts& f, int nameIndex)
         s.name = name;
         s.nameIndex = nameIndex;
     }
-    s.timeDial = FieldValue(f[kTimeDial]);
-    s.timeAdder = FieldValue(f[kTimeAdder]);
-    s.mrt = FieldValue(f[kMinimumResponse]);
+    s.timeDial = StoredFieldValue(f[kTimeDial]);
+    s.timeAdder = StoredFieldValue(f[kTimeAdder]);
+    s.mrt = StoredFieldValue(f[kMinimumResponse]);
     s.m1 = m1;
-    s.d1 = FieldValue(delay1);
+    s.d1 = StoredFieldValue(delay1);
     s.m2 = m2;
-    s.d2 = FieldValue(delay2);
+    s.d2 = StoredFieldValue(delay2);
     if (kind != CurveKind::Defined) {
-        s.alpha = FieldValue(f[kAlpha]);
-        s.beta = FieldValue(f[kBeta]);
+        s.alpha = StoredFieldValue(f[kAlpha]);
+        s.beta = StoredFieldValue(f[kBeta]);
         if (kind == CurveKind::UserAnsi)
-            s.gamma = FieldValue(f[kGamma]);
+            s.gamma = StoredFieldValue(f[kGamma]);
     }
     entry.typedDelay1 = f[kDelay1];
     entry.typedDelay2 = f[kDelay2];

@@ -20,6 +20,11 @@ FieldTexts StartFieldTexts();
 
 // A field's value: its text (at most 40 characters) read like the C library's atof.
 double FieldValue(const std::string& text);
+// A field's text as a curve file stores it: its value in single precision, "%.6f".
+std::string StoredFieldText(const std::string& text);
+// The value a field has once stored in a file and read back. ADD judges and keeps this value,
+// so every curve it lists comes back the same from a saved file.
+double StoredFieldValue(const std::string& text);
 
 // One listed curve as the dialog's list shows it and as the diagram draws it.
 struct CurveEntry {

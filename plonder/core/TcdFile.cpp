@@ -33,8 +33,8 @@ std::string Format(const char* format, ...)
     return text;
 }
 
-// A cell as the file stores it: the text's value as a single-precision number.
-double Single(const std::string& text) { return static_cast<float>(FieldValue(text)); }
+// A point's value as the file stores it ("%.4f") and reads it back.
+double StoredPointValue(double value) { return std::strtod(Format("%.4f", value).c_str(), nullptr); }
 
 struct Keyword {
     const char* key;
@@ -150,7 +150,8 @@ std::vector<std::uint8_t> WriteTcd(const TcdContent& c)
                 text += row.name + ", ";
             const auto& keys = Keywords(kind);
             for (std::size_t k = 0; k < keys.size(); ++k) {
-                const std::string value = Format("%s%.6f%s", keys[k].key, Single(row.fields[static_cast<std::size_t>(keys[k].field)]),
+                const std::string value = Format("%s%s%s", keys[k].key,
+                                                 StoredFieldText(row.fields[static_cast<std::size_t>(keys[k].field)]).c_str(),
                                                  keys[k].comma ? "," : "");
                 text += k + 1 < keys.size() ? Format("%-20s ", value.c_str()) : value;
             }
@@ -260,8 +261,9 @@ TcdReadResult ReadTcd(std::span<const std::uint8_t> bytes)
         const auto colon2 = comma == std::string::npos ? comma : l.find(':', comma);
         if (colon2 == std::string::npos)
             return Damaged(where("not a point"));
-        const double m = std::strtod(l.substr(colon + 1, comma - colon - 1).c_str(), nullptr);
-        const double t = std::strtod(l.substr(colon2 + 1).c_str(), nullptr);
+        // one rule for reading and saving: a point is what the file would store of it
+        const double m = StoredPointValue(std::strtod(l.substr(colon + 1, comma - colon - 1).c_str(), nullptr));
+        const double t = StoredPointValue(std::strtod(l.substr(colon2 + 1).c_str(), nullptr));
         if (!std::isfinite(m) || !std::isfinite(t) || m <= 0 || t <= 0)
             return Damaged(where("a point off the diagram's scale"));
         result.content.points.push_back({m, t});
@@ -297,7 +299,8 @@ TcdReadResult ReadTcd(std::span<const std::uint8_t> bytes)
                 const auto value = ValueAfter(l, key.key);
                 if (!value)
                     return Damaged(where(std::string("no \"") + key.key + "\""));
-                row.fields[static_cast<std::size_t>(key.field)] = *value;
+                // the text as a saved file would hold it, so reading it again lists the same curve
+                row.fields[static_cast<std::size_t>(key.field)] = StoredFieldText(*value);
             }
             result.content.Rows(kind).push_back(std::move(row));
         }

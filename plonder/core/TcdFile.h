@@ -62,6 +62,9 @@ struct TcdReadResult {
 
 // Reads a whole file; a file that is not whole (a count beyond its rows or beyond 100 points, a
 // missing section or keyword, an unknown curve name, a point off the scale) is refused whole.
+// Points and values are taken as a saved file would hold them ("%.4f", single-precision "%.6f"),
+// so whatever reads saves to a file that reads the same; a point that would be saved as zero is
+// off the scale.
 TcdReadResult ReadTcd(std::span<const std::uint8_t> bytes);
 
 } // namespace plonder

@@ -95,7 +95,8 @@ CCurveListDlg::CCurveListDlg(CMainFrame* frame, QWidget* parent) : QWidget(paren
     m_names->setCurrentIndex(0);
     m_definedRadio->setChecked(true);
     m_kind = CurveKind::Defined;
-    setMinimumSize(200, 420);
+    // low enough for the window to fit an 800x600 screen under four toolbar rows
+    setMinimumSize(200, 320);
 }
 
 QTableWidget* CCurveListDlg::ListControl(CurveKind kind) const

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include "plonder/widgets/CCurveListDlg.h"
 #include "qt/Profile.h"
 #include "qt/ReportPrinter.h"
+#include "qt/WindowPlacement.h"
 
 namespace plonder {
 namespace {
@@ -95,7 +97,7 @@ CMainFrame::CMainFrame(platform::Profile* profile, QWidget* parent) : QMainWindo
     m_dock->setMinimumWidth(209);
     addDockWidget(Qt::LeftDockWidgetArea, m_dock);
     ResetParameterBar();
-    resize(790, 580);
+    platform::PlaceInAvailableArea(*this, QSize(790, 580));
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -110,6 +112,7 @@ void CMainFrame::BuildToolbars()
         int fieldId;
         const char* tip;
     };
+    // Each toolbar takes two rows: in one row neither fits a 790-pixel window.
     static const Slot bar1[] = {
         {"Time Dial", 50, 80, kTimeDial, 32775, "Change the Time Multi of Time Data\nMULTI"},
         {"Time adder", 51, 80, kTimeAdder, 32776, "Change the Time Adder of Time Data\nTIME ADDER"},
@@ -117,13 +120,16 @@ void CMainFrame::BuildToolbars()
         {nullptr, 0, 0, -1, 0, nullptr},
         {"Alpha", 53, 40, kAlpha, 32782, "Change the ALPHA in the formula for IEC Curve\nALPHA"},
         {"Beta", 54, 35, kBeta, 32783, "Change the BETA in the formula for IEC Curve\nBETA"},
+    };
+    static const Slot bar1b[] = {
         {"Gamma", 55, 55, kGamma, 32790, "Change the GAMMA in the formula for ANSI Curve\nGAMMA"},
         {nullptr, 0, 0, -1, 0, nullptr},
     };
     static const Slot bar2[] = {
         {"50-1 Multi. of CT Ratio", 56, 150, kMulti1, 32807, "High Current Trip Multi\nH-C Trip Time Dial"},
         {"50-1 Time Delay", 57, 130, kDelay1, 32808, "High Current Trip Time Delay\nH-C Trip Time Delay"},
-        {nullptr, 0, 0, -1, 0, nullptr},
+    };
+    static const Slot bar2b[] = {
         {"50-2 Multi. of CT Ratio", 58, 150, kMulti2, 32811, "High Current Lockout Multi\nH-C Lockout Time Dial"},
         {"50-2 Time Delay", 59, 130, kDelay2, 32813, "High Current Lockout Time Delay\nH-C Lockout Time Delay"},
     };
@@ -150,23 +156,37 @@ void CMainFrame::BuildToolbars()
             m_fields[static_cast<std::size_t>(s.field)] = edit;
         }
     };
-    m_toolbar1 = addToolBar(QStringLiteral("Toolbar 1"));
-    m_toolbar1->setObjectName(QStringLiteral("toolbar128"));
-    m_toolbar1->setAllowedAreas(Qt::TopToolBarArea);
+    auto row = [this](const QString& title, const char* id) {
+        QToolBar* bar = addToolBar(title);
+        bar->setObjectName(QString::fromLatin1(id));
+        bar->setAllowedAreas(Qt::TopToolBarArea);
+        return bar;
+    };
+    m_toolbar1 = row(QStringLiteral("Toolbar 1"), "toolbar128");
     fill(m_toolbar1, bar1);
+    addToolBarBreak();
+    m_toolbar1b = row(QStringLiteral("Toolbar 1, second row"), "toolbar128b");
+    fill(m_toolbar1b, bar1b);
     for (QAction* a : {m_view->ZoomInAction(), m_view->ZoomOutAction(), m_view->DrawAction(), m_view->EditAction(),
                        m_view->MoveAction(), m_view->InsertAction(), m_view->DeleteAction()})
-        m_toolbar1->addAction(a);
-    auto* about = m_toolbar1->addAction(QStringLiteral("About"), this, &CMainFrame::OnAbout);
+        m_toolbar1b->addAction(a);
+    auto* about = m_toolbar1b->addAction(QStringLiteral("About"), this, &CMainFrame::OnAbout);
     about->setObjectName(QStringLiteral("c57664"));
     addToolBarBreak();
-    m_toolbar2 = addToolBar(QStringLiteral("Toolbar 2"));
-    m_toolbar2->setObjectName(QStringLiteral("toolbar147"));
-    m_toolbar2->setAllowedAreas(Qt::TopToolBarArea);
+    m_toolbar2 = row(QStringLiteral("Toolbar 2"), "toolbar147");
     fill(m_toolbar2, bar2);
-    auto* unused = m_toolbar2->addAction(QStringLiteral("?"));
+    addToolBarBreak();
+    m_toolbar2b = row(QStringLiteral("Toolbar 2, second row"), "toolbar147b");
+    fill(m_toolbar2b, bar2b);
+    auto* unused = m_toolbar2b->addAction(QStringLiteral("?"));
     unused->setObjectName(QStringLiteral("c32814"));
     unused->setEnabled(false);
+}
+
+QMenu* CMainFrame::createPopupMenu()
+{
+    // the toolbars show and hide by View > Toolbar only, both rows of the first one together
+    return nullptr;
 }
 
 void CMainFrame::BuildMenus()
@@ -190,10 +210,14 @@ void CMainFrame::BuildMenus()
     add(file, QStringLiteral("&Exit"), 57665, QKeySequence(), &QWidget::close);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    QAction* toolbar = m_toolbar1->toggleViewAction();
-    toolbar->setText(QStringLiteral("&Toolbar"));
+    QAction* toolbar = view->addAction(QStringLiteral("&Toolbar"));
     toolbar->setObjectName(QStringLiteral("c59392"));
-    view->addAction(toolbar);
+    toolbar->setCheckable(true);
+    toolbar->setChecked(true);
+    connect(toolbar, &QAction::toggled, this, [this](bool on) {
+        m_toolbar1->setVisible(on);
+        m_toolbar1b->setVisible(on);
+    });
     QAction* status = view->addAction(QStringLiteral("&Status Bar"));
     status->setObjectName(QStringLiteral("c59393"));
     status->setCheckable(true);
@@ -237,7 +261,39 @@ void CMainFrame::NewDiagram()
     m_listsUnsaved = m_pointsUnsaved = false;
 }
 
-void CMainFrame::OnFileNew() { NewDiagram(); }
+void CMainFrame::OnFileNew()
+{
+    if (SaveEditsFirst())
+        NewDiagram();
+}
+
+bool CMainFrame::HasUnsavedWork() const
+{
+    const bool points = m_view->Curve().Count() >= 2 && m_pointsUnsaved && (m_view->InEditMode() || m_view->InDrawMode());
+    return points || (m_listsUnsaved && !m_lists.Empty());
+}
+
+bool CMainFrame::SaveEditsFirst()
+{
+    if (!HasUnsavedWork())
+        return true;
+    const auto answer = platform::Prompts().Show("Save Graph Data that you edit?", platform::PromptIcon::Question,
+                                                 platform::PromptButtons::YesNo, kCaption);
+    return answer != platform::PromptAnswer::Yes || OnFileSave();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (SaveEditsFirst())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void CMainFrame::ShowFileInCaption(const QString& path)
+{
+    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - ") + kWindowTitle);
+}
 
 void CMainFrame::ResetDrawnCurve() { m_view->ResetDrawnCurve(); }
 
@@ -261,7 +317,7 @@ void CMainFrame::FitDiagramToView(bool invalidate)
 {
     if (!m_ready || isMinimized())
         return;
-    const GraphSize size = DiagramSizeFor(m_view->viewport()->width());
+    const GraphSize size = DiagramSizeFor(m_view->ClientWidth());
     if (QSize(size.width, size.height) != m_doc.GraphSize()) {
         m_doc.SetGraphSize(size.width, size.height);
         m_view->ApplyGraphSize();
@@ -281,6 +337,13 @@ void CMainFrame::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         FitDiagramToView(false);
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    // the diagram follows the frame; the view's own scroll bars (a zoom) do not change it
+    QMainWindow::resizeEvent(event);
+    FitDiagramToView(false);
 }
 
 bool CMainFrame::CheckPath(const QString& path)
@@ -311,11 +374,10 @@ void CMainFrame::RememberFile(const QString& path)
     m_profile->Sync();
 }
 
-void CMainFrame::OnFileSave()
+bool CMainFrame::OnFileSave()
 {
     const QString path = Chooser()(this, true, m_dataFolder);
-    if (!path.isEmpty())
-        SaveCurveFileTo(path);
+    return !path.isEmpty() && SaveCurveFileTo(path);
 }
 
 bool CMainFrame::SaveCurveFileTo(const QString& path)
@@ -323,27 +385,21 @@ bool CMainFrame::SaveCurveFileTo(const QString& path)
     if (!CheckPath(path))
         return false;
     const TcdContent content = ContentFor(m_view->Curve().Points(), m_doc.Samples(), m_lists);
-    if (platform::WriteFileAtomically(QFile::encodeName(path).toStdString(), WriteTcd(content))) {
-        Say("Error to create a new document.", platform::PromptIcon::Error);
+    if (const platform::FileError error = platform::WriteFileAtomically(QFile::encodeName(path).toStdString(), WriteTcd(content))) {
+        Say("Error to create a new document.\n" + error.Text(), platform::PromptIcon::Error);
         return false;
     }
     m_listsUnsaved = m_pointsUnsaved = false;
     m_view->SetModified(false);
     RememberFile(path);
+    ShowFileInCaption(path);
     return true;
 }
 
 void CMainFrame::OnFileOpen()
 {
-    const bool pointsAsk = m_view->Curve().Count() >= 2 && m_pointsUnsaved &&
-                           (m_view->InEditMode() || m_view->InDrawMode());
-    const bool listsAsk = m_listsUnsaved && !m_lists.Empty();
-    if (pointsAsk || listsAsk) {
-        const auto answer = platform::Prompts().Show("Save Graph Data that you edit?", platform::PromptIcon::Question,
-                                                     platform::PromptButtons::YesNo, kCaption);
-        if (answer == platform::PromptAnswer::Yes)
-            OnFileSave();
-    }
+    // Yes saves first; whether or not that happens, Open goes on (nothing changes before a file is read)
+    SaveEditsFirst();
     // nothing is reset before a file was chosen and read whole
     const QString path = Chooser()(this, false, m_dataFolder);
     if (!path.isEmpty())
@@ -362,8 +418,8 @@ bool CMainFrame::LoadCurveFileFrom(const std::string& systemPath)
     if (!CheckPath(path))
         return false;
     std::vector<std::uint8_t> bytes;
-    if (platform::ReadFile(systemPath, kMaxTcdBytes, bytes)) {
-        Say("Error to creage a new document.", platform::PromptIcon::Error);
+    if (const platform::FileError error = platform::ReadFile(systemPath, kMaxTcdBytes, bytes)) {
+        Say("Error to creage a new document.\n" + error.Text(), platform::PromptIcon::Error);
         return false;
     }
     const TcdReadResult read = ReadTcd(bytes);
@@ -392,6 +448,7 @@ bool CMainFrame::LoadCurveFileFrom(const std::string& systemPath)
     m_view->LoadPoints(read.content.points, path);
     m_listsUnsaved = m_pointsUnsaved = false;
     RememberFile(path);
+    ShowFileInCaption(path);
     RedrawDiagram();
     return true;
 }
@@ -422,9 +479,16 @@ void CMainFrame::PrintDiagram(QPainter& painter, QPrinter& printer)
     m_printRenderer.Draw(painter, mapping, LayoutForPrinter(), true, scene);
 }
 
+QPrinter& CMainFrame::Printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
 void CMainFrame::OnPrint()
 {
-    const auto outcome = platform::ReportPrinter::Print(this, QStringLiteral("Plonder"),
+    const auto outcome = platform::ReportPrinter::Print(this, Printer(), QStringLiteral("Plonder"),
                                                         [this](QPainter& p, QPrinter& printer) { PrintDiagram(p, printer); });
     if (outcome == platform::ReportPrinter::Outcome::Failed)
         Say("Fail to Get Print DC.", platform::PromptIcon::Error);
@@ -443,8 +507,7 @@ bool CMainFrame::PrintCurveFile(const std::string& path) { return LoadCurveFileF
 
 void CMainFrame::OnPrintPreview()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, this);
+    QPrintPreviewDialog preview(&Printer(), this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
         QPainter painter(p);
         PrintDiagram(painter, *p);
@@ -454,8 +517,7 @@ void CMainFrame::OnPrintPreview()
 
 void CMainFrame::OnPrintConfig()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPageSetupDialog dialog(&printer, this);
+    QPageSetupDialog dialog(&Printer(), this);
     dialog.exec();
 }
 

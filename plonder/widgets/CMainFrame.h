@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <functional>
+#include <memory>
 
 #include "plonder/core/CurveLists.h"
 #include "plonder/widgets/CPlonderView.h"
@@ -42,7 +43,12 @@ public:
     CCurveListDlg* CurveListDlg() const { return m_dlg; }
     CPlonderView* View() const { return m_view; }
     CPlonderDoc* Doc() { return &m_doc; }
-    QToolBar* ParameterToolbar(int which) const { return which == 1 ? m_toolbar1 : m_toolbar2; }
+    // Each parameter toolbar lies over two rows, so every field and button shows at 790x580;
+    // `row` 0 is the first.
+    QToolBar* ParameterToolbar(int which, int row = 0) const
+    {
+        return which == 1 ? (row == 0 ? m_toolbar1 : m_toolbar1b) : (row == 0 ? m_toolbar2 : m_toolbar2b);
+    }
     QString DataFolder() const { return m_dataFolder; }
     void SetDataFolder(const QString& folder) { m_dataFolder = folder; }
 
@@ -62,7 +68,8 @@ public:
 
     // File commands; the ...To/From forms skip the file dialog.
     void OnFileNew();
-    void OnFileSave();
+    // Save asks for the file; true once the diagram is saved.
+    bool OnFileSave();
     void OnFileOpen();
     bool SaveCurveFileTo(const QString& path);
     bool LoadCurveFileFrom(const QString& path);
@@ -77,17 +84,29 @@ public:
     void OnPrintPreview();
     void OnPrintConfig();
     void OnAbout();
+    // The window's one printer set-up: Print Config changes it, Print and Print Preview use it.
+    QPrinter& Printer();
+    // Drawn points or listed curves that no file holds yet.
+    bool HasUnsavedWork() const;
     // Draws the diagram on one page of `printer`, fitted to the page in either orientation.
     void PrintDiagram(QPainter& painter, QPrinter& printer);
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    QMenu* createPopupMenu() override;
 
 private:
     void BuildMenus();
     void BuildToolbars();
     bool CheckPath(const QString& path);
     void RememberFile(const QString& path);
+    // "Save Graph Data that you edit?" when there is unsaved work; false when Yes was answered
+    // and nothing got saved, so the caller stops and nothing is lost.
+    bool SaveEditsFirst();
+    // The caption names the file, as the framework names an opened or saved document.
+    void ShowFileInCaption(const QString& path);
 
     platform::Profile* m_profile;
     CurveLists m_lists;
@@ -96,6 +115,9 @@ private:
     CPlonderView* m_view = nullptr;
     QToolBar* m_toolbar1 = nullptr;
     QToolBar* m_toolbar2 = nullptr;
+    QToolBar* m_toolbar1b = nullptr;
+    QToolBar* m_toolbar2b = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
     QDockWidget* m_dock = nullptr;
     std::array<QLineEdit*, kFieldCount> m_fields{};
     QLabel* m_pane1 = nullptr;

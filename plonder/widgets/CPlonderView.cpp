@@ -359,10 +359,4 @@ void CPlonderView::mouseReleaseEvent(QMouseEvent* event)
     UpdateCursor();
 }
 
-void CPlonderView::resizeEvent(QResizeEvent* event)
-{
-    CZoomView::resizeEvent(event);
-    m_frame->FitDiagramToView(false);
-}
-
 } // namespace plonder

@@ -21,6 +21,9 @@ public:
     QSize TotalLogicalSize() const { return m_total; }
     QSize TotalDeviceSize() const { return m_totalDev; }
     float ZoomScale() const { return m_zoomScale; }
+    // The client width the view has without scroll bars: zooming shows and hides them, and
+    // that must not change what the diagram size rule sees.
+    int ClientWidth() const { return maximumViewportSize().width(); }
 
     void ZoomToRect(QRect logical);
     void ZoomInAt(QPointF logical, float factor);

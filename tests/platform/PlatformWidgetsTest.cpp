@@ -4,12 +4,15 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "qt/QtPromptService.h"
 #include "qt/ReportPrinter.h"
+#include "qt/WindowPlacement.h"
 #include "support/ModalDriver.h"
 
 using namespace platform;
@@ -40,6 +43,55 @@ private slots:
         QVERIFY2(out.contains("Recloser Control MOLT4K Information Report"), qPrintable(out));
         QVERIFY(out.contains("Page 2 / Page 2"));
         QCOMPARE(out.count(QChar('\f')), 2);
+    }
+
+    // A window's printer set-up (page size, orientation) reaches the PDF that stands in for paper.
+    void pdfTargetKeepsThePrintersPageSetUp()
+    {
+        if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
+            QSKIP("pdfinfo is not installed");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("set-up.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(QPageSize(QPageSize::A5));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        ReportPrinter::SetPdfTarget(pdf);
+        QSize drawnOn;
+        const auto outcome = ReportPrinter::Print(nullptr, printer, "Set-up", [&](QPainter& painter, QPrinter& target) {
+            drawnOn = target.pageLayout().fullRect(QPageLayout::Millimeter).size().toSize();
+            painter.drawText(100, 100, "landscape");
+        });
+        ReportPrinter::SetPdfTarget({});
+        QCOMPARE(outcome, ReportPrinter::Outcome::Printed);
+        QCOMPARE(drawnOn, QSize(210, 148));
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        QVERIFY(info.waitForFinished(10000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(out.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 4(19|20)(\\.\\d+)? pts")), qPrintable(out));
+        // the window's printer itself is not turned into a PDF writer
+        QCOMPARE(printer.outputFileName(), QString());
+    }
+
+    // A main window fits the screen's available area with its title bar and borders.
+    void mainWindowsArePlacedInsideTheAvailableArea()
+    {
+        const struct {
+            QSize wanted;
+            QRect area;
+            QRect placed; // the window without its frame
+        } cases[] = {
+            {{900, 650}, {0, 0, 800, 600}, {0, 0, 784, 560}},
+            {{790, 580}, {0, 0, 800, 600}, {0, 0, 784, 560}},
+            {{790, 580}, {0, 30, 1024, 738}, {109, 89, 790, 580}},
+            {{900, 650}, {1920, 0, 1920, 1050}, {2422, 180, 900, 650}},
+        };
+        for (const auto& c : cases) {
+            QWidget window;
+            PlaceInArea(window, c.wanted, c.area);
+            QCOMPARE(QRect(window.pos(), window.size()), c.placed);
+            QVERIFY(c.area.contains(QRect(window.pos(), window.size() + kWindowFrameAllowance)));
+        }
     }
 
     void unwritablePdfTargetFails()

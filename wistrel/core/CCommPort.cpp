@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -55,6 +56,21 @@ bool ApplyFrameFormat(int fd, const LineSettings& line, std::string& reason)
         return false;
     }
     return true;
+}
+
+// Why reading stopped: the line hung up (the device went away, or its other end closed), or the
+// system's error. A read that fails on a hang-up leaves no error number of its own behind.
+std::string ReadFailureReason(int fd, int error)
+{
+    pollfd pfd{fd, POLLIN, 0};
+    const int ready = fd >= 0 ? ::poll(&pfd, 1, 0) : 0;
+    if (ready > 0 && (pfd.revents & POLLHUP))
+        return "The line hung up: the device was removed or closed at its other end.";
+    if (fd < 0 || (ready > 0 && (pfd.revents & POLLNVAL)))
+        return "The port is no longer open.";
+    if (error != 0 && error != EAGAIN && error != EWOULDBLOCK && error != EINTR)
+        return std::strerror(error);
+    return "The device reported an error on the line.";
 }
 
 } // namespace
@@ -177,6 +193,7 @@ void CCommPort::CommThread()
                 continue;
             }
         }
+        errno = 0;
         const long n = m_port.Read(buffer, kReadDeadline);
         if (n > 0) {
             if (m_owner)
@@ -188,7 +205,8 @@ void CCommPort::CommThread()
         } else if (n < 0) {
             const int error = errno;
             if (m_owner)
-                m_owner->OnPortError(ErrorText("ReadFile()", std::strerror(error), m_portNumber), m_portNumber);
+                m_owner->OnPortError(ErrorText("ReadFile()", ReadFailureReason(m_port.Descriptor(), error), m_portNumber),
+                                     m_portNumber);
             // The line is gone: no more reads, but stay for the close.
             readable = false;
         }

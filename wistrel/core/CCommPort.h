@@ -68,7 +68,7 @@ public:
     // How long the reader waits for a first byte before it looks at the write queue again.
     static constexpr platform::Millis kReadDeadline{50};
     // After bytes came, how long it lets more gather before it reads again (no wake per byte).
-    static constexpr platform::Millis kGatherTime{10};
+    static constexpr platform::Millis kGatherTime{15};
 
 private:
     void CommThread();

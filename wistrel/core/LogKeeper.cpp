@@ -123,12 +123,42 @@ AppendOutcome MonitorText::Append(std::string_view text, const LogSettings& sett
         if (settings.autoSave) {
             outcome.saveError = m_keeper.Save(settings.folder, m_text, now, &outcome.savedPath);
         }
-        m_text.clear();
+        Clear();
         if (settings.autoSave)
             outcome.filesDeleted = m_keeper.CleanupIfDue(settings.folder, now);
     }
+    const std::size_t from = m_text.size();
     m_text.append(text);
+    IndexFrom(from);
     return outcome;
+}
+
+void MonitorText::Clear()
+{
+    m_text.clear();
+    m_lineStarts.assign(1, 0);
+    ++m_generation;
+}
+
+void MonitorText::Set(std::string text)
+{
+    m_text = std::move(text);
+    m_lineStarts.assign(1, 0);
+    ++m_generation;
+    IndexFrom(0);
+}
+
+void MonitorText::IndexFrom(std::size_t offset)
+{
+    for (std::size_t at = m_text.find('\n', offset); at != std::string::npos; at = m_text.find('\n', at + 1))
+        m_lineStarts.push_back(at + 1);
+}
+
+std::string_view MonitorText::Line(std::size_t i) const
+{
+    const std::size_t start = m_lineStarts[i];
+    const std::size_t end = i + 1 < m_lineStarts.size() ? m_lineStarts[i + 1] - 1 : m_text.size();
+    return std::string_view(m_text).substr(start, end - start);
 }
 
 } // namespace wistrel

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Clock.h"
 #include "core/FileIo.h"
@@ -48,18 +49,33 @@ struct AppendOutcome {
 
 // The view's text and its buffer rule: when the text is longer than the buffer size at an
 // append, it is saved (with auto-save on) and cleared first, so the view may pass the size by
-// one append.
+// one append. The text is also kept as lines (split at "\n"), so a view can draw the lines it
+// shows without going over the whole text.
 class MonitorText {
 public:
     AppendOutcome Append(std::string_view text, const LogSettings& settings, platform::WallTime now);
-    void Clear() { m_text.clear(); }
+    void Clear();
     // Loaded from a file or set whole (the framework's document commands).
-    void Set(std::string text) { m_text = std::move(text); }
+    void Set(std::string text);
     const std::string& Text() const { return m_text; }
     LogKeeper& Keeper() { return m_keeper; }
 
+    // Lines of the text: n "\n" make n + 1 lines, the last one possibly empty.
+    std::size_t LineCount() const { return m_lineStarts.size(); }
+    // Line i without its "\n" (a "\r" before it stays).
+    std::string_view Line(std::size_t i) const;
+    // The byte offset where line i begins.
+    std::size_t LineStart(std::size_t i) const { return m_lineStarts[i]; }
+    // Rises whenever the text is cleared or replaced (not when it grows), so a view knows whether
+    // what it shows is still the start of the text.
+    unsigned Generation() const { return m_generation; }
+
 private:
+    void IndexFrom(std::size_t offset);
+
     std::string m_text;
+    std::vector<std::size_t> m_lineStarts{0};
+    unsigned m_generation = 0;
     LogKeeper m_keeper;
 };
 

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QSysInfo>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@
 #include "core/PromptService.h"
 #include "qt/Profile.h"
 #include "qt/ReportPrinter.h"
+#include "qt/WindowPlacement.h"
 #include "wistrel/widgets/CCommSettingDlg.h"
 #include "wistrel/widgets/CLogBufferSetupDlg.h"
 #include "wistrel/widgets/CMonitorBar.h"
@@ -47,7 +49,12 @@ CMainFrame::CMainFrame(platform::Profile& profile, platform::Clock& clock, QWidg
     CreateActions();
     statusBar()->showMessage(QStringLiteral("Ready"));
     m_monitor.SetOutput(this);
-    resize(900, 650);
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setSingleShot(true);
+    connect(m_refreshTimer, &QTimer::timeout, this, &CMainFrame::Refresh);
+    m_sinceRefresh.start();
+    // the program opens maximised; restored, the window fits the screen with its title bar
+    platform::PlaceInAvailableArea(*this, QSize(900, 650));
 }
 
 CMainFrame::~CMainFrame()
@@ -80,15 +87,8 @@ void CMainFrame::CreateActions()
     });
     QAction* open = make(QStringLiteral("&Open..."), "a57601", QKeySequence(QStringLiteral("Ctrl+O")),
                          QStringLiteral("Open an existing document"), &CMainFrame::OnOpen);
-    QAction* preview = make(QStringLiteral("Print Pre&view"), "a57609", {}, QStringLiteral("Display full pages"), nullptr);
-    connect(preview, &QAction::triggered, this, [this] {
-        QPrintPreviewDialog dialog(this);
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
-            QPainter painter(printer);
-            m_view->PrintOn(painter, *printer);
-        });
-        dialog.exec();
-    });
+    QAction* preview = make(QStringLiteral("Print Pre&view"), "a57609", {}, QStringLiteral("Display full pages"),
+                            &CMainFrame::OnPrintPreview);
     QAction* save = make(QStringLiteral("&Save"), "a57603", QKeySequence(QStringLiteral("Ctrl+S")),
                          QStringLiteral("Save the active document"), &CMainFrame::OnSave);
     QAction* saveAs = make(QStringLiteral("Save &As..."), "a57604", {}, QStringLiteral("Save the active document with a new name"),
@@ -96,11 +96,7 @@ void CMainFrame::CreateActions()
     QAction* print = make(QStringLiteral("&Print..."), "a57607", QKeySequence(QStringLiteral("Ctrl+P")),
                           QStringLiteral("Print the active document"), &CMainFrame::OnPrint);
     QAction* printSetup = make(QStringLiteral("P&rint Setup..."), "a57606", {}, QStringLiteral("Change the printer and printing options"),
-                               nullptr);
-    connect(printSetup, &QAction::triggered, this, [this] {
-        QPrinter printer;
-        QPageSetupDialog(&printer, this).exec();
-    });
+                               &CMainFrame::OnPrintSetup);
     QAction* exit = make(QStringLiteral("E&xit"), "a57665", QKeySequence(QStringLiteral("Alt+X")),
                          QStringLiteral("Quit the application"), nullptr);
     connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -126,7 +122,14 @@ void CMainFrame::CreateActions()
     QAction* about = make(QStringLiteral("&About Wistrel..."), "a57664", QKeySequence(QStringLiteral("Alt+A")),
                           QStringLiteral("Display program information, version number and copyright"), &CMainFrame::OnAbout);
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    // Alt+F belongs to "Wistrel Bar": the File menu has no mnemonic and opens with F10 or the mouse.
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    m_fileMenu = file;
+    QAction* menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("menuKey"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(menuKey, &QAction::triggered, this, [this] { menuBar()->setActiveAction(m_fileMenu->menuAction()); });
+    addAction(menuKey);
     file->addActions({newDocument, open, save, saveAs});
     file->addSeparator();
     file->addActions({print, preview, printSetup});
@@ -174,9 +177,17 @@ void CMainFrame::UpdateCommandStates()
 
 // --- the monitor's output ---
 
-void CMainFrame::AppendText(const std::string& text) { m_view->AppendText(text); }
+void CMainFrame::AppendText(const std::string& text)
+{
+    m_view->AppendText(text);
+    ScheduleRefresh();
+}
 
-void CMainFrame::AddRow(const FrameColumns& columns) { m_frameBar->AddRow(columns); }
+void CMainFrame::AddRow(const FrameColumns& columns)
+{
+    m_frameBar->AddRow(columns);
+    ScheduleRefresh();
+}
 
 int CMainFrame::RowCount() const { return m_frameBar->RowCount(); }
 
@@ -190,8 +201,27 @@ void CMainFrame::OnPortBytes(std::span<const std::uint8_t> bytes, int)
         wasEmpty = m_received.empty();
         m_received.insert(m_received.end(), bytes.begin(), bytes.end());
     }
+    // one wake-up of the GUI thread per refresh: it takes whatever has come by then
     if (wasEmpty)
-        QMetaObject::invokeMethod(this, &CMainFrame::TakeReceived, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &CMainFrame::ScheduleRefresh, Qt::QueuedConnection);
+}
+
+void CMainFrame::ScheduleRefresh()
+{
+    if (m_refreshTimer->isActive())
+        return;
+    m_refreshTimer->start(std::max<qint64>(0, kRefreshInterval - m_sinceRefresh.elapsed()));
+}
+
+void CMainFrame::Refresh()
+{
+    TakeReceived();
+    m_view->Flush();
+    m_frameBar->Flush();
+    // all shown: a refresh asked for while decoding is done
+    m_refreshTimer->stop();
+    m_sinceRefresh.restart();
+    emit refreshed();
 }
 
 std::size_t CMainFrame::PendingBytes()
@@ -365,10 +395,33 @@ void CMainFrame::OnSaveAs()
         SaveTo(path);
 }
 
+QPrinter& CMainFrame::Printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
 void CMainFrame::OnPrint()
 {
-    platform::ReportPrinter::Print(this, QStringLiteral("DNP3 Wistrel"),
+    platform::ReportPrinter::Print(this, Printer(), QStringLiteral("DNP3 Wistrel"),
                                    [this](QPainter& painter, QPrinter& printer) { m_view->PrintOn(painter, printer); });
+}
+
+void CMainFrame::OnPrintPreview()
+{
+    QPrintPreviewDialog dialog(&Printer(), this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+        QPainter painter(printer);
+        m_view->PrintOn(painter, *printer);
+    });
+    dialog.exec();
+}
+
+void CMainFrame::OnPrintSetup()
+{
+    QPageSetupDialog dialog(&Printer(), this);
+    dialog.exec();
 }
 
 void CMainFrame::OnFind()

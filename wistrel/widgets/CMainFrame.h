@@ -1,6 +1,8 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -10,6 +12,9 @@
 #include "wistrel/widgets/CSelectedFrameDlg.h"
 
 class QAction;
+class QMenu;
+class QPrinter;
+class QTimer;
 class QToolBar;
 
 namespace platform {
@@ -22,7 +27,8 @@ class CMonitorBar;
 class COrvexView;
 
 // Wistrel's main window: the monitor view, the frame list bar, the commands, and the monitor
-// with its serial port. Bytes from the port's reader thread reach the GUI thread in batches.
+// with its serial port. Bytes from the port's reader thread reach the GUI thread in batches;
+// the view and the list show what came at most every kRefreshInterval.
 class CMainFrame : public QMainWindow, private MonitorOutput, private CommPortOwner {
     Q_OBJECT
 public:
@@ -40,6 +46,16 @@ public:
     bool IsPortOpen() const { return m_portOpen; }
     // Bytes the reader thread handed over that the GUI thread has not taken yet.
     std::size_t PendingBytes();
+    // Decodes what the reader handed over and shows it in the view and the list now.
+    void Refresh();
+
+    static constexpr int kRefreshInterval = 70; // ms
+
+signals:
+    // The view and the list show everything decoded so far.
+    void refreshed();
+
+public:
 
     // Commands (menu, keys and toolbar).
     void OnCommSetup();
@@ -53,6 +69,10 @@ public:
     void OnSave();
     void OnSaveAs();
     void OnPrint();
+    void OnPrintPreview();
+    void OnPrintSetup();
+    // The window's one printer set-up: Print Setup changes it, Print and Print Preview use it.
+    QPrinter& Printer();
     void OnFind();
     void OnFindNext();
     void OnAbout();
@@ -73,6 +93,8 @@ private:
     void OnPortError(const std::string& text, int portNumber) override;
 
     void TakeReceived();
+    // A refresh within kRefreshInterval of the last one.
+    void ScheduleRefresh();
     void ShowPortError(const QString& text);
     void CreateActions();
     void UpdateCommandStates();
@@ -95,11 +117,15 @@ private:
     bool m_findMatchCase = false;
     bool m_findDown = true;
     QAction* m_startAction = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
     QAction* m_stopAction = nullptr;
 
     std::mutex m_receivedMutex;
     std::vector<std::uint8_t> m_received; // from the reader thread, not yet assembled
     bool m_taking = false;
+    QTimer* m_refreshTimer = nullptr;
+    QElapsedTimer m_sinceRefresh;
 };
 
 } // namespace wistrel

@@ -1,13 +1,12 @@
 #pragma once
 #include <QDockWidget>
+#include <vector>
 
 #include "wistrel/core/DnpFrame.h"
 
-class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
-
 namespace wistrel {
+
+class CFrameList;
 
 // The docking bar with the frame list: newest frame at the top, at most 1000 rows.
 class CMonitorBar : public QDockWidget {
@@ -16,14 +15,13 @@ public:
     static constexpr int kMaxRows = 1000;
 
     explicit CMonitorBar(QWidget* parent = nullptr);
-    ~CMonitorBar() override;
 
-    // The list shows added rows at most every 50 ms (or at Flush); RowCount counts them at once.
+    // The list shows added rows at the next Flush; RowCount counts them at once.
     void AddRow(const FrameColumns& columns);
     void Flush();
     int RowCount() const;
     void Clear();
-    QTreeWidget* List() const { return m_list; }
+    CFrameList* List() const { return m_list; }
     int SelectedRow() const { return m_selectedRow; }
     // What a right click on `row` does: select it and, for a row the history holds, ask for its frame.
     void RecallRow(int row);
@@ -32,10 +30,9 @@ signals:
     void frameRecalled(int row, const QString& time);
 
 private:
-    QTreeWidget* m_list;
+    CFrameList* m_list;
     int m_selectedRow = 0;
-    QList<QTreeWidgetItem*> m_unshown; // newest first
-    QTimer* m_flushTimer;
+    std::vector<FrameColumns> m_unshown; // oldest first
 };
 
 } // namespace wistrel

@@ -1,106 +1,495 @@
 #include "wistrel/widgets/COrvexView.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTimer>
+#include <algorithm>
 
 #include "core/PromptService.h"
+#include "wistrel/widgets/AsciiGlyphs.h"
 
 namespace wistrel {
 namespace {
 
-QString ForWidget(const std::string& text)
-{
-    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    shown.remove(QLatin1Char('\r'));
-    return shown;
-}
+// The gap between the view's edge and its text, as an edit control keeps it.
+constexpr int kMargin = 4;
 
 } // namespace
 
 COrvexView::COrvexView(const LogSettings& settings, platform::Clock& clock, QWidget* parent)
-    : QPlainTextEdit(parent), m_settings(settings), m_clock(clock)
+    : QAbstractScrollArea(parent), m_settings(settings), m_clock(clock)
 {
     setObjectName(QStringLiteral("view"));
-    setReadOnly(true);
-    setUndoRedoEnabled(false);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_lineImages.setMaxCost(kLineImageBytes);
+    m_barTimer = new QTimer(this);
+    m_barTimer->setSingleShot(true);
+    m_barTimer->setInterval(kBarLag);
+    connect(m_barTimer, &QTimer::timeout, this, &COrvexView::SyncScrollBars);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
     QFont font(QStringLiteral("굴림체"), 9);
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
     if (!QFontDatabase::families().contains(font.family()))
         font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     setFont(font);
-    m_flushTimer = new QTimer(this);
-    m_flushTimer->setSingleShot(true);
-    m_flushTimer->setInterval(50);
-    connect(m_flushTimer, &QTimer::timeout, this, &COrvexView::Flush);
+    UpdateMetrics();
+    verticalScrollBar()->setSingleStep(1);
+    // A bar that lags behind is brought up to date before anyone uses it.
+    verticalScrollBar()->installEventFilter(this);
+    SyncScrollBars();
+}
+
+void COrvexView::UpdateMetrics()
+{
+    const QFontMetrics metrics(font());
+    m_lineHeight = std::max(1, metrics.lineSpacing());
+    m_ascent = metrics.ascent();
+    m_charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
+    m_glyphs.SetFont(font(), m_charWidth);
+    horizontalScrollBar()->setSingleStep(m_charWidth * 2);
 }
 
 void COrvexView::AppendText(const std::string& text)
 {
     const AppendOutcome outcome = m_text.Append(text, m_settings, m_clock.WallNow());
-    if (outcome.cleared) {
-        m_clearPending = true;
-        m_unshown.clear();
-    }
-    m_unshown += ForWidget(text);
-    if (!m_flushTimer->isActive())
-        m_flushTimer->start();
     if (outcome.saveError)
         platform::Prompts().Show(FileErrorText(outcome.saveError), platform::PromptIcon::Error);
 }
 
+QString COrvexView::LineText(int line) const
+{
+    if (line < 0 || line >= static_cast<int>(m_text.LineCount()))
+        return {};
+    std::string_view bytes = m_text.Line(static_cast<std::size_t>(line));
+    if (line == m_shownLines - 1 && m_text.Generation() == m_shownGeneration)
+        bytes = bytes.substr(0, m_shownLastLength);
+    QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    text.remove(QLatin1Char('\r'));
+    return text;
+}
+
+int COrvexView::LineWidth(int line) const
+{
+    const std::string_view bytes = m_text.Line(static_cast<std::size_t>(line));
+    if (AsciiGlyphs::IsPlain(bytes))
+        return static_cast<int>(bytes.size() - static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r'))) *
+               m_charWidth;
+    return QFontMetrics(font()).horizontalAdvance(LineText(line));
+}
+
+int COrvexView::VisibleLines() const { return std::max(1, viewport()->height() / m_lineHeight); }
+
+int COrvexView::FirstVisibleLine() const { return m_first; }
+
+void COrvexView::SyncScrollBars()
+{
+    m_barTimer->stop();
+    const int visible = VisibleLines();
+    m_syncing = true;
+    verticalScrollBar()->setPageStep(visible);
+    verticalScrollBar()->setRange(0, std::max(0, m_shownLines - visible));
+    verticalScrollBar()->setValue(m_first);
+    m_syncing = false;
+    UpdateHorizontalRange();
+}
+
+void COrvexView::UpdateHorizontalRange()
+{
+    const int width = viewport()->width();
+    horizontalScrollBar()->setPageStep(std::max(1, width));
+    horizontalScrollBar()->setRange(0, std::max(0, m_widestLine + 2 * kMargin - width));
+}
+
+void COrvexView::ScrollLinesTo(int first)
+{
+    const int moved = first - m_first;
+    m_first = first;
+    if (std::abs(moved) >= VisibleLines())
+        viewport()->update();
+    else if (moved != 0)
+        viewport()->scroll(0, -moved * m_lineHeight);
+}
+
+bool COrvexView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == verticalScrollBar() && m_barTimer->isActive() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel ||
+         event->type() == QEvent::KeyPress))
+        SyncScrollBars();
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
 void COrvexView::Flush()
 {
-    m_flushTimer->stop();
-    if (m_clearPending)
-        QPlainTextEdit::clear();
-    m_clearPending = false;
-    if (m_unshown.isEmpty())
+    const int lines = static_cast<int>(m_text.LineCount());
+    const std::size_t lastLength = m_text.Line(static_cast<std::size_t>(lines - 1)).size();
+    const bool replaced = m_text.Generation() != m_shownGeneration;
+    if (!replaced && lines == m_shownLines && lastLength == m_shownLastLength)
         return;
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(m_unshown);
-    m_unshown.clear();
-    QScrollBar* bar = verticalScrollBar();
-    bar->setValue(bar->maximum());
+    const int oldLast = m_shownLines - 1;
+    if (replaced) {
+        m_widestLine = 0;
+        m_measuredLines = 0;
+        m_anchor = m_caret = Place{};
+        m_selecting = false;
+    }
+    // the last line shown may have grown since
+    for (int line = std::max(0, m_measuredLines - 1); line < lines; ++line)
+        m_widestLine = std::max(m_widestLine, LineWidth(line));
+    m_measuredLines = lines;
+    m_shownGeneration = m_text.Generation();
+    m_shownLines = lines;
+    m_shownLastLength = lastLength;
+
+    // Lines already on screen move up by pixels; only the lines from the old last one on are
+    // drawn. The bars follow a little later: redrawing them costs more than the text.
+    if (replaced)
+        m_first = 0;
+    ScrollLinesTo(std::max(0, lines - VisibleLines()));
+    if (!m_barTimer->isActive())
+        m_barTimer->start();
+    UpdateHorizontalRange();
+    if (replaced) {
+        viewport()->update();
+        return;
+    }
+    const int row = std::max(0, oldLast - m_first);
+    if (row <= VisibleLines())
+        viewport()->update(QRect(0, row * m_lineHeight, viewport()->width(), viewport()->height() - row * m_lineHeight));
 }
 
 void COrvexView::ClearText()
 {
     m_text.Clear();
-    m_unshown.clear();
-    m_clearPending = false;
-    QPlainTextEdit::clear();
+    Flush();
 }
 
 void COrvexView::SetWholeText(const std::string& text)
 {
     m_text.Set(text);
-    m_unshown.clear();
-    m_clearPending = false;
-    setPlainText(ForWidget(text));
+    Flush();
+    MoveToStart();
+}
+
+QString COrvexView::ShownText() const
+{
+    if (m_text.Generation() != m_shownGeneration)
+        return {};
+    QStringList lines;
+    for (int line = 0; line < m_shownLines; ++line)
+        lines << LineText(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString COrvexView::SelectedText() const
+{
+    const Place from = std::min(m_anchor, m_caret), to = std::max(m_anchor, m_caret);
+    QStringList parts;
+    for (int line = from.line; line <= to.line && line < m_shownLines; ++line) {
+        const QString text = LineText(line);
+        const int begin = line == from.line ? from.column : 0;
+        const int end = line == to.line ? to.column : static_cast<int>(text.size());
+        parts << text.mid(begin, std::max(0, end - begin));
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
+void COrvexView::SetSelection(Place anchor, Place caret)
+{
+    m_anchor = anchor;
+    m_caret = caret;
+    viewport()->update();
+}
+
+void COrvexView::SelectAll()
+{
+    const int last = m_shownLines - 1;
+    SetSelection({0, 0}, {last, static_cast<int>(LineText(last).size())});
+}
+
+void COrvexView::MoveToStart()
+{
+    SetSelection({}, {});
+    SyncScrollBars();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+}
+
+void COrvexView::ShowPlace(Place place)
+{
+    SyncScrollBars();
+    const int first = FirstVisibleLine(), visible = VisibleLines();
+    if (place.line < first)
+        verticalScrollBar()->setValue(place.line);
+    else if (place.line >= first + visible)
+        verticalScrollBar()->setValue(place.line - visible + 1);
+    const int x = QFontMetrics(font()).horizontalAdvance(LineText(place.line).left(place.column)) + kMargin;
+    const int left = horizontalScrollBar()->value(), width = viewport()->width();
+    if (x < left + kMargin)
+        horizontalScrollBar()->setValue(std::max(0, x - kMargin * 2));
+    else if (x > left + width - kMargin)
+        horizontalScrollBar()->setValue(x - width + kMargin * 2);
 }
 
 bool COrvexView::FindText(const QString& what, bool matchCase, bool down)
 {
     Flush();
-    QTextDocument::FindFlags flags;
-    if (matchCase)
-        flags |= QTextDocument::FindCaseSensitively;
-    if (!down)
-        flags |= QTextDocument::FindBackward;
-    if (what.isEmpty() || !find(what, flags)) {
-        QApplication::beep();
-        return false;
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (!what.isEmpty()) {
+        if (down) {
+            Place from = std::max(m_anchor, m_caret);
+            for (int line = from.line; line < m_shownLines; ++line) {
+                const int at = static_cast<int>(LineText(line).indexOf(what, line == from.line ? from.column : 0, cs));
+                if (at >= 0) {
+                    SetSelection({line, at}, {line, at + static_cast<int>(what.size())});
+                    ShowPlace(m_caret);
+                    return true;
+                }
+            }
+        } else {
+            Place from = std::min(m_anchor, m_caret);
+            for (int line = from.line; line >= 0; --line) {
+                const QString text = LineText(line);
+                // a match must end before the caret
+                const int last = line == from.line ? from.column - static_cast<int>(what.size()) : static_cast<int>(text.size());
+                if (last < 0)
+                    continue;
+                const int at = static_cast<int>(text.lastIndexOf(what, last, cs));
+                if (at >= 0) {
+                    SetSelection({line, at + static_cast<int>(what.size())}, {line, at});
+                    ShowPlace(m_caret);
+                    return true;
+                }
+            }
+        }
     }
+    QApplication::beep();
+    return false;
+}
+
+COrvexView::Place COrvexView::PlaceAt(QPoint point) const
+{
+    Place place;
+    place.line = std::clamp(FirstVisibleLine() + point.y() / m_lineHeight, 0, m_shownLines - 1);
+    const QString text = LineText(place.line);
+    const int x = point.x() + horizontalScrollBar()->value() - kMargin;
+    if (x <= 0)
+        return place;
+    const std::string_view bytes = m_text.Line(static_cast<std::size_t>(place.line));
+    if (AsciiGlyphs::IsPlain(bytes)) {
+        place.column = std::min(static_cast<int>(text.size()), (x + m_charWidth / 2) / m_charWidth);
+        return place;
+    }
+    const QFontMetrics metrics(font());
+    int previous = 0;
+    for (int i = 1; i <= text.size(); ++i) {
+        const int right = metrics.horizontalAdvance(text.left(i));
+        if (x < (previous + right) / 2)
+            return place;
+        place.column = i;
+        previous = right;
+    }
+    return place;
+}
+
+bool COrvexView::DrawPlainLine(QPainter& painter, QPoint topLeft, std::string_view bytes)
+{
+    while (!bytes.empty() && bytes.back() == '\r')
+        bytes.remove_suffix(1);
+    if (bytes.empty())
+        return true; // the background is all there is
+    if (!AsciiGlyphs::IsPlain(bytes))
+        return false;
+    const qreal ratio = viewport()->devicePixelRatioF();
+    if (ratio != m_lineImageRatio) { // moved to a screen of another pixel density
+        m_lineImages.clear();
+        m_lineImageRatio = ratio;
+    }
+    const QByteArray key(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (const QImage* image = m_lineImages.object(key)) {
+        painter.drawImage(topLeft, *image);
+        return true;
+    }
+    // Lines come back again and again (separators, header lines): each is drawn once, then copied.
+    const int characters = static_cast<int>(bytes.size() - static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r')));
+    QImage image(QSize((characters + 1) * m_charWidth, m_lineHeight) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(palette().color(QPalette::Base));
+    {
+        QPainter linePainter(&image);
+        linePainter.setPen(palette().color(QPalette::Text));
+        if (!m_glyphs.Draw(linePainter, QPointF(0, m_ascent), bytes))
+            return false;
+    }
+    painter.drawImage(topLeft, image);
+    const auto cost = static_cast<qsizetype>(image.sizeInBytes());
+    m_lineImages.insert(key, new QImage(std::move(image)), cost);
     return true;
+}
+
+void COrvexView::paintEvent(QPaintEvent* event)
+{
+    // the viewport fills its own background
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    const bool current = m_text.Generation() == m_shownGeneration;
+    const int lines = current ? m_shownLines : static_cast<int>(m_text.LineCount());
+    const int first = FirstVisibleLine();
+    const int left = kMargin - horizontalScrollBar()->value();
+    const Place from = std::min(m_anchor, m_caret), to = std::max(m_anchor, m_caret);
+    const QFontMetrics metrics(font());
+    painter.setPen(palette().color(QPalette::Text));
+    for (int row = area.top() / m_lineHeight; row <= area.bottom() / m_lineHeight; ++row) {
+        const int line = first + row;
+        if (line >= lines)
+            break;
+        const int top = row * m_lineHeight;
+        const bool selected = from != to && line >= from.line && line <= to.line;
+        if (!selected) {
+            std::string_view bytes = m_text.Line(static_cast<std::size_t>(line));
+            if (current && line == m_shownLines - 1)
+                bytes = bytes.substr(0, m_shownLastLength);
+            if (DrawPlainLine(painter, QPoint(left, top), bytes))
+                continue;
+        }
+        const QString text = LineText(line);
+        painter.drawText(QPoint(left, top + m_ascent), text);
+        if (!selected)
+            continue;
+        const int begin = line == from.line ? from.column : 0;
+        const int end = line == to.line ? to.column : static_cast<int>(text.size());
+        const int x1 = left + metrics.horizontalAdvance(text.left(begin));
+        // a selection that goes on past the line's end covers its line break too
+        const int x2 = left + metrics.horizontalAdvance(text.left(end)) + (line < to.line ? m_charWidth : 0);
+        const QRect band(x1, top, x2 - x1, m_lineHeight);
+        painter.fillRect(band, palette().highlight());
+        painter.save();
+        painter.setClipRect(band);
+        painter.setPen(palette().color(QPalette::HighlightedText));
+        painter.drawText(QPoint(left, top + m_ascent), text);
+        painter.restore();
+    }
+}
+
+void COrvexView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    const int visible = VisibleLines();
+    const bool atEnd = m_first >= m_shownLines - visible - 1;
+    m_first = std::clamp(atEnd ? m_shownLines - visible : m_first, 0, std::max(0, m_shownLines - visible));
+    viewport()->update();
+    SyncScrollBars();
+}
+
+void COrvexView::scrollContentsBy(int dx, int dy)
+{
+    // the horizontal bar counts pixels; the vertical one counts lines and may lag behind m_first
+    if (dx != 0)
+        viewport()->scroll(dx, 0);
+    if (dy != 0 && !m_syncing)
+        ScrollLinesTo(verticalScrollBar()->value());
+}
+
+void COrvexView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const Place place = PlaceAt(event->position().toPoint());
+    SetSelection(event->modifiers() & Qt::ShiftModifier ? m_anchor : place, place);
+    m_selecting = true;
+}
+
+void COrvexView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_selecting || !(event->buttons() & Qt::LeftButton)) {
+        m_selecting = false;
+        return;
+    }
+    const Place place = PlaceAt(event->position().toPoint());
+    if (place != m_caret) {
+        SetSelection(m_anchor, place);
+        ShowPlace(place);
+    }
+}
+
+void COrvexView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Place place = PlaceAt(event->position().toPoint());
+    const QString text = LineText(place.line);
+    int begin = place.column, end = place.column;
+    while (begin > 0 && text[begin - 1].isLetterOrNumber())
+        --begin;
+    while (end < text.size() && text[end].isLetterOrNumber())
+        ++end;
+    SetSelection({place.line, begin}, {place.line, end});
+}
+
+void COrvexView::wheelEvent(QWheelEvent* event)
+{
+    SyncScrollBars();
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+void COrvexView::keyPressEvent(QKeyEvent* event)
+{
+    SyncScrollBars();
+    if (event == QKeySequence::Copy)
+        Copy();
+    else if (event == QKeySequence::SelectAll)
+        SelectAll();
+    else if (event == QKeySequence::MoveToStartOfDocument)
+        verticalScrollBar()->setValue(0);
+    else if (event == QKeySequence::MoveToEndOfDocument)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    else
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+void COrvexView::Copy() const
+{
+    const QString text = SelectedText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void COrvexView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_menu) {
+        m_menu = new QMenu(this);
+        QAction* copy = m_menu->addAction(QStringLiteral("&Copy"), this, &COrvexView::Copy);
+        copy->setObjectName(QStringLiteral("copy"));
+        m_menu->addAction(QStringLiteral("Select &All"), this, &COrvexView::SelectAll);
+    }
+    m_menu->actions().front()->setEnabled(m_anchor != m_caret);
+    m_menu->popup(event->globalPos());
+}
+
+void COrvexView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        m_lineImages.clear();
+    if (event->type() == QEvent::FontChange) {
+        UpdateMetrics();
+        m_widestLine = 0;
+        for (int line = 0; line < m_measuredLines; ++line)
+            m_widestLine = std::max(m_widestLine, LineWidth(line));
+        SyncScrollBars();
+        viewport()->update();
+    }
 }
 
 void COrvexView::PrintOn(QPainter& painter, QPrinter& printer) const
@@ -109,17 +498,19 @@ void COrvexView::PrintOn(QPainter& painter, QPrinter& printer) const
     const qreal margin = printer.resolution() / 2.0; // 720 twips
     const QRectF area(paper.left() + margin, paper.top() + margin, paper.width() - 2 * margin,
                       paper.height() - 2 * margin);
-    QFont font = this->font();
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, &printer);
+    painter.setFont(font());
+    const QFontMetricsF metrics(font(), &printer);
     const qreal lineHeight = metrics.lineSpacing();
     qreal y = area.top();
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    for (std::size_t line = 0; line < m_text.LineCount(); ++line) {
         if (y + lineHeight > area.bottom()) {
             printer.newPage();
             y = area.top();
         }
-        painter.drawText(QPointF(area.left(), y + metrics.ascent()), block.text());
+        const std::string_view bytes = m_text.Line(line);
+        QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        text.remove(QLatin1Char('\r'));
+        painter.drawText(QPointF(area.left(), y + metrics.ascent()), text);
         y += lineHeight;
     }
 }

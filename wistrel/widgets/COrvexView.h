@@ -1,26 +1,34 @@
 #pragma once
-#include <QPlainTextEdit>
-#include <functional>
+#include <QAbstractScrollArea>
+#include <QByteArray>
+#include <QCache>
+#include <QImage>
+#include <string>
+#include <string_view>
 
 #include "core/Clock.h"
 #include "wistrel/core/LogKeeper.h"
+#include "wistrel/widgets/AsciiGlyphs.h"
 
-class QPainter;
+class QMenu;
 class QTimer;
+class QPainter;
 class QPrinter;
 
 namespace wistrel {
 
 // The read-only monitor view. Its text is kept in the core's buffer (with "\r\n" line ends, as
-// the log files store it); the widget shows the same text.
-class COrvexView : public QPlainTextEdit {
+// the log files store it) and shown line by line without the "\r": the widget draws only the
+// lines in sight, all of one height, so a busy line costs the few lines that come into view.
+class COrvexView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     COrvexView(const LogSettings& settings, platform::Clock& clock, QWidget* parent = nullptr);
 
     // Adds text at the end; a buffer found longer than its size is saved (auto-save) and cleared
-    // first. The widget shows appended text at most every 50 ms (or at Flush).
+    // first. The widget shows appended text at the next Flush.
     void AppendText(const std::string& text);
+    // Shows what was appended since the last Flush, scrolled to the end.
     void Flush();
     void ClearText();
     // The framework's document commands: replace the whole text.
@@ -28,19 +36,82 @@ public:
     const std::string& Text() const { return m_text.Text(); }
     LogKeeper& Keeper() { return m_text.Keeper(); }
 
-    // Searches from the cursor; false (and a beep) when the text is not there.
+    // The text on screen (lines joined with "\n"), as of the last Flush.
+    QString ShownText() const;
+    QString SelectedText() const;
+    void SelectAll();
+    // Puts the caret (and the view) at the start of the text.
+    void MoveToStart();
+    // Searches from the caret; false (and a beep) when the text is not there.
     bool FindText(const QString& what, bool matchCase, bool down);
+    // The first line on screen and how many fit.
+    int FirstVisibleLine() const;
+    int VisibleLines() const;
 
     // Draws the text on pages with half-inch margins.
     void PrintOn(QPainter& painter, QPrinter& printer) const;
 
+    // How long the scroll bars may lag behind text that keeps coming (ms).
+    static constexpr int kBarLag = 1000;
+    // Brings the scroll bars up to date at once.
+    void SyncScrollBars();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    // A place in the shown text: a line and a column of that line's shown characters.
+    struct Place {
+        int line = 0;
+        int column = 0;
+        auto operator<=>(const Place&) const = default;
+    };
+
+    QString LineText(int line) const;
+    // A line of plain ASCII, unselected, from the line images; false for other text.
+    bool DrawPlainLine(QPainter& painter, QPoint topLeft, std::string_view bytes);
+    int LineWidth(int line) const;
+    Place PlaceAt(QPoint point) const;
+    void SetSelection(Place anchor, Place caret);
+    void ShowPlace(Place place);
+    void UpdateHorizontalRange();
+    // Shows `first` at the top, moving the pixels already drawn where it can.
+    void ScrollLinesTo(int first);
+    void UpdateMetrics();
+    void Copy() const;
+
     const LogSettings& m_settings;
     platform::Clock& m_clock;
     MonitorText m_text;
-    QString m_unshown;
-    bool m_clearPending = false;
-    QTimer* m_flushTimer;
+    // What is on screen: the text's generation, its line count and the length of its last line.
+    unsigned m_shownGeneration = 0;
+    int m_shownLines = 1;
+    std::size_t m_shownLastLength = 0;
+    int m_widestLine = 0;
+    int m_measuredLines = 0;
+    int m_lineHeight = 1;
+    int m_ascent = 0;
+    int m_charWidth = 1;
+    AsciiGlyphs m_glyphs;
+    static constexpr qsizetype kLineImageBytes = 4 << 20;
+    QCache<QByteArray, QImage> m_lineImages; // drawn lines by their text
+    qreal m_lineImageRatio = 1;
+    int m_first = 0; // the first line on screen; the vertical bar catches up with it
+    QTimer* m_barTimer = nullptr;
+    bool m_syncing = false;
+    Place m_anchor, m_caret;
+    bool m_selecting = false;
+    QMenu* m_menu = nullptr;
 };
 
 } // namespace wistrel

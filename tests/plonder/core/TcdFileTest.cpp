@@ -2,10 +2,14 @@
 // ADD accepts coming back from a saved file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "plonder/core/CurveTable.h"
 #include "plonder/core/TcdFile.h"
+#include "TcdRoundTrip.h"
 
 using namespace plonder;
 
@@ -30,20 +34,7 @@ FieldTexts Fields(std::initializer_list<std::pair<int, const char*>> changes)
     return f;
 }
 
-// Lists every row of a read file the way File Open does: fields filled, then ADD.
-CurveLists Replay(const TcdContent& content, std::vector<std::string>* messages = nullptr)
-{
-    CurveLists lists;
-    for (CurveKind kind : {CurveKind::Defined, CurveKind::UserIec, CurveKind::UserAnsi})
-        for (const TcdCurveRow& row : content.Rows(kind)) {
-            const int name = kind == CurveKind::Defined ? FindCurveName(row.name).value_or(-1) : 0;
-            const AddOutcome out = lists.Add(kind, FieldsForRow(kind, row, StartFieldTexts()), name);
-            if (messages)
-                for (const PromptText& p : out.messages)
-                    messages->push_back(p.text);
-        }
-    return lists;
-}
+using plondertest::Replay;
 
 TcdContent ThreeCurvesFivePoints()
 {
@@ -226,4 +217,81 @@ TEST(TcdFile, EveryAcceptedAddComesBackFromASavedFile)
                                 &CurveParameterSet::gamma})
                 EXPECT_NEAR(a.*member, b.*member, 1e-6);
         }
+}
+
+// One rule for reading and saving: whatever opens saves to a file that opens to the same points
+// and lists, down to the last bit, for the fuzz corpus, the files above and values at the edges
+// of what the file's "%.4f" and "%.6f" keep.
+TEST(TcdFile, WhateverOpensSavesToAFileThatOpensTheSame)
+{
+    std::vector<std::pair<std::string, std::string>> files{{"empty", kEmptyFile}, {"three curves", kThreeCurvesFile}};
+    for (const auto& entry : std::filesystem::directory_iterator(PLONDER_TCD_CORPUS)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.emplace_back(entry.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    const struct {
+        const char* what;
+        const char* from;
+        const char* to;
+    } edges[] = {
+        {"a point just kept by %.4f", "XData:8.0000", "XData:0.00006"},
+        {"a time with more digits than kept", "YData:300.0000", "YData:300.00004999"},
+        {"a huge point", "XData:25.0000", "XData:1e300"},
+        {"a time dial below what %.6f keeps", "Time Dial:0.500000", "Time Dial:0.0000001"},
+        {"an ANSI time dial just over the threshold", "Gamma:0.025000,      Time Dial:1.000000",
+         "Gamma:0.025000,      Time Dial:0.3500004"},
+        {"a delay below what %.6f keeps", "50-1TD:0.100000", "50-1TD:0.0000001"},
+        {"a delay past a float", "50-2MULTI:10.000000", "50-2MULTI:1e39"},
+        {"a value that is not a number", "Beta:0.020000", "Beta:nan"},
+        {"a negative value", "MRT:0.000000 ", "MRT:-0.0000001 "},
+        {"a value longer than forty characters", "Alpha:6.285000", "Alpha:6.28500000000000000000000000000000000001234"},
+    };
+    for (const auto& e : edges)
+        files.emplace_back(e.what, Replace(kThreeCurvesFile, e.from, e.to));
+    for (const auto& [what, text] : files) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(plondertest::RoundTripFault(Bytes(text)), "");
+    }
+}
+
+// A point that "%.4f" would store as zero is refused on opening, not after the next save.
+TEST(TcdFile, PointsBelowWhatTheFileKeepsAreRefusedOnOpening)
+{
+    for (const char* tiny : {"XData:0.00001", "XData:0.000049"}) {
+        const TcdReadResult r = ReadTcd(Bytes(Replace(kThreeCurvesFile, "XData:8.0000", tiny)));
+        EXPECT_EQ(r.error, TcdReadError::Damaged) << tiny;
+        EXPECT_EQ(r.reason, "line 6: a point off the diagram's scale") << tiny;
+    }
+    const TcdReadResult kept = ReadTcd(Bytes(Replace(kThreeCurvesFile, "XData:8.0000", "XData:0.00005")));
+    ASSERT_TRUE(kept) << kept.reason;
+    EXPECT_EQ(kept.content.points[3].multiple, 0.0001);
+}
+
+// What ADD lists by hand comes back bit for bit from a saved file, also where the typed text has
+// more than the file keeps.
+TEST(TcdFile, CurvesTypedBeyondWhatTheFileKeepsComeBackTheSame)
+{
+    const struct {
+        CurveKind kind;
+        FieldTexts fields;
+    } cases[] = {
+        {CurveKind::Defined, Fields({{kTimeDial, "1e-7"}})},
+        {CurveKind::Defined, Fields({{kMulti1, "2"}, {kDelay1, "1e-7"}})},
+        {CurveKind::Defined, Fields({{kMulti1, "2"}, {kDelay1, "0.0440001"}})},
+        {CurveKind::UserAnsi, Fields({{kAlpha, "6.285"}, {kBeta, "2.0"}, {kTimeDial, "0.3500001"}})},
+        {CurveKind::UserIec, Fields({{kAlpha, "0.1400001"}})},
+        {CurveKind::UserIec, Fields({{kMulti1, "1.1000001"}})},
+        {CurveKind::Defined, Fields({{kTimeAdder, "4e38"}})},
+    };
+    for (const auto& c : cases) {
+        CurveLists typed;
+        typed.Add(c.kind, c.fields, 3);
+        // the same curve once more with the text the file would hold: a duplicate, never a second row
+        typed.Add(c.kind, c.fields, 3);
+        const TcdContent saved = ContentFor({}, {}, typed);
+        const TcdReadResult r = ReadTcd(WriteTcd(saved));
+        ASSERT_TRUE(r) << r.reason;
+        EXPECT_EQ(plondertest::Difference(saved, typed, r.content, Replay(r.content)), "")
+            << c.fields[kTimeDial] << " " << c.fields[kDelay1] << " " << c.fields[kAlpha];
+    }
 }

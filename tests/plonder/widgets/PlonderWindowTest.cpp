@@ -5,6 +5,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrintPreviewDialog>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
@@ -19,12 +22,15 @@
 #include <QtTest>
 #include <clocale>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "core/PromptService.h"
 #include "plonder/core/TcdFile.h"
 #include "plonder/widgets/CCurveListDlg.h"
 #include "plonder/widgets/CMainFrame.h"
 #include "qt/ReportPrinter.h"
+#include "qt/WindowPlacement.h"
+#include "support/ModalDriver.h"
 #include "support/TempFolder.h"
 #include "testing/ScriptedPromptService.h"
 
@@ -84,6 +90,49 @@ private:
         SendMouse(Viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     }
     std::vector<std::string> Shown() { return m_prompts.Texts(); }
+    // Where the major grid's vertical lines are drawn, left to right, along the middle of the graph.
+    std::vector<int> GridLineColumns()
+    {
+        QApplication::processEvents();
+        const QImage shot = Viewport()->grab().toImage();
+        const DiagramLayout l = F().View()->ScreenLayout();
+        const int y = static_cast<int>(F().View()->LogicalToDevice(QPointF(0, l.graphTop + l.graphHeight / 2.0)).y());
+        std::vector<int> columns;
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) == qRgb(0, 128, 128) && (columns.empty() || columns.back() < x - 1))
+                columns.push_back(x);
+        return columns;
+    }
+    // Every parameter field and toolbar button in sight, none behind an overflow arrow.
+    void VerifyToolbarsShowEverything()
+    {
+        for (int which : {1, 2})
+            for (int row : {0, 1}) {
+                QToolBar* bar = F().ParameterToolbar(which, row);
+                const QWidget* more = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+                QVERIFY2(!more || !more->isVisible(), qPrintable(bar->objectName()));
+                for (QAction* action : bar->actions()) {
+                    if (action->isSeparator())
+                        continue;
+                    QWidget* shown = bar->widgetForAction(action);
+                    QVERIFY2(shown && shown->isVisible() && bar->rect().contains(shown->geometry()),
+                             qPrintable(bar->objectName() + QStringLiteral(": ") + action->text() + action->objectName()));
+                }
+            }
+        for (int field = 0; field < kFieldCount; ++field) {
+            QLineEdit* edit = F().FieldEdit(field);
+            QVERIFY2(edit->isVisible() && edit->parentWidget()->rect().contains(edit->geometry()), qPrintable(edit->objectName()));
+        }
+        for (const char* id : {"c32772", "c32773", "c32785", "c32786", "c32787", "c32788", "c32789", "c57664", "c32814"}) {
+            bool found = false;
+            for (int which : {1, 2})
+                for (int row : {0, 1})
+                    for (QAction* action : F().ParameterToolbar(which, row)->actions())
+                        found |= action->objectName() == QLatin1String(id) &&
+                                 F().ParameterToolbar(which, row)->widgetForAction(action)->isVisible();
+            QVERIFY2(found, id);
+        }
+    }
 
 private slots:
     void initTestCase() { std::setlocale(LC_NUMERIC, "C"); }
@@ -334,9 +383,12 @@ private slots:
         QVERIFY(toolbar);
         toolbar->trigger();
         QVERIFY(!F().ParameterToolbar(1)->isVisible());
+        QVERIFY(!F().ParameterToolbar(1, 1)->isVisible()); // both rows of the first toolbar
         QVERIFY(F().ParameterToolbar(2)->isVisible());
+        QVERIFY(F().ParameterToolbar(2, 1)->isVisible());
         toolbar->trigger();
         QVERIFY(F().ParameterToolbar(1)->isVisible());
+        QVERIFY(F().ParameterToolbar(1, 1)->isVisible());
     }
 
     void longPathsAreAccepted()
@@ -353,12 +405,13 @@ private slots:
 
     void sizeRuleFollowsTheView()
     {
-        const int width = F().View()->viewport()->width();
+        // the client width without scroll bars: a zoom's scroll bars do not change the size
+        const int width = F().View()->ClientWidth();
         const GraphSize expected = DiagramSizeFor(width);
         QCOMPARE(F().Doc()->GraphSize(), QSize(expected.width, expected.height));
         F().resize(1200, 900);
         QApplication::processEvents();
-        const GraphSize bigger = DiagramSizeFor(F().View()->viewport()->width());
+        const GraphSize bigger = DiagramSizeFor(F().View()->ClientWidth());
         QCOMPARE(F().Doc()->GraphSize(), QSize(bigger.width, bigger.height));
         QCOMPARE(F().View()->TotalLogicalSize(), QSize(bigger.width, bigger.height));
     }
@@ -417,7 +470,8 @@ private slots:
 
         // a name that really is not there still says so
         QVERIFY(!F().LoadCurveFileFrom(m_folder->File("gone\xE9.TCD")));
-        QCOMPARE(m_prompts.LastText(), std::string("Error to creage a new document."));
+        QCOMPARE(m_prompts.LastText(), "Error to creage a new document.\nCannot open " + m_folder->File("gone\xE9.TCD") +
+                                           ": No such file or directory");
         QCOMPARE(F().View()->Curve().Count(), 2);
     }
 
@@ -447,7 +501,7 @@ private slots:
             {"cut.TCD", "Orvex VO Zivid Data File\r\r\nTotal Data Number :3\r\r\n001 , XData:1.0000,  YData:5.0\r\r\n",
              "The selected file is damaged (the file ends inside the points).\nThe diagram was not changed."},
             {"name.txt", "", "Wrong expansion(.TCD)."},
-            {"missing.TCD", "", "Error to creage a new document."},
+            {"missing.TCD", "", "Error to creage a new document.\nCannot open "},
         };
         for (const auto& r : refused) {
             if (!r.bytes.empty())
@@ -456,7 +510,10 @@ private slots:
             m_prompts.QueueAnswer(PromptAnswer::No);
             m_chosen = QString::fromStdString(m_folder->File(r.name));
             F().OnFileOpen();
-            QCOMPARE(m_prompts.LastText(), std::string(r.message));
+            const std::string expected = std::string(r.name) == "missing.TCD"
+                                             ? r.message + m_folder->File(r.name) + ": No such file or directory"
+                                             : std::string(r.message);
+            QCOMPARE(m_prompts.LastText(), expected);
             QCOMPARE(F().View()->Curve().Count(), 3);
             QCOMPARE(F().Lists().Count(CurveKind::Defined), 1);
             QCOMPARE(List(1001)->rowCount(), 1);
@@ -480,6 +537,194 @@ private slots:
         QCOMPARE(F().Lists().Count(CurveKind::Defined), 1);
         QCOMPARE(List(1001)->item(0, 5)->text(), QStringLiteral("0.045"));
         QCOMPARE(List(1001)->item(0, 7)->text(), QStringLiteral("0.045"));
+    }
+
+    // Zoom In shows the diagram larger with scroll bars; the view's own scroll bars do not put
+    // the scale back; Zoom Out undoes it.
+    void zoomEnlargesTheDiagramScrollsAndZoomOutUndoesIt()
+    {
+        QScrollBar* across = F().View()->horizontalScrollBar();
+        const QSize before = F().View()->TotalDeviceSize();
+        const QSize graph = F().Doc()->GraphSize();
+        const std::vector<int> lines = GridLineColumns();
+        QVERIFY(lines.size() >= 20);
+        QCOMPARE(across->maximum(), 0);
+
+        F().View()->ZoomInAction()->trigger();
+        ClickAt(At(3, 1)); // a point: 1.25 about it
+        QApplication::processEvents();
+        QCOMPARE(F().View()->ZoomScale(), 1.25f);
+        QCOMPARE(F().PaneText(2), QStringLiteral("Zoom Rate :  125%"));
+        QCOMPARE(F().Doc()->GraphSize(), graph);
+        QCOMPARE(F().View()->TotalDeviceSize(), QSize(int(before.width() * 1.25f), int(before.height() * 1.25f)));
+        QVERIFY(across->maximum() > 0);
+        const std::vector<int> zoomed = GridLineColumns();
+        QVERIFY(zoomed.size() >= 2);
+        const double gap = lines[1] - lines[0], zoomedGap = zoomed[1] - zoomed[0];
+        QVERIFY2(std::fabs(zoomedGap - 1.25 * gap) <= 2, qPrintable(QStringLiteral("%1 %2").arg(gap).arg(zoomedGap)));
+
+        // it scrolls: the picture moves with the bar
+        across->setValue(0);
+        const std::vector<int> left = GridLineColumns();
+        across->setValue(across->maximum());
+        const std::vector<int> right = GridLineColumns();
+        QVERIFY(!left.empty() && !right.empty() && right.front() != left.front());
+
+        F().View()->ZoomOutAction()->trigger();
+        ClickAt(QPoint(Viewport()->width() / 2, Viewport()->height() / 2));
+        QApplication::processEvents();
+        QCOMPARE(F().View()->ZoomScale(), 1.0f);
+        QCOMPARE(F().View()->TotalDeviceSize(), before);
+        QCOMPARE(across->maximum(), 0);
+        QCOMPARE(GridLineColumns(), lines);
+    }
+
+    // New and quitting ask before drawn work is lost, as Open does; Yes saves first, and when
+    // nothing got saved nothing is thrown away.
+    void newAndQuittingAskBeforeUnsavedWorkIsLost()
+    {
+        const struct {
+            bool quit;
+            PromptAnswer answer;
+            bool chooseFile;
+            bool gone; // the diagram emptied, or the window closed
+        } cases[] = {
+            {false, PromptAnswer::No, false, true},
+            {false, PromptAnswer::Yes, false, false},
+            {false, PromptAnswer::Yes, true, true},
+            {true, PromptAnswer::No, false, true},
+            {true, PromptAnswer::Yes, false, false},
+            {true, PromptAnswer::Yes, true, true},
+        };
+        int n = 0;
+        for (const auto& c : cases) {
+            if (!F().isVisible())
+                F().show();
+            F().OnFileNew();
+            m_prompts.Clear();
+            F().View()->DrawAction()->trigger();
+            ClickAt(At(1.5, 10));
+            ClickAt(At(4, 1));
+            const std::string file = "saved" + std::to_string(++n) + ".TCD";
+            m_chosen = c.chooseFile ? QString::fromStdString(m_folder->File(file)) : QString();
+            m_prompts.QueueAnswer(c.answer);
+            bool closed = false;
+            if (c.quit)
+                closed = F().close();
+            else
+                F().OnFileNew();
+            QCOMPARE(Shown(), std::vector<std::string>{"Save Graph Data that you edit?"});
+            QCOMPARE(m_prompts.Shown().back().buttons, platform::PromptButtons::YesNo);
+            QCOMPARE(m_prompts.Shown().back().icon, platform::PromptIcon::Question);
+            if (c.quit)
+                QCOMPARE(closed, c.gone);
+            else
+                QCOMPARE(F().View()->Curve().Count(), c.gone ? 0 : 2);
+            QCOMPARE(m_folder->Read(file).rfind("Orvex VO Zivid Data File", 0) == 0, c.chooseFile);
+        }
+        // saved work: nothing to ask
+        F().show();
+        m_prompts.Clear();
+        F().OnFileNew();
+        QVERIFY(F().close());
+        QCOMPARE(Shown(), std::vector<std::string>{});
+    }
+
+    // One printer set-up for the window: Print Config edits it, Print Preview shows it, Print uses it.
+    void printConfigCarriesOverToPrintAndPreview()
+    {
+        if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
+            QSKIP("pdfinfo is not installed");
+        Click(1002);
+        QPrinter* configured = nullptr;
+        testsupport::WhenModalOf<QPageSetupDialog>([&](QPageSetupDialog* dialog) {
+            configured = dialog->printer();
+            dialog->reject();
+        });
+        F().findChild<QAction*>(QStringLiteral("c57606"))->trigger();
+        QCOMPARE(configured, &F().Printer());
+        // what the set-up dialog would choose
+        F().Printer().setPageSize(QPageSize(QPageSize::A5));
+        F().Printer().setPageOrientation(QPageLayout::Landscape);
+
+        QPrinter* previewed = nullptr;
+        testsupport::WhenModalOf<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+            previewed = dialog->printer();
+            dialog->reject();
+        });
+        F().findChild<QAction*>(QStringLiteral("c57609"))->trigger();
+        QCOMPARE(previewed, &F().Printer());
+
+        const QString pdf = QString::fromStdString(m_folder->File("config.pdf"));
+        platform::ReportPrinter::SetPdfTarget(pdf);
+        F().findChild<QAction*>(QStringLiteral("c57607"))->trigger();
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(10000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 4(19|20)(\\.\\d+)? pts"))),
+                 qPrintable(out));
+    }
+
+    // The caption names the file opened or saved; New keeps it.
+    void captionNamesTheOpenFile()
+    {
+        const QString title = QStringLiteral(" - ORVEX K&M Co. Ltd. - Plonder");
+        QCOMPARE(F().windowTitle(), QStringLiteral("\uc81c\ubaa9\uc5c6\uc74c") + title);
+        Click(1002);
+        QVERIFY(F().SaveCurveFileTo(QString::fromStdString(m_folder->File("first.TCD"))));
+        QCOMPARE(F().windowTitle(), QStringLiteral("first.TCD") + title);
+        QVERIFY(F().SaveCurveFileTo(QString::fromStdString(m_folder->File("second.TCD"))));
+        QVERIFY(F().LoadCurveFileFrom(QString::fromStdString(m_folder->File("first.TCD"))));
+        QCOMPARE(F().windowTitle(), QStringLiteral("first.TCD") + title);
+        F().OnFileNew();
+        QCOMPARE(F().windowTitle(), QStringLiteral("first.TCD") + title);
+        // a file that does not open leaves the caption
+        QVERIFY(!F().LoadCurveFileFrom(QString::fromStdString(m_folder->File("none.TCD"))));
+        QCOMPARE(F().windowTitle(), QStringLiteral("first.TCD") + title);
+    }
+
+    // At the default size, and on an 800x600 screen, every field and button shows.
+    void toolbarsShowEveryFieldAndButton()
+    {
+        QVERIFY(F().minimumSizeHint().width() + platform::kWindowFrameAllowance.width() <= 800);
+        QVERIFY(F().minimumSizeHint().height() + platform::kWindowFrameAllowance.height() <= 600);
+        for (const QSize size : {QSize(790, 580), QSize(784, 560)}) {
+            F().resize(size);
+            QApplication::processEvents();
+            QCOMPARE(F().size(), size);
+            VerifyToolbarsShowEverything();
+        }
+        // the labels keep their texts
+        QCOMPARE(F().findChild<QLabel*>(QStringLiteral("c56"))->text(), QStringLiteral("50-1 Multi. of CT Ratio"));
+        QCOMPARE(F().findChild<QLabel*>(QStringLiteral("c52"))->text(), QStringLiteral("Minimum response"));
+    }
+
+    // A file that cannot be read says why, under the usual text, and changes nothing.
+    void unreadableFilesSayWhy()
+    {
+        Click(1002);
+        const std::string fifo = m_folder->File("pipe.TCD");
+        QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+        const std::string zero = m_folder->File("zero.TCD");
+        std::filesystem::create_symlink("/dev/zero", zero);
+        const std::string big = m_folder->Write("big.TCD", "Orvex VO Zivid Data File\r\r\n");
+        std::filesystem::resize_file(big, std::uintmax_t{2} << 30); // 2 GiB, sparse
+        const struct {
+            std::string path;
+            std::string reason;
+        } cases[] = {
+            {fifo, fifo + " is not a regular file."},
+            {zero, zero + " is not a regular file."},
+            {big, big + " is too large (2147483648 bytes)."},
+        };
+        for (const auto& c : cases) {
+            m_prompts.Clear();
+            QVERIFY(!F().LoadCurveFileFrom(c.path));
+            QCOMPARE(Shown(), std::vector<std::string>{"Error to creage a new document.\n" + c.reason});
+            QCOMPARE(m_prompts.Shown().back().icon, platform::PromptIcon::Error);
+            QCOMPARE(F().Lists().Count(CurveKind::Defined), 1);
+        }
     }
 
     void screenshotShowsTwoCurvesAndTheirLegend()

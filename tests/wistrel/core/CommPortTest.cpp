@@ -34,6 +34,11 @@ public:
         errors.push_back(text);
         changed.notify_all();
     }
+    bool WaitError(std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, timeout, [&] { return !errors.empty(); });
+    }
     bool WaitBytes(std::size_t count, std::chrono::milliseconds timeout)
     {
         std::unique_lock lock(mutex);
@@ -61,7 +66,8 @@ struct Pty {
     }
     ~Pty()
     {
-        ::close(master);
+        if (master >= 0)
+            ::close(master);
         ::close(slave);
     }
     std::vector<std::uint8_t> ReadMaster(std::size_t count, std::chrono::milliseconds timeout)
@@ -209,7 +215,7 @@ TEST(CommPort, ReopeningEndsTheOldReaderFirst)
 // A line paced at 115200 baud hands over one byte at a time; the reader takes them in batches.
 TEST(CommPort, PacedStreamArrivesInBatchesNotBytes)
 {
-    dnp3sim::Dnp3StreamSim sim({115200, true, 0, false});
+    dnp3sim::Dnp3StreamSim sim({115200, true, 0, false, {}});
     std::string error;
     ASSERT_TRUE(sim.Start(error)) << error;
     CCommPort port;
@@ -226,6 +232,28 @@ TEST(CommPort, PacedStreamArrivesInBatchesNotBytes)
         << owner.deliveries << " deliveries for " << owner.received.size() << " bytes";
     ASSERT_EQ(sim.Commands().size(), 2u);
     EXPECT_EQ(sim.StrayBytes(), 0u);
+}
+
+// The line going away while bytes are watched is reported with its reason, once.
+TEST(CommPort, LineThatHangsUpIsReportedAsSuch)
+{
+    Pty pty;
+    CCommPort port;
+    RecordingOwner owner;
+    ASSERT_FALSE(port.InitPort(&owner, 2, pty.path, {}));
+    ASSERT_TRUE(port.StartMonitoring());
+    const std::uint8_t byte = 0x05;
+    ASSERT_EQ(::write(pty.master, &byte, 1), 1);
+    ASSERT_TRUE(owner.WaitBytes(1, 2s));
+    ::close(pty.master); // the other end goes: the device side hangs up
+    pty.master = -1;
+    ASSERT_TRUE(owner.WaitError(5s));
+    port.ClosePort(); // the reader has ended: every report it made is in
+
+    std::lock_guard lock(owner.mutex);
+    ASSERT_EQ(owner.errors.size(), 1u);
+    EXPECT_EQ(owner.errors[0], CCommPort::ErrorText("ReadFile()",
+                                                    "The line hung up: the device was removed or closed at its other end.", 2));
 }
 
 } // namespace

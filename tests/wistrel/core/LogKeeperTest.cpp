@@ -147,4 +147,60 @@ TEST_F(LogKeeperTest, FullBufferIsSavedThenClearedWithAutoSaveOn)
     EXPECT_EQ(text.Text(), "next");
 }
 
+// The lines a view draws are the text split at "\n", however the appends cut it.
+TEST_F(LogKeeperTest, LinesFollowTheTextAcrossAppendsClearsAndSets)
+{
+    const auto split = [](const std::string& text) {
+        std::vector<std::string> lines{""};
+        for (const char c : text) {
+            if (c == '\n')
+                lines.emplace_back();
+            else
+                lines.back().push_back(c);
+        }
+        return lines;
+    };
+    const auto lines = [](const wistrel::MonitorText& text) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < text.LineCount(); ++i)
+            out.emplace_back(text.Line(i));
+        return out;
+    };
+    wistrel::LogSettings settings;
+    settings.maxBufferKB = 1;
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"no line end"},
+        {"one\r\n", "two\r\n"},
+        {"cut in a line", " end\r", "\n", "\r\n\r\n", "last"},
+        {"\n\n\n"},
+    };
+    for (const auto& appends : cases) {
+        wistrel::MonitorText text;
+        std::string whole;
+        for (const std::string& piece : appends) {
+            text.Append(piece, settings, kSaveTime);
+            whole += piece;
+        }
+        EXPECT_EQ(lines(text), split(whole)) << whole;
+        EXPECT_EQ(text.LineStart(text.LineCount() - 1), whole.rfind('\n') == std::string::npos ? 0 : whole.rfind('\n') + 1);
+    }
+
+    wistrel::MonitorText text;
+    const unsigned start = text.Generation();
+    text.Append("a\r\nb", settings, kSaveTime);
+    EXPECT_EQ(text.Generation(), start); // growing keeps what a view shows
+    text.Append(std::string(1001, 'x') + "\r\n", settings, kSaveTime);
+    const auto cleared = text.Append("after\r\nend", settings, kSaveTime);
+    ASSERT_TRUE(cleared.cleared);
+    EXPECT_NE(text.Generation(), start);
+    EXPECT_EQ(lines(text), (std::vector<std::string>{"after\r", "end"}));
+    const unsigned beforeSet = text.Generation();
+    text.Set("x\ny\n");
+    EXPECT_NE(text.Generation(), beforeSet);
+    EXPECT_EQ(lines(text), (std::vector<std::string>{"x", "y", ""}));
+    text.Clear();
+    EXPECT_EQ(lines(text), std::vector<std::string>{""});
+}
+
 } // namespace

@@ -24,6 +24,10 @@ bool Dnp3StreamSim::Start(std::string& error)
 {
     if (!m_pty.Open(error))
         return false;
+    if (!m_options.stampsPath.empty() && !(m_stamps = std::fopen(m_options.stampsPath.c_str(), "w"))) {
+        error = m_options.stampsPath + ": " + std::strerror(errno);
+        return false;
+    }
     m_thread = std::thread([this] { Serve(); });
     return true;
 }
@@ -35,6 +39,10 @@ void Dnp3StreamSim::Stop()
         m_thread.join();
     }
     m_pty.Close();
+    if (m_stamps) {
+        std::fclose(m_stamps);
+        m_stamps = nullptr;
+    }
 }
 
 std::vector<TimedCommand> Dnp3StreamSim::Commands() const
@@ -102,6 +110,7 @@ void Dnp3StreamSim::NextEnvelope()
     m_out.clear();
     if (m_options.noise && m_sequence % 10 == 9)
         m_out.push_back(0x5A);
+    m_outSequence = m_sequence;
     const Bytes envelope = Envelope(m_sequence++, frame);
     m_out.insert(m_out.end(), envelope.begin(), envelope.end());
     m_outAt = 0;
@@ -173,6 +182,11 @@ void Dnp3StreamSim::Serve()
         m_outAt += static_cast<std::size_t>(n);
         m_bytesSent += static_cast<std::uint64_t>(n);
         if (m_outAt >= m_out.size()) {
+            if (m_stamps)
+                std::fprintf(m_stamps, "%u %lld\n", static_cast<unsigned>(m_outSequence),
+                             static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                        Clock::now().time_since_epoch())
+                                                        .count()));
             ++m_sentThisRun;
             std::lock_guard lock(m_mutex);
             ++m_envelopesSent;

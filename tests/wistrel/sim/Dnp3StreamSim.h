@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +21,9 @@ struct StreamOptions {
     bool minimal = false;     // only header blocks (the shortest envelopes)
     std::uint64_t frames = 0; // envelopes per start command; 0: until stopped
     bool noise = false;       // a noise byte before every tenth envelope
+    // When set: a line "<sequence> <steady clock ns>" per envelope, written as its last byte
+    // leaves, so a benchmark can tell how far behind the line a program shows it.
+    std::string stampsPath;
 };
 
 struct TimedCommand {
@@ -78,6 +82,8 @@ private:
     // serving thread only
     Bytes m_out;
     std::size_t m_outAt = 0;
+    std::uint16_t m_outSequence = 0;
+    std::FILE* m_stamps = nullptr;
     std::uint64_t m_sentThisRun = 0;
     std::uint16_t m_sequence = 0;
     std::size_t m_sampleIndex = 0;

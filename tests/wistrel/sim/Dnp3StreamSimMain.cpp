@@ -10,11 +10,12 @@ namespace {
 
 void Usage()
 {
-    std::cerr << "usage: dnp3-stream-sim [--baud N] [--minimal] [--frames N] [--noise]\n"
+    std::cerr << "usage: dnp3-stream-sim [--baud N] [--minimal] [--frames N] [--noise] [--stamps FILE]\n"
                  "--baud N    paces the stream at N baud (default 19200; 0: unpaced)\n"
                  "--minimal   sends only header blocks (18-byte envelopes)\n"
                  "--frames N  stops after N envelopes per start command (default: until Stop)\n"
                  "--noise     puts a noise byte before every tenth envelope\n"
+                 "--stamps F  writes \"<sequence> <monotonic ns>\" to F as each envelope's last byte leaves\n"
                  "The first line of output is the device path for [Communication] Device1 of Wistrel.\n";
 }
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
             options.frames = std::strtoull(next().c_str(), nullptr, 10);
         else if (arg == "--noise")
             options.noise = true;
+        else if (arg == "--stamps")
+            options.stampsPath = next();
         else {
             Usage();
             return arg == "--help" || arg == "-h" ? 0 : 2;

@@ -2,15 +2,27 @@
 // and the monitor end to end against the simulated protocol monitor on a pseudo-terminal.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -25,6 +37,7 @@
 #include "testing/ScriptedPromptService.h"
 #include "wistrel/widgets/CCommSettingDlg.h"
 #include "wistrel/widgets/CLogBufferSetupDlg.h"
+#include "wistrel/widgets/CFrameList.h"
 #include "wistrel/widgets/CMainFrame.h"
 #include "wistrel/widgets/CMonitorBar.h"
 #include "wistrel/widgets/COrvexView.h"
@@ -45,7 +58,7 @@ dnp3sim::Bytes Numbered(int sequence)
 }
 
 // What the widgets show once their pending rows and text are drawn.
-QTreeWidget* List(CMainFrame& frame)
+wistrel::CFrameList* List(CMainFrame& frame)
 {
     frame.FrameBar()->Flush();
     return frame.FrameBar()->List();
@@ -54,8 +67,25 @@ QTreeWidget* List(CMainFrame& frame)
 QString ShownText(CMainFrame& frame)
 {
     frame.View()->Flush();
-    return frame.View()->toPlainText();
+    return frame.View()->ShownText();
 }
+
+// The area a widget repainted, from its paint events.
+class PaintedArea final : public QObject {
+public:
+    explicit PaintedArea(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++events;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                pixels += static_cast<long long>(r.width()) * r.height();
+        }
+        return false;
+    }
+    int events = 0;
+    long long pixels = 0;
+};
 
 } // namespace
 
@@ -81,14 +111,14 @@ private slots:
         CMainFrame frame(*m_profile);
         for (int i = 1; i <= 3; ++i)
             Feed(frame, Numbered(i));
-        QTreeWidget* list = List(frame);
-        QCOMPARE(list->columnCount(), 11);
-        QCOMPARE(list->headerItem()->text(4), QStringLiteral("Data Link Function"));
-        QCOMPARE(list->topLevelItemCount(), 3);
-        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("3"));
-        QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("1"));
-        QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("REQUEST LINK STATUS"));
-        QCOMPARE(list->topLevelItem(0)->text(10), QStringLiteral("***"));
+        wistrel::CFrameList* list = List(frame);
+        QCOMPARE(list->ColumnCount(), 11);
+        QCOMPARE(list->HeaderText(4), QStringLiteral("Data Link Function"));
+        QCOMPARE(list->RowCount(), 3);
+        QCOMPARE(list->Text(0, 0), QStringLiteral("3"));
+        QCOMPARE(list->Text(2, 0), QStringLiteral("1"));
+        QCOMPARE(list->Text(0, 4), QStringLiteral("REQUEST LINK STATUS"));
+        QCOMPARE(list->Text(0, 10), QStringLiteral("***"));
         QVERIFY(ShownText(frame).contains(QStringLiteral("    05 64 05 C9 03 00 03 00")));
         QVERIFY(!ShownText(frame).contains(QLatin1Char('\r')));
         QVERIFY(frame.View()->Text().find("\r\n") != std::string::npos);
@@ -99,9 +129,9 @@ private slots:
         CMainFrame frame(*m_profile);
         for (int i = 0; i < 1001; ++i)
             Feed(frame, Numbered(i));
-        QCOMPARE(List(frame)->topLevelItemCount(), 1000);
-        QCOMPARE(List(frame)->topLevelItem(0)->text(0), QStringLiteral("1000"));
-        QCOMPARE(List(frame)->topLevelItem(999)->text(0), QStringLiteral("1"));
+        QCOMPARE(List(frame)->RowCount(), 1000);
+        QCOMPARE(List(frame)->Text(0, 0), QStringLiteral("1000"));
+        QCOMPARE(List(frame)->Text(999, 0), QStringLiteral("1"));
     }
 
     void rightClickRecallsTheFrameOfItsRow()
@@ -112,7 +142,7 @@ private slots:
         frame.FrameBar()->RecallRow(99);
         wistrel::CSelectedFrameDlg* dialog = frame.SelectedFrameDialog();
         QVERIFY(dialog);
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("수신시각 : ") + List(frame)->topLevelItem(99)->text(1));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("수신시각 : ") + List(frame)->Text(99, 1));
         QVERIFY(dialog->FrameText().contains(QStringLiteral("Destination(00021)")));
         auto* edit = dialog->findChild<QPlainTextEdit*>(QStringLiteral("c1006"));
         QVERIFY(edit && edit->isReadOnly());
@@ -140,7 +170,7 @@ private slots:
         for (int i = 1; i <= 3; ++i)
             Feed(frame, Numbered(i));
         frame.findChild<QAction*>(QStringLiteral("a32779"))->trigger();
-        QCOMPARE(List(frame)->topLevelItemCount(), 0);
+        QCOMPARE(List(frame)->RowCount(), 0);
         QVERIFY(ShownText(frame).isEmpty());
         QVERIFY(frame.Monitor().History(0).empty());
         frame.FrameBar()->RecallRow(-1);
@@ -262,7 +292,7 @@ private slots:
 
     void monitorsTheSimulatedControlEndToEnd()
     {
-        dnp3sim::Dnp3StreamSim sim({115200, false, 0, false});
+        dnp3sim::Dnp3StreamSim sim({115200, false, 0, false, {}});
         std::string error;
         QVERIFY2(sim.Start(error), error.c_str());
         m_profile->WriteString(QStringLiteral("Communication"), QStringLiteral("Device1"),
@@ -281,34 +311,34 @@ private slots:
         start->trigger();
         QVERIFY(sim.WaitCommands(1, 2s));
         QCOMPARE(sim.Commands()[0].bytes, (std::array<std::uint8_t, 4>{0x00, 0x00, 0x6D, 0x00}));
-        QTRY_VERIFY_WITH_TIMEOUT(List(frame)->topLevelItemCount() >= 12, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(List(frame)->RowCount() >= 12, 10000);
         frame.findChild<QAction*>(QStringLiteral("a32774"))->trigger();
         QVERIFY(sim.WaitCommands(2, 2s));
         QCOMPARE(sim.Commands()[1].bytes, (std::array<std::uint8_t, 4>{0x00, 0x00, 0x6E, 0x00}));
         QVERIFY(sim.WaitIdle(2s));
         const auto sent = sim.EnvelopesSent();
-        QTRY_COMPARE_WITH_TIMEOUT(static_cast<std::uint64_t>(List(frame)->topLevelItemCount()), sent, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(static_cast<std::uint64_t>(List(frame)->RowCount()), sent, 5000);
 
         // newest first, numbered as sent, decoded as the frames that were sent
         const auto frames = sim.FramesSent();
-        for (int row = 0; row < List(frame)->topLevelItemCount(); ++row)
-            QCOMPARE(List(frame)->topLevelItem(row)->text(0), QString::number(static_cast<int>(sent) - 1 - row));
+        for (int row = 0; row < List(frame)->RowCount(); ++row)
+            QCOMPARE(List(frame)->Text(row, 0), QString::number(static_cast<int>(sent) - 1 - row));
         const auto expected = wistrel::DecodeFrame(frames.back());
-        QCOMPARE(List(frame)->topLevelItem(0)->text(4), QString::fromStdString(expected.columns[4]));
-        QCOMPARE(List(frame)->topLevelItem(0)->text(9), QString::fromStdString(expected.columns[9]));
+        QCOMPARE(List(frame)->Text(0, 4), QString::fromStdString(expected.columns[4]));
+        QCOMPARE(List(frame)->Text(0, 9), QString::fromStdString(expected.columns[9]));
         QCOMPARE(frame.Monitor().Assembler().Counters().syncRejects, std::uint64_t{0});
         QCOMPARE(sim.StrayBytes(), std::uint64_t{0});
 
         // the Selected Frame dialog carries the receive time of its row
-        QTreeWidget* list = List(frame);
-        list->scrollToItem(list->topLevelItem(1));
-        const QPoint at = list->visualItemRect(list->topLevelItem(1)).center();
+        wistrel::CFrameList* list = List(frame);
+        list->ScrollToRow(1);
+        const QPoint at = list->RowRect(1).center();
         QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
         QApplication::sendEvent(list->viewport(), &rightClick);
         QVERIFY(frame.SelectedFrameDialog());
         QCOMPARE(frame.FrameBar()->SelectedRow(), 1);
         QCOMPARE(frame.SelectedFrameDialog()->FrameText().toStdString(), frame.Monitor().History(1));
-        const QString time = List(frame)->topLevelItem(1)->text(1);
+        const QString time = List(frame)->Text(1, 1);
         QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d$")).match(time).hasMatch());
         QCOMPARE(frame.SelectedFrameDialog()->windowTitle(), QStringLiteral("수신시각 : ") + time);
 
@@ -364,6 +394,8 @@ private slots:
         QVERIFY(onGuiThread.load());
         const platform::Prompt shown = m_prompts.Shown().front();
         QVERIFY(shown.text.rfind("WARNING:  ReadFile() Failed with the following error: \n", 0) == 0);
+        // the reason is the line hanging up, not an error number left from elsewhere
+        QVERIFY2(shown.text.find("hung up") != std::string::npos, shown.text.c_str());
         QVERIFY(shown.text.find("\nPort: 3\n") != std::string::npos);
         QCOMPARE(shown.caption, std::string("Application Error"));
         QCOMPARE(m_prompts.Shown().size(), std::size_t{1});
@@ -385,6 +417,185 @@ private slots:
         QVERIFY(!wistrel::CSplashScreen::IsShown());
     }
 
+    // A busy line: what is on screen moves by pixels; only the lines and rows that came are drawn.
+    void newTextAndRowsRepaintOnlyWhatCame()
+    {
+        CMainFrame frame(*m_profile);
+        frame.resize(1000, 900); // a view of many more lines than a frame brings
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        for (int i = 1; i <= 40; ++i)
+            Feed(frame, Numbered(i));
+        frame.Refresh();
+        QApplication::processEvents();
+        QWidget* viewport = frame.View()->viewport();
+        QWidget* listport = frame.FrameBar()->List()->viewport();
+        QVERIFY(frame.View()->FirstVisibleLine() > 0); // the view is full and shows its end
+        PaintedArea view(viewport), list(listport);
+        Feed(frame, dnp3sim::Bytes{0x5A}); // one line of text, no row
+        Feed(frame, Numbered(41));          // 11 lines and a row
+        frame.Refresh();
+        QTRY_VERIFY(view.events > 0 && list.events > 0);
+        QApplication::processEvents();
+        const QFontMetrics metrics(frame.View()->font());
+        const long long viewRows = view.pixels / viewport->width() / metrics.lineSpacing();
+        QVERIFY2(viewRows <= 14, qPrintable(QString::number(viewRows)));
+        QVERIFY2(view.pixels * 2 < static_cast<long long>(viewport->width()) * viewport->height(),
+                 qPrintable(QString::number(view.pixels)));
+        const long long listRows = list.pixels / listport->width() / frame.FrameBar()->List()->RowRect(0).height();
+        QVERIFY2(listRows <= 2, qPrintable(QString::number(listRows)));
+        QCOMPARE(List(frame)->Text(0, 0), QStringLiteral("41"));
+        QVERIFY(ShownText(frame).endsWith(QStringLiteral("Sync/Nosie (0x5A)...\n") +
+                                          QString::fromStdString(frame.Monitor().History(0)).remove(QLatin1Char('\r'))
+                                              .prepend(QString::fromLatin1(wistrel::CFrameCapture::kSeparator))));
+    }
+
+    // The scroll bars catch up with text that keeps coming, and are brought up to date before use.
+    void scrollBarsCatchUpAndAreCurrentWhenUsed()
+    {
+        CMainFrame frame(*m_profile);
+        frame.resize(800, 600);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        wistrel::COrvexView* view = frame.View();
+        QScrollBar* bar = view->verticalScrollBar();
+        for (int i = 1; i <= 30; ++i)
+            Feed(frame, Numbered(i));
+        frame.Refresh();
+        const int end = static_cast<int>(view->ShownText().count(QLatin1Char('\n'))) + 1 - view->VisibleLines();
+        QCOMPARE(view->FirstVisibleLine(), end);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), end, 10000);
+        QCOMPARE(bar->maximum(), end);
+
+        for (int i = 31; i <= 40; ++i)
+            Feed(frame, Numbered(i));
+        frame.Refresh();
+        const int later = view->FirstVisibleLine();
+        QVERIFY(later > end);
+        // one notch up scrolls from what is shown, not from where the bar stood
+        const QPoint at = bar->rect().center();
+        QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &wheel);
+        QVERIFY(view->FirstVisibleLine() < later);
+        QVERIFY(view->FirstVisibleLine() >= later - 10);
+        QCOMPARE(bar->value(), view->FirstVisibleLine());
+    }
+
+    void viewTextIsSelectedAndCopied()
+    {
+        CMainFrame frame(*m_profile);
+        frame.resize(800, 600);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(frame.OpenFile([] {
+            static testsupport::TempFolder files("wistrel-select");
+            files.Write("two.txt", "first line\r\nsecond line\r\n");
+            return QString::fromStdString(files.File("two.txt"));
+        }()));
+        QWidget* viewport = frame.View()->viewport();
+        const QFontMetrics metrics(frame.View()->font());
+        const int row = metrics.lineSpacing();
+        const int column = metrics.horizontalAdvance(QLatin1Char('0'));
+        // from "line" on the first line to "second" on the second (the view's margin is 4)
+        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(4 + 6 * column, row / 2));
+        QTest::mouseMove(viewport, QPoint(4 + 6 * column, row + row / 2));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(4 + 6 * column, row + row / 2));
+        QCOMPARE(frame.View()->SelectedText(), QStringLiteral("line\nsecond"));
+        QTest::keyClick(frame.View(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("line\nsecond"));
+        QTest::keyClick(frame.View(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(frame.View()->SelectedText(), QStringLiteral("first line\nsecond line\n"));
+    }
+
+    // One printer set-up for the window: Print Setup edits it, Print Preview shows it, Print uses it.
+    void printSetUpCarriesOverToPrintAndPreview()
+    {
+        if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
+            QSKIP("pdfinfo is not installed");
+        CMainFrame frame(*m_profile);
+        Feed(frame, Numbered(1));
+        QPrinter* setUp = nullptr;
+        testsupport::WhenModalOf<QPageSetupDialog>([&](QPageSetupDialog* dialog) {
+            setUp = dialog->printer();
+            dialog->reject();
+        });
+        frame.findChild<QAction*>(QStringLiteral("a57606"))->trigger();
+        QCOMPARE(setUp, &frame.Printer());
+        // what the set-up dialog would choose
+        frame.Printer().setPageSize(QPageSize(QPageSize::A5));
+        frame.Printer().setPageOrientation(QPageLayout::Landscape);
+
+        QPrinter* previewed = nullptr;
+        testsupport::WhenModalOf<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+            previewed = dialog->printer();
+            dialog->reject();
+        });
+        frame.findChild<QAction*>(QStringLiteral("a57609"))->trigger();
+        QCOMPARE(previewed, &frame.Printer());
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("view.pdf"));
+        platform::ReportPrinter::SetPdfTarget(pdf);
+        frame.findChild<QAction*>(QStringLiteral("a57607"))->trigger();
+        platform::ReportPrinter::SetPdfTarget(QString());
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(10000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 4(19|20)(\\.\\d+)? pts"))),
+                 qPrintable(out));
+    }
+
+    // Alt+F is the "Wistrel Bar" key; the File menu opens with F10 (and the mouse).
+    void altFTogglesTheFrameBarAndF10OpensTheFileMenu()
+    {
+        CMainFrame frame(*m_profile);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(frame.FrameBar()->isVisible());
+        QTest::keyClick(&frame, Qt::Key_F, Qt::AltModifier);
+        QVERIFY(!frame.FrameBar()->isVisible());
+        QVERIFY(!frame.findChild<QAction*>(QStringLiteral("a32771"))->isChecked());
+        QTest::keyClick(&frame, Qt::Key_F, Qt::AltModifier);
+        QVERIFY(frame.FrameBar()->isVisible());
+        QMenu* file = frame.menuBar()->actions().front()->menu();
+        QVERIFY(file && file->actions().contains(frame.findChild<QAction*>(QStringLiteral("a57603"))));
+        QTest::keyClick(&frame, Qt::Key_F10);
+        QTRY_VERIFY(file->isVisible());
+        file->close();
+    }
+
+    // The restored window and the settings dialogs fit an 800x600 screen, title bars included.
+    void windowAndDialogsFitTheScreen()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        CMainFrame frame(*m_profile);
+        frame.showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const QRect placed = frame.frameGeometry();
+        QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1x%2 at %3,%4").arg(placed.width()).arg(placed.height()).arg(placed.x()).arg(placed.y())));
+        // room for a title bar and borders the window system adds
+        QVERIFY(frame.width() + 16 <= area.width());
+        QVERIFY(frame.height() + 40 <= area.height());
+
+        wistrel::CCommSettingDlg comm(QStringLiteral("이전 설정 없음"), {"COM1"});
+        wistrel::CLogBufferSetupDlg log(100, QStringLiteral("C:"), false);
+        for (QDialog* dialog : {static_cast<QDialog*>(&comm), static_cast<QDialog*>(&log)}) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+            bold.setBold(true);
+            // the caption beside an icon and three title-bar buttons
+            const int caption = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 4 * 24 + 32;
+            QVERIFY2(dialog->width() >= caption, qPrintable(dialog->windowTitle()));
+            // nothing beyond the contents: the dialog keeps its size
+            QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+            QVERIFY(dialog->width() <= 800 && dialog->height() <= 600);
+            dialog->close();
+        }
+    }
+
     void findAndPrintWorkOnTheText()
     {
         QTemporaryDir dir;
@@ -392,9 +603,9 @@ private slots:
         Feed(frame, Numbered(1));
         Feed(frame, dnp3sim::Envelope(2, dnp3sim::LinkFrame(0x44, 3, 1, dnp3sim::Bytes{0xC0, 0xC0, 0x81, 0x80, 0x00})));
         frame.View()->Flush();
-        frame.View()->moveCursor(QTextCursor::Start);
+        frame.View()->MoveToStart();
         QVERIFY(frame.View()->FindText(QStringLiteral("device restart"), false, true));
-        QCOMPARE(frame.View()->textCursor().selectedText(), QStringLiteral("Device Restart"));
+        QCOMPARE(frame.View()->SelectedText(), QStringLiteral("Device Restart"));
         QVERIFY(!frame.View()->FindText(QStringLiteral("device restart"), true, true));
 
         // Open takes a log back, without its closing zero byte
