@@ -152,6 +152,84 @@ private slots:
         QCOMPARE(frame->State().GetSettings().spiReset, 0);
     }
 
+    // The reset commands through their actions: the reset choices of the drop arrow decide
+    // what RESET does; none of them ends the program, on a board that answers or not.
+    void resetCommandsReachTheBoard_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("jtagChoice");  // -1: as a fresh profile has it
+        QTest::addColumn<int>("hwChoice");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<bool>("startup");  // the start-up algorithm ran on the board
+        QTest::addColumn<int>("pulses");  // reset pulses the board took
+        QTest::newRow("RESET, fresh profile") << 32804 << -1 << -1 << true << true << 0;
+        QTest::newRow("RESET, JTAG choice") << 32804 << 1 << 0 << true << true << 0;
+        QTest::newRow("RESET, H/W choice") << 32804 << 0 << 1 << true << false << 1;
+        QTest::newRow("RESET, no choice") << 32804 << 0 << 0 << true << false << 0;
+        QTest::newRow("RESET, both choices") << 32804 << 1 << 1 << true << true << 1;
+        QTest::newRow("JTAG RESET") << 32957 << 0 << 1 << true << true << 0;
+        QTest::newRow("H/W RESET") << 32958 << 1 << 0 << true << false << 1;
+        QTest::newRow("RESET, both choices, silent board") << 32804 << 1 << 1 << false << false << 1;
+        QTest::newRow("JTAG RESET, silent board") << 32957 << 1 << 0 << false << false << 0;
+        QTest::newRow("H/W RESET, silent board") << 32958 << 1 << 0 << false << false << 1;
+    }
+
+    void resetCommandsReachTheBoard()
+    {
+        QFETCH(int, command);
+        QFETCH(int, jtagChoice);
+        QFETCH(int, hwChoice);
+        QFETCH(bool, answers);
+        QFETCH(bool, startup);
+        QFETCH(int, pulses);
+        if (jtagChoice >= 0)
+            WriteIni("Configuration/Jtag_Reset", jtagChoice);
+        if (hwChoice >= 0)
+            WriteIni("Configuration/Spi_Reset", hwChoice);
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        m_board->Faults().deadLine = !answers;
+        frame->Action(command)->trigger();
+        WaitForJob(frame);
+        QCOMPARE(PromptTexts(), QStringList());
+        QCOMPARE(m_board->ResetCount(), pulses);
+        const std::vector<int>& runs = m_board->AlgorithmsRun();
+        QCOMPARE(!runs.empty() && runs.back() == 6, startup);
+        QCOMPARE(m_board->IllegalSteps(), std::vector<std::string>());
+        // The program goes on: the next command runs.
+        frame->Action(command)->trigger();
+        WaitForJob(frame);
+        QCOMPARE(m_board->ResetCount(), 2 * pulses);
+    }
+
+    void resetCommandsKeepOffABoardWithoutPodOrPower_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("pod");
+        QTest::addColumn<QString>("text");
+        for (const int command : {32804, 32957, 32958}) {
+            QTest::addRow("%d without POD", command) << command << false << "NO POD!!!";
+            QTest::addRow("%d without power", command) << command << true << "NO POWER!!!";
+        }
+    }
+
+    void resetCommandsKeepOffABoardWithoutPodOrPower()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, pod);
+        QFETCH(QString, text);
+        WriteIni("Configuration/Spi_Reset", 1);
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        frame->State().SetPodPresent(pod);
+        frame->State().SetPowerOn(false);
+        const std::uint64_t accesses = m_board->AccessCount();
+        frame->Action(command)->trigger();
+        QCOMPARE(PromptTexts(), QStringList{text});
+        QVERIFY(!frame->IsBoardBusy());
+        QCOMPARE(m_board->AccessCount(), accesses);
+    }
+
     void placeholdersAreRefusedOnARealPort()
     {
         CMainFrame* frame = Start(true);
