@@ -434,7 +434,7 @@ void CCoffFrame::Poll()
     const RegisterPortFactory ports = m_ports;
     const auto alive = m_alive;
     platform::Clock* clock = &m_clock;
-    const bool started = m_frame.Board().TryRun([ports, clock, self, rows, reads, alive, addressReads, space] {
+    const bool started = m_frame.Board().TryRun(this, [ports, clock, self, rows, reads, alive, addressReads, space] {
         using Values = std::vector<std::pair<std::int64_t, std::int64_t>>;
         Values values;
         Values addressValues;
@@ -601,11 +601,16 @@ void CCoffFrame::showEvent(QShowEvent* event)
         window->setGeometry(m_placement.Rect());
     if (!m_ports)
         return;
+    // A C240 board samples without a link test.
+    if (m_cpu == vimbrel::CpuType::C240) {
+        m_getData->setChecked(true);
+        return;
+    }
     QPointer<CCoffFrame> self(this);
     const RegisterPortFactory ports = m_ports;
     platform::Clock* clock = &m_clock;
     // Sampling starts when the board answers; a failed test says nothing here.
-    const bool started = m_frame.Board().TryRun([ports, clock, self] {
+    const bool started = m_frame.Board().TryRun(this, [ports, clock, self] {
         const bool ok = ports(*clock).test();
         QMetaObject::invokeMethod(
             self.data(), [self, ok] {

@@ -206,7 +206,7 @@ void CRegisterView::RunTest(bool silent)
     QPointer<CRegisterView> self(this);
     const RegisterPortFactory ports = m_ports;
     platform::Clock* clock = &m_clock;
-    const bool started = m_frame.Board().TryRun([ports, clock, self, silent] {
+    const bool started = m_frame.Board().TryRun(this, [ports, clock, self, silent] {
         const bool ok = ports(*clock).test();
         QMetaObject::invokeMethod(
             self.data(), [self, ok, silent] {
@@ -239,6 +239,12 @@ void CRegisterView::OnGetData(bool checked)
         return;
     }
     m_polling = true;
+    // The C240 monitor has no link test: polling starts and a silent board reads as -1.
+    if (m_cpu == vimbrel::CpuType::C240) {
+        m_getData->setChecked(true);
+        Restart();
+        return;
+    }
     RunTest(false);
 }
 
@@ -265,7 +271,7 @@ void CRegisterView::Poll()
     const RegisterPortFactory ports = m_ports;
     platform::Clock* clock = &m_clock;
     const auto alive = m_alive;
-    const bool started = m_frame.Board().TryRun([ports, clock, self, rows, addresses, alive] {
+    const bool started = m_frame.Board().TryRun(this, [ports, clock, self, rows, addresses, alive] {
         // The pass ends early when its window has gone.
         std::vector<std::int64_t> values;
         if (!*alive)
@@ -377,9 +383,16 @@ void CRegisterView::showEvent(QShowEvent* event)
     m_firstShow = false;
     if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
         window->setGeometry(m_placement.Rect());
-    // A new window starts polling when the board answers; a failed test says nothing here.
-    if (m_polling && m_ports)
-        RunTest(true);
+    // A new window starts polling when the board answers (a C240 board without a test);
+    // a failed test says nothing here.
+    if (!m_polling || !m_ports)
+        return;
+    if (m_cpu == vimbrel::CpuType::C240) {
+        m_getData->setChecked(true);
+        Restart();
+        return;
+    }
+    RunTest(true);
 }
 
 void CRegisterView::hideEvent(QHideEvent* event)

@@ -177,7 +177,7 @@ void CVimbrelApp::PollBoardStatus()
         return;
     const std::uint8_t speed = m_frame->State().GetSettings().portSpeed;
     QPointer<CMainFrame> frame(m_frame.get());
-    m_frame->Board().TryRun([port, speed, frame] {
+    m_frame->Board().TryRun(this, [port, speed, frame] {
         vimbrel::CParallelPort link(*port, 0, speed);
         const vimbrel::PodStatus status = vimbrel::PollPodStatus(link);
         QMetaObject::invokeMethod(

@@ -103,21 +103,34 @@ private slots:
         QCOMPARE(m_board->Memory(1, 0xFFFF), 0x1111);
     }
 
-    void registerWindowSaysWhenTheMonitorDoesNotAnswer()
+    // The C240 monitor has no link test: both windows start sampling at once, and a board
+    // that does not answer shows its failed reads, with no message.
+    void c240WindowsSampleWithoutALinkTest()
     {
         QVERIFY(Start());
         m_board->Faults().deadLine = true;
-        // Start-up board work done first: the window's link test must not find the board busy.
+        // Start-up board work done first: nothing else is waiting for the board.
         m_app->MainFrame()->Board().WaitIdle();
         QCoreApplication::processEvents();
+        const std::uint64_t accesses = m_board->AccessCount();
         m_app->OnViewRegister();
         auto* view = qobject_cast<CRegisterView*>(m_app->RegisterFrame->widget());
         QVERIFY(view);
-        m_app->MainFrame()->Board().WaitIdle();
-        QTRY_VERIFY(!view->GetData()->isChecked());
+        QVERIFY(view->GetData()->isChecked());
+        QVERIFY(view->PollTimer()->isActive());
+        CCoffFrame* monitor = OpenDataMonitor(*m_app, 600, 400);
+        QVERIFY(monitor);
+        QVERIFY(monitor->GetData()->isChecked());
+        QCOMPARE(m_board->AccessCount(), accesses);  // nothing was asked of the board to start
+
         view->GetData()->click();
-        m_app->MainFrame()->Board().WaitIdle();
-        QTRY_VERIFY(PromptTexts().contains("Can't Communicate with DSP B/D!!!"));
+        QVERIFY(!view->PollTimer()->isActive());
+        view->GetData()->click();
+        QVERIFY(view->GetData()->isChecked());
+        QVERIFY(view->PollTimer()->isActive());
+        PollPass(*m_app->MainFrame(), *view);
+        QCOMPARE(view->List()->item(view->LastPolledRows().front(), 2)->text(), QStringLiteral("0xFFFFFFFF"));
+        QCOMPARE(PromptTexts(), QStringList());
     }
 
     void dataMonitorShowsAndWritesC240Variables()
@@ -200,7 +213,7 @@ private slots:
         m_board->Memory(1, 0x0300) = 0x0042;
         // Something else holds the board (the status poll, a command) when the window opens.
         std::atomic<bool> release{false};
-        QVERIFY(m_app->MainFrame()->Board().TryRun([&release] {
+        QVERIFY(m_app->MainFrame()->Board().TryRun(&release, [&release] {
             while (!release.load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }));

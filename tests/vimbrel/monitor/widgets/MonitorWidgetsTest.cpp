@@ -471,6 +471,48 @@ private slots:
         QVERIFY(!monitor->Watch()->item(1, 1)->text().isEmpty());
     }
 
+    // The register window polling at 10 ms keeps the board thread busy all the time; the
+    // data monitor at 500 ms still gets its reads, each behind the pass that is out.
+    void aFastWindowDoesNotStarveASlowOne()
+    {
+        QVERIFY(Start(1));
+        BootBoard();
+        m_board->SetRam(0x808000, 0x11);
+        m_board->SetRam(0x809800, 77);
+        CRegisterView* registers = OpenRegisterWindow(*m_app, 500, 220);
+        QVERIFY(registers);
+        QTRY_VERIFY(registers->GetData()->isChecked());
+        registers->findChild<QLineEdit*>("c1076")->setText("10");
+        registers->ApplyPeriodText();
+        QCOMPARE(registers->PollTimer()->interval(), 10);
+        CCoffFrame* monitor = OpenDataMonitor(*m_app, 700, 400);
+        QVERIFY(monitor);
+        QTableWidget* list = monitor->Addresses()->List();
+        list->item(0, 0)->setText("809800");
+        QTRY_VERIFY(monitor->GetData()->isChecked());
+        QCOMPARE(monitor->Period(), 500);
+        const auto shown = [list] { return list->item(0, 1)->text(); };
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("0x0000004D"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(registers->List()->item(0, 2)->text(), QStringLiteral("0x00000011"), 30000);
+
+        // 88 lands while the register window reads; both windows show the board's new words.
+        m_board->SetRam(0x809800, 88);
+        m_board->SetRam(0x808000, 0x22);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("0x00000058"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(registers->List()->item(0, 2)->text(), QStringLiteral("0x00000022"), 30000);
+
+        // A tick of the data monitor while a register pass is out waits its turn.
+        monitor->findChild<QTimer*>("timer1234")->stop();
+        m_app->MainFrame()->Board().WaitIdle();
+        QCoreApplication::processEvents();
+        m_board->SetRam(0x809800, 99);
+        m_board->HoldAccesses();
+        QTRY_VERIFY_WITH_TIMEOUT(m_board->HeldAccessWaiting(), 30000);
+        monitor->Poll();
+        m_board->ReleaseAccesses();
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("0x00000063"), 30000);
+    }
+
     void memorySaveGoldenTable()
     {
         QVERIFY(Start(1));
