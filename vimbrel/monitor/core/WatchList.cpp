@@ -267,7 +267,7 @@ int WatchList::WordCount(std::size_t row) const {
     return IsSixteenBit(rows_[row].display) ? 1 : 2;
 }
 
-std::optional<ValueEntry> ParseValueEntry(CpuType cpu, WatchDisplay display, const std::string& text) {
+std::optional<ValueEntry> ParseValueEntry(CpuType cpu, const std::string& text) {
     if (text.empty()) return std::nullopt;
     ValueEntry entry;
     const bool c240 = cpu == CpuType::C240;
@@ -285,11 +285,15 @@ std::optional<ValueEntry> ParseValueEntry(CpuType cpu, WatchDisplay display, con
     const bool hex = prefixed || text.back() == 'H' || text.back() == 'h';
     if (!hex && text.find_first_of("ABCDEFabcdef") != std::string::npos) return std::nullopt;
     entry.value = vimbrel::ScanDigits(text, prefixed ? 2 : 0, hex ? 16 : 10, vimbrel::DigitOverflow::Saturate);
-    // The row's width decides, not the value: a small number into a 32-bit variable
-    // clears its high half, a large one into a 16-bit row leaves its neighbour alone.
-    entry.twoWords = c240 && !IsSixteenBit(display);
-    if (c240 && !entry.twoWords) entry.value &= 0xFFFF;
+    entry.twoWords = c240 && static_cast<std::int32_t>(entry.value) > 0xFFFF;
     return entry;
+}
+
+std::vector<WordWrite> ValueWrites(CpuType cpu, std::uint32_t address, const ValueEntry& entry) {
+    if (cpu != CpuType::C240) return {{address, entry.value}};
+    std::vector<WordWrite> writes{{address & 0xFFFF, entry.value & 0xFFFF}};
+    if (entry.twoWords) writes.push_back({(address + 1) & 0xFFFF, entry.value >> 16});
+    return writes;
 }
 
 }  // namespace vimbrel::monitor

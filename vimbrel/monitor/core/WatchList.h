@@ -91,9 +91,20 @@ struct ValueEntry {
 };
 // Text with '.': a real (C3x float word, or the C240 IEEE single in two words).
 // Else hexadecimal with "0X" in front or "H" behind, or decimal without letters A to F.
-// The C240 width follows the row's display type: 32-bit types write two words,
-// 16-bit types one. No value for an empty or refused text.
-std::optional<ValueEntry> ParseValueEntry(CpuType cpu, WatchDisplay display, const std::string& text);
+// The C240 width follows the value typed, whatever the row's type: two words for a real
+// or a number above 65535 as a signed 32-bit value, else one word (0XFFFFFFFF is -1: one
+// word, 0xFFFF). No value for an empty or refused text.
+std::optional<ValueEntry> ParseValueEntry(CpuType cpu, const std::string& text);
+
+// One board word a confirmed entry writes.
+struct WordWrite {
+    std::uint32_t address = 0;
+    std::uint32_t value = 0;  // C3x 32 bits, C240 16 bits
+    bool operator==(const WordWrite&) const = default;
+};
+// C3x: the whole value at the address. C240: its low half at the address, and with two
+// words its high half at the address + 1 (addresses wrap at 0xFFFF).
+std::vector<WordWrite> ValueWrites(CpuType cpu, std::uint32_t address, const ValueEntry& entry);
 inline constexpr const char* kValueEntryHint = "Attach 0X characters front or H characters behind.";
 
 }  // namespace vimbrel::monitor

@@ -62,22 +62,24 @@ void SetRow(QTableWidget* table, int row, const QStringList& texts)
 
 } // namespace
 
-CInputDataDlg::CInputDataDlg(vimbrel::CpuType cpu, WatchDisplay display, const QString& name, QWidget* parent,
-                             bool addressMode)
-    : QDialog(parent), m_cpu(cpu), m_display(display)
+CInputDataDlg::CInputDataDlg(vimbrel::CpuType cpu, const QString& name, QWidget* parent, bool addressMode)
+    : QDialog(parent), m_cpu(cpu)
 {
     setObjectName(QStringLiteral("d139"));
     setWindowTitle(QStringLiteral("Input Data"));
     auto* nameEdit = new QLineEdit(name, this);
     nameEdit->setObjectName(QStringLiteral("c1031"));
     nameEdit->setEnabled(false);
+    // The name shows whole.
+    nameEdit->setMinimumWidth(nameEdit->fontMetrics().horizontalAdvance(name) + 16);
     m_value = new QLineEdit(this);
     m_value->setObjectName(QStringLiteral("c1032"));
     KeepUpperCase(m_value);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("c1016"));
-    // OK writes to the board: no default button.
-    ok->setAutoDefault(false);
+    // The user opened this dialog on one row to write the value typed: Enter confirms it,
+    // and OK reads the text first.
+    ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("c2"));
     cancel->setAutoDefault(false);
@@ -101,7 +103,7 @@ void CInputDataDlg::OnOk()
     const std::string text = m_value->text().toStdString();
     if (text.empty())
         return;
-    m_entry = vimbrel::monitor::ParseValueEntry(m_cpu, m_display, text);
+    m_entry = vimbrel::monitor::ParseValueEntry(m_cpu, text);
     if (!m_entry) {
         platform::Prompts().Show(vimbrel::monitor::kValueEntryHint);
         return;
@@ -356,23 +358,25 @@ void CCoffFrame::ToggleOrChange(int watchRow)
     if (!m_ports || m_frame.IsBoardBusy())
         return;
     const vimbrel::monitor::WatchRow& watched = m_list.Rows()[row];
-    CInputDataDlg dialog(m_cpu, watched.display, QString::fromStdString(watched.name), this);
+    CInputDataDlg dialog(m_cpu, QString::fromStdString(watched.name), this);
     if (dialog.exec() != QDialog::Accepted || !dialog.Entry())
         return;
-    const vimbrel::monitor::ValueEntry entry = *dialog.Entry();
-    const std::uint32_t address = m_list.Address(row);
+    // Variables live in data space.
+    WriteEntry(m_list.Address(row), *dialog.Entry(), 1);
+}
+
+void CCoffFrame::WriteEntry(std::uint32_t address, const vimbrel::monitor::ValueEntry& entry, int space)
+{
+    const std::vector<vimbrel::monitor::WordWrite> writes = vimbrel::monitor::ValueWrites(m_cpu, address, entry);
     const bool c240 = m_cpu == vimbrel::CpuType::C240;
     const RegisterPortFactory ports = m_ports;
-    m_frame.Board().Start([ports, address, entry, c240](vimbrel::BoardJobContext& context) {
+    m_frame.Board().Start([ports, writes, c240, space](vimbrel::BoardJobContext& context) {
         RegisterPort port = ports(context.Clock());
         bool written = true;
-        if (!c240) {
-            written = port.write(address, entry.value);
-        } else {
-            written = port.write(address & 0xFFFF, entry.value & 0xFFFF);
-            if (entry.twoWords)
-                written = port.write((address + 1) & 0xFFFF, entry.value >> 16) && written;
-        }
+        for (const vimbrel::monitor::WordWrite& write : writes)
+            written = (c240 && port.writeIn ? port.writeIn(space, write.address, write.value)
+                                            : port.write(write.address, write.value)) &&
+                      written;
         if (c240 && !written)
             context.Tell("Write Error!", platform::PromptIcon::Error);
     });
@@ -384,26 +388,11 @@ void CCoffFrame::ChangeAddressData()
     WatchDisplay display = WatchDisplay::Hex32;
     if (!m_ports || m_frame.IsBoardBusy() || !m_addresses->ChangeTarget(address, display))
         return;
-    const bool c240 = m_cpu == vimbrel::CpuType::C240;
     const QString text = QString::fromStdString(m_addresses->Model().AddressText(address));
-    CInputDataDlg dialog(m_cpu, display, text, this, true);
+    CInputDataDlg dialog(m_cpu, text, this, true);
     if (dialog.exec() != QDialog::Accepted || !dialog.Entry())
         return;
-    const vimbrel::monitor::ValueEntry entry = *dialog.Entry();
-    const int space = m_addresses->Space();
-    const RegisterPortFactory ports = m_ports;
-    m_frame.Board().Start([ports, address, entry, c240, space](vimbrel::BoardJobContext& context) {
-        RegisterPort port = ports(context.Clock());
-        if (!c240 || !port.writeIn) {
-            port.write(address, entry.value);
-            return;
-        }
-        bool written = port.writeIn(space, address & 0xFFFF, entry.value & 0xFFFF);
-        if (entry.twoWords)
-            written = port.writeIn(space, (address + 1) & 0xFFFF, entry.value >> 16) && written;
-        if (!written)
-            context.Tell("Write Error!", platform::PromptIcon::Error);
-    });
+    WriteEntry(address, *dialog.Entry(), m_addresses->Space());
 }
 
 void CCoffFrame::Poll()

@@ -33,14 +33,12 @@ class CInputDataDlg : public QDialog {
     Q_OBJECT
 public:
     // name: the variable's, or in address mode the address text.
-    CInputDataDlg(vimbrel::CpuType cpu, vimbrel::monitor::WatchDisplay display, const QString& name,
-                  QWidget* parent = nullptr, bool addressMode = false);
+    CInputDataDlg(vimbrel::CpuType cpu, const QString& name, QWidget* parent = nullptr, bool addressMode = false);
     std::optional<vimbrel::monitor::ValueEntry> Entry() const { return m_entry; }
     void OnOk();
 
 private:
     vimbrel::CpuType m_cpu;
-    vimbrel::monitor::WatchDisplay m_display;
     QLineEdit* m_value;
     std::optional<vimbrel::monitor::ValueEntry> m_entry;
 };
@@ -96,6 +94,8 @@ private:
     void ShowSymbolRows();
     void SymbolMenu(const QPoint& at);
     std::vector<std::size_t> SelectedWatchRows() const;
+    // Writes a confirmed value as one board job (C240: in the given memory space).
+    void WriteEntry(std::uint32_t address, const vimbrel::monitor::ValueEntry& entry, int space);
     void StopLog();
 
     CMainFrame& m_frame;

@@ -41,12 +41,15 @@ CDataInputDlg::CDataInputDlg(const QString& name, QWidget* parent) : QDialog(par
     auto* nameEdit = UpperCaseEdit(QStringLiteral("c1166"), this);
     nameEdit->setText(name);
     nameEdit->setEnabled(false);
+    // The register's name shows whole.
+    nameEdit->setMinimumWidth(nameEdit->fontMetrics().horizontalAdvance(name) + 16);
     m_edit = UpperCaseEdit(QStringLiteral("c1167"), this);
     m_edit->installEventFilter(this);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("c1168"));
-    // OK writes to the board: it is no default button, Enter does not press it.
-    ok->setAutoDefault(false);
+    // The user opened this dialog on one register to write the value typed: Enter
+    // confirms it, and OK reads the text first.
+    ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("c2"));
     cancel->setAutoDefault(false);

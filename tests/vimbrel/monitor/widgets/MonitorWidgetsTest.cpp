@@ -513,6 +513,56 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("0x00000063"), 30000);
     }
 
+    // Both one-field value dialogs take Enter as OK: the text typed is checked first, a
+    // refused one keeps the dialog open with its hint.
+    void enterConfirmsTheValueTypedInEitherValueDialog_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("Data Input") << "d191" << "c1167"
+                                    << " Attach front of  Hex Type 0X , Attach behind of Hex Type H.";
+        QTest::newRow("Input Data") << "d139" << "c1032" << "Attach 0X characters front or H characters behind.";
+    }
+
+    void enterConfirmsTheValueTypedInEitherValueDialog()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, edit);
+        QFETCH(QString, hint);
+        QVERIFY(Start(1));
+        BootBoard();
+        bool shown = false;
+        testsupport::WhenModal(dialog, [&](QWidget* box) {
+            shown = true;
+            auto* value = box->findChild<QLineEdit*>(edit);
+            QTest::keyClicks(value, "1f");
+            QTest::keyClick(value, Qt::Key_Return);
+            QCOMPARE(PromptTexts(), QStringList{hint});
+            QVERIFY(box->isVisible());
+            QTest::keyClick(value, Qt::Key_H);
+            QTest::keyClick(value, Qt::Key_Return);
+        });
+        std::uint32_t address = 0;
+        if (dialog == "d191") {
+            CRegisterView* view = OpenRegisterWindow(*m_app, 500, 220);
+            QVERIFY(view);
+            view->List()->selectRow(1);
+            address = 0x808004;
+            view->OnChangeData();
+        } else {
+            CCoffFrame* monitor = OpenDataMonitor(*m_app, 700, 400);
+            QVERIFY(monitor);
+            monitor->Addresses()->List()->item(0, 0)->setText("809C00");
+            monitor->Addresses()->List()->selectRow(0);
+            address = 0x809C00;
+            monitor->ChangeAddressData();
+        }
+        QVERIFY(shown);
+        QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
+        QCOMPARE(m_board->Ram(address), 0x1FU);
+    }
+
     void memorySaveGoldenTable()
     {
         QVERIFY(Start(1));
