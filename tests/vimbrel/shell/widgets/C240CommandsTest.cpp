@@ -83,13 +83,48 @@ private slots:
         QCOMPARE(word(0x12), 0x4400);
         QCOMPARE(word(0x12 + 0x1F), 0x441F);
         QCOMPARE(word(0x12 + 0x20), 0);
-        QCOMPARE(frame->State().FileSize(), (0x10U + 0x23U) * 2);
-        QCOMPARE(frame->Pane(59145)->text(), QStringLiteral("size:     66H"));
+        // The image size recorded is start + size.
+        QCOMPARE(frame->State().FileSize(), 0x320U);
+        QCOMPARE(frame->Pane(59145)->text(), QStringLiteral("size:    320H"));
         const vimbrel::Settings& settings = frame->State().GetSettings();
         QCOMPARE(settings.tms240MemoryArea, 1);
         QCOMPARE(settings.tms240StartAddress, 0x300);
         QCOMPARE(settings.tms240ReadSize, 0x20);
         QCOMPARE(settings.tms240IsAddInfo, 1);
+    }
+
+    // Read as one boot-table block from word 0, the flash comes back out of the buffer whole,
+    // although the size recorded (start + size) is smaller than the table.
+    void aFramedReadShowsStartPlusSizeAndFlashesBackWhole()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        for (std::uint32_t i = 0; i < 0x10; ++i)
+            m_board->OnChipFlash(i) = static_cast<std::uint16_t>(0x2200 + i);
+        m_prompts.QueueAnswer(PromptAnswer::Yes);
+        testsupport::WhenModal(QStringLiteral("d174"), [](QWidget* dialog) {
+            dialog->findChild<QRadioButton*>("c1058")->setChecked(true);
+            dialog->findChild<QLineEdit*>("c1000")->setText("0000");
+            dialog->findChild<QLineEdit*>("c1001")->setText("10");
+            dialog->findChild<QCheckBox*>("c1102")->setChecked(true);
+            dialog->findChild<QLineEdit*>("c1002")->setText("0");
+            QTest::mouseClick(dialog->findChild<QPushButton*>("c1"), Qt::LeftButton);
+        });
+        frame->Action(32842)->trigger();
+        WaitForJob(frame);
+        QCOMPARE(frame->Pane(59145)->text(), QStringLiteral("size:     10H"));
+        QCOMPARE(frame->State().FileSize(), 0x10U);
+        std::uint8_t* buffer = frame->GetBuffer();
+        QCOMPARE(buffer[2 * 17] | (buffer[2 * 17 + 1] << 8), 0x220F);
+        buffer[2 * 17] = 0x77;  // the last word read, changed in the buffer
+        m_prompts.Clear();
+        m_prompts.QueueAnswer(PromptAnswer::Yes);
+        frame->Action(32820)->trigger();
+        WaitForJob(frame);
+        QCOMPARE(PromptTexts().last(), QStringLiteral("Success Program of Flash Rom."));
+        QCOMPARE(m_board->OnChipFlash(0x0000), 0x2200);
+        QCOMPARE(m_board->OnChipFlash(0x000F), 0x2277);
+        QCOMPARE(m_board->OnChipFlash(0x0010), 0xFFFF);
     }
 
     void theDialogKeepsBadRangesOpen()
