@@ -21,6 +21,7 @@
 #include "core/FileIo.h"
 #include "vimbrel/monitor/widgets/CAddressListView.h"
 #include "vimbrel/monitor/widgets/PeriodStepper.h"
+#include "vimbrel/shell/widgets/FlowLayout.h"
 #include "core/PromptService.h"
 #include "qt/Profile.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
@@ -49,6 +50,20 @@ QTableWidget* Table(const QString& name, const QStringList& headers, const QList
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->setVisible(false);
     return table;
+}
+
+// Widgets side by side that wrap as one; stretching (if any) takes the group's spare width.
+QWidget* Group(std::initializer_list<QWidget*> widgets, QWidget* parent, QWidget* stretching = nullptr)
+{
+    auto* group = new QWidget(parent);
+    auto* layout = new QHBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    for (QWidget* widget : widgets) {
+        widget->setParent(group);
+        layout->addWidget(widget, widget == stretching ? 1 : 0);
+    }
+    return group;
 }
 
 void SetRow(QTableWidget* table, int row, const QStringList& texts)
@@ -120,6 +135,7 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
     setObjectName(QStringLiteral("CCoffFrame"));
     setWindowTitle(QStringLiteral("Data Monitor"));
     m_placement.Load(m_profile, QStringLiteral("Coff"));
+    m_placement.Offer(*this);
 
     auto* bar = new QWidget(this);
     m_bar = bar;
@@ -161,20 +177,23 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
         if (m_openDocument)
             m_openDocument(m_fileName->text());
     });
-    auto* barLayout = new QHBoxLayout(bar);
+    // The bar wraps its controls into rows, label and field together, so that every text shows
+    // whole in a narrow window; the file name takes the rest of its row.
+    auto* barLayout = new FlowLayout(bar);
     barLayout->setContentsMargins(4, 2, 4, 2);
     barLayout->addWidget(m_getData);
     auto* periodLabel = new QLabel(QStringLiteral("Period(msec)"), bar);
     periodLabel->setObjectName(QStringLiteral("c1037"));
-    barLayout->addWidget(periodLabel);
-    barLayout->addWidget(m_periodEdit);
-    barLayout->addWidget(m_periodStep);
-    barLayout->addWidget(new QLabel(QStringLiteral("Num"), bar));
-    barLayout->addWidget(m_lineLimit);
+    m_periodEdit->setFixedWidth(m_periodEdit->fontMetrics().horizontalAdvance(QStringLiteral("10000")) + 16);
+    barLayout->addWidget(Group({periodLabel, m_periodEdit, m_periodStep}, bar));
+    m_lineLimit->setFixedWidth(m_lineLimit->fontMetrics().horizontalAdvance(QStringLiteral("10000")) + 16);
+    barLayout->addWidget(Group({new QLabel(QStringLiteral("Num"), bar), m_lineLimit}, bar));
     barLayout->addWidget(m_saveStart);
     barLayout->addWidget(open);
-    barLayout->addWidget(m_fileName, 1);
-    barLayout->addWidget(browse);
+    m_fileName->setMinimumWidth(m_fileName->fontMetrics().horizontalAdvance(QStringLiteral("Noname.txt")) + 16);
+    QWidget* file = Group({m_fileName, browse}, bar, m_fileName);
+    barLayout->addWidget(file);
+    barLayout->SetStretching(file);
     connect(m_getData, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
             m_refresh->start(m_period);
@@ -586,8 +605,6 @@ void CCoffFrame::showEvent(QShowEvent* event)
     if (!m_firstShow)
         return;
     m_firstShow = false;
-    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        window->setGeometry(m_placement.Rect());
     if (!m_ports)
         return;
     // A C240 board samples without a link test.

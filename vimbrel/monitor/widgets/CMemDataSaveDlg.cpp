@@ -71,12 +71,17 @@ CMemDataSaveDlg::CMemDataSaveDlg(MemoryBoard board, CMainFrame& frame, platform:
         m_enabled[k] = new QCheckBox(QString::fromLatin1(c3x ? kC3xBoxes[n] : kC240Boxes[n]), this);
         m_enabled[k]->setObjectName(QString::fromLatin1(ids.enabled[k]));
         m_enabled[k]->setChecked(n == 0);
+        // The C240 form has its texts left of the boxes.
+        if (!c3x)
+            m_enabled[k]->setLayoutDirection(Qt::RightToLeft);
         m_types[k] = new QComboBox(this);
         m_types[k]->setObjectName(QString::fromLatin1(ids.types[k]));
         for (const std::string& entry : vimbrel::monitor::TypeEntries(board))
             m_types[k]->addItem(QString::fromStdString(entry));
         m_types[k]->setCurrentIndex(0);
         m_starts[k] = UpperCaseEdit(QString::fromLatin1(ids.starts[k]), this);
+        // Wide enough for an address typed in full.
+        m_starts[k]->setMinimumWidth(m_starts[k]->fontMetrics().horizontalAdvance(QStringLiteral("0X809800")) + 16);
         grid->addWidget(m_enabled[k], n, 0);
         grid->addWidget(new QLabel(c3x ? QStringLiteral("Data Type :") : QStringLiteral("Data Type:"), this), n, 1);
         grid->addWidget(m_types[k], n, 2);

@@ -102,6 +102,7 @@ CRegisterView::CRegisterView(CMainFrame& frame, platform::Profile& profile, plat
     setObjectName(QStringLiteral("CRegisterView"));
     setWindowTitle(QStringLiteral("Peripherals Register"));
     m_placement.Load(m_profile, QStringLiteral("Register"));
+    m_placement.Offer(*this);
 
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("b109"));
@@ -384,8 +385,6 @@ void CRegisterView::showEvent(QShowEvent* event)
     if (!m_firstShow)
         return;
     m_firstShow = false;
-    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        window->setGeometry(m_placement.Rect());
     // A new window starts polling when the board answers (a C240 board without a test);
     // a failed test says nothing here.
     if (!m_polling || !m_ports)
