@@ -139,27 +139,24 @@ int WatchList::Stride(WatchDisplay display) const {
     return IsSixteenBit(display) ? 1 : 2;
 }
 
-void WatchList::Reconcile(const std::vector<SymbolRow>& symbols) {
+bool WatchList::Reconcile(const std::vector<SymbolRow>& symbols) {
     std::map<std::string, const SymbolRow*> byName;
     for (const SymbolRow& symbol : symbols) byName.emplace(symbol.name, &symbol);
+    bool changed = false;
     std::vector<WatchRow> kept;
     for (WatchRow& row : rows_) {
-        if (const auto it = byName.find(row.name); it != byName.end()) {
-            row.address = it->second->address;
-            kept.push_back(std::move(row));
+        // An expanded array's element rows have no symbol of their own: they go too.
+        const auto it = byName.find(row.name);
+        if (it == byName.end()) {
+            changed = true;
             continue;
         }
-        // An element row stays with its array, at the array's new address.
-        if (const auto element = ElementOf(row.name); element && element->second > 0) {
-            if (const auto base = byName.find(element->first + "[0]"); base != byName.end()) {
-                const std::uint32_t address =
-                    ParseHex(base->second->address) + static_cast<std::uint32_t>(element->second * Stride(row.display));
-                row.address = Format(cpu_ == CpuType::C240 ? "0x%04X" : "0x%06X", address);
-                kept.push_back(std::move(row));
-            }
-        }
+        changed = changed || row.address != it->second->address;
+        row.address = it->second->address;
+        kept.push_back(std::move(row));
     }
     rows_ = std::move(kept);
+    return changed;
 }
 
 WatchList::ArrayResult WatchList::ToggleArray(std::size_t r) {

@@ -56,9 +56,10 @@ public:
     // Adds a symbol unless a row has its name; past 50 rows the first goes. Every
     // row's display type then follows its type text again. False when nothing changed.
     bool Add(const SymbolRow& symbol);
-    // After a new file: rows follow their symbols' new addresses; element rows of an
-    // expanded array stay while the array does; rows without a symbol go.
-    void Reconcile(const std::vector<SymbolRow>& symbols);
+    // Each time the symbol list is drawn: rows follow their symbols' addresses, and rows
+    // without a symbol go, the element rows of an expanded array among them. True when
+    // a row changed.
+    bool Reconcile(const std::vector<SymbolRow>& symbols);
 
     enum class ArrayResult { NotArray, Expanded, Collapsed, TooMany };
     // Expands an array row ("name[0]") into its elements, or collapses it.

@@ -226,6 +226,7 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
     });
     m_addresses = new CAddressListView(m_cpu, m_profile, this);
     m_addresses->changeData = [this] { ChangeAddressData(); };
+    m_addresses->extendMenu = [this](QMenu& menu) { AddBarAndSaveCommands(menu); };
     auto* right = new QSplitter(Qt::Vertical, this);
     right->setObjectName(QStringLiteral("splitBar"));
     right->setHandleWidth(3);
@@ -255,7 +256,11 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
     connect(m_logTimer, &QTimer::timeout, this, &CCoffFrame::LogTick);
     m_fileName->setText(m_profile.GetString(kSection, QStringLiteral("Coff_FileName"), QStringLiteral("Noname.txt")));
     m_lineLimit->setText(QString::number(m_profile.GetInt(kSection, QStringLiteral("LineNumber"), 30)));
+    // The first fill is sorted by name; a later file is listed in its own order.
     RefreshSymbols();
+    SortSymbols(0);
+    // Every draw of the symbol list reconciles the watch list with it.
+    m_symbols->installEventFilter(this);
 }
 
 CCoffFrame::~CCoffFrame()
@@ -281,6 +286,14 @@ void CCoffFrame::RefreshSymbols()
         m_list.Reconcile(m_symbolRows);
         ShowWatchRows();
     }
+}
+
+void CCoffFrame::OnSymbolsDrawn()
+{
+    m_drawQueued = false;
+    RefreshSymbols();
+    if (!m_list.Rows().empty() && m_list.Reconcile(m_symbolRows))
+        ShowWatchRows();
 }
 
 void CCoffFrame::ShowSymbolRows()
@@ -639,6 +652,11 @@ void CCoffFrame::hideEvent(QHideEvent* event)
 
 bool CCoffFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_symbols && event->type() == QEvent::Paint && !m_drawQueued) {
+        // After the paint: the lists do not change while they are drawn.
+        m_drawQueued = true;
+        QMetaObject::invokeMethod(this, &CCoffFrame::OnSymbolsDrawn, Qt::QueuedConnection);
+    }
     if (watched == m_watch && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         DeleteSelected();
@@ -704,13 +722,22 @@ void CCoffFrame::WatchMenu(const QPoint& at)
         addTypes(kC3x);
     else
         addTypes(kC240);
+    AddBarAndSaveCommands(menu);
+    menu.exec(m_watch->viewport()->mapToGlobal(at));
+}
+
+void CCoffFrame::AddBarAndSaveCommands(QMenu& menu)
+{
+    const bool c3x = m_cpu != vimbrel::CpuType::C240;
     menu.addSeparator();
-    QAction* bar = add(32849, QStringLiteral("도구 모음(&T)"));
+    QAction* bar = menu.addAction(QStringLiteral("도구 모음(&T)"));
+    bar->setObjectName(QStringLiteral("a32849"));
     bar->setCheckable(true);
     bar->setChecked(m_bar->isVisible());
     QObject::connect(bar, &QAction::triggered, this, [this] { m_bar->setVisible(!m_bar->isVisible()); });
-    if (memorySave)
-        QObject::connect(add(c3x ? 32933 : 32932, QStringLiteral("Dsp Memory Data Save ")), &QAction::triggered, this,
-                         [this] { memorySave(); });
-    menu.exec(m_watch->viewport()->mapToGlobal(at));
+    if (!memorySave)
+        return;
+    QAction* save = menu.addAction(QStringLiteral("Dsp Memory Data Save "));
+    save->setObjectName(c3x ? QStringLiteral("a32933") : QStringLiteral("a32932"));
+    QObject::connect(save, &QAction::triggered, this, [this] { memorySave(); });
 }

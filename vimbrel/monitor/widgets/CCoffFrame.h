@@ -19,6 +19,7 @@ class CMainFrame;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSpinBox;
 class QSplitter;
@@ -65,6 +66,9 @@ public:
 
     // Refills the symbol list when a new file was loaded, and reconciles the watch list then.
     void RefreshSymbols();
+    // What a draw of the symbol list does: the refill, then the watch list reconciled with
+    // it (expanded array elements, which have no symbol of their own, go).
+    void OnSymbolsDrawn();
     void AddSymbol(int symbolRow);
     void ToggleOrChange(int watchRow);
     // Change Data on the memory address list.
@@ -90,6 +94,8 @@ protected:
 
 private:
     void WatchMenu(const QPoint& at);
+    // The end of the watch list's and the address list's popups: the bar and the memory save.
+    void AddBarAndSaveCommands(QMenu& menu);
     void ShowWatchRows();
     void ShowSymbolRows();
     void SymbolMenu(const QPoint& at);
@@ -125,6 +131,7 @@ private:
     int m_period = 500;
     int m_loadsSeen = 0;
     bool m_passPending = false;
+    bool m_drawQueued = false;
     bool m_firstShow = true;
     WindowPlacement m_placement;
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);

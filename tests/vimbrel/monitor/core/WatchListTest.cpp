@@ -102,17 +102,25 @@ TEST(WatchList, ArraysExpandByTheirStrideAndCollapseOnlyTheirElements) {
     EXPECT_EQ(c240.ToggleArray(c240.Rows().size() - 1), WatchList::ArrayResult::TooMany);
 }
 
-TEST(WatchList, ANewFileMovesKeepsOrDropsRowsAndKeepsExpandedElements) {
+TEST(WatchList, TheReconcileMovesRowsAndDropsRowsWithoutASymbolExpandedElementsToo) {
     WatchList list(CpuType::C32);
     for (const SymbolRow& row : SymbolRows(Program(0))) list.Add(row);
+    EXPECT_FALSE(list.Reconcile(SymbolRows(Program(0))));  // nothing to do
     list.ToggleArray(1);
+    ASSERT_EQ(list.Rows().size(), 8u);
     list.Rows().push_back({"gone", {}, "int", "0x000001", {}, WatchDisplay::Int32});
     SymbolTable second = Program(0x100);
     second.symbols.pop_back();  // _wave is not in the new file
-    list.Reconcile(SymbolRows(second));
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"counter", "buf[0]", "buf[1]", "buf[2]", "buf[3]", "buf[4]", "_twice"}));
+    EXPECT_TRUE(list.Reconcile(SymbolRows(second)));
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"counter", "buf[0]", "_twice"}));
     EXPECT_EQ(list.Rows()[0].address, "0x809900");
-    EXPECT_EQ(list.Rows()[3].address, "0x809912");
+    EXPECT_EQ(list.Rows()[1].address, "0x809910");
+    EXPECT_EQ(list.Rows()[1].display, WatchDisplay::Float);
+    // Expanded again, the next reconcile with the same file takes the elements away.
+    list.ToggleArray(1);
+    EXPECT_EQ(list.Rows().size(), 7u);
+    EXPECT_TRUE(list.Reconcile(SymbolRows(second)));
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"counter", "buf[0]", "_twice"}));
 }
 
 TEST(WatchList, SortsKeepEachRowsDisplayType) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTest>
@@ -299,6 +300,53 @@ private slots:
         QCOMPARE(ini.value("Reg Address/Address2400").toInt(), 0x300);
         QCOMPARE(ini.value("Reg Address/Type2400").toInt(), 9);
         QCOMPARE(ini.value("Reg Address/MemType2400").toInt(), 2);
+    }
+
+    // A label edit ended with Escape still sets the address to the text typed so far.
+    void anAddressLeftWithEscapeKeepsTheTextTyped()
+    {
+        QVERIFY(Start());
+        CCoffFrame* monitor = OpenDataMonitor(*m_app, 600, 400);
+        QVERIFY(monitor);
+        QTableWidget* list = monitor->Addresses()->List();
+        list->setCurrentCell(0, 0);
+        list->editItem(list->item(0, 0));
+        auto* editor = list->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, "30A");
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(monitor->Addresses()->Model().Count(), 1);
+        QCOMPARE(monitor->Addresses()->Model().EntryAddress(0), 0x30AU);
+        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(list->item(0, 0)->text(), QStringLiteral("0x030A"));
+    }
+
+    // The address list's popup ends with the bar and memory-save commands, as the watch list's.
+    void theAddressListsPopupHoldsTheBarAndTheMemorySave()
+    {
+        QVERIFY(Start());
+        CCoffFrame* monitor = OpenDataMonitor(*m_app, 600, 400);
+        QVERIFY(monitor);
+        QMenu menu;
+        monitor->Addresses()->FillMenu(menu);
+        QCOMPARE(menu.objectName(), QStringLiteral("Group Display240"));
+        auto* bar = menu.findChild<QAction*>("a32849");
+        QVERIFY(bar);
+        QCOMPARE(bar->text(), QStringLiteral("도구 모음(&T)"));
+        QVERIFY(bar->isChecked());
+        auto* save = menu.findChild<QAction*>("a32932");
+        QVERIFY(save);
+        QCOMPARE(save->text(), QStringLiteral("Dsp Memory Data Save "));
+        QCOMPARE(menu.actions().last(), save);
+        bar->trigger();
+        QVERIFY(!monitor->findChild<QWidget*>("b107")->isVisible());
+        bool shown = false;
+        testsupport::WhenModal("d180", [&](QWidget* dialog) {
+            shown = true;
+            Click(dialog, "c2");
+        });
+        save->trigger();
+        QVERIFY(shown);
     }
 
     void command32932SavesC240Memory()

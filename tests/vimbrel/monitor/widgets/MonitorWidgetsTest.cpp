@@ -298,12 +298,16 @@ private slots:
         QVERIFY(monitor);
         QTableWidget* symbols = monitor->Symbols();
         QCOMPARE(symbols->rowCount(), 3);
-        QCOMPARE(symbols->item(0, 0)->text(), QStringLiteral("counter"));
-        QCOMPARE(symbols->item(0, 1)->text(), QStringLiteral("0x809800"));
-        QCOMPARE(symbols->item(2, 0)->text(), QStringLiteral("buf[0]"));
-        QCOMPARE(symbols->item(2, 4)->text(), QStringLiteral("3"));
+        // The first fill is sorted by name.
+        QCOMPARE(symbols->item(0, 0)->text(), QStringLiteral("buf[0]"));
+        QCOMPARE(symbols->item(0, 4)->text(), QStringLiteral("3"));
+        QCOMPARE(symbols->item(1, 0)->text(), QStringLiteral("counter"));
+        QCOMPARE(symbols->item(1, 1)->text(), QStringLiteral("0x809800"));
 
-        for (const int row : {0, 0, 1, 2})
+        // The window drawn first: a draw of the symbol list takes expanded elements away.
+        QTRY_VERIFY(monitor->GetData()->isChecked());
+        QCoreApplication::processEvents();
+        for (const int row : {1, 1, 2, 0})
             monitor->AddSymbol(row);
         QCOMPARE(monitor->Watch()->rowCount(), 3);
         monitor->ToggleOrChange(2);  // buf[0] expands
@@ -311,7 +315,6 @@ private slots:
         QCOMPARE(monitor->Watch()->item(3, 0)->text(), QStringLiteral("buf[1]"));
         QCOMPARE(monitor->Watch()->item(3, 3)->text(), QStringLiteral("0x809811"));
 
-        QTRY_VERIFY(monitor->GetData()->isChecked());
         monitor->Poll();
         QTRY_COMPARE(monitor->Watch()->item(0, 1)->text(), QStringLiteral("-2"));
         QCOMPARE(monitor->Watch()->item(1, 1)->text(), QStringLiteral("-1"));
@@ -381,17 +384,25 @@ private slots:
         QCOMPARE(lines.at(2).mid(29, 16), QByteArray("100             "));
         QCOMPARE(lines.at(3).mid(45, 2), QByteArray("-1"));
 
-        // A second file moves the watched variables; the expanded elements follow their array.
+        // A second file moves the watched variables and is listed in its own order; the
+        // expanded elements, which have no symbol of their own, go.
         m_app->LoadImage(program(0x100));
         monitor->Poll();
-        QCOMPARE(monitor->Watch()->rowCount(), 5);
+        QCOMPARE(symbols->item(0, 0)->text(), QStringLiteral("counter"));
+        QCOMPARE(monitor->Watch()->rowCount(), 3);
         QCOMPARE(monitor->Watch()->item(0, 3)->text(), QStringLiteral("0x809900"));
-        QCOMPARE(monitor->Watch()->item(3, 3)->text(), QStringLiteral("0x809911"));
+        QCOMPARE(monitor->Watch()->item(2, 3)->text(), QStringLiteral("0x809910"));
 
+        monitor->ToggleOrChange(2);
+        QCOMPARE(monitor->Watch()->item(3, 3)->text(), QStringLiteral("0x809911"));
         monitor->Watch()->selectRow(3);
         QTest::keyClick(monitor->Watch(), Qt::Key_Delete);
         QCOMPARE(monitor->Watch()->rowCount(), 4);
         QCOMPARE(monitor->Watch()->item(3, 0)->text(), QStringLiteral("buf[2]"));
+        // The next draw of the symbol list takes the expanded elements away.
+        symbols->repaint();
+        QTRY_COMPARE(monitor->Watch()->rowCount(), 3);
+        QCOMPARE(monitor->Watch()->item(2, 0)->text(), QStringLiteral("buf[0]"));
         monitor->DeleteAll();
         QCOMPARE(monitor->Watch()->rowCount(), 0);
     }
@@ -561,6 +572,72 @@ private slots:
         QVERIFY(shown);
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
         QCOMPARE(m_board->Ram(address), 0x1FU);
+    }
+
+    // While the board is read the block's status text and the animation show, no progress
+    // window; the progress window shows while the lines are written, after the last read.
+    void memorySaveShowsTheReadAndTheWriteApart()
+    {
+        QVERIFY(Start(1));
+        BootWithBlocksToSave();
+        struct ProgressWatch : QObject {
+            QWidget* dialog = nullptr;
+            boardsim::SimBoard* board = nullptr;
+            int shown = 0;
+            QString statusThen;
+            std::uint64_t accessesThen = 0;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Show && watched->objectName() == "d142" && watched->isWidgetType() &&
+                    static_cast<QWidget*>(watched)->isWindow()) {
+                    ++shown;
+                    statusThen = dialog ? dialog->findChild<QLabel*>("c1129")->text() : QStringLiteral("?");
+                    accessesThen = board->AccessCount();
+                }
+                return false;
+            }
+        } watch;
+        watch.board = m_board.get();
+        qApp->installEventFilter(&watch);
+        struct During {
+            QString status;
+            bool clip = false;
+            bool progress = false;
+        } during;
+        const QString target = m_dir.path() + "/apart.txt";
+        testsupport::WhenModal("d181", [&](QWidget* dialog) {
+            watch.dialog = dialog;
+            dialog->findChild<QLineEdit*>("c1108")->setText("0X809800");
+            dialog->findChild<QLineEdit*>("c1109")->setText("2");
+            dialog->findChild<QLineEdit*>("c1196")->setText(target);
+            auto* status = dialog->findChild<QLabel*>("c1129");
+            QTimer poll;
+            poll.setInterval(1);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (!m_board->HeldAccessWaiting() || status->text().isEmpty())
+                    return;
+                poll.stop();
+                during.status = status->text();
+                during.clip = dialog->findChild<QWidget*>("c1130")->isVisible();
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    during.progress = during.progress || (window->objectName() == "d142" && window->isVisible());
+                m_board->ReleaseAccesses();
+            });
+            m_board->HoldAccesses();
+            poll.start();
+            Click(dialog, "c1192");
+            m_board->ReleaseAccesses();
+            Click(dialog, "c2");
+        });
+        m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(during.status, QStringLiteral("Data1 is loading...."));
+        QVERIFY(during.clip);
+        QVERIFY(!during.progress);
+        QCOMPARE(watch.shown, 1);
+        QCOMPARE(watch.statusThen, QString());
+        QCOMPARE(watch.accessesThen, m_board->AccessCount());
+        QCOMPARE(Read(target), QByteArray("0x809800\t1.5\r\n0x809801\t-1\r\n"));
     }
 
     void memorySaveGoldenTable()
