@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QGuiApplication>
@@ -8,10 +10,13 @@
 #include <QScreen>
 #include <QTest>
 
+#include "BootSwitchHand.h"
+#include "DemoProgram.h"
 #include "MonitorWindowsDriver.h"
 #include "support/ModalDriver.h"
 #include "support/ScreenFit.h"
 #include "vimbrel/buffer/widgets/BufferWindows.h"
+#include "vimbrel/monitor/widgets/CCoffFrame.h"
 #include "vimbrel/monitor/widgets/CRegisterView.h"
 #include "vimbrel/monitor/widgets/MonitorWindows.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
@@ -45,6 +50,70 @@ private slots:
     void initTestCase() { QVERIFY(SetUpProfile()); }
     void init() { ResetProfile(); }
     void cleanup() { TearDownApp(); }
+
+    // The README's "Trying Vimbrel without a board" on a C32 board: File Open of the demo,
+    // Flash Write ending in its success text, RESET, and the windows show the demo running.
+    void theReadmesDemoRunsOnAC32Board()
+    {
+        boardsim::SimBoard& board = NewBoard();
+        board.SetDemo(true);
+        QCOMPARE(board.Config().boot, boardsim::BootSwitch::Serial);
+        boardsim::BootSwitchHand hand(board, m_prompts);
+        platform::ScopedPrompts withTheHand(hand);
+        CMainFrame* frame = Start(1);
+        QVERIFY(frame);
+        const std::vector<std::uint8_t> coff = boardsim::DemoCoff();
+        const QString demo = Write("vimbrel-demo-c3x.out", QByteArray(reinterpret_cast<const char*>(coff.data()),
+                                                                      static_cast<qsizetype>(coff.size())));
+
+        testsupport::WhenModalOf<QFileDialog>([&demo](QFileDialog* dialog) {
+            dialog->selectFile(demo);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        frame->Action(32852)->trigger();
+        QCOMPARE(QString::fromStdString(frame->State().LoadedFile().path), demo);
+
+        frame->Action(32917)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->IsBoardBusy(), 60000);
+        QVERIFY2(PromptTexts().last().startsWith("Success Program of Flash Rom."), qPrintable(PromptTexts().join('|')));
+        QCOMPARE(board.Config().boot, boardsim::BootSwitch::Rom);
+
+        frame->Action(32804)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->IsBoardBusy(), 60000);
+        QCOMPARE(board.CurrentMode(), boardsim::SimBoard::Mode::Program);
+
+        frame->Action(32772)->trigger();
+        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
+        QVERIFY(monitor);
+        for (int r = 0; r < monitor->Symbols()->rowCount(); ++r)
+            if (monitor->Symbols()->item(r, 0)->text() == "counter")
+                monitor->AddSymbol(r);
+        QCOMPARE(monitor->Watch()->rowCount(), 1);
+        frame->Action(32822)->trigger();
+        auto* registers = qobject_cast<CRegisterView*>(m_app->RegisterFrame->widget());
+        QVERIFY(registers);
+        int timer = -1;
+        for (int r = 0; r < registers->List()->rowCount(); ++r)
+            if (registers->List()->item(r, 1)->text() == "Timer 0 counter")
+                timer = r;
+        QVERIFY(timer >= 0);
+        registers->List()->scrollToItem(registers->List()->item(timer, 0), QAbstractItemView::PositionAtTop);
+        frame->Action(32771)->trigger();
+        auto* listing = m_app->DisassemblyFrame->widget()->findChild<QPlainTextEdit*>("c1000");
+        QVERIFY(listing);
+        QVERIFY2(listing->toPlainText().contains("60809C00"), qPrintable(listing->toPlainText()));
+
+        // The demo runs: its counter and timer 0's counter go on with the board's clock.
+        const auto counter = [monitor] { return monitor->Watch()->item(0, 1)->text(); };
+        const auto timerCount = [registers, timer] { return registers->List()->item(timer, 2)->text(); };
+        QTRY_VERIFY_WITH_TIMEOUT(!counter().isEmpty() && !timerCount().isEmpty(), 30000);
+        const long long counterBefore = counter().toLongLong();
+        const QString timerBefore = timerCount();
+        m_clock->Advance(std::chrono::seconds(2));
+        QTRY_VERIFY_WITH_TIMEOUT(counter().toLongLong() >= counterBefore + 20, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(timerCount() != timerBefore, 30000);
+        QCOMPARE(PromptTexts().filter("DSP Board is not Response."), QStringList());
+    }
 
     // The saved place is the frame's rectangle, window frame included: at every start the whole
     // frame lies inside the screen's available area, centred.
