@@ -640,6 +640,39 @@ private slots:
         QCOMPARE(Read(target), QByteArray("0x809800\t1.5\r\n0x809801\t-1\r\n"));
     }
 
+    // Escape while the board is read stops the read: nothing is written, the dialog stays.
+    void escapeStopsAMemorySaveWhileTheBoardIsRead()
+    {
+        QVERIFY(Start(1));
+        BootWithBlocksToSave();
+        const QString target = m_dir.path() + "/stopped.txt";
+        bool stayed = false;
+        testsupport::WhenModal("d181", [&](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>("c1108")->setText("0X809800");
+            dialog->findChild<QLineEdit*>("c1109")->setText("200");
+            dialog->findChild<QLineEdit*>("c1196")->setText(target);
+            QTimer poll;
+            poll.setInterval(1);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (!m_board->HeldAccessWaiting())
+                    return;
+                poll.stop();
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                m_board->ReleaseAccesses();
+            });
+            m_board->HoldAccesses();
+            poll.start();
+            Click(dialog, "c1192");
+            m_board->ReleaseAccesses();
+            stayed = dialog->isVisible();
+            Click(dialog, "c2");
+        });
+        m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
+        QVERIFY(stayed);
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(!m_app->MainFrame()->IsBoardBusy());
+    }
+
     void memorySaveGoldenTable()
     {
         QVERIFY(Start(1));
