@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BootSwitchHand.h"
 #include "DemoProgram.h"
 #include "SimBoard.h"
 #include "SimC240Board.h"
@@ -22,10 +23,12 @@ void Usage()
                  "                 [--dead-line] [--wrong-echo] [--erase-never-done] [--dq5] [--verify-mismatch K]\n"
                  "                 [--bad-check-once] [--never-halts] [--clear-fails] [--erase-fails]\n"
                  "                 [--external-erase-fails] [--verify-fails]   (C240 board)\n"
-                 "                 [--demo]   (C31/C32: a running program with changing variables; boots from ROM)\n"
+                 "                 [--demo]   (C31/C32: a demo program to flash, whose variables change once it runs)\n"
                  "                 [Vimbrel's own arguments, e.g. --no-splash]\n"
                  "flash chips: AM29F010 AM29F040 HY29F040 AT29C010A AT29C020 AT29C040A\n"
-                 "Set Vimbrel's CPU type and flash type (configuration dialog or profile) to match the board.\n";
+                 "Set Vimbrel's CPU type and flash type (configuration dialog or profile) to match the board.\n"
+                 "The C31/C32 board's boot switch follows Flash Write: on ROM when its success text asks for it,\n"
+                 "back on serial when a new Flash Write is confirmed (--boot sets where it starts).\n";
 }
 
 } // namespace
@@ -40,7 +43,6 @@ int main(int argc, char** argv)
     int chargeUs = 1;
     int eraseMs = 1000;
     bool demo = false;
-    bool bootGiven = false;
     std::vector<char*> passOn{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -78,7 +80,6 @@ int main(int argc, char** argv)
             config.powered = false;
         } else if (arg == "--boot") {
             config.boot = next() == "rom" ? boardsim::BootSwitch::Rom : boardsim::BootSwitch::Serial;
-            bootGiven = true;
         } else if (arg == "--demo") {
             demo = true;
         } else if (arg == "--boot-area") {
@@ -129,8 +130,6 @@ int main(int argc, char** argv)
         boardsim::SimC240PortProvider ports(board);
         return RunVimbrel(count, passOn.data(), ports, install);
     }
-    if (demo && !bootGiven)
-        config.boot = boardsim::BootSwitch::Rom;
     boardsim::SimBoard board(config);
     board.Faults() = faults;
     if (demo) {
@@ -150,5 +149,11 @@ int main(int argc, char** argv)
     board.Flash().SetEraseDuration(platform::Millis(eraseMs));
     board.ChargeInRealTime(std::chrono::microseconds(chargeUs));
     boardsim::SimPortProvider ports(board);
-    return RunVimbrel(count, passOn.data(), ports, install);
+    // The hand on the boot switch sees the message boxes Vimbrel shows.
+    boardsim::BootSwitchHand hand(board, platform::Prompts());
+    return RunVimbrel(count, passOn.data(), ports, [&](CVimbrelApp& app) {
+        install(app);
+        hand.SetInner(platform::Prompts());
+        platform::SetPrompts(&hand);
+    });
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdint>
 
 #include "core/Clock.h"
@@ -15,6 +18,11 @@ public:
     void ChargeOnFakeClock(platform::FakeClock* clock, std::chrono::nanoseconds perAccess);
     void ChargeInRealTime(std::chrono::nanoseconds perAccess);
     std::uint64_t AccessCount() const { return m_accesses; }
+    // From HoldAccesses to ReleaseAccesses every access waits: a test stops the board thread in the middle
+    // of a read. HeldAccessWaiting says an access is waiting now.
+    void HoldAccesses();
+    void ReleaseAccesses();
+    bool HeldAccessWaiting() const { return m_waiting.load(); }
 
 protected:
     // Each register access calls this first.
@@ -25,6 +33,10 @@ private:
     std::chrono::nanoseconds m_charge{0};
     bool m_realCharge = false;
     std::uint64_t m_accesses = 0;
+    std::atomic<bool> m_held{false};
+    std::atomic<bool> m_waiting{false};
+    std::mutex m_holdMutex;
+    std::condition_variable m_holdChanged;
 };
 
 // Hands a simulated board out as every port.

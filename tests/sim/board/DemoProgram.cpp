@@ -25,7 +25,7 @@ std::vector<std::uint8_t> DemoCoff()
     CoffBuilder coff;
     // A loop that branches to itself; the simulated board does not execute it.
     std::vector<std::uint8_t> text;
-    CoffBuilder::Put32(text, 0x60000000 | (kDemoCodeAddress & 0xFFFFFF));
+    CoffBuilder::Put32(text, kDemoFirstWord);
     CoffBuilder::Put32(text, 0x0C800000);
     std::vector<std::uint8_t> data;
     for (std::uint32_t i = 0; i < 0x14; ++i)

@@ -16,6 +16,9 @@ inline constexpr std::uint32_t kDemoSamples = 0x809810;  // int[4]: the counter 
 inline constexpr int kDemoSampleCount = 4;
 inline constexpr std::uint32_t kDemoTimerCounter = 0x808024;  // timer 0 counter: ms since the start
 inline constexpr std::uint32_t kDemoCodeAddress = 0x809C00;
+// The demo's first instruction (a branch to itself): the board runs the demo when its
+// program memory holds it there.
+inline constexpr std::uint32_t kDemoFirstWord = 0x60000000 | (kDemoCodeAddress & 0xFFFFFF);
 
 // The demo values after the program ran for elapsed, handed to set(address, word).
 void DemoValues(std::chrono::nanoseconds elapsed, const std::function<void(std::uint32_t, std::uint32_t)>& set);

@@ -355,7 +355,8 @@ void SimBoard::ProgramWord(std::uint32_t word)
         m_answer = m_faults.wrongEcho ? m_writeAddress ^ 1U : m_writeAddress;
         m_writeState = WriteState::High;
     } else if (Top(word) == 0) {
-        if (m_demo)
+        // The variables change while the program booted is the demo.
+        if (m_demo && Ram(kDemoCodeAddress) == kDemoFirstWord)
             DemoValues(m_clock.Now() - m_demoStart, [this](std::uint32_t address, std::uint32_t value) { m_ram[address] = value; });
         m_answer = Ram(word);
     } else {

@@ -77,7 +77,7 @@ public:
     void EnableAccessLog(bool on) { m_logAccesses = on; }
     const std::vector<Access>& AccessLog() const { return m_log; }
     int ResetCount() const { return m_resets; }
-    // The running program keeps the demo variables changing (see DemoProgram.h).
+    // A booted demo program keeps its variables changing (see DemoProgram.h).
     void SetDemo(bool on);
 
 private:

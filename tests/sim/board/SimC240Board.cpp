@@ -66,7 +66,10 @@ SimC240Board::SimC240Board(PodKind pod, bool powered)
 void SimC240Board::WriteControl(std::uint8_t value)
 {
     Charge();
+    const bool wasRunning = (m_controlPins & 0x04) != 0;
     m_controlPins = static_cast<std::uint8_t>(value ^ kControlInverted);
+    if (m_pod != PodKind::None && m_powered && !wasRunning && (m_controlPins & 0x04))
+        ++m_resets;
 }
 
 std::uint8_t SimC240Board::ReadStatus()
@@ -236,7 +239,9 @@ void SimC240Board::CaptureDr()
     } else if (m_ir == kIrPath) {
         m_capture = m_path;
     } else {
-        m_capture.clear();
+        // Any other instruction selects a one-bit bypass register: it captures 0 and
+        // hands each bit on one clock later.
+        m_capture.assign(1, 0);
     }
 }
 

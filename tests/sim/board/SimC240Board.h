@@ -64,6 +64,8 @@ public:
     C240Faults& Faults() { return m_faults; }
     PodKind& Pod() { return m_pod; }
     bool& Powered() { return m_powered; }
+    // Reset pulses the board took (the reset line released after it was held).
+    int ResetCount() const { return m_resets; }
     // Status polls a started algorithm runs before it halts.
     void SetRunPolls(int polls) { m_runPolls = polls; }
 
@@ -111,6 +113,7 @@ private:
     C240Faults m_faults;
     std::uint8_t m_data = 0;
     std::uint8_t m_controlPins = 0x04;
+    int m_resets = 0;
 
     std::array<std::vector<std::uint16_t>, 4> m_memory;
     std::vector<std::uint16_t> m_flash;

@@ -11,6 +11,7 @@
 #include "vimbrel/buffer/widgets/CBufEditDoc.h"
 #include "vimbrel/buffer/widgets/CBufEditView.h"
 #include "vimbrel/shell/core/MainFrameState.h"
+#include "vimbrel/shell/widgets/FlowLayout.h"
 #include "vimbrel/shell/widgets/WindowPlacement.h"
 
 namespace {
@@ -32,6 +33,7 @@ CBufEditFrame::CBufEditFrame(vimbrel::MainFrameState& state, platform::Profile& 
     setObjectName(QStringLiteral("CBufEditFrame"));
     setWindowTitle(document->Title());
     m_placement.Load(m_profile, QStringLiteral("Buf"));
+    m_placement.Offer(*this);
 
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("b103"));
@@ -39,15 +41,21 @@ CBufEditFrame::CBufEditFrame(vimbrel::MainFrameState& state, platform::Profile& 
     m_viewMode = List(QStringLiteral("c1012"), {QStringLiteral("  8BIT"), QStringLiteral("16BIT"), QStringLiteral("32BIT")}, m_bar);
     m_addrMode = List(QStringLiteral("c1013"), {QStringLiteral("1 BYTE"), QStringLiteral("2 BYTE"), QStringLiteral("4 BYTE")}, m_bar);
     m_dataType = List(QStringLiteral("c1014"), {QStringLiteral("0123 : Moto"), QStringLiteral("3210 : Intel")}, m_bar);
-    auto* barLayout = new QHBoxLayout(m_bar);
+    // Each label with its list; the pairs wrap into rows in a narrow window, texts whole.
+    auto* barLayout = new FlowLayout(m_bar);
     barLayout->setContentsMargins(4, 2, 4, 2);
-    barLayout->addWidget(new QLabel(QStringLiteral("Dispaly Mode :"), m_bar));
-    barLayout->addWidget(m_viewMode);
-    barLayout->addWidget(new QLabel(QStringLiteral("Addr Inc :"), m_bar));
-    barLayout->addWidget(m_addrMode);
-    barLayout->addWidget(new QLabel(QStringLiteral("Data Type :"), m_bar));
-    barLayout->addWidget(m_dataType);
-    barLayout->addStretch(1);
+    const std::pair<const char*, QComboBox*> pairs[] = {
+        {"Dispaly Mode :", m_viewMode}, {"Addr Inc :", m_addrMode}, {"Data Type :", m_dataType}};
+    for (const auto& [text, list] : pairs) {
+        auto* pair = new QWidget(m_bar);
+        auto* pairLayout = new QHBoxLayout(pair);
+        pairLayout->setContentsMargins(0, 0, 0, 0);
+        pairLayout->setSpacing(4);
+        pairLayout->addWidget(new QLabel(QString::fromLatin1(text), pair));
+        list->setParent(pair);
+        pairLayout->addWidget(list);
+        barLayout->addWidget(pair);
+    }
 
     m_view = new CBufEditView(state, this);
     m_document->SetBuffer(state.Buffer());
@@ -101,7 +109,6 @@ void CBufEditFrame::showEvent(QShowEvent* event)
     if (QMdiSubWindow* window = SubWindow(); window && !m_placed) {
         m_placed = true;
         window->installEventFilter(this);
-        window->setGeometry(m_placement.Rect());
     }
     // Back where the user left it: the stored top on a line start, inside the buffer.
     std::int64_t top = m_top & 0xFFFFF0;

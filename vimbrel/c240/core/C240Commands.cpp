@@ -100,7 +100,7 @@ std::optional<C240FlashSetup> PrepareC240FlashCommand(FlashCommand command, Main
     const Settings& settings = frame.GetSettings();
     const std::span<const std::uint8_t> buffer = std::as_const(frame).Buffer();
     std::string error;
-    if (!CheckC240BootTable(buffer, frame.FileSize(), settings.externalFlashOption != 0, error)) {
+    if (!CheckC240BootTable(buffer, frame.TableBytes(), settings.externalFlashOption != 0, error)) {
         env.prompts.Show("The buffer does not hold a TMS320C240 program to write: " + error + ". Nothing was written.",
                          PromptIcon::Error);
         return std::nullopt;
@@ -111,7 +111,7 @@ std::optional<C240FlashSetup> PrepareC240FlashCommand(FlashCommand command, Main
     setup.portIndex = settings.jtagPort;
     setup.portSpeed = settings.portSpeed;
     setup.externalFlash = settings.externalFlashOption != 0;
-    const std::size_t words = std::min<std::size_t>(frame.FileSize(), buffer.size()) / 2;
+    const std::size_t words = std::min<std::size_t>(frame.TableBytes(), buffer.size()) / 2;
     setup.image.reserve(words);
     for (std::size_t i = 0; i < words; ++i)
         setup.image.push_back(WordAt(buffer, i));
@@ -195,6 +195,8 @@ bool ParseMemReadRequest(const std::string& startText, const std::string& sizeTe
     // Every word the read writes must lie inside the buffer.
     return static_cast<std::uint64_t>(MemReadExtentWords(request)) * 2 <= bufferBytes;
 }
+
+std::uint32_t MemReadImageSize(const MemReadRequest& request) { return request.start + request.size; }
 
 std::uint32_t MemReadExtentWords(const MemReadRequest& request)
 {

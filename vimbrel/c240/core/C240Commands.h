@@ -69,6 +69,8 @@ bool ParseMemReadRequest(const std::string& startText, const std::string& sizeTe
                          std::size_t bufferBytes, MemReadRequest& request);
 // Words the request writes into the buffer from word 0 on, header and end mark included.
 std::uint32_t MemReadExtentWords(const MemReadRequest& request);
+// The image size a read records (and the size pane shows): start + size.
+std::uint32_t MemReadImageSize(const MemReadRequest& request);
 
 struct MemReadResult {
     std::vector<std::uint16_t> words;  // what was read, in order
@@ -76,8 +78,8 @@ struct MemReadResult {
 };
 MemReadResult RunMemReadJob(const MemReadRequest& request, CC240Jtag& jtag, ParallelPort& port,
                             BoardJobContext& context);
-// Writes header, words and end mark into the buffer and returns the image size in
-// bytes: those written from word 0, or 0 after a Cancel.
+// Writes header, words and end mark into the buffer and returns the bytes of the buffer
+// it filled from word 0 (the table a flash command may take), or 0 after a Cancel.
 std::uint32_t ApplyMemRead(const MemReadRequest& request, const MemReadResult& result, std::span<std::uint8_t> buffer);
 
 } // namespace vimbrel

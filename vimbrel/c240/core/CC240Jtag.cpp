@@ -718,6 +718,13 @@ int CC240Jtag::ProgramOrVerify(int type)
     return done(mismatch ? kC240VerifyMismatch : kC240Ok);
 }
 
-int CC240Jtag::JtagReset() { return RunAlgorithm(3, C240Algorithm::Startup); }
+int CC240Jtag::JtagReset()
+{
+    // No test reset comes first: the TAP may sit in Test-Logic-Reset (at power-up, or after
+    // the monitor link held TRST), where the first scan's path would miss Shift-IR. Clocks
+    // with TMS low reach Run-Test/Idle from there and from every state a scan ends in.
+    Idle();
+    return RunAlgorithm(3, C240Algorithm::Startup);
+}
 
 } // namespace vimbrel

@@ -120,7 +120,8 @@ std::string LoadingText(MemoryBoard board, int block, const std::array<bool, 4>&
 
 std::int64_t MaxLength(MemoryBoard board) { return board == MemoryBoard::C3x ? 0x1000000 : 0x10000; }
 
-std::string FormatMemoryTable(MemoryBoard board, const std::vector<MemorySaveColumn>& columns, std::int64_t length) {
+std::string FormatMemoryTable(MemoryBoard board, const std::vector<MemorySaveColumn>& columns, std::int64_t length,
+                              const std::function<void(std::int64_t line)>& lineDone) {
     std::string text;
     if (columns.empty()) return text;
     const bool single = columns.size() == 1;
@@ -140,6 +141,7 @@ std::string FormatMemoryTable(MemoryBoard board, const std::vector<MemorySaveCol
             address[c] += static_cast<std::uint32_t>(Stride(board, column.typeCode));
         }
         text += line + "\r\n";
+        if (lineDone) lineDone(i);
     }
     return text;
 }

@@ -40,8 +40,9 @@ std::string LoadingText(MemoryBoard board, int block, const std::array<bool, 4>&
 // Words one block may ask for: no more than the board's address space holds.
 std::int64_t MaxLength(MemoryBoard board);
 
-// The whole table, one line per value index, "\r\n" after each line.
-std::string FormatMemoryTable(MemoryBoard board, const std::vector<MemorySaveColumn>& columns, std::int64_t length);
+// The whole table, one line per value index, "\r\n" after each line; lineDone(i) after line i.
+std::string FormatMemoryTable(MemoryBoard board, const std::vector<MemorySaveColumn>& columns, std::int64_t length,
+                              const std::function<void(std::int64_t line)>& lineDone = {});
 
 // Reads the enabled blocks word by word. A read returns the word or nothing
 // (a failed C240 read); failed reads are kept as 0xFFFF and counted.

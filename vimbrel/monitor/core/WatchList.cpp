@@ -139,27 +139,24 @@ int WatchList::Stride(WatchDisplay display) const {
     return IsSixteenBit(display) ? 1 : 2;
 }
 
-void WatchList::Reconcile(const std::vector<SymbolRow>& symbols) {
+bool WatchList::Reconcile(const std::vector<SymbolRow>& symbols) {
     std::map<std::string, const SymbolRow*> byName;
     for (const SymbolRow& symbol : symbols) byName.emplace(symbol.name, &symbol);
+    bool changed = false;
     std::vector<WatchRow> kept;
     for (WatchRow& row : rows_) {
-        if (const auto it = byName.find(row.name); it != byName.end()) {
-            row.address = it->second->address;
-            kept.push_back(std::move(row));
+        // An expanded array's element rows have no symbol of their own: they go too.
+        const auto it = byName.find(row.name);
+        if (it == byName.end()) {
+            changed = true;
             continue;
         }
-        // An element row stays with its array, at the array's new address.
-        if (const auto element = ElementOf(row.name); element && element->second > 0) {
-            if (const auto base = byName.find(element->first + "[0]"); base != byName.end()) {
-                const std::uint32_t address =
-                    ParseHex(base->second->address) + static_cast<std::uint32_t>(element->second * Stride(row.display));
-                row.address = Format(cpu_ == CpuType::C240 ? "0x%04X" : "0x%06X", address);
-                kept.push_back(std::move(row));
-            }
-        }
+        changed = changed || row.address != it->second->address;
+        row.address = it->second->address;
+        kept.push_back(std::move(row));
     }
     rows_ = std::move(kept);
+    return changed;
 }
 
 WatchList::ArrayResult WatchList::ToggleArray(std::size_t r) {
@@ -267,7 +264,7 @@ int WatchList::WordCount(std::size_t row) const {
     return IsSixteenBit(rows_[row].display) ? 1 : 2;
 }
 
-std::optional<ValueEntry> ParseValueEntry(CpuType cpu, WatchDisplay display, const std::string& text) {
+std::optional<ValueEntry> ParseValueEntry(CpuType cpu, const std::string& text) {
     if (text.empty()) return std::nullopt;
     ValueEntry entry;
     const bool c240 = cpu == CpuType::C240;
@@ -285,11 +282,15 @@ std::optional<ValueEntry> ParseValueEntry(CpuType cpu, WatchDisplay display, con
     const bool hex = prefixed || text.back() == 'H' || text.back() == 'h';
     if (!hex && text.find_first_of("ABCDEFabcdef") != std::string::npos) return std::nullopt;
     entry.value = vimbrel::ScanDigits(text, prefixed ? 2 : 0, hex ? 16 : 10, vimbrel::DigitOverflow::Saturate);
-    // The row's width decides, not the value: a small number into a 32-bit variable
-    // clears its high half, a large one into a 16-bit row leaves its neighbour alone.
-    entry.twoWords = c240 && !IsSixteenBit(display);
-    if (c240 && !entry.twoWords) entry.value &= 0xFFFF;
+    entry.twoWords = c240 && static_cast<std::int32_t>(entry.value) > 0xFFFF;
     return entry;
+}
+
+std::vector<WordWrite> ValueWrites(CpuType cpu, std::uint32_t address, const ValueEntry& entry) {
+    if (cpu != CpuType::C240) return {{address, entry.value}};
+    std::vector<WordWrite> writes{{address & 0xFFFF, entry.value & 0xFFFF}};
+    if (entry.twoWords) writes.push_back({(address + 1) & 0xFFFF, entry.value >> 16});
+    return writes;
 }
 
 }  // namespace vimbrel::monitor

@@ -56,9 +56,10 @@ public:
     // Adds a symbol unless a row has its name; past 50 rows the first goes. Every
     // row's display type then follows its type text again. False when nothing changed.
     bool Add(const SymbolRow& symbol);
-    // After a new file: rows follow their symbols' new addresses; element rows of an
-    // expanded array stay while the array does; rows without a symbol go.
-    void Reconcile(const std::vector<SymbolRow>& symbols);
+    // Each time the symbol list is drawn: rows follow their symbols' addresses, and rows
+    // without a symbol go, the element rows of an expanded array among them. True when
+    // a row changed.
+    bool Reconcile(const std::vector<SymbolRow>& symbols);
 
     enum class ArrayResult { NotArray, Expanded, Collapsed, TooMany };
     // Expands an array row ("name[0]") into its elements, or collapses it.
@@ -91,9 +92,20 @@ struct ValueEntry {
 };
 // Text with '.': a real (C3x float word, or the C240 IEEE single in two words).
 // Else hexadecimal with "0X" in front or "H" behind, or decimal without letters A to F.
-// The C240 width follows the row's display type: 32-bit types write two words,
-// 16-bit types one. No value for an empty or refused text.
-std::optional<ValueEntry> ParseValueEntry(CpuType cpu, WatchDisplay display, const std::string& text);
+// The C240 width follows the value typed, whatever the row's type: two words for a real
+// or a number above 65535 as a signed 32-bit value, else one word (0XFFFFFFFF is -1: one
+// word, 0xFFFF). No value for an empty or refused text.
+std::optional<ValueEntry> ParseValueEntry(CpuType cpu, const std::string& text);
+
+// One board word a confirmed entry writes.
+struct WordWrite {
+    std::uint32_t address = 0;
+    std::uint32_t value = 0;  // C3x 32 bits, C240 16 bits
+    bool operator==(const WordWrite&) const = default;
+};
+// C3x: the whole value at the address. C240: its low half at the address, and with two
+// words its high half at the address + 1 (addresses wrap at 0xFFFF).
+std::vector<WordWrite> ValueWrites(CpuType cpu, std::uint32_t address, const ValueEntry& entry);
 inline constexpr const char* kValueEntryHint = "Attach 0X characters front or H characters behind.";
 
 }  // namespace vimbrel::monitor

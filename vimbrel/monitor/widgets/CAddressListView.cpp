@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <array>
 
@@ -21,6 +22,24 @@ using vimbrel::monitor::WatchDisplay;
 namespace {
 
 const QString kSection = QString::fromLatin1(AddressList::kSection);
+
+// Typing an address: Escape ends the edit as Enter does and keeps the text typed so far.
+class AddressDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+};
 
 } // namespace
 
@@ -37,6 +56,7 @@ CAddressListView::CAddressListView(vimbrel::CpuType cpu, platform::Profile& prof
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The address is typed into the label (F2 or a click on a selected row).
     m_list->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    m_list->setItemDelegateForColumn(0, new AddressDelegate(m_list));
     m_list->installEventFilter(this);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -417,4 +437,6 @@ void CAddressListView::FillMenu(QMenu& menu)
     QAction* disassemble = add(32835, QStringLiteral("Disassemble"));
     disassemble->setEnabled(!c240);
     connect(disassemble, &QAction::triggered, this, &CAddressListView::ToggleDisassemble);
+    if (extendMenu)
+        extendMenu(menu);
 }

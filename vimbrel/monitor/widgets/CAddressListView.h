@@ -47,10 +47,11 @@ public:
     // else the continuous start.
     bool ChangeTarget(std::uint32_t& address, vimbrel::monitor::WatchDisplay& display) const;
     int RowsPerPage() const;
-    // The popup's commands, added to menu (the frame adds its own after them).
+    // The popup's commands, added to menu, then the frame's (extendMenu).
     void FillMenu(QMenu& menu);
 
     std::function<void()> changeData;  // Change Data on this list (32780 and double click)
+    std::function<void(QMenu&)> extendMenu;  // the frame's commands at the end of the popup
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

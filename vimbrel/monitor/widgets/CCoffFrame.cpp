@@ -21,6 +21,7 @@
 #include "core/FileIo.h"
 #include "vimbrel/monitor/widgets/CAddressListView.h"
 #include "vimbrel/monitor/widgets/PeriodStepper.h"
+#include "vimbrel/shell/widgets/FlowLayout.h"
 #include "core/PromptService.h"
 #include "qt/Profile.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
@@ -51,6 +52,20 @@ QTableWidget* Table(const QString& name, const QStringList& headers, const QList
     return table;
 }
 
+// Widgets side by side that wrap as one; stretching (if any) takes the group's spare width.
+QWidget* Group(std::initializer_list<QWidget*> widgets, QWidget* parent, QWidget* stretching = nullptr)
+{
+    auto* group = new QWidget(parent);
+    auto* layout = new QHBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    for (QWidget* widget : widgets) {
+        widget->setParent(group);
+        layout->addWidget(widget, widget == stretching ? 1 : 0);
+    }
+    return group;
+}
+
 void SetRow(QTableWidget* table, int row, const QStringList& texts)
 {
     for (int c = 0; c < texts.size(); ++c) {
@@ -62,22 +77,24 @@ void SetRow(QTableWidget* table, int row, const QStringList& texts)
 
 } // namespace
 
-CInputDataDlg::CInputDataDlg(vimbrel::CpuType cpu, WatchDisplay display, const QString& name, QWidget* parent,
-                             bool addressMode)
-    : QDialog(parent), m_cpu(cpu), m_display(display)
+CInputDataDlg::CInputDataDlg(vimbrel::CpuType cpu, const QString& name, QWidget* parent, bool addressMode)
+    : QDialog(parent), m_cpu(cpu)
 {
     setObjectName(QStringLiteral("d139"));
     setWindowTitle(QStringLiteral("Input Data"));
     auto* nameEdit = new QLineEdit(name, this);
     nameEdit->setObjectName(QStringLiteral("c1031"));
     nameEdit->setEnabled(false);
+    // The name shows whole.
+    nameEdit->setMinimumWidth(nameEdit->fontMetrics().horizontalAdvance(name) + 16);
     m_value = new QLineEdit(this);
     m_value->setObjectName(QStringLiteral("c1032"));
     KeepUpperCase(m_value);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("c1016"));
-    // OK writes to the board: no default button.
-    ok->setAutoDefault(false);
+    // The user opened this dialog on one row to write the value typed: Enter confirms it,
+    // and OK reads the text first.
+    ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("c2"));
     cancel->setAutoDefault(false);
@@ -101,7 +118,7 @@ void CInputDataDlg::OnOk()
     const std::string text = m_value->text().toStdString();
     if (text.empty())
         return;
-    m_entry = vimbrel::monitor::ParseValueEntry(m_cpu, m_display, text);
+    m_entry = vimbrel::monitor::ParseValueEntry(m_cpu, text);
     if (!m_entry) {
         platform::Prompts().Show(vimbrel::monitor::kValueEntryHint);
         return;
@@ -118,6 +135,7 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
     setObjectName(QStringLiteral("CCoffFrame"));
     setWindowTitle(QStringLiteral("Data Monitor"));
     m_placement.Load(m_profile, QStringLiteral("Coff"));
+    m_placement.Offer(*this);
 
     auto* bar = new QWidget(this);
     m_bar = bar;
@@ -159,20 +177,23 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
         if (m_openDocument)
             m_openDocument(m_fileName->text());
     });
-    auto* barLayout = new QHBoxLayout(bar);
+    // The bar wraps its controls into rows, label and field together, so that every text shows
+    // whole in a narrow window; the file name takes the rest of its row.
+    auto* barLayout = new FlowLayout(bar);
     barLayout->setContentsMargins(4, 2, 4, 2);
     barLayout->addWidget(m_getData);
     auto* periodLabel = new QLabel(QStringLiteral("Period(msec)"), bar);
     periodLabel->setObjectName(QStringLiteral("c1037"));
-    barLayout->addWidget(periodLabel);
-    barLayout->addWidget(m_periodEdit);
-    barLayout->addWidget(m_periodStep);
-    barLayout->addWidget(new QLabel(QStringLiteral("Num"), bar));
-    barLayout->addWidget(m_lineLimit);
+    m_periodEdit->setFixedWidth(m_periodEdit->fontMetrics().horizontalAdvance(QStringLiteral("10000")) + 16);
+    barLayout->addWidget(Group({periodLabel, m_periodEdit, m_periodStep}, bar));
+    m_lineLimit->setFixedWidth(m_lineLimit->fontMetrics().horizontalAdvance(QStringLiteral("10000")) + 16);
+    barLayout->addWidget(Group({new QLabel(QStringLiteral("Num"), bar), m_lineLimit}, bar));
     barLayout->addWidget(m_saveStart);
     barLayout->addWidget(open);
-    barLayout->addWidget(m_fileName, 1);
-    barLayout->addWidget(browse);
+    m_fileName->setMinimumWidth(m_fileName->fontMetrics().horizontalAdvance(QStringLiteral("Noname.txt")) + 16);
+    QWidget* file = Group({m_fileName, browse}, bar, m_fileName);
+    barLayout->addWidget(file);
+    barLayout->SetStretching(file);
     connect(m_getData, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
             m_refresh->start(m_period);
@@ -205,6 +226,7 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
     });
     m_addresses = new CAddressListView(m_cpu, m_profile, this);
     m_addresses->changeData = [this] { ChangeAddressData(); };
+    m_addresses->extendMenu = [this](QMenu& menu) { AddBarAndSaveCommands(menu); };
     auto* right = new QSplitter(Qt::Vertical, this);
     right->setObjectName(QStringLiteral("splitBar"));
     right->setHandleWidth(3);
@@ -234,7 +256,11 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
     connect(m_logTimer, &QTimer::timeout, this, &CCoffFrame::LogTick);
     m_fileName->setText(m_profile.GetString(kSection, QStringLiteral("Coff_FileName"), QStringLiteral("Noname.txt")));
     m_lineLimit->setText(QString::number(m_profile.GetInt(kSection, QStringLiteral("LineNumber"), 30)));
+    // The first fill is sorted by name; a later file is listed in its own order.
     RefreshSymbols();
+    SortSymbols(0);
+    // Every draw of the symbol list reconciles the watch list with it.
+    m_symbols->installEventFilter(this);
 }
 
 CCoffFrame::~CCoffFrame()
@@ -260,6 +286,14 @@ void CCoffFrame::RefreshSymbols()
         m_list.Reconcile(m_symbolRows);
         ShowWatchRows();
     }
+}
+
+void CCoffFrame::OnSymbolsDrawn()
+{
+    m_drawQueued = false;
+    RefreshSymbols();
+    if (!m_list.Rows().empty() && m_list.Reconcile(m_symbolRows))
+        ShowWatchRows();
 }
 
 void CCoffFrame::ShowSymbolRows()
@@ -358,23 +392,25 @@ void CCoffFrame::ToggleOrChange(int watchRow)
     if (!m_ports || m_frame.IsBoardBusy())
         return;
     const vimbrel::monitor::WatchRow& watched = m_list.Rows()[row];
-    CInputDataDlg dialog(m_cpu, watched.display, QString::fromStdString(watched.name), this);
+    CInputDataDlg dialog(m_cpu, QString::fromStdString(watched.name), this);
     if (dialog.exec() != QDialog::Accepted || !dialog.Entry())
         return;
-    const vimbrel::monitor::ValueEntry entry = *dialog.Entry();
-    const std::uint32_t address = m_list.Address(row);
+    // Variables live in data space.
+    WriteEntry(m_list.Address(row), *dialog.Entry(), 1);
+}
+
+void CCoffFrame::WriteEntry(std::uint32_t address, const vimbrel::monitor::ValueEntry& entry, int space)
+{
+    const std::vector<vimbrel::monitor::WordWrite> writes = vimbrel::monitor::ValueWrites(m_cpu, address, entry);
     const bool c240 = m_cpu == vimbrel::CpuType::C240;
     const RegisterPortFactory ports = m_ports;
-    m_frame.Board().Start([ports, address, entry, c240](vimbrel::BoardJobContext& context) {
+    m_frame.Board().Start([ports, writes, c240, space](vimbrel::BoardJobContext& context) {
         RegisterPort port = ports(context.Clock());
         bool written = true;
-        if (!c240) {
-            written = port.write(address, entry.value);
-        } else {
-            written = port.write(address & 0xFFFF, entry.value & 0xFFFF);
-            if (entry.twoWords)
-                written = port.write((address + 1) & 0xFFFF, entry.value >> 16) && written;
-        }
+        for (const vimbrel::monitor::WordWrite& write : writes)
+            written = (c240 && port.writeIn ? port.writeIn(space, write.address, write.value)
+                                            : port.write(write.address, write.value)) &&
+                      written;
         if (c240 && !written)
             context.Tell("Write Error!", platform::PromptIcon::Error);
     });
@@ -386,26 +422,11 @@ void CCoffFrame::ChangeAddressData()
     WatchDisplay display = WatchDisplay::Hex32;
     if (!m_ports || m_frame.IsBoardBusy() || !m_addresses->ChangeTarget(address, display))
         return;
-    const bool c240 = m_cpu == vimbrel::CpuType::C240;
     const QString text = QString::fromStdString(m_addresses->Model().AddressText(address));
-    CInputDataDlg dialog(m_cpu, display, text, this, true);
+    CInputDataDlg dialog(m_cpu, text, this, true);
     if (dialog.exec() != QDialog::Accepted || !dialog.Entry())
         return;
-    const vimbrel::monitor::ValueEntry entry = *dialog.Entry();
-    const int space = m_addresses->Space();
-    const RegisterPortFactory ports = m_ports;
-    m_frame.Board().Start([ports, address, entry, c240, space](vimbrel::BoardJobContext& context) {
-        RegisterPort port = ports(context.Clock());
-        if (!c240 || !port.writeIn) {
-            port.write(address, entry.value);
-            return;
-        }
-        bool written = port.writeIn(space, address & 0xFFFF, entry.value & 0xFFFF);
-        if (entry.twoWords)
-            written = port.writeIn(space, (address + 1) & 0xFFFF, entry.value >> 16) && written;
-        if (!written)
-            context.Tell("Write Error!", platform::PromptIcon::Error);
-    });
+    WriteEntry(address, *dialog.Entry(), m_addresses->Space());
 }
 
 void CCoffFrame::Poll()
@@ -436,7 +457,7 @@ void CCoffFrame::Poll()
     const RegisterPortFactory ports = m_ports;
     const auto alive = m_alive;
     platform::Clock* clock = &m_clock;
-    const bool started = m_frame.Board().TryRun([ports, clock, self, rows, reads, alive, addressReads, space] {
+    const bool started = m_frame.Board().TryRun(this, [ports, clock, self, rows, reads, alive, addressReads, space] {
         using Values = std::vector<std::pair<std::int64_t, std::int64_t>>;
         Values values;
         Values addressValues;
@@ -599,15 +620,18 @@ void CCoffFrame::showEvent(QShowEvent* event)
     if (!m_firstShow)
         return;
     m_firstShow = false;
-    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        window->setGeometry(m_placement.Rect());
     if (!m_ports)
         return;
+    // A C240 board samples without a link test.
+    if (m_cpu == vimbrel::CpuType::C240) {
+        m_getData->setChecked(true);
+        return;
+    }
     QPointer<CCoffFrame> self(this);
     const RegisterPortFactory ports = m_ports;
     platform::Clock* clock = &m_clock;
     // Sampling starts when the board answers; a failed test says nothing here.
-    const bool started = m_frame.Board().TryRun([ports, clock, self] {
+    const bool started = m_frame.Board().TryRun(this, [ports, clock, self] {
         const bool ok = ports(*clock).test();
         QMetaObject::invokeMethod(
             self.data(), [self, ok] {
@@ -630,6 +654,11 @@ void CCoffFrame::hideEvent(QHideEvent* event)
 
 bool CCoffFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_symbols && event->type() == QEvent::Paint && !m_drawQueued) {
+        // After the paint: the lists do not change while they are drawn.
+        m_drawQueued = true;
+        QMetaObject::invokeMethod(this, &CCoffFrame::OnSymbolsDrawn, Qt::QueuedConnection);
+    }
     if (watched == m_watch && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         DeleteSelected();
@@ -695,15 +724,24 @@ void CCoffFrame::WatchMenu(const QPoint& at)
         addTypes(kC3x);
     else
         addTypes(kC240);
+    AddBarAndSaveCommands(menu);
+    menu.exec(m_watch->viewport()->mapToGlobal(at));
+}
+
+void CCoffFrame::AddBarAndSaveCommands(QMenu& menu)
+{
+    const bool c3x = m_cpu != vimbrel::CpuType::C240;
     menu.addSeparator();
-    QAction* bar = add(32849, QStringLiteral("도구 모음(&T)"));
+    QAction* bar = menu.addAction(QStringLiteral("도구 모음(&T)"));
+    bar->setObjectName(QStringLiteral("a32849"));
     bar->setStatusTip(QStringLiteral("Show or hide CoffDialogBar"));
     bar->setToolTip(QStringLiteral("Toggle CoffDialogBar"));
     bar->setCheckable(true);
     bar->setChecked(m_bar->isVisible());
     QObject::connect(bar, &QAction::triggered, this, [this] { m_bar->setVisible(!m_bar->isVisible()); });
-    if (memorySave)
-        QObject::connect(add(c3x ? 32933 : 32932, QStringLiteral("Dsp Memory Data Save ")), &QAction::triggered, this,
-                         [this] { memorySave(); });
-    menu.exec(m_watch->viewport()->mapToGlobal(at));
+    if (!memorySave)
+        return;
+    QAction* save = menu.addAction(QStringLiteral("Dsp Memory Data Save "));
+    save->setObjectName(c3x ? QStringLiteral("a32933") : QStringLiteral("a32932"));
+    QObject::connect(save, &QAction::triggered, this, [this] { memorySave(); });
 }

@@ -19,6 +19,7 @@ class CMainFrame;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSpinBox;
 class QSplitter;
@@ -33,14 +34,12 @@ class CInputDataDlg : public QDialog {
     Q_OBJECT
 public:
     // name: the variable's, or in address mode the address text.
-    CInputDataDlg(vimbrel::CpuType cpu, vimbrel::monitor::WatchDisplay display, const QString& name,
-                  QWidget* parent = nullptr, bool addressMode = false);
+    CInputDataDlg(vimbrel::CpuType cpu, const QString& name, QWidget* parent = nullptr, bool addressMode = false);
     std::optional<vimbrel::monitor::ValueEntry> Entry() const { return m_entry; }
     void OnOk();
 
 private:
     vimbrel::CpuType m_cpu;
-    vimbrel::monitor::WatchDisplay m_display;
     QLineEdit* m_value;
     std::optional<vimbrel::monitor::ValueEntry> m_entry;
 };
@@ -67,6 +66,9 @@ public:
 
     // Refills the symbol list when a new file was loaded, and reconciles the watch list then.
     void RefreshSymbols();
+    // What a draw of the symbol list does: the refill, then the watch list reconciled with
+    // it (expanded array elements, which have no symbol of their own, go).
+    void OnSymbolsDrawn();
     void AddSymbol(int symbolRow);
     void ToggleOrChange(int watchRow);
     // Change Data on the memory address list.
@@ -92,10 +94,14 @@ protected:
 
 private:
     void WatchMenu(const QPoint& at);
+    // The end of the watch list's and the address list's popups: the bar and the memory save.
+    void AddBarAndSaveCommands(QMenu& menu);
     void ShowWatchRows();
     void ShowSymbolRows();
     void SymbolMenu(const QPoint& at);
     std::vector<std::size_t> SelectedWatchRows() const;
+    // Writes a confirmed value as one board job (C240: in the given memory space).
+    void WriteEntry(std::uint32_t address, const vimbrel::monitor::ValueEntry& entry, int space);
     void StopLog();
 
     CMainFrame& m_frame;
@@ -125,6 +131,7 @@ private:
     int m_period = 500;
     int m_loadsSeen = 0;
     bool m_passPending = false;
+    bool m_drawQueued = false;
     bool m_firstShow = true;
     WindowPlacement m_placement;
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);

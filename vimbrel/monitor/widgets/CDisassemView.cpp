@@ -28,6 +28,7 @@ CDisassemView::CDisassemView(vimbrel::MainFrameState& state, platform::Profile& 
     setObjectName(QStringLiteral("CDisassemView"));
     setWindowTitle(QStringLiteral("Disassemble"));
     m_placement.Load(m_profile, QStringLiteral("DisAssem"));
+    m_placement.Offer(*this);
 
     m_header = new QLabel(QStringLiteral(" ADDRESS   DATA         OPCODE"), this);
     m_header->setObjectName(QStringLiteral("c1036"));
@@ -176,19 +177,19 @@ void CDisassemView::resizeEvent(QResizeEvent* event)
     const int cx = width();
     const int cy = height();
     m_listing->setGeometry(2, 30, std::max(0, cx - 30), std::max(0, cy - 32));
-    m_scroll->setGeometry(cx - 25, 0, 20, std::max(0, cy - 20));
-    m_header->setGeometry(0, 0, std::max(0, cx - 150), 20);
-    m_jump->setGeometry(cx - 100, 0, 75, 20);
+    // Jump takes the top right corner above the scroll bar, so that the column header beside
+    // it shows whole in a window of the default width.
+    const int jumpWidth = std::max(75, m_jump->sizeHint().width());
+    const int jumpX = cx - 5 - jumpWidth;
+    m_jump->setGeometry(jumpX, 0, jumpWidth, 20);
+    m_scroll->setGeometry(cx - 25, 22, 20, std::max(0, cy - 42));
+    m_header->setGeometry(0, 0, std::max(0, jumpX - 2), 20);
     Refresh();
 }
 
 void CDisassemView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()); window && !m_placed) {
-        m_placed = true;
-        window->setGeometry(m_placement.Rect());
-    }
     Refresh();
 }
 

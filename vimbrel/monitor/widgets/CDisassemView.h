@@ -53,7 +53,6 @@ private:
     QPushButton* m_jump;
     QTimer* m_watch;
     WindowPlacement m_placement;
-    bool m_placed = false;
     int m_seenLoads = -1;
     QByteArray m_seenPage;
 };

@@ -1,6 +1,9 @@
 #include "vimbrel/monitor/widgets/CMemDataSaveDlg.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
@@ -24,6 +27,7 @@
 #include "qt/Profile.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/CProgressDlg.h"
 #include "vimbrel/shell/widgets/UpperCaseEdit.h"
 
 using vimbrel::monitor::MemoryBoard;
@@ -52,6 +56,55 @@ const Ids kC240Ids{{"c1131", "c1133", "c1140", "c1147"},
 
 } // namespace
 
+ClipAnimation::ClipAnimation(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
+{
+    setFixedSize(260, 40);
+    m_timer->setInterval(100);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        // Played once: it stops on its last frame.
+        if (++m_frame >= kFrames - 1)
+            m_timer->stop();
+        update();
+    });
+    hide();
+}
+
+void ClipAnimation::Play()
+{
+    m_frame = 0;
+    show();
+    m_timer->start();
+    update();
+}
+
+void ClipAnimation::Close()
+{
+    m_timer->stop();
+    hide();
+}
+
+void ClipAnimation::paintEvent(QPaintEvent*)
+{
+    // A word on its way from the board (left) to the file (right).
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = palette().color(QPalette::WindowText);
+    painter.setPen(ink);
+    painter.setBrush(QColor(60, 110, 60));
+    painter.drawRect(QRectF(4.5, 6.5, 40, 27));
+    for (int pin = 0; pin < 5; ++pin) {
+        painter.drawLine(QPointF(9.5 + 8 * pin, 2.5), QPointF(9.5 + 8 * pin, 6.5));
+        painter.drawLine(QPointF(9.5 + 8 * pin, 33.5), QPointF(9.5 + 8 * pin, 37.5));
+    }
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(215.5, 3.5, 36, 33));
+    for (int line = 0; line < 4; ++line)
+        painter.drawLine(QPointF(220.5, 10.5 + 6 * line), QPointF(246.5, 10.5 + 6 * line));
+    const double x = 50 + (208.0 - 50 - 14) * m_frame / (kFrames - 1);
+    painter.setBrush(QColor(200, 140, 20));
+    painter.drawRect(QRectF(x + 0.5, 13.5, 14, 13));
+}
+
 CMemDataSaveDlg::CMemDataSaveDlg(MemoryBoard board, CMainFrame& frame, platform::Profile& profile, ReaderFactory readers,
                                  std::function<void(const QString&)> openDocument, QWidget* parent)
     : QDialog(parent), m_board(board), m_frame(frame), m_profile(profile), m_readers(std::move(readers)),
@@ -71,12 +124,17 @@ CMemDataSaveDlg::CMemDataSaveDlg(MemoryBoard board, CMainFrame& frame, platform:
         m_enabled[k] = new QCheckBox(QString::fromLatin1(c3x ? kC3xBoxes[n] : kC240Boxes[n]), this);
         m_enabled[k]->setObjectName(QString::fromLatin1(ids.enabled[k]));
         m_enabled[k]->setChecked(n == 0);
+        // The C240 form has its texts left of the boxes.
+        if (!c3x)
+            m_enabled[k]->setLayoutDirection(Qt::RightToLeft);
         m_types[k] = new QComboBox(this);
         m_types[k]->setObjectName(QString::fromLatin1(ids.types[k]));
         for (const std::string& entry : vimbrel::monitor::TypeEntries(board))
             m_types[k]->addItem(QString::fromStdString(entry));
         m_types[k]->setCurrentIndex(0);
         m_starts[k] = UpperCaseEdit(QString::fromLatin1(ids.starts[k]), this);
+        // Wide enough for an address typed in full.
+        m_starts[k]->setMinimumWidth(m_starts[k]->fontMetrics().horizontalAdvance(QStringLiteral("0X809800")) + 16);
         grid->addWidget(m_enabled[k], n, 0);
         grid->addWidget(new QLabel(c3x ? QStringLiteral("Data Type :") : QStringLiteral("Data Type:"), this), n, 1);
         grid->addWidget(m_types[k], n, 2);
@@ -101,10 +159,15 @@ CMemDataSaveDlg::CMemDataSaveDlg(MemoryBoard board, CMainFrame& frame, platform:
         connect(m_starts[k], &QLineEdit::textChanged, this, [this, field, k] { Warn(field, m_starts[k]); });
     }
     m_length = UpperCaseEdit(QString::fromLatin1(ids.length), this);
+    m_length->setMinimumWidth(m_length->fontMetrics().horizontalAdvance(QStringLiteral("0XFFFFFF")) + 16);
     m_length->setText(QString::number(m_profile.GetInt(kSection, Key("Length1"), 500)));
     connect(m_length, &QLineEdit::textChanged, this, [this] { Warn(0, m_length); });
     m_status = new QLabel(this);
     m_status->setObjectName(QString::fromLatin1(ids.status));
+    // Room for the longest status text, so that the row does not jump while blocks are read.
+    m_status->setMinimumWidth(m_status->fontMetrics().horizontalAdvance(QStringLiteral("Data4 is loading.......")) + 8);
+    m_clip = new ClipAnimation(this);
+    m_clip->setObjectName(c3x ? QStringLiteral("c1130") : QStringLiteral("c1153"));
     m_file = new QLineEdit(m_profile.GetString(kSection, Key("File_Name"), QStringLiteral("Noname.txt")), this);
     m_file->setObjectName(QString::fromLatin1(ids.file));
     m_file->installEventFilter(this);
@@ -129,6 +192,11 @@ CMemDataSaveDlg::CMemDataSaveDlg(MemoryBoard board, CMainFrame& frame, platform:
     lengthRow->addWidget(new QLabel(c3x ? QStringLiteral("Data Length ") : QStringLiteral("Data Length"), this));
     lengthRow->addWidget(m_length);
     lengthRow->addWidget(m_status, 1);
+    // The clip's place stays when it is hidden.
+    QSizePolicy keep = m_clip->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_clip->setSizePolicy(keep);
+    lengthRow->addWidget(m_clip);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(browse);
@@ -252,39 +320,47 @@ void CMemDataSaveDlg::OnFileSave()
     const ReaderFactory readers = m_readers;
     QEventLoop wait;
     const auto finished = connect(&m_frame.Board(), &BoardJobRunner::jobFinished, &wait, &QEventLoop::quit);
+    // While the board is read the status text and the animation tell which block; the
+    // progress window is for the lines written afterwards.
     const bool started = m_frame.Board().Start([request, readers, result, self](vimbrel::BoardJobContext& context) {
         const vimbrel::monitor::WordReader read = readers(context);
-        std::int64_t total = 0;
-        for (std::size_t k = 0; k < 4; ++k)
-            total += request.enabled[k] ? request.length : 0;
-        context.BeginProgress("Progress");
-        context.SetProgressRange(0, static_cast<int>(total));
         *result = vimbrel::monitor::ReadMemoryBlocks(
-            request, read,
-            [&context](std::int64_t done, std::int64_t) {
-                context.SetProgressPos(static_cast<int>(done));
-                return !context.Cancelled();
-            },
+            request, read, [&context](std::int64_t, std::int64_t) { return !context.Cancelled(); },
             [&request, self](int block) {
                 const QString text = QString::fromStdString(vimbrel::monitor::LoadingText(
                     request.board, block, request.enabled, request.typeCode[static_cast<std::size_t>(block - 1)]));
                 QMetaObject::invokeMethod(
                     self.data(), [self, text] {
-                        if (self)
-                            self->m_status->setText(text);
+                        if (!self)
+                            return;
+                        self->m_status->setText(text);
+                        self->m_clip->Play();
                     },
                     Qt::QueuedConnection);
             });
-        context.EndProgress();
     });
-    if (started)
+    if (started) {
+        m_reading = true;
         wait.exec();
+        m_reading = false;
+    }
     disconnect(finished);
+    // The last block's texts may still be on their way.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    m_clip->Close();
     m_status->clear();
     if (!started || result->cancelled)
         return;
-    const std::string table = vimbrel::monitor::FormatMemoryTable(m_board, result->columns, request.length);
-    if (platform::WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(table.data()), table.size()))) {
+    CProgressDlg progress;
+    progress.SetRange(0, static_cast<int>(request.length));
+    progress.show();
+    const std::string table = vimbrel::monitor::FormatMemoryTable(
+        m_board, result->columns, request.length,
+        [&progress](std::int64_t line) { progress.SetPos(static_cast<int>(line)); });
+    const bool failed = static_cast<bool>(platform::WriteFileAtomically(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(table.data()), table.size())));
+    progress.hide();
+    if (failed) {
         platform::Prompts().Show("Can't create a file", platform::PromptIcon::Error);
         return;
     }
@@ -302,6 +378,11 @@ void CMemDataSaveDlg::OnFileOpen()
 
 void CMemDataSaveDlg::reject()
 {
+    // Escape, the close box or the cancel button while the board is read stop the read.
+    if (m_reading) {
+        m_frame.Board().Cancel();
+        return;
+    }
     for (int n = 0; n < 4; ++n)
         m_profile.WriteInt(kSection, Key(("Address" + std::to_string(n + 1)).c_str()),
                            static_cast<int>(vimbrel::monitor::ParseAddressText(

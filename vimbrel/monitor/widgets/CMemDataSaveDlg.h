@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QWidget>
 #include <array>
 #include <functional>
 
@@ -12,13 +13,34 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QTimer;
 namespace platform {
 class Profile;
 }
 
+// The animation control of the memory save: a clip of 17 frames of 260 by 40 pixels at
+// 100 ms a frame, opened and played once while a block is read; shown only while open.
+class ClipAnimation : public QWidget {
+public:
+    static constexpr int kFrames = 17;
+    explicit ClipAnimation(QWidget* parent = nullptr);
+    void Play();
+    void Close();
+    int Frame() const { return m_frame; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTimer* m_timer;
+    int m_frame = 0;
+};
+
 // The memory data save of both boards: up to four blocks of board memory read as a
-// board job (progress and Cancel) and written side by side into a text table.
-// CMemDataSave3xDlg and CMemDataSave240Dlg are its two forms.
+// board job (the status text and the animation tell which block; Escape or the cancel
+// button stops the read) and written side by side into a text table, the progress
+// window showing while its lines are written. CMemDataSave3xDlg and CMemDataSave240Dlg
+// are its two forms.
 class CMemDataSaveDlg : public QDialog {
     Q_OBJECT
 public:
@@ -55,6 +77,8 @@ private:
     QLineEdit* m_length = nullptr;
     QLineEdit* m_file = nullptr;
     QLabel* m_status = nullptr;
+    ClipAnimation* m_clip = nullptr;
+    bool m_reading = false;
 };
 
 class CMemDataSave3xDlg final : public CMemDataSaveDlg {

@@ -41,12 +41,15 @@ CDataInputDlg::CDataInputDlg(const QString& name, QWidget* parent) : QDialog(par
     auto* nameEdit = UpperCaseEdit(QStringLiteral("c1166"), this);
     nameEdit->setText(name);
     nameEdit->setEnabled(false);
+    // The register's name shows whole.
+    nameEdit->setMinimumWidth(nameEdit->fontMetrics().horizontalAdvance(name) + 16);
     m_edit = UpperCaseEdit(QStringLiteral("c1167"), this);
     m_edit->installEventFilter(this);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("c1168"));
-    // OK writes to the board: it is no default button, Enter does not press it.
-    ok->setAutoDefault(false);
+    // The user opened this dialog on one register to write the value typed: Enter
+    // confirms it, and OK reads the text first.
+    ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("c2"));
     cancel->setAutoDefault(false);
@@ -99,6 +102,7 @@ CRegisterView::CRegisterView(CMainFrame& frame, platform::Profile& profile, plat
     setObjectName(QStringLiteral("CRegisterView"));
     setWindowTitle(QStringLiteral("Peripherals Register"));
     m_placement.Load(m_profile, QStringLiteral("Register"));
+    m_placement.Offer(*this);
 
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("b109"));
@@ -206,7 +210,7 @@ void CRegisterView::RunTest(bool silent)
     QPointer<CRegisterView> self(this);
     const RegisterPortFactory ports = m_ports;
     platform::Clock* clock = &m_clock;
-    const bool started = m_frame.Board().TryRun([ports, clock, self, silent] {
+    const bool started = m_frame.Board().TryRun(this, [ports, clock, self, silent] {
         const bool ok = ports(*clock).test();
         QMetaObject::invokeMethod(
             self.data(), [self, ok, silent] {
@@ -239,6 +243,12 @@ void CRegisterView::OnGetData(bool checked)
         return;
     }
     m_polling = true;
+    // The C240 monitor has no link test: polling starts and a silent board reads as -1.
+    if (m_cpu == vimbrel::CpuType::C240) {
+        m_getData->setChecked(true);
+        Restart();
+        return;
+    }
     RunTest(false);
 }
 
@@ -265,7 +275,7 @@ void CRegisterView::Poll()
     const RegisterPortFactory ports = m_ports;
     platform::Clock* clock = &m_clock;
     const auto alive = m_alive;
-    const bool started = m_frame.Board().TryRun([ports, clock, self, rows, addresses, alive] {
+    const bool started = m_frame.Board().TryRun(this, [ports, clock, self, rows, addresses, alive] {
         // The pass ends early when its window has gone.
         std::vector<std::int64_t> values;
         if (!*alive)
@@ -375,11 +385,16 @@ void CRegisterView::showEvent(QShowEvent* event)
     if (!m_firstShow)
         return;
     m_firstShow = false;
-    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        window->setGeometry(m_placement.Rect());
-    // A new window starts polling when the board answers; a failed test says nothing here.
-    if (m_polling && m_ports)
-        RunTest(true);
+    // A new window starts polling when the board answers (a C240 board without a test);
+    // a failed test says nothing here.
+    if (!m_polling || !m_ports)
+        return;
+    if (m_cpu == vimbrel::CpuType::C240) {
+        m_getData->setChecked(true);
+        Restart();
+        return;
+    }
+    RunTest(true);
 }
 
 void CRegisterView::hideEvent(QHideEvent* event)

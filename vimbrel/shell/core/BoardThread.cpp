@@ -85,18 +85,16 @@ bool BoardThread::Start(Job job)
     return true;
 }
 
-bool BoardThread::TryRun(std::function<void()> task)
+bool BoardThread::TryRun(const void* owner, std::function<void()> task)
 {
     std::lock_guard lock(m_mutex);
-    if (m_busy || m_stopping || m_taskQueued || m_running)
+    if (m_busy || m_stopping || m_taskOwners.count(owner) != 0)
         return false;
-    m_taskQueued = true;
-    m_queue.push_back([this, task = std::move(task)] {
-        {
-            std::lock_guard inner(m_mutex);
-            m_taskQueued = false;
-        }
+    m_taskOwners.insert(owner);
+    m_queue.push_back([this, owner, task = std::move(task)] {
         task();
+        std::lock_guard inner(m_mutex);
+        m_taskOwners.erase(owner);
     });
     m_wake.notify_all();
     return true;

@@ -6,6 +6,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -50,8 +51,10 @@ public:
 
     // Starts a board command; false (and nothing runs) while one is running.
     bool Start(Job job);
-    // Runs a short quiet task (the status poll) when the thread is idle; false when skipped.
-    bool TryRun(std::function<void()> task);
+    // Runs a short quiet task (a window's poll, the status poll) unless a command runs or
+    // the same owner's last task is still queued or running; false when skipped. Other
+    // owners' tasks wait their turn, so a fast poller never starves a slow one.
+    bool TryRun(const void* owner, std::function<void()> task);
     bool IsBusy() const { return m_busy.load(); }
     // The Cancel of the dialog shown now.
     void Cancel() { m_cancel = true; }
@@ -72,7 +75,7 @@ private:
     std::condition_variable m_idle;
     std::deque<std::function<void()>> m_queue;
     bool m_running = false;
-    bool m_taskQueued = false;
+    std::set<const void*> m_taskOwners;  // owners with a task queued or running
     std::thread m_thread;
 };
 

@@ -43,7 +43,16 @@ public:
     void UpdateFlashSize();
 
     std::uint32_t FileSize() const { return m_fileSize; }
-    void SetFileSize(std::uint32_t size) { m_fileSize = size; }
+    // A new image size: a table a board read framed before is forgotten.
+    void SetFileSize(std::uint32_t size)
+    {
+        m_fileSize = size;
+        m_tableBytes = 0;
+    }
+    // A read from the board records start + size as the image size, while the boot table it
+    // framed in the buffer may reach further: the C240 flash commands take the table whole.
+    void SetTableBytes(std::uint32_t bytes) { m_tableBytes = bytes; }
+    std::uint32_t TableBytes() const { return m_fileSize > m_tableBytes ? m_fileSize : m_tableBytes; }
     bool BootImage() const { return m_bootImage; }
     void SetBootImage(bool boot) { m_bootImage = boot; }
     int LoadCount() const { return m_loadCount; }
@@ -70,6 +79,7 @@ private:
     bool m_powerOn = true;
     std::uint32_t m_flashSize = 0;
     std::uint32_t m_fileSize = 0;
+    std::uint32_t m_tableBytes = 0;
     bool m_bootImage = false;
     int m_loadCount = 0;
     FileStamp m_loadedFile;

@@ -19,8 +19,11 @@ public:
 
     // False while another job runs: nothing starts.
     bool Start(vimbrel::BoardThread::Job job);
-    // The status poll: runs only while the thread is idle.
-    bool TryRun(std::function<void()> task) { return m_thread->TryRun(std::move(task)); }
+    // A poll (a window's, the status poll): skipped while a job runs or the owner's last
+    // poll is still out; polls of different owners take turns.
+    bool TryRun(const void* owner, std::function<void()> task) { return m_thread->TryRun(owner, std::move(task)); }
+    // The Cancel of the running job's dialog.
+    void Cancel() { m_thread->Cancel(); }
     bool IsBusy() const { return m_thread->IsBusy() || m_jobOpen; }
     void WaitIdle() { m_thread->WaitIdle(); }
     CProgressDlg* Progress() const { return m_progress; }

@@ -102,7 +102,10 @@ void C240CommandRunner::OnMemoryRead()
     connect(
         &m_frame.Board(), &BoardJobRunner::jobFinished, this,
         [this, request, result] {
-            m_frame.SetFileSize(vimbrel::ApplyMemRead(request, *result, m_frame.State().Buffer()));
+            const std::uint32_t table = vimbrel::ApplyMemRead(request, *result, m_frame.State().Buffer());
+            // A cancelled read leaves no image: its table holds words never read.
+            m_frame.SetFileSize(result->cancelled ? 0 : vimbrel::MemReadImageSize(request));
+            m_frame.State().SetTableBytes(table);
             for (QWidget* widget : QApplication::topLevelWidgets())
                 widget->update();
         },

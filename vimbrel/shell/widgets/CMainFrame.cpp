@@ -662,14 +662,41 @@ void CMainFrame::showEvent(QShowEvent* event)
     if (!m_firstShow)
         return;
     m_firstShow = false;
-    // The saved size, kept on the screen; the frame always starts centred.
+    PlaceOnScreen();
+}
+
+QMargins CMainFrame::FrameMargins() const
+{
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+void CMainFrame::PlaceOnScreen()
+{
+    // The saved size is the frame's, window frame included; the whole frame stays inside the
+    // screen's available area and always starts centred there.
     const vimbrel::Settings& settings = m_state.GetSettings();
-    QScreen* screen = QGuiApplication::primaryScreen();
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QSize size(std::clamp(settings.cx, 320, std::max(320, area.width())),
-                     std::clamp(settings.cy, 240, std::max(240, area.height())));
-    resize(size);
-    move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    const QMargins margins = FrameMargins();
+    const QSize outer(std::clamp(settings.cx, 320, std::max(320, area.width())),
+                      std::clamp(settings.cy, 240, std::max(240, area.height())));
+    const QRect frame(QPoint(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2),
+                      outer);
+    setGeometry(frame.marginsRemoved(margins));
+    // A window manager may tell the frame's size only after the window is up: place it again then.
+    m_placedMargins = margins;
+    m_placing = margins.isNull();
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (m_placing && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && FrameMargins() != m_placedMargins)
+        PlaceOnScreen();
+    return handled;
 }
 
 void CMainFrame::changeEvent(QEvent* event)
@@ -701,14 +728,16 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 void CMainFrame::SavePlacement()
 {
     vimbrel::Settings& settings = m_state.GetSettings();
-    // A minimised or maximised frame keeps its normal place for the next start.
+    // A minimised or maximised frame keeps its normal place for the next start; the place is
+    // the frame's rectangle, window frame included.
     QRect normal = (isMinimized() || isMaximized()) ? normalGeometry() : geometry();
     if (!normal.isValid())
         normal = geometry();
-    settings.x = normal.left();
-    settings.y = normal.top();
-    settings.cx = normal.width();
-    settings.cy = normal.height();
+    const QRect outer = normal.marginsAdded(FrameMargins());
+    settings.x = outer.left();
+    settings.y = outer.top();
+    settings.cx = outer.width();
+    settings.cy = outer.height();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QMainWindow>
+#include <QMargins>
 #include <array>
 #include <QPointer>
 #include <memory>
@@ -107,6 +108,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -126,6 +128,10 @@ private:
     void UpdateEditorCommands();
     void RunFlashCommand(bool verify);
     void SavePlacement();
+    // The window frame around the client area (zero until the window system tells it).
+    QMargins FrameMargins() const;
+    // The saved size, centred on the screen, the whole frame inside its available area.
+    void PlaceOnScreen();
 
     CVimbrelApp& m_app;
     vimbrel::MainFrameState m_state;
@@ -149,6 +155,8 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     int m_trayState = -1;
     bool m_firstShow = true;
+    bool m_placing = false;  // placed before the frame's size was known
+    QMargins m_placedMargins;
     bool m_closed = false;
     bool m_restartNoticeShown = false;
 };

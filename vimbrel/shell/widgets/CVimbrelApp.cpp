@@ -33,6 +33,7 @@
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CSplashWnd.h"
 #include "vimbrel/shell/widgets/ProfileSettingsStore.h"
+#include "vimbrel/shell/widgets/WindowPlacement.h"
 
 using platform::PromptIcon;
 using vimbrel::ProfileSettingsStore;
@@ -185,7 +186,7 @@ void CVimbrelApp::PollBoardStatus()
         return;
     const std::uint8_t speed = m_frame->State().GetSettings().portSpeed;
     QPointer<CMainFrame> frame(m_frame.get());
-    m_frame->Board().TryRun([port, speed, frame] {
+    m_frame->Board().TryRun(this, [port, speed, frame] {
         vimbrel::CParallelPort link(*port, 0, speed);
         const vimbrel::PodStatus status = vimbrel::PollPodStatus(link);
         QMetaObject::invokeMethod(
@@ -212,15 +213,21 @@ QMdiSubWindow* CVimbrelApp::OpenNewDocument(Template type, const QString& path)
         view = new QWidget;
         view->setObjectName(QStringLiteral("view%1").arg(static_cast<int>(type)));
     }
+    // Beside a maximised window a new one opens maximised too, as MDI windows do.
+    const QMdiSubWindow* active = m_frame->MdiArea()->activeSubWindow();
+    const bool maximised = active && active->isMaximized();
     auto* frame = new QMdiSubWindow;
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWidget(view);
     frame->setProperty("template", static_cast<int>(type));
     frame->setObjectName(QStringLiteral("frame%1").arg(static_cast<int>(type)));
-    frame->setWindowTitle(path.isEmpty() ? QStringLiteral("DSP%1").arg(++m_documents) : QFileInfo(path).fileName());
+    frame->setWindowTitle(ChildTitle(*view, path));
     if (!path.isEmpty())
         frame->setProperty("path", path);
     m_frame->MdiArea()->addSubWindow(frame);
+    // Placed before it shows, so that a restore from maximised comes back here.
+    if (const QRect place = WindowPlacement::Offered(*view); place.isValid())
+        frame->setGeometry(place);
     m_frame->WatchChild(frame);
     switch (type) {
     case Disassembly:
@@ -242,8 +249,21 @@ QMdiSubWindow* CVimbrelApp::OpenNewDocument(Template type, const QString& path)
         break;
     }
     connect(frame, &QObject::destroyed, this, [this, frame, type] { Forget(frame, type); });
-    frame->show();
+    if (maximised)
+        frame->showMaximized();
+    else
+        frame->show();
     return frame;
+}
+
+QString CVimbrelApp::ChildTitle(const QWidget& view, const QString& path)
+{
+    if (!path.isEmpty())
+        return QFileInfo(path).fileName();
+    // A window with a name of its own ("Buffer Editor", "Data Monitor", ...) keeps it.
+    if (!view.windowTitle().isEmpty())
+        return view.windowTitle();
+    return QStringLiteral("DSP%1").arg(++m_documents);
 }
 
 void CVimbrelApp::Forget(QMdiSubWindow*, Template type)

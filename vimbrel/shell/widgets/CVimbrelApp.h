@@ -103,6 +103,8 @@ private:
     void OpenMessageWindow();
     void RedrawViews();
     void Forget(QMdiSubWindow* frame, Template type);
+    // A new child's title: its file's name, the view's own name, or "DSP" and a number.
+    QString ChildTitle(const QWidget& view, const QString& path);
 
     vimbrel::PortProvider& m_ports;
     platform::Clock& m_clock;

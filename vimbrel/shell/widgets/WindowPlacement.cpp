@@ -1,6 +1,7 @@
 #include "vimbrel/shell/widgets/WindowPlacement.h"
 
 #include <QMdiSubWindow>
+#include <QVariant>
 #include <algorithm>
 
 #include "qt/Profile.h"
@@ -20,6 +21,14 @@ void WindowPlacement::Load(platform::Profile& profile, const QString& prefix)
                    profile.GetInt(kSection, prefix + QStringLiteral("CX"), 340),
                    profile.GetInt(kSection, prefix + QStringLiteral("CY"), 350));
 }
+
+namespace {
+constexpr const char* kOffered = "placement";
+} // namespace
+
+void WindowPlacement::Offer(QWidget& view) const { view.setProperty(kOffered, m_rect); }
+
+QRect WindowPlacement::Offered(const QWidget& view) { return view.property(kOffered).toRect(); }
 
 void WindowPlacement::Remember(const QWidget& view)
 {

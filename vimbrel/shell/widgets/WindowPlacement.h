@@ -15,6 +15,11 @@ class WindowPlacement {
 public:
     void Load(platform::Profile& profile, const QString& prefix);
     const QRect& Rect() const { return m_rect; }
+    // Hands the place to whoever opens the view's window, so that it opens there (or, beside
+    // a maximised window, maximised and back there when restored).
+    void Offer(QWidget& view) const;
+    // The place a view offers; an invalid rectangle when it offers none.
+    static QRect Offered(const QWidget& view);
     // Keeps the geometry of the view's MDI sub-window unless it is minimised or maximised.
     void Remember(const QWidget& view);
     // On closing: remembers a visible view, then writes the four keys.

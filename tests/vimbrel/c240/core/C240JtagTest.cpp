@@ -51,6 +51,60 @@ struct JtagRig {
     vimbreltest::RecordingJobContext context;
 };
 
+// One scan as the board records it: an IR scan by its new instruction, a DR scan by its length.
+struct Step {
+    bool ir = false;
+    std::uint32_t value = 0;
+    bool operator==(const Step&) const = default;
+};
+using Steps = std::vector<Step>;
+
+void PrintTo(const Step& step, std::ostream* out)
+{
+    if (step.ir)
+        *out << "IR " << std::hex << step.value << std::dec;
+    else
+        *out << "DR " << step.value;
+}
+
+Steps operator+(Steps a, const Steps& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Steps Ir(std::uint32_t value) { return {{true, value}}; }
+Steps Dr(std::uint32_t length) { return {{false, length}}; }
+Steps SaveStateScans() { return Ir(kIrSelect) + Ir(kIrAccess) + Ir(kIrPath) + Dr(740); }
+Steps LoadStateScans() { return Ir(kIrSelect) + Ir(kIrAccess) + Ir(kIrPath) + Dr(724); }
+Steps ShortCommandScans(std::uint32_t value) { return Ir(kIrSelect) + Dr(17) + Ir(value); }
+Steps ControlScans() { return Ir(kIrControl) + Dr(13) + Ir(kIrPath); }
+Steps StartAtScans()
+{
+    return SaveStateScans() + LoadStateScans() + ShortCommandScans(kIrPath) + Ir(kIrPath) + Ir(kIrStatus) +
+           Ir(kIrStatus) + ShortCommandScans(kIrAccess) + Ir(kIrPath) + Dr(740);
+}
+
+// The start-up algorithm written at 0xFE00 word by word, then started without waiting.
+Steps JtagResetScans(std::size_t words)
+{
+    Steps steps = SaveStateScans() + LoadStateScans() + ShortCommandScans(kIrPath) + ShortCommandScans(kIrPath) +
+                  ControlScans();
+    for (std::size_t i = 1; i < words; ++i)
+        steps = steps + Dr(30) + ShortCommandScans(kIrPath) + ShortCommandScans(kIrAccess);
+    steps = steps + Ir(kIrStatus) + Ir(kIrSelect) + Ir(kIrPath) + ControlScans() + LoadStateScans();
+    return steps + StartAtScans() + StartAtScans() + Ir(kIrControl) + Ir(kIrGo) + ShortCommandScans(kIrPath) +
+           Ir(kIrStatus);
+}
+
+Steps Recorded(const SimC240Board& board)
+{
+    Steps steps;
+    for (const auto& scan : board.Scans())
+        steps.push_back({scan.ir, scan.ir ? scan.instruction : static_cast<std::uint32_t>(scan.length)});
+    return steps;
+}
+
 } // namespace
 
 TEST(C240Jtag, ScanIrShiftsTheTopBitFirstAndReturnsTheCapture)
@@ -222,4 +276,37 @@ TEST(C240Jtag, AnAlgorithmThatNeverHaltsEndsAtTheTimeLimitNotAPollCount)
     EXPECT_EQ(rig.jtag.RunAndWait(kAlgorithmAddress), kC240NoHalt);
     EXPECT_GE(rig.clock.Now() - start, kHaltTimeLimit);
     EXPECT_LT(rig.clock.Now() - start, kHaltTimeLimit + std::chrono::seconds(1));
+}
+
+// A JTAG reset comes without the test reset: the TAP may sit in Test-Logic-Reset (at
+// power-up, or after the monitor link held TRST), and the reset must still reach the board.
+TEST(C240Jtag, JtagResetSendsTheStartUpScansWhereverTheTapStarts)
+{
+    const C240Programs programs = Placeholders();
+    const std::size_t words = programs.algorithms[static_cast<std::size_t>(C240Algorithm::Startup)].size();
+    struct Case {
+        const char* name;
+        bool attached;  // the test reset ran first: the TAP waits in Run-Test/Idle
+        bool monitorUsed;  // the monitor link held the TAP in reset since
+    };
+    for (const Case c : {Case{"fresh board", false, false}, Case{"after a test reset", true, false},
+                         Case{"after the monitor link", true, true}}) {
+        SimC240Board board(PodKind::Pod20);
+        Detect(board);
+        platform::FakeClock clock;
+        vimbreltest::RecordingJobContext context(clock);
+        CC240Jtag jtag(board);
+        jtag.SetPrograms(programs);
+        jtag.Bind(board, &context);
+        if (c.attached)
+            jtag.Reset();
+        if (c.monitorUsed)
+            board.WriteData(kJtagTrst);
+        board.ClearScans();
+        EXPECT_EQ(jtag.JtagReset(), kC240Ok) << c.name;
+        EXPECT_EQ(Recorded(board), JtagResetScans(words)) << c.name;
+        EXPECT_TRUE(board.IllegalSteps().empty()) << c.name << ": " << board.IllegalSteps().front();
+        ASSERT_FALSE(board.AlgorithmsRun().empty()) << c.name;
+        EXPECT_EQ(board.AlgorithmsRun().back(), 6) << c.name;
+    }
 }

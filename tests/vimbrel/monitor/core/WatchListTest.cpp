@@ -102,17 +102,25 @@ TEST(WatchList, ArraysExpandByTheirStrideAndCollapseOnlyTheirElements) {
     EXPECT_EQ(c240.ToggleArray(c240.Rows().size() - 1), WatchList::ArrayResult::TooMany);
 }
 
-TEST(WatchList, ANewFileMovesKeepsOrDropsRowsAndKeepsExpandedElements) {
+TEST(WatchList, TheReconcileMovesRowsAndDropsRowsWithoutASymbolExpandedElementsToo) {
     WatchList list(CpuType::C32);
     for (const SymbolRow& row : SymbolRows(Program(0))) list.Add(row);
+    EXPECT_FALSE(list.Reconcile(SymbolRows(Program(0))));  // nothing to do
     list.ToggleArray(1);
+    ASSERT_EQ(list.Rows().size(), 8u);
     list.Rows().push_back({"gone", {}, "int", "0x000001", {}, WatchDisplay::Int32});
     SymbolTable second = Program(0x100);
     second.symbols.pop_back();  // _wave is not in the new file
-    list.Reconcile(SymbolRows(second));
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"counter", "buf[0]", "buf[1]", "buf[2]", "buf[3]", "buf[4]", "_twice"}));
+    EXPECT_TRUE(list.Reconcile(SymbolRows(second)));
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"counter", "buf[0]", "_twice"}));
     EXPECT_EQ(list.Rows()[0].address, "0x809900");
-    EXPECT_EQ(list.Rows()[3].address, "0x809912");
+    EXPECT_EQ(list.Rows()[1].address, "0x809910");
+    EXPECT_EQ(list.Rows()[1].display, WatchDisplay::Float);
+    // Expanded again, the next reconcile with the same file takes the elements away.
+    list.ToggleArray(1);
+    EXPECT_EQ(list.Rows().size(), 7u);
+    EXPECT_TRUE(list.Reconcile(SymbolRows(second)));
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"counter", "buf[0]", "_twice"}));
 }
 
 TEST(WatchList, SortsKeepEachRowsDisplayType) {
@@ -130,23 +138,36 @@ TEST(WatchList, SortsKeepEachRowsDisplayType) {
     EXPECT_EQ(Names(list), (std::vector<std::string>{"c", "b", "A"}));
 }
 
-TEST(ValueEntry, WidthFollowsTheRowsDisplayType) {
-    EXPECT_EQ(ParseValueEntry(CpuType::C32, WatchDisplay::Float, "1.5")->value, 0x00400000u);
-    const auto real = ParseValueEntry(CpuType::C240, WatchDisplay::Float, "1.5");
-    EXPECT_EQ(real->value, 0x3FC00000u);
-    EXPECT_TRUE(real->twoWords);
-    const auto five = ParseValueEntry(CpuType::C240, WatchDisplay::Int32, "5");
-    EXPECT_EQ(five->value, 5u);
-    EXPECT_TRUE(five->twoWords);  // clears the high half of a variable that held 70000
-    const auto all = ParseValueEntry(CpuType::C240, WatchDisplay::UInt32, "0XFFFFFFFF");
-    EXPECT_EQ(all->value, 0xFFFFFFFFu);
-    EXPECT_TRUE(all->twoWords);
-    const auto narrow = ParseValueEntry(CpuType::C240, WatchDisplay::Hex16, "70000");
-    EXPECT_EQ(narrow->value, 70000u & 0xFFFF);
-    EXPECT_FALSE(narrow->twoWords);
-    EXPECT_EQ(ParseValueEntry(CpuType::C32, WatchDisplay::Int32, "1FH")->value, 31u);
-    EXPECT_FALSE(ParseValueEntry(CpuType::C32, WatchDisplay::Int32, "1F"));
-    EXPECT_FALSE(ParseValueEntry(CpuType::C32, WatchDisplay::Int32, ""));
+TEST(ValueEntry, TheWordsWrittenFollowTheValueTyped) {
+    struct Case {
+        CpuType cpu;
+        const char* text;
+        std::vector<WordWrite> writes;  // at address 0x300 (C240) or 0x809800 (C3x)
+    };
+    const Case cases[] = {
+        {CpuType::C240, "70000", {{0x300, 0x1170}, {0x301, 0x0001}}},
+        {CpuType::C240, "5", {{0x300, 0x0005}}},
+        {CpuType::C240, "65535", {{0x300, 0xFFFF}}},
+        {CpuType::C240, "65536", {{0x300, 0x0000}, {0x301, 0x0001}}},
+        {CpuType::C240, "0XFFFFFFFF", {{0x300, 0xFFFF}}},  // -1 as a signed number: one word
+        {CpuType::C240, "0X80000000", {{0x300, 0x0000}}},
+        {CpuType::C240, "1.5", {{0x300, 0x0000}, {0x301, 0x3FC0}}},
+        {CpuType::C240, "1FH", {{0x300, 0x001F}}},
+        {CpuType::C32, "70000", {{0x809800, 70000}}},
+        {CpuType::C32, "0XFFFFFFFF", {{0x809800, 0xFFFFFFFF}}},
+        {CpuType::C32, "1.5", {{0x809800, 0x00400000}}},
+        {CpuType::C31C33, "5", {{0x809800, 5}}},
+    };
+    for (const Case& c : cases) {
+        const auto entry = ParseValueEntry(c.cpu, c.text);
+        ASSERT_TRUE(entry) << c.text;
+        EXPECT_EQ(ValueWrites(c.cpu, c.cpu == CpuType::C240 ? 0x300 : 0x809800, *entry), c.writes) << c.text;
+    }
+    // The high half of a word at the top of the space wraps to address 0.
+    EXPECT_EQ(ValueWrites(CpuType::C240, 0xFFFF, *ParseValueEntry(CpuType::C240, "70000")),
+              (std::vector<WordWrite>{{0xFFFF, 0x1170}, {0x0000, 0x0001}}));
+    EXPECT_FALSE(ParseValueEntry(CpuType::C32, "1F"));
+    EXPECT_FALSE(ParseValueEntry(CpuType::C240, ""));
 }
 
 TEST(MonitorLog, HeaderAndRowsWithIntervalsOnTheMonotonicClock) {

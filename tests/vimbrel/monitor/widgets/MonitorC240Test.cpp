@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTest>
@@ -103,21 +104,34 @@ private slots:
         QCOMPARE(m_board->Memory(1, 0xFFFF), 0x1111);
     }
 
-    void registerWindowSaysWhenTheMonitorDoesNotAnswer()
+    // The C240 monitor has no link test: both windows start sampling at once, and a board
+    // that does not answer shows its failed reads, with no message.
+    void c240WindowsSampleWithoutALinkTest()
     {
         QVERIFY(Start());
         m_board->Faults().deadLine = true;
-        // Start-up board work done first: the window's link test must not find the board busy.
+        // Start-up board work done first: nothing else is waiting for the board.
         m_app->MainFrame()->Board().WaitIdle();
         QCoreApplication::processEvents();
+        const std::uint64_t accesses = m_board->AccessCount();
         m_app->OnViewRegister();
         auto* view = qobject_cast<CRegisterView*>(m_app->RegisterFrame->widget());
         QVERIFY(view);
-        m_app->MainFrame()->Board().WaitIdle();
-        QTRY_VERIFY(!view->GetData()->isChecked());
+        QVERIFY(view->GetData()->isChecked());
+        QVERIFY(view->PollTimer()->isActive());
+        CCoffFrame* monitor = OpenDataMonitor(*m_app, 600, 400);
+        QVERIFY(monitor);
+        QVERIFY(monitor->GetData()->isChecked());
+        QCOMPARE(m_board->AccessCount(), accesses);  // nothing was asked of the board to start
+
         view->GetData()->click();
-        m_app->MainFrame()->Board().WaitIdle();
-        QTRY_VERIFY(PromptTexts().contains("Can't Communicate with DSP B/D!!!"));
+        QVERIFY(!view->PollTimer()->isActive());
+        view->GetData()->click();
+        QVERIFY(view->GetData()->isChecked());
+        QVERIFY(view->PollTimer()->isActive());
+        PollPass(*m_app->MainFrame(), *view);
+        QCOMPARE(view->List()->item(view->LastPolledRows().front(), 2)->text(), QStringLiteral("0xFFFFFFFF"));
+        QCOMPARE(PromptTexts(), QStringList());
     }
 
     void dataMonitorShowsAndWritesC240Variables()
@@ -170,13 +184,13 @@ private slots:
         }
         QTRY_COMPARE(watch->item(1, 1)->text(), QStringLiteral("70000"));
 
-        // 5 into the 32-bit variable writes both words.
+        // 5 is one word, whatever the row's type: the high word of the 32-bit variable stays.
         watch->clearSelection();
         EnterValueWhenAsked("5");
         monitor->ToggleOrChange(1);
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
         QCOMPARE(m_board->Memory(1, 0x0302), 5);
-        QCOMPARE(m_board->Memory(1, 0x0303), 0);
+        QCOMPARE(m_board->Memory(1, 0x0303), 1);
 
         // A 16-bit row writes one word and leaves its neighbour.
         EnterValueWhenAsked("0X7");
@@ -200,7 +214,7 @@ private slots:
         m_board->Memory(1, 0x0300) = 0x0042;
         // Something else holds the board (the status poll, a command) when the window opens.
         std::atomic<bool> release{false};
-        QVERIFY(m_app->MainFrame()->Board().TryRun([&release] {
+        QVERIFY(m_app->MainFrame()->Board().TryRun(&release, [&release] {
             while (!release.load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }));
@@ -248,7 +262,7 @@ private slots:
         QCOMPARE(list->item(0, 1)->text(), QStringLiteral("0x1234"));
         QCOMPARE(list->item(0, 3)->text(), QStringLiteral("MAP_IS"));
 
-        // Change Data writes in the list's memory space, one word for a 16-bit type.
+        // Change Data writes in the list's memory space, two words for 70000 on a 16-bit row.
         list->selectRow(0);
         EnterValueWhenAsked("70000", [](QWidget* dialog) {
             QCOMPARE(dialog->findChild<QLineEdit*>("c1031")->text(), QStringLiteral("0x0300"));
@@ -256,8 +270,9 @@ private slots:
         monitor->ChangeAddressData();
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
         QCOMPARE(m_board->Memory(2, 0x0300), 0x1170);
-        QCOMPARE(m_board->Memory(2, 0x0301), 0);
+        QCOMPARE(m_board->Memory(2, 0x0301), 1);
         QCOMPARE(m_board->Memory(1, 0x0300), 0xFFFE);
+        QCOMPARE(m_board->Memory(1, 0x0301), 0);
 
         // Continuous mode, signed 32-bit: rows two words apart.
         addresses->ToggleMode();
@@ -285,6 +300,53 @@ private slots:
         QCOMPARE(ini.value("Reg Address/Address2400").toInt(), 0x300);
         QCOMPARE(ini.value("Reg Address/Type2400").toInt(), 9);
         QCOMPARE(ini.value("Reg Address/MemType2400").toInt(), 2);
+    }
+
+    // A label edit ended with Escape still sets the address to the text typed so far.
+    void anAddressLeftWithEscapeKeepsTheTextTyped()
+    {
+        QVERIFY(Start());
+        CCoffFrame* monitor = OpenDataMonitor(*m_app, 600, 400);
+        QVERIFY(monitor);
+        QTableWidget* list = monitor->Addresses()->List();
+        list->setCurrentCell(0, 0);
+        list->editItem(list->item(0, 0));
+        auto* editor = list->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, "30A");
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(monitor->Addresses()->Model().Count(), 1);
+        QCOMPARE(monitor->Addresses()->Model().EntryAddress(0), 0x30AU);
+        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(list->item(0, 0)->text(), QStringLiteral("0x030A"));
+    }
+
+    // The address list's popup ends with the bar and memory-save commands, as the watch list's.
+    void theAddressListsPopupHoldsTheBarAndTheMemorySave()
+    {
+        QVERIFY(Start());
+        CCoffFrame* monitor = OpenDataMonitor(*m_app, 600, 400);
+        QVERIFY(monitor);
+        QMenu menu;
+        monitor->Addresses()->FillMenu(menu);
+        QCOMPARE(menu.objectName(), QStringLiteral("Group Display240"));
+        auto* bar = menu.findChild<QAction*>("a32849");
+        QVERIFY(bar);
+        QCOMPARE(bar->text(), QStringLiteral("도구 모음(&T)"));
+        QVERIFY(bar->isChecked());
+        auto* save = menu.findChild<QAction*>("a32932");
+        QVERIFY(save);
+        QCOMPARE(save->text(), QStringLiteral("Dsp Memory Data Save "));
+        QCOMPARE(menu.actions().last(), save);
+        bar->trigger();
+        QVERIFY(!monitor->findChild<QWidget*>("b107")->isVisible());
+        bool shown = false;
+        testsupport::WhenModal("d180", [&](QWidget* dialog) {
+            shown = true;
+            Click(dialog, "c2");
+        });
+        save->trigger();
+        QVERIFY(shown);
     }
 
     void command32932SavesC240Memory()

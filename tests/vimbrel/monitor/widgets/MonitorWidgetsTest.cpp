@@ -298,12 +298,16 @@ private slots:
         QVERIFY(monitor);
         QTableWidget* symbols = monitor->Symbols();
         QCOMPARE(symbols->rowCount(), 3);
-        QCOMPARE(symbols->item(0, 0)->text(), QStringLiteral("counter"));
-        QCOMPARE(symbols->item(0, 1)->text(), QStringLiteral("0x809800"));
-        QCOMPARE(symbols->item(2, 0)->text(), QStringLiteral("buf[0]"));
-        QCOMPARE(symbols->item(2, 4)->text(), QStringLiteral("3"));
+        // The first fill is sorted by name.
+        QCOMPARE(symbols->item(0, 0)->text(), QStringLiteral("buf[0]"));
+        QCOMPARE(symbols->item(0, 4)->text(), QStringLiteral("3"));
+        QCOMPARE(symbols->item(1, 0)->text(), QStringLiteral("counter"));
+        QCOMPARE(symbols->item(1, 1)->text(), QStringLiteral("0x809800"));
 
-        for (const int row : {0, 0, 1, 2})
+        // The window drawn first: a draw of the symbol list takes expanded elements away.
+        QTRY_VERIFY(monitor->GetData()->isChecked());
+        QCoreApplication::processEvents();
+        for (const int row : {1, 1, 2, 0})
             monitor->AddSymbol(row);
         QCOMPARE(monitor->Watch()->rowCount(), 3);
         monitor->ToggleOrChange(2);  // buf[0] expands
@@ -311,7 +315,6 @@ private slots:
         QCOMPARE(monitor->Watch()->item(3, 0)->text(), QStringLiteral("buf[1]"));
         QCOMPARE(monitor->Watch()->item(3, 3)->text(), QStringLiteral("0x809811"));
 
-        QTRY_VERIFY(monitor->GetData()->isChecked());
         monitor->Poll();
         QTRY_COMPARE(monitor->Watch()->item(0, 1)->text(), QStringLiteral("-2"));
         QCOMPARE(monitor->Watch()->item(1, 1)->text(), QStringLiteral("-1"));
@@ -381,17 +384,25 @@ private slots:
         QCOMPARE(lines.at(2).mid(29, 16), QByteArray("100             "));
         QCOMPARE(lines.at(3).mid(45, 2), QByteArray("-1"));
 
-        // A second file moves the watched variables; the expanded elements follow their array.
+        // A second file moves the watched variables and is listed in its own order; the
+        // expanded elements, which have no symbol of their own, go.
         m_app->LoadImage(program(0x100));
         monitor->Poll();
-        QCOMPARE(monitor->Watch()->rowCount(), 5);
+        QCOMPARE(symbols->item(0, 0)->text(), QStringLiteral("counter"));
+        QCOMPARE(monitor->Watch()->rowCount(), 3);
         QCOMPARE(monitor->Watch()->item(0, 3)->text(), QStringLiteral("0x809900"));
-        QCOMPARE(monitor->Watch()->item(3, 3)->text(), QStringLiteral("0x809911"));
+        QCOMPARE(monitor->Watch()->item(2, 3)->text(), QStringLiteral("0x809910"));
 
+        monitor->ToggleOrChange(2);
+        QCOMPARE(monitor->Watch()->item(3, 3)->text(), QStringLiteral("0x809911"));
         monitor->Watch()->selectRow(3);
         QTest::keyClick(monitor->Watch(), Qt::Key_Delete);
         QCOMPARE(monitor->Watch()->rowCount(), 4);
         QCOMPARE(monitor->Watch()->item(3, 0)->text(), QStringLiteral("buf[2]"));
+        // The next draw of the symbol list takes the expanded elements away.
+        symbols->repaint();
+        QTRY_COMPARE(monitor->Watch()->rowCount(), 3);
+        QCOMPARE(monitor->Watch()->item(2, 0)->text(), QStringLiteral("buf[0]"));
         monitor->DeleteAll();
         QCOMPARE(monitor->Watch()->rowCount(), 0);
     }
@@ -469,6 +480,197 @@ private slots:
         const QString second = pass();
         QVERIFY2(second.toLongLong() >= first.toLongLong() + 10, qPrintable(first + " " + second));
         QVERIFY(!monitor->Watch()->item(1, 1)->text().isEmpty());
+    }
+
+    // The register window polling at 10 ms keeps the board thread busy all the time; the
+    // data monitor at 500 ms still gets its reads, each behind the pass that is out.
+    void aFastWindowDoesNotStarveASlowOne()
+    {
+        QVERIFY(Start(1));
+        BootBoard();
+        m_board->SetRam(0x808000, 0x11);
+        m_board->SetRam(0x809800, 77);
+        CRegisterView* registers = OpenRegisterWindow(*m_app, 500, 220);
+        QVERIFY(registers);
+        QTRY_VERIFY(registers->GetData()->isChecked());
+        registers->findChild<QLineEdit*>("c1076")->setText("10");
+        registers->ApplyPeriodText();
+        QCOMPARE(registers->PollTimer()->interval(), 10);
+        CCoffFrame* monitor = OpenDataMonitor(*m_app, 700, 400);
+        QVERIFY(monitor);
+        QTableWidget* list = monitor->Addresses()->List();
+        list->item(0, 0)->setText("809800");
+        QTRY_VERIFY(monitor->GetData()->isChecked());
+        QCOMPARE(monitor->Period(), 500);
+        const auto shown = [list] { return list->item(0, 1)->text(); };
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("0x0000004D"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(registers->List()->item(0, 2)->text(), QStringLiteral("0x00000011"), 30000);
+
+        // 88 lands while the register window reads; both windows show the board's new words.
+        m_board->SetRam(0x809800, 88);
+        m_board->SetRam(0x808000, 0x22);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("0x00000058"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(registers->List()->item(0, 2)->text(), QStringLiteral("0x00000022"), 30000);
+
+        // A tick of the data monitor while a register pass is out waits its turn.
+        monitor->findChild<QTimer*>("timer1234")->stop();
+        m_app->MainFrame()->Board().WaitIdle();
+        QCoreApplication::processEvents();
+        m_board->SetRam(0x809800, 99);
+        m_board->HoldAccesses();
+        QTRY_VERIFY_WITH_TIMEOUT(m_board->HeldAccessWaiting(), 30000);
+        monitor->Poll();
+        m_board->ReleaseAccesses();
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("0x00000063"), 30000);
+    }
+
+    // Both one-field value dialogs take Enter as OK: the text typed is checked first, a
+    // refused one keeps the dialog open with its hint.
+    void enterConfirmsTheValueTypedInEitherValueDialog_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("Data Input") << "d191" << "c1167"
+                                    << " Attach front of  Hex Type 0X , Attach behind of Hex Type H.";
+        QTest::newRow("Input Data") << "d139" << "c1032" << "Attach 0X characters front or H characters behind.";
+    }
+
+    void enterConfirmsTheValueTypedInEitherValueDialog()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, edit);
+        QFETCH(QString, hint);
+        QVERIFY(Start(1));
+        BootBoard();
+        bool shown = false;
+        testsupport::WhenModal(dialog, [&](QWidget* box) {
+            shown = true;
+            auto* value = box->findChild<QLineEdit*>(edit);
+            QTest::keyClicks(value, "1f");
+            QTest::keyClick(value, Qt::Key_Return);
+            QCOMPARE(PromptTexts(), QStringList{hint});
+            QVERIFY(box->isVisible());
+            QTest::keyClick(value, Qt::Key_H);
+            QTest::keyClick(value, Qt::Key_Return);
+        });
+        std::uint32_t address = 0;
+        if (dialog == "d191") {
+            CRegisterView* view = OpenRegisterWindow(*m_app, 500, 220);
+            QVERIFY(view);
+            view->List()->selectRow(1);
+            address = 0x808004;
+            view->OnChangeData();
+        } else {
+            CCoffFrame* monitor = OpenDataMonitor(*m_app, 700, 400);
+            QVERIFY(monitor);
+            monitor->Addresses()->List()->item(0, 0)->setText("809C00");
+            monitor->Addresses()->List()->selectRow(0);
+            address = 0x809C00;
+            monitor->ChangeAddressData();
+        }
+        QVERIFY(shown);
+        QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
+        QCOMPARE(m_board->Ram(address), 0x1FU);
+    }
+
+    // While the board is read the block's status text and the animation show, no progress
+    // window; the progress window shows while the lines are written, after the last read.
+    void memorySaveShowsTheReadAndTheWriteApart()
+    {
+        QVERIFY(Start(1));
+        BootWithBlocksToSave();
+        struct ProgressWatch : QObject {
+            QWidget* dialog = nullptr;
+            boardsim::SimBoard* board = nullptr;
+            int shown = 0;
+            QString statusThen;
+            std::uint64_t accessesThen = 0;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Show && watched->objectName() == "d142" && watched->isWidgetType() &&
+                    static_cast<QWidget*>(watched)->isWindow()) {
+                    ++shown;
+                    statusThen = dialog ? dialog->findChild<QLabel*>("c1129")->text() : QStringLiteral("?");
+                    accessesThen = board->AccessCount();
+                }
+                return false;
+            }
+        } watch;
+        watch.board = m_board.get();
+        qApp->installEventFilter(&watch);
+        struct During {
+            QString status;
+            bool clip = false;
+            bool progress = false;
+        } during;
+        const QString target = m_dir.path() + "/apart.txt";
+        testsupport::WhenModal("d181", [&](QWidget* dialog) {
+            watch.dialog = dialog;
+            dialog->findChild<QLineEdit*>("c1108")->setText("0X809800");
+            dialog->findChild<QLineEdit*>("c1109")->setText("2");
+            dialog->findChild<QLineEdit*>("c1196")->setText(target);
+            auto* status = dialog->findChild<QLabel*>("c1129");
+            QTimer poll;
+            poll.setInterval(1);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (!m_board->HeldAccessWaiting() || status->text().isEmpty())
+                    return;
+                poll.stop();
+                during.status = status->text();
+                during.clip = dialog->findChild<QWidget*>("c1130")->isVisible();
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    during.progress = during.progress || (window->objectName() == "d142" && window->isVisible());
+                m_board->ReleaseAccesses();
+            });
+            m_board->HoldAccesses();
+            poll.start();
+            Click(dialog, "c1192");
+            m_board->ReleaseAccesses();
+            Click(dialog, "c2");
+        });
+        m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(during.status, QStringLiteral("Data1 is loading...."));
+        QVERIFY(during.clip);
+        QVERIFY(!during.progress);
+        QCOMPARE(watch.shown, 1);
+        QCOMPARE(watch.statusThen, QString());
+        QCOMPARE(watch.accessesThen, m_board->AccessCount());
+        QCOMPARE(Read(target), QByteArray("0x809800\t1.5\r\n0x809801\t-1\r\n"));
+    }
+
+    // Escape while the board is read stops the read: nothing is written, the dialog stays.
+    void escapeStopsAMemorySaveWhileTheBoardIsRead()
+    {
+        QVERIFY(Start(1));
+        BootWithBlocksToSave();
+        const QString target = m_dir.path() + "/stopped.txt";
+        bool stayed = false;
+        testsupport::WhenModal("d181", [&](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>("c1108")->setText("0X809800");
+            dialog->findChild<QLineEdit*>("c1109")->setText("200");
+            dialog->findChild<QLineEdit*>("c1196")->setText(target);
+            QTimer poll;
+            poll.setInterval(1);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (!m_board->HeldAccessWaiting())
+                    return;
+                poll.stop();
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                m_board->ReleaseAccesses();
+            });
+            m_board->HoldAccesses();
+            poll.start();
+            Click(dialog, "c1192");
+            m_board->ReleaseAccesses();
+            stayed = dialog->isVisible();
+            Click(dialog, "c2");
+        });
+        m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
+        QVERIFY(stayed);
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(!m_app->MainFrame()->IsBoardBusy());
     }
 
     void memorySaveGoldenTable()

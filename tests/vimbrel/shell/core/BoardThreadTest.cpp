@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "SimBoard.h"
@@ -50,15 +52,51 @@ TEST(BoardThread, ASecondCommandAndThePollAreRefusedWhileOneRuns)
     }));
     EXPECT_TRUE(thread.IsBusy());
     EXPECT_FALSE(thread.Start([&](BoardJobContext&) { ++second; }));
-    EXPECT_FALSE(thread.TryRun([&] { ++polls; }));
+    EXPECT_FALSE(thread.TryRun(&polls, [&] { ++polls; }));
     release = true;
     thread.WaitIdle();
     EXPECT_FALSE(thread.IsBusy());
-    EXPECT_TRUE(thread.TryRun([&] { ++polls; }));
+    EXPECT_TRUE(thread.TryRun(&polls, [&] { ++polls; }));
     thread.WaitIdle();
     EXPECT_EQ(second, 0);
     EXPECT_EQ(polls, 1);
     EXPECT_EQ(log.Kinds(), (std::vector<Kind>{Kind::JobStarted, Kind::JobFinished}));
+}
+
+// Two windows poll at their own periods: while one's read is out the other's is queued
+// behind it, not dropped, and a poller whose own read is still out skips its tick.
+TEST(BoardThread, PollsOfDifferentOwnersTakeTurnsAndAnOwnersPendingPollSkipsItsNext)
+{
+    platform::FakeClock clock;
+    EventLog log;
+    BoardThread thread(clock, [&log](BoardEvent e) { log(std::move(e)); });
+    const int fast = 0;
+    const int slow = 0;
+    std::atomic<bool> started{false};
+    std::atomic<bool> release{false};
+    std::mutex mutex;
+    std::vector<std::string> order;
+    const auto record = [&](const char* who) {
+        std::lock_guard lock(mutex);
+        order.emplace_back(who);
+    };
+    ASSERT_TRUE(thread.TryRun(&fast, [&] {
+        started = true;
+        while (!release)
+            std::this_thread::yield();
+        record("fast");
+    }));
+    while (!started)
+        std::this_thread::yield();
+    EXPECT_FALSE(thread.TryRun(&fast, [&] { record("fast again"); }));
+    EXPECT_TRUE(thread.TryRun(&slow, [&] { record("slow"); }));
+    EXPECT_FALSE(thread.TryRun(&slow, [&] { record("slow again"); }));
+    release = true;
+    thread.WaitIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow"}));
+    EXPECT_TRUE(thread.TryRun(&slow, [&] { record("slow"); }));
+    thread.WaitIdle();
+    EXPECT_EQ(order.size(), 3U);
 }
 
 TEST(BoardThread, DialogsAndMessagesReachTheGuiInOrderWithWholePercentChanges)

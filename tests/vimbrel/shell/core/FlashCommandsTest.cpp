@@ -10,7 +10,9 @@
 
 #include "MemorySettingsStore.h"
 #include "RecordingJobContext.h"
+#include "BootSwitchHand.h"
 #include "SimBoard.h"
+#include "testing/ScriptedPromptService.h"
 #include "vimbrel/shell/core/BoardCommands.h"
 #include "vimbrel/shell/core/FakeParallelPort.h"
 #include "vimbrel/shell/core/RawBootTableLoader.h"
@@ -368,4 +370,38 @@ TEST(FileChangeCheck, YesReloadsBeforeTheSizeGate)
     EXPECT_EQ(rig.prompts.Shown()[0].text, "Update COFF File.\n\nAgain Read Buffer?");
     EXPECT_EQ(rig.prompts.Shown()[1].text, "Nothing Load File or File size is 0.");
     fs::remove(path);
+}
+
+// board-sim's hand on the boot switch follows what Flash Write's texts ask the user to do.
+TEST(BootSwitchHand, PutsTheSwitchOnRomAfterASuccessAndBackOnSerialForTheNextWrite)
+{
+    boardsim::SimBoard board({});
+    platform::ScriptedPromptService inner;
+    boardsim::BootSwitchHand hand(board, inner);
+    struct Case {
+        std::string text;
+        PromptAnswer answer;
+        boardsim::BootSwitch before;
+        boardsim::BootSwitch after;
+    };
+    using boardsim::BootSwitch;
+    const std::string written = "Success Program of Flash Rom.\n\n(For confirm of normal Action Side of \nTMS320C31/32 "
+                                "Dip Switch is ROM Position and Reset of DSP )";
+    const std::string question = "Write then TMS320C31/32 Inside Flash Write & Verify\n\n Stop Program. Are you Continue?";
+    const Case cases[] = {
+        {written, PromptAnswer::Ok, BootSwitch::Serial, BootSwitch::Rom},
+        {"Flash Write & Verify Succeeded", PromptAnswer::Ok, BootSwitch::Serial, BootSwitch::Rom},
+        {question, PromptAnswer::No, BootSwitch::Rom, BootSwitch::Rom},
+        {question, PromptAnswer::Yes, BootSwitch::Rom, BootSwitch::Serial},
+        {"Continue Flash Write & Verify", PromptAnswer::Yes, BootSwitch::Rom, BootSwitch::Serial},
+        {"DSP Board is not Response.", PromptAnswer::Ok, BootSwitch::Serial, BootSwitch::Serial},
+        {"Success Program of Flash Rom.", PromptAnswer::Ok, BootSwitch::Serial, BootSwitch::Rom},  // the C240's: no harm
+    };
+    for (const Case& c : cases) {
+        board.Config().boot = c.before;
+        inner.QueueAnswer(c.answer);
+        EXPECT_EQ(hand.Ask({c.text, {}, platform::PromptIcon::Question, platform::PromptButtons::YesNo}), c.answer);
+        EXPECT_EQ(board.Config().boot, c.after) << c.text;
+    }
+    EXPECT_EQ(inner.Texts().size(), std::size(cases));
 }

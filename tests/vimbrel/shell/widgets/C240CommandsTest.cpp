@@ -83,13 +83,48 @@ private slots:
         QCOMPARE(word(0x12), 0x4400);
         QCOMPARE(word(0x12 + 0x1F), 0x441F);
         QCOMPARE(word(0x12 + 0x20), 0);
-        QCOMPARE(frame->State().FileSize(), (0x10U + 0x23U) * 2);
-        QCOMPARE(frame->Pane(59145)->text(), QStringLiteral("size:     66H"));
+        // The image size recorded is start + size.
+        QCOMPARE(frame->State().FileSize(), 0x320U);
+        QCOMPARE(frame->Pane(59145)->text(), QStringLiteral("size:    320H"));
         const vimbrel::Settings& settings = frame->State().GetSettings();
         QCOMPARE(settings.tms240MemoryArea, 1);
         QCOMPARE(settings.tms240StartAddress, 0x300);
         QCOMPARE(settings.tms240ReadSize, 0x20);
         QCOMPARE(settings.tms240IsAddInfo, 1);
+    }
+
+    // Read as one boot-table block from word 0, the flash comes back out of the buffer whole,
+    // although the size recorded (start + size) is smaller than the table.
+    void aFramedReadShowsStartPlusSizeAndFlashesBackWhole()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        for (std::uint32_t i = 0; i < 0x10; ++i)
+            m_board->OnChipFlash(i) = static_cast<std::uint16_t>(0x2200 + i);
+        m_prompts.QueueAnswer(PromptAnswer::Yes);
+        testsupport::WhenModal(QStringLiteral("d174"), [](QWidget* dialog) {
+            dialog->findChild<QRadioButton*>("c1058")->setChecked(true);
+            dialog->findChild<QLineEdit*>("c1000")->setText("0000");
+            dialog->findChild<QLineEdit*>("c1001")->setText("10");
+            dialog->findChild<QCheckBox*>("c1102")->setChecked(true);
+            dialog->findChild<QLineEdit*>("c1002")->setText("0");
+            QTest::mouseClick(dialog->findChild<QPushButton*>("c1"), Qt::LeftButton);
+        });
+        frame->Action(32842)->trigger();
+        WaitForJob(frame);
+        QCOMPARE(frame->Pane(59145)->text(), QStringLiteral("size:     10H"));
+        QCOMPARE(frame->State().FileSize(), 0x10U);
+        std::uint8_t* buffer = frame->GetBuffer();
+        QCOMPARE(buffer[2 * 17] | (buffer[2 * 17 + 1] << 8), 0x220F);
+        buffer[2 * 17] = 0x77;  // the last word read, changed in the buffer
+        m_prompts.Clear();
+        m_prompts.QueueAnswer(PromptAnswer::Yes);
+        frame->Action(32820)->trigger();
+        WaitForJob(frame);
+        QCOMPARE(PromptTexts().last(), QStringLiteral("Success Program of Flash Rom."));
+        QCOMPARE(m_board->OnChipFlash(0x0000), 0x2200);
+        QCOMPARE(m_board->OnChipFlash(0x000F), 0x2277);
+        QCOMPARE(m_board->OnChipFlash(0x0010), 0xFFFF);
     }
 
     void theDialogKeepsBadRangesOpen()
@@ -150,6 +185,84 @@ private slots:
         frame->Action(32926)->trigger();
         QCOMPARE(frame->State().GetSettings().jtagReset, 1);
         QCOMPARE(frame->State().GetSettings().spiReset, 0);
+    }
+
+    // The reset commands through their actions: the reset choices of the drop arrow decide
+    // what RESET does; none of them ends the program, on a board that answers or not.
+    void resetCommandsReachTheBoard_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("jtagChoice");  // -1: as a fresh profile has it
+        QTest::addColumn<int>("hwChoice");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<bool>("startup");  // the start-up algorithm ran on the board
+        QTest::addColumn<int>("pulses");  // reset pulses the board took
+        QTest::newRow("RESET, fresh profile") << 32804 << -1 << -1 << true << true << 0;
+        QTest::newRow("RESET, JTAG choice") << 32804 << 1 << 0 << true << true << 0;
+        QTest::newRow("RESET, H/W choice") << 32804 << 0 << 1 << true << false << 1;
+        QTest::newRow("RESET, no choice") << 32804 << 0 << 0 << true << false << 0;
+        QTest::newRow("RESET, both choices") << 32804 << 1 << 1 << true << true << 1;
+        QTest::newRow("JTAG RESET") << 32957 << 0 << 1 << true << true << 0;
+        QTest::newRow("H/W RESET") << 32958 << 1 << 0 << true << false << 1;
+        QTest::newRow("RESET, both choices, silent board") << 32804 << 1 << 1 << false << false << 1;
+        QTest::newRow("JTAG RESET, silent board") << 32957 << 1 << 0 << false << false << 0;
+        QTest::newRow("H/W RESET, silent board") << 32958 << 1 << 0 << false << false << 1;
+    }
+
+    void resetCommandsReachTheBoard()
+    {
+        QFETCH(int, command);
+        QFETCH(int, jtagChoice);
+        QFETCH(int, hwChoice);
+        QFETCH(bool, answers);
+        QFETCH(bool, startup);
+        QFETCH(int, pulses);
+        if (jtagChoice >= 0)
+            WriteIni("Configuration/Jtag_Reset", jtagChoice);
+        if (hwChoice >= 0)
+            WriteIni("Configuration/Spi_Reset", hwChoice);
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        m_board->Faults().deadLine = !answers;
+        frame->Action(command)->trigger();
+        WaitForJob(frame);
+        QCOMPARE(PromptTexts(), QStringList());
+        QCOMPARE(m_board->ResetCount(), pulses);
+        const std::vector<int>& runs = m_board->AlgorithmsRun();
+        QCOMPARE(!runs.empty() && runs.back() == 6, startup);
+        QCOMPARE(m_board->IllegalSteps(), std::vector<std::string>());
+        // The program goes on: the next command runs.
+        frame->Action(command)->trigger();
+        WaitForJob(frame);
+        QCOMPARE(m_board->ResetCount(), 2 * pulses);
+    }
+
+    void resetCommandsKeepOffABoardWithoutPodOrPower_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("pod");
+        QTest::addColumn<QString>("text");
+        for (const int command : {32804, 32957, 32958}) {
+            QTest::addRow("%d without POD", command) << command << false << "NO POD!!!";
+            QTest::addRow("%d without power", command) << command << true << "NO POWER!!!";
+        }
+    }
+
+    void resetCommandsKeepOffABoardWithoutPodOrPower()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, pod);
+        QFETCH(QString, text);
+        WriteIni("Configuration/Spi_Reset", 1);
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        frame->State().SetPodPresent(pod);
+        frame->State().SetPowerOn(false);
+        const std::uint64_t accesses = m_board->AccessCount();
+        frame->Action(command)->trigger();
+        QCOMPARE(PromptTexts(), QStringList{text});
+        QVERIFY(!frame->IsBoardBusy());
+        QCOMPARE(m_board->AccessCount(), accesses);
     }
 
     void placeholdersAreRefusedOnARealPort()

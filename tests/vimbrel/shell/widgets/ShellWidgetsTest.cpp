@@ -287,7 +287,9 @@ private slots:
         QVERIFY(frame);
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         frame->resize(700, 500);
-        const QSize normal = frame->size();
+        QCoreApplication::processEvents();
+        // The place saved is the frame's rectangle, window frame included.
+        const QSize normal = frame->frameGeometry().size();
         frame->showMinimized();
         QCoreApplication::processEvents();
         frame->close();

@@ -1,0 +1,295 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTest>
+
+#include "BootSwitchHand.h"
+#include "DemoProgram.h"
+#include "MonitorWindowsDriver.h"
+#include "support/ModalDriver.h"
+#include "support/ScreenFit.h"
+#include "vimbrel/buffer/widgets/BufferWindows.h"
+#include "vimbrel/monitor/widgets/CCoffFrame.h"
+#include "vimbrel/monitor/widgets/CRegisterView.h"
+#include "vimbrel/monitor/widgets/MonitorWindows.h"
+#include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/CVimbrelApp.h"
+#include "vimbrel/support/VimbrelAppFixture.h"
+
+using namespace monitor_testing;
+
+namespace {
+
+void InstallWindows(CVimbrelApp& app)
+{
+    InstallBufferWindows(app);
+    InstallMonitorWindows(app);
+}
+
+} // namespace
+
+// The board windows together in the main frame, as board-sim shows them.
+class BoardWindowsTest : public QObject, private vimbrel_testing::VimbrelAppFixture<boardsim::SimBoard> {
+    Q_OBJECT
+
+private:
+    CMainFrame* Start(int cpuType = 1)
+    {
+        WriteIni("Configuration/CPUType", cpuType);
+        return StartApp({.quietStatusPoll = true, .install = InstallWindows});
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(SetUpProfile()); }
+    void init() { ResetProfile(); }
+    void cleanup() { TearDownApp(); }
+
+    // The README's "Trying Vimbrel without a board" on a C32 board: File Open of the demo,
+    // Flash Write ending in its success text, RESET, and the windows show the demo running.
+    void theReadmesDemoRunsOnAC32Board()
+    {
+        boardsim::SimBoard& board = NewBoard();
+        board.SetDemo(true);
+        QCOMPARE(board.Config().boot, boardsim::BootSwitch::Serial);
+        boardsim::BootSwitchHand hand(board, m_prompts);
+        platform::ScopedPrompts withTheHand(hand);
+        CMainFrame* frame = Start(1);
+        QVERIFY(frame);
+        const std::vector<std::uint8_t> coff = boardsim::DemoCoff();
+        const QString demo = Write("vimbrel-demo-c3x.out", QByteArray(reinterpret_cast<const char*>(coff.data()),
+                                                                      static_cast<qsizetype>(coff.size())));
+
+        testsupport::WhenModalOf<QFileDialog>([&demo](QFileDialog* dialog) {
+            dialog->selectFile(demo);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        frame->Action(32852)->trigger();
+        QCOMPARE(QString::fromStdString(frame->State().LoadedFile().path), demo);
+
+        frame->Action(32917)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->IsBoardBusy(), 60000);
+        QVERIFY2(PromptTexts().last().startsWith("Success Program of Flash Rom."), qPrintable(PromptTexts().join('|')));
+        QCOMPARE(board.Config().boot, boardsim::BootSwitch::Rom);
+
+        frame->Action(32804)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->IsBoardBusy(), 60000);
+        QCOMPARE(board.CurrentMode(), boardsim::SimBoard::Mode::Program);
+
+        frame->Action(32772)->trigger();
+        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
+        QVERIFY(monitor);
+        for (int r = 0; r < monitor->Symbols()->rowCount(); ++r)
+            if (monitor->Symbols()->item(r, 0)->text() == "counter")
+                monitor->AddSymbol(r);
+        QCOMPARE(monitor->Watch()->rowCount(), 1);
+        frame->Action(32822)->trigger();
+        auto* registers = qobject_cast<CRegisterView*>(m_app->RegisterFrame->widget());
+        QVERIFY(registers);
+        int timer = -1;
+        for (int r = 0; r < registers->List()->rowCount(); ++r)
+            if (registers->List()->item(r, 1)->text() == "Timer 0 counter")
+                timer = r;
+        QVERIFY(timer >= 0);
+        registers->List()->scrollToItem(registers->List()->item(timer, 0), QAbstractItemView::PositionAtTop);
+        frame->Action(32771)->trigger();
+        auto* listing = m_app->DisassemblyFrame->widget()->findChild<QPlainTextEdit*>("c1000");
+        QVERIFY(listing);
+        QVERIFY2(listing->toPlainText().contains("60809C00"), qPrintable(listing->toPlainText()));
+
+        // The demo runs: its counter and timer 0's counter go on with the board's clock.
+        const auto counter = [monitor] { return monitor->Watch()->item(0, 1)->text(); };
+        const auto timerCount = [registers, timer] { return registers->List()->item(timer, 2)->text(); };
+        QTRY_VERIFY_WITH_TIMEOUT(!counter().isEmpty() && !timerCount().isEmpty(), 30000);
+        const long long counterBefore = counter().toLongLong();
+        const QString timerBefore = timerCount();
+        m_clock->Advance(std::chrono::seconds(2));
+        QTRY_VERIFY_WITH_TIMEOUT(counter().toLongLong() >= counterBefore + 20, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(timerCount() != timerBefore, 30000);
+        QCOMPARE(PromptTexts().filter("DSP Board is not Response."), QStringList());
+    }
+
+    // The saved place is the frame's rectangle, window frame included: at every start the whole
+    // frame lies inside the screen's available area, centred.
+    void theFrameStartsWholeOnTheScreen_data()
+    {
+        QTest::addColumn<QSize>("saved");
+        QTest::newRow("first start") << QSize();
+        QTest::newRow("larger than the screen") << QSize(1200, 900);
+        QTest::newRow("small") << QSize(500, 400);
+    }
+
+    void theFrameStartsWholeOnTheScreen()
+    {
+        QFETCH(QSize, saved);
+        if (saved.isValid()) {
+            WriteIni("Configuration/CX", saved.width());
+            WriteIni("Configuration/CY", saved.height());
+        }
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        const QRect area = frame->screen()->availableGeometry();
+        const QRect outer = frame->frameGeometry();
+        QVERIFY2(area.contains(outer), qPrintable(QString("%1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())));
+        const QSize expected = saved.isValid() ? saved.boundedTo(area.size()) : QSize(800, 600).boundedTo(area.size());
+        QCOMPARE(outer.size(), expected);
+        QVERIFY(qAbs((outer.left() - area.left()) - (area.right() - outer.right())) <= 1);
+        QVERIFY(qAbs((outer.top() - area.top()) - (area.bottom() - outer.bottom())) <= 1);
+    }
+
+    void childrenAreTitledByWhatTheyShow()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        QVERIFY(m_app->BufferEditorFrame);
+        QCOMPARE(m_app->BufferEditorFrame->windowTitle(), QStringLiteral("Buffer Editor"));
+        const struct {
+            int command;
+            QPointer<QMdiSubWindow> CVimbrelApp::*slot;
+            const char* title;
+        } windows[] = {{32771, &CVimbrelApp::DisassemblyFrame, "Disassemble"},
+                       {32772, &CVimbrelApp::DataMonitorFrame, "Data Monitor"},
+                       {32822, &CVimbrelApp::RegisterFrame, "Peripherals Register"}};
+        for (const auto& window : windows) {
+            frame->Action(window.command)->trigger();
+            QVERIFY((m_app.get()->*window.slot));
+            QCOMPARE((m_app.get()->*window.slot)->windowTitle(), QString::fromLatin1(window.title));
+        }
+    }
+
+    // At the size a first start gives them and maximised in the frame of an 800x600 screen.
+    void textsShowWholeAtTheDefaultSizeAndMaximised_data()
+    {
+        QTest::addColumn<int>("cpuType");
+        QTest::addColumn<int>("command");
+        for (const int cpu : {1, 2})
+            for (const int command : {32773, 32771, 32772, 32822})
+                QTest::addRow("CPU type %d, window %d", cpu, command) << cpu << command;
+    }
+
+    void textsShowWholeAtTheDefaultSizeAndMaximised()
+    {
+        QFETCH(int, cpuType);
+        QFETCH(int, command);
+        CMainFrame* frame = Start(cpuType);
+        QVERIFY(frame);
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        // The buffer editor opens at start.
+        if (command != 32773)
+            frame->Action(command)->trigger();
+        QMdiSubWindow* window = command == 32773 ? m_app->BufferEditorFrame.data() : frame->MdiArea()->activeSubWindow();
+        QVERIFY(window);
+        window->showNormal();
+        QCoreApplication::processEvents();
+        QCOMPARE(window->size(), QSize(340, 350));
+        testsupport::VerifyTextsShowWhole(*window->widget());
+        window->showMaximized();
+        QCoreApplication::processEvents();
+        testsupport::VerifyTextsShowWhole(*window->widget());
+    }
+
+    void memorySaveDialogsShowTheirTextsWhole_data()
+    {
+        QTest::addColumn<int>("cpuType");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("C31/32") << 1 << "a32933" << "d181";
+        QTest::newRow("C240") << 2 << "a32932" << "d180";
+    }
+
+    void memorySaveDialogsShowTheirTextsWhole()
+    {
+        QFETCH(int, cpuType);
+        QFETCH(QString, command);
+        QFETCH(QString, dialog);
+        CMainFrame* frame = Start(cpuType);
+        QVERIFY(frame);
+        bool shown = false;
+        QSize size;
+        QStringList cut;
+        QList<Qt::LayoutDirection> directions;
+        testsupport::WhenModal(dialog, [&](QWidget* box) {
+            shown = true;
+            size = box->size();
+            cut = testsupport::CutTexts(*box);
+            for (QCheckBox* check : box->findChildren<QCheckBox*>())
+                directions << check->layoutDirection();
+            Click(box, "c2");
+        });
+        frame->findChild<QAction*>(command)->trigger();
+        QVERIFY(shown);
+        QVERIFY(size.width() <= 800 && size.height() <= 600);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+        // The C240 form carries its check boxes' texts left of the box.
+        QCOMPARE(directions, QList<Qt::LayoutDirection>(4, cpuType == 2 ? Qt::RightToLeft : Qt::LeftToRight));
+    }
+
+    // "Data Input" shows the register's name whole, the longest of each table too.
+    void dataInputShowsTheRegistersNameWhole_data()
+    {
+        QTest::addColumn<int>("cpuType");
+        QTest::newRow("C31/C33") << 0;
+        QTest::newRow("C32") << 1;
+        QTest::newRow("C240") << 2;
+    }
+
+    void dataInputShowsTheRegistersNameWhole()
+    {
+        QFETCH(int, cpuType);
+        CMainFrame* frame = Start(cpuType);
+        QVERIFY(frame);
+        CRegisterView* view = OpenRegisterWindow(*m_app, 340, 350);
+        QVERIFY(view);
+        frame->Board().WaitIdle();
+        QCoreApplication::processEvents();
+        int longest = 0;
+        for (int r = 0; r < view->List()->rowCount(); ++r)
+            if (view->List()->item(r, 1)->text().size() > view->List()->item(longest, 1)->text().size())
+                longest = r;
+        view->List()->selectRow(longest);
+        QString name;
+        QStringList cut;
+        testsupport::WhenModal("d191", [&](QWidget* box) {
+            name = box->findChild<QLineEdit*>("c1166")->text();
+            cut = testsupport::CutTexts(*box);
+            Click(box, "c2");
+        });
+        view->OnChangeData();
+        QCOMPARE(name, view->List()->item(longest, 1)->text());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    }
+
+    // A child opened while another is maximised opens maximised with it, and a restore
+    // brings it to its own place.
+    void aChildOpensMaximisedBesideAMaximisedOne()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        frame->Action(32822)->trigger();
+        QMdiSubWindow* registers = m_app->RegisterFrame;
+        QVERIFY(registers);
+        QCOMPARE(registers->geometry(), QRect(20, 20, 340, 350));
+        registers->showMaximized();
+        QCoreApplication::processEvents();
+        frame->Action(32772)->trigger();
+        QMdiSubWindow* monitor = m_app->DataMonitorFrame;
+        QVERIFY(monitor);
+        QCoreApplication::processEvents();
+        QVERIFY(monitor->isMaximized());
+        QCOMPARE(monitor->geometry().size(), frame->MdiArea()->viewport()->size());
+        monitor->showNormal();
+        QCoreApplication::processEvents();
+        QCOMPARE(monitor->geometry(), QRect(20, 20, 340, 350));
+    }
+};
+
+QTEST_MAIN(BoardWindowsTest)
+#include "BoardWindowsTest.moc"
