@@ -807,7 +807,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content"); // empty: no such file
         QTest::addColumn<QString>("message");
-        QTest::newRow("no such file") << "gone.TCD" << QByteArray() << "Error to creage a new document.";
+        QTest::newRow("no such file") << "gone.TCD" << QByteArray()
+                                      << "Error to creage a new document.\nCannot open %1: No such file or directory";
         QTest::newRow("another extension") << "notes.txt" << QByteArray("Orvex VO Zivid Data File\n")
                                            << "Wrong expansion(.TCD).";
         QTest::newRow("another kind of file") << "other.TCD" << QByteArray("hello\n")
@@ -827,7 +828,8 @@ private slots:
         CMainFrame hidden;
         QVERIFY(!hidden.PrintCurveFile(file));
         QCOMPARE(m_prompts.Shown().size(), std::size_t(1));
-        QCOMPARE(QString::fromStdString(m_prompts.Shown().front().text), message);
+        QCOMPARE(QString::fromStdString(m_prompts.Shown().front().text),
+                 message.contains(QLatin1String("%1")) ? message.arg(QString::fromStdString(file)) : message);
         QVERIFY(!QFile::exists(pdf));
     }
 
