@@ -216,8 +216,11 @@ void CSettingBinder::Refresh(std::span<const std::uint16_t> bankWords)
             auto* digit = dynamic_cast<SettingDigitControl*>(control);
             const std::size_t position = static_cast<std::size_t>(item.type - kBindDigit0);
             const std::string digits = FourDigits(word);
-            if (digit && position < digits.size())
-                digit->SetText(std::string(1, digits[position]));
+            if (digit && position < digits.size()) {
+                // the digit the word holds is what a refused entry puts back
+                digit->m_strRestore = std::string(1, digits[position]);
+                digit->SetText(digit->m_strRestore);
+            }
             break;
         }
         }

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -105,22 +104,7 @@ CProtectionSheet::CProtectionSheet(const SettingContext& context, bool readOnly,
         bar->setFont(tabFont);
     }
     m_pTabs->setMinimumWidth(bar->sizeHint().width() + 4);
-    connect(m_pTabs, &QTabWidget::currentChanged, this, [this, readOnly](int index) {
-        // the page left behind is checked as its focused edit would be when left
-        if (!readOnly && m_nShown >= 0 && m_nShown != index && index >= 0) {
-            QWidget* left = m_pTabs->widget(m_nShown);
-            if (!CommitTypedSettings(left)) {
-                const QSignalBlocker block(m_pTabs);
-                m_pTabs->setCurrentIndex(m_nShown);
-                if (QWidget* edit = left->focusWidget())
-                    edit->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-        }
-        m_nShown = index;
-        ActivateCurrent();
-    });
-    m_nShown = m_pTabs->currentIndex();
+    GuardPageChanges(m_pTabs, [this] { ActivateCurrent(); });
 }
 
 CProtectionPage& CProtectionSheet::Page(int page) const
@@ -180,25 +164,30 @@ bool CProtectionSetupDlg::IsModified() const
 void CProtectionSetupDlg::OnApply()
 {
     // a half-typed value is checked whole first; once refused, nothing is applied
-    const bool accepted = CommitTypedSettings(this);
-    // changes the controls reported and that still wait in the queue belong to this Apply
+    if (!LeaveTypedSettings(this))
+        return;
+    // changes of combos and check boxes still on their way belong to this Apply
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    if (accepted)
-        m_banks.Apply(m_target);
+    m_banks.Apply(m_target);
 }
 
 void CProtectionSetupDlg::OnClose()
 {
-    const bool accepted = CommitTypedSettings(this);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    if (!accepted)
+    if (!LeaveTypedSettings(this))
         return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     if (IsModified() &&
         platform::Prompts().Show("Setting isn't applied. Apply it?", platform::PromptIcon::None,
                                  platform::PromptButtons::YesNo,
                                  "Alert Setting") == platform::PromptAnswer::Yes)
         OnApply();
     accept();
+}
+
+void CProtectionSetupDlg::reject()
+{
+    if (LeaveTypedSettings(this))
+        QDialog::reject();
 }
 
 void CProtectionSetupDlg::showEvent(QShowEvent* event)

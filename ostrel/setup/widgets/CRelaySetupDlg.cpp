@@ -2,6 +2,7 @@
 #include "ostrel/model/FirmwareGates.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 
 #include "core/PromptService.h"
 #include "ostrel/settings/widgets/CSettingControls.h"
+#include "ostrel/settings/widgets/SettingEntry.h"
 #include "ostrel/setup/widgets/SetupWidgets.h"
 
 using namespace ostrel;
@@ -44,7 +46,7 @@ CRelaySetupBase::CRelaySetupBase(const SettingContext& context, std::uint8_t fla
         m_pages.push_back(page);
         m_pTabs->addTab(page, page->Caption());
     }
-    connect(m_pTabs, &QTabWidget::currentChanged, this, [this] {
+    GuardPageChanges(m_pTabs, [this] {
         if (auto* page = qobject_cast<CSetupPage*>(m_pTabs->currentWidget()); page && m_bInitialized)
             page->Activate();
     });
@@ -235,15 +237,18 @@ bool CRelaySetupDlg::OnInitDialog()
 
 void CRelaySetupDlg::OnApply()
 {
-    if (!CheckFocusedSetting(this) || !m_pTarget)
+    if (!LeaveTypedSettings(this) || !m_pTarget)
         return;
+    // changes of combos and check boxes still on their way belong to this Apply
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     m_sheet.Apply(*m_pTarget, m_flags);
 }
 
 void CRelaySetupDlg::OnClose()
 {
-    if (!CheckFocusedSetting(this))
+    if (!LeaveTypedSettings(this))
         return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     if (m_pTarget)
         m_sheet.Close(
             [] {

@@ -1,6 +1,7 @@
 #include "ostrel/setup/widgets/CSetupSheetDlg.h"
 #include "ostrel/model/FirmwareGates.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStyle>
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/PromptService.h"
+#include "ostrel/settings/widgets/SettingEntry.h"
 #include "ostrel/setup/widgets/SetupWidgets.h"
 
 using namespace ostrel;
@@ -30,7 +32,7 @@ CSetupSheetDlg::CSetupSheetDlg(const SettingContext& context, SettingFamily fami
         m_pages.push_back(page);
         m_pTabs->addTab(page, page->Caption());
     }
-    connect(m_pTabs, &QTabWidget::currentChanged, this, [this] { ActivateCurrent(); });
+    GuardPageChanges(m_pTabs, [this] { ActivateCurrent(); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     if (shape.applyId) {
@@ -73,16 +75,19 @@ void CSetupSheetDlg::SetTarget(SettingsTarget* target, SavedFlags flags)
 
 void CSetupSheetDlg::OnApply()
 {
-    if (!CheckFocusedSetting(this) || !m_pTarget)
+    if (!LeaveTypedSettings(this) || !m_pTarget)
         return;
+    // changes of combos and check boxes still on their way belong to this Apply
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     m_sheet.Apply(*m_pTarget, m_flags);
 }
 
 void CSetupSheetDlg::OnClose()
 {
+    if (!LeaveTypedSettings(this))
+        return;
     if (m_shape.applyId && m_pTarget) {
-        if (!CheckFocusedSetting(this))
-            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         m_sheet.Close(
             [] {
                 return platform::Prompts().Show(std::string(kNotAppliedQuestion), platform::PromptIcon::None,
@@ -103,6 +108,8 @@ void CSetupSheetDlg::OnPrint()
 
 void CSetupSheetDlg::reject()
 {
+    if (!LeaveTypedSettings(this))
+        return;
     if (m_shape.escapeAsks)
         OnClose();
     else

@@ -338,6 +338,8 @@ private slots:
         dialog.LoadBanks(source, m_numbers);
         QVERIFY(ShowActive(dialog));
         Type(Find<QLineEdit>(dialog.Page(1), 1300), QStringLiteral("2.5"));
+        QVERIFY(!dialog.IsModified()); // typed, not yet left
+        QTest::keyClick(Find<QLineEdit>(dialog.Page(1), 1300), Qt::Key_Tab);
         QVERIFY(dialog.IsModified());
         QTest::mouseClick(qobject_cast<QPushButton*>(dialog.findChild<QWidget*>("c1877")),
                           Qt::LeftButton);
