@@ -3,12 +3,12 @@
 
 #include "core/PromptService.h"
 #include "ostrel/settings/widgets/CSettingControls.h"
+#include "qt/WindowFit.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabBar>
-#include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -88,11 +88,7 @@ CProtectionSheet::CProtectionSheet(const SettingContext& context, bool readOnly,
         CProtectionPage* created = MakePage(context, page, readOnly, m_pTabs);
         m_pages[static_cast<std::size_t>(page - 1)] = created;
         // a page scrolls where the screen is small (800x600); the buttons below always show
-        auto* scroller = new QScrollArea(m_pTabs);
-        scroller->setWidget(created);
-        scroller->setWidgetResizable(true);
-        scroller->setFrameShape(QFrame::NoFrame);
-        m_pTabs->addTab(scroller, created->Caption());
+        m_pTabs->addTab(new platform::FitScrollArea(created, m_pTabs), created->Caption());
     }
     // All six captions read in full on an 800x600 screen: the tab font shrinks until they fit.
     QTabBar* bar = m_pTabs->tabBar();
@@ -141,6 +137,7 @@ CProtectionSetupDlg::CProtectionSetupDlg(const SettingContext& context, Settings
     connect(m_pApply, &QPushButton::clicked, this, &CProtectionSetupDlg::OnApply);
     connect(m_pClose, &QPushButton::clicked, this, &CProtectionSetupDlg::OnClose);
     AttachPages(*m_pSheet, m_banks);
+    platform::FitToScreenWhenShown(this);
 }
 
 void CProtectionSetupDlg::SetTitle(const QString& text)
@@ -217,6 +214,7 @@ CProtectionSetupViewDlg::CProtectionSetupViewDlg(const SettingContext& context, 
     connect(m_pPrint, &QPushButton::clicked, this, &CProtectionSetupViewDlg::OnPrint);
     connect(m_pClose, &QPushButton::clicked, this, &QDialog::accept);
     AttachPages(*m_pSheet, m_banks);
+    platform::FitToScreenWhenShown(this);
 }
 
 void CProtectionSetupViewDlg::SetTitle(const QString& text)

@@ -18,6 +18,7 @@
 #include "ostrel/settings/widgets/CSettingControls.h"
 #include "ostrel/settings/widgets/SettingEntry.h"
 #include "ostrel/setup/widgets/SetupWidgets.h"
+#include "qt/WindowFit.h"
 
 using namespace ostrel;
 using namespace ostrel::setup;
@@ -35,6 +36,10 @@ CRelaySetupBase::CRelaySetupBase(const SettingContext& context, std::uint8_t fla
     setObjectName(QStringLiteral("dialog%1").arg(ids.templateId));
     m_bCloseEnabled = 1;
     auto* root = new QVBoxLayout(this);
+    // the pages and the groups below them scroll where the screen is small; the buttons always show
+    auto* body = new QWidget;
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_pTabs = new QTabWidget(this);
     m_pTabs->setObjectName(IdName(ids.placeholder));
     const ProtocolPages pages = PagesOfFlags(flags);
@@ -50,7 +55,7 @@ CRelaySetupBase::CRelaySetupBase(const SettingContext& context, std::uint8_t fla
         if (auto* page = qobject_cast<CSetupPage*>(m_pTabs->currentWidget()); page && m_bInitialized)
             page->Activate();
     });
-    root->addWidget(m_pTabs);
+    bodyLayout->addWidget(m_pTabs);
     auto* lower = new QHBoxLayout;
     m_pOwn = new QGroupBox(QStringLiteral("Event Recorder"), this);
     new QFormLayout(m_pOwn);
@@ -62,10 +67,12 @@ CRelaySetupBase::CRelaySetupBase(const SettingContext& context, std::uint8_t fla
     for (QWidget* control : std::initializer_list<QWidget*>{m_pPrimary, m_pAlternate, m_pOthers, m_pBankCombo})
         groupLayout->addWidget(control);
     lower->addWidget(group);
-    root->addLayout(lower);
+    bodyLayout->addLayout(lower);
+    root->addWidget(new platform::FitScrollArea(body, this));
     m_pButtons = new QHBoxLayout;
     m_pButtons->addStretch(1);
     root->addLayout(m_pButtons);
+    platform::FitToScreenWhenShown(this);
 }
 
 void CRelaySetupBase::AddOwnRow(const char* label, QWidget* control)

@@ -12,6 +12,7 @@
 #include "core/PromptService.h"
 #include "ostrel/settings/widgets/SettingEntry.h"
 #include "ostrel/setup/widgets/SetupWidgets.h"
+#include "qt/WindowFit.h"
 
 using namespace ostrel;
 using namespace ostrel::setup;
@@ -28,9 +29,10 @@ CSetupSheetDlg::CSetupSheetDlg(const SettingContext& context, SettingFamily fami
     m_pTabs->setUsesScrollButtons(true);
     layout->addWidget(m_pTabs);
     for (const SettingPageData* data : pages) {
-        auto* page = new CSetupPage(context, *data, source, m_pTabs);
+        auto* page = new CSetupPage(context, *data, source);
         m_pages.push_back(page);
-        m_pTabs->addTab(page, page->Caption());
+        // a page scrolls where the screen is small; the buttons below always show
+        m_pTabs->addTab(new platform::FitScrollArea(page, m_pTabs), page->Caption());
     }
     GuardPageChanges(m_pTabs, [this] { ActivateCurrent(); });
     auto* buttons = new QHBoxLayout;
@@ -49,6 +51,7 @@ CSetupSheetDlg::CSetupSheetDlg(const SettingContext& context, SettingFamily fami
     connect(m_pClose, &QPushButton::clicked, this, &CSetupSheetDlg::OnClose);
     buttons->addWidget(m_pClose);
     layout->addLayout(buttons);
+    platform::FitToScreenWhenShown(this);
 }
 
 void CSetupSheetDlg::SetTitle(const QString& title)
@@ -126,8 +129,9 @@ void CSetupSheetDlg::showEvent(QShowEvent* event)
 
 void CSetupSheetDlg::ActivateCurrent()
 {
-    if (auto* page = qobject_cast<CSetupPage*>(m_pTabs->currentWidget()))
-        page->Activate();
+    const int index = m_pTabs->currentIndex();
+    if (index >= 0 && index < PageCount())
+        Page(index).Activate();
 }
 
 namespace {

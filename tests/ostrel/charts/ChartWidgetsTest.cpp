@@ -24,6 +24,7 @@
 #include "ostrel/charts/widgets/CLoadProfileGraphDlg.h"
 #include "ostrel/charts/widgets/ChartRenderer.h"
 #include "qt/Profile.h"
+#include "qt/WindowFit.h"
 #include "qt/ReportPrinter.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
@@ -142,8 +143,8 @@ private slots:
         QVERIFY(dialog);
         const QSize start = dialog->size();
         QCOMPARE(dialog->minimumSize(), start);
-        // grow by what the screen leaves (a remembered size is kept on the screen)
-        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() - start;
+        // grow by what the screen leaves beside the frame (a remembered size is kept on the screen)
+        const QSize room = platform::AvailableClientSize(dialog.get()) - start;
         const QSize grow(std::clamp(room.width(), 0, 200), std::clamp(room.height(), 0, 120));
         QVERIFY(!grow.isNull());
         QWidget* chart = Child<QWidget>(dialog.get(), 1848);

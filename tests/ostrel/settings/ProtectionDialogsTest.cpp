@@ -309,7 +309,7 @@ private slots:
             dialog->show();
             for (int page = 1; page <= kProtectionPageCount; ++page)
                 ShowPage(dialog->findChild<QTabWidget*>(), page);
-            testsupport::VerifyFitsEightHundredBySixHundred(*dialog);
+            testsupport::VerifyUsableOnSmallScreen(*dialog);
             auto* tabs = dialog->findChild<QTabWidget*>();
             QTabBar* bar = tabs->tabBar();
             const int captions = bar->sizeHint().width(); // every tab at its full caption
