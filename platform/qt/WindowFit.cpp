@@ -71,10 +71,12 @@ QSize AvailableClientSize(QWidget* window)
     return area.shrunkBy(frame);
 }
 
-void FitWindowToScreen(QWidget* window)
+namespace {
+
+// What the window's content needs, bounded by `room`: where one direction does not fit, a scroll
+// bar takes room from the other.
+QSize NeededSize(QWidget* window, QSize room)
 {
-    const QSize room = AvailableClientSize(window);
-    window->setMinimumSize(window->minimumSize().boundedTo(room));
     // controls just filled or shown count with their new sizes (a scroll area hears of its
     // content's first, then tells its own parents)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -83,16 +85,19 @@ void FitWindowToScreen(QWidget* window)
     if (!size.isValid())
         size = window->size();
     size = size.expandedTo(window->minimumSize());
-    // where one direction does not fit, a scroll bar takes room from the other
     const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
     if (size.width() > room.width())
         size.rheight() += bar;
     if (size.height() > room.height())
         size.rwidth() += bar;
-    size = size.boundedTo(room);
+    return size.boundedTo(room);
+}
+
+// Resizes the window around its centre, keeping its whole frame on the screen.
+void ResizeOnScreen(QWidget* window, QSize size)
+{
     const QPoint centre = window->geometry().center();
     window->resize(size);
-    // keep the centre where the window was placed, but the whole frame on the screen
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -113,6 +118,24 @@ void FitWindowToScreen(QWidget* window)
         dy = available.top() - outer.top();
     // move() places the frame, geometry() is the client area inside it
     window->move(placed.topLeft() + QPoint(dx, dy) + (window->pos() - window->geometry().topLeft()));
+}
+
+} // namespace
+
+void FitWindowToScreen(QWidget* window)
+{
+    const QSize room = AvailableClientSize(window);
+    window->setMinimumSize(window->minimumSize().boundedTo(room));
+    ResizeOnScreen(window, NeededSize(window, room));
+}
+
+void GrowWindowToContent(QWidget* window)
+{
+    if (!window || !window->isVisible() || window->isMaximized() || window->isFullScreen())
+        return;
+    const QSize size = window->size().expandedTo(NeededSize(window, AvailableClientSize(window)));
+    if (size != window->size())
+        ResizeOnScreen(window, size);
 }
 
 void FitToScreenWhenShown(QWidget* window)

@@ -27,6 +27,10 @@ QSize AvailableClientSize(QWidget* window);
 // Called once, as the window is first shown.
 void FitWindowToScreen(QWidget* window);
 
+// After a page needing more room than the window has was shown: the window grows towards what its
+// content needs, within AvailableClientSize; it never shrinks (the user may have made it larger).
+void GrowWindowToContent(QWidget* window);
+
 // FitWindowToScreen as `window` is first shown, once the window's own show handling (which may
 // fill or hide controls) has run.
 void FitToScreenWhenShown(QWidget* window);

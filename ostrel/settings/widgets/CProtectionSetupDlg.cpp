@@ -113,8 +113,10 @@ CProtectionPage& CProtectionSheet::Page(int page) const
 void CProtectionSheet::ActivateCurrent()
 {
     const int index = m_pTabs->currentIndex();
-    if (index >= 0 && index < kProtectionPageCount)
+    if (index >= 0 && index < kProtectionPageCount) {
         m_pages[static_cast<std::size_t>(index)]->Activate();
+        platform::GrowWindowToContent(window());
+    }
 }
 
 CProtectionSetupDlg::CProtectionSetupDlg(const SettingContext& context, SettingsTarget& target,

@@ -39,6 +39,8 @@ class CSettingCombo : public CDropWidthCombo, public ostrel::SettingComboControl
     Q_OBJECT
 public:
     explicit CSettingCombo(QWidget* parent = nullptr);
+    // Its longest item whole: a layout never squeezes it (the page scrolls instead).
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
     void ClearList() override;
     void AddItem(const std::string& text, int data) override;

@@ -52,8 +52,10 @@ CRelaySetupBase::CRelaySetupBase(const SettingContext& context, std::uint8_t fla
         m_pTabs->addTab(page, page->Caption());
     }
     GuardPageChanges(m_pTabs, [this] {
-        if (auto* page = qobject_cast<CSetupPage*>(m_pTabs->currentWidget()); page && m_bInitialized)
+        if (auto* page = qobject_cast<CSetupPage*>(m_pTabs->currentWidget()); page && m_bInitialized) {
             page->Activate();
+            platform::GrowWindowToContent(this);
+        }
     });
     bodyLayout->addWidget(m_pTabs);
     auto* lower = new QHBoxLayout;

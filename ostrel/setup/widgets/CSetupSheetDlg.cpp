@@ -130,8 +130,10 @@ void CSetupSheetDlg::showEvent(QShowEvent* event)
 void CSetupSheetDlg::ActivateCurrent()
 {
     const int index = m_pTabs->currentIndex();
-    if (index >= 0 && index < PageCount())
+    if (index >= 0 && index < PageCount()) {
         Page(index).Activate();
+        platform::GrowWindowToContent(this);
+    }
 }
 
 namespace {

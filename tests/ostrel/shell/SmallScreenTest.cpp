@@ -3,6 +3,7 @@
 // the screen is too small for it. The controls show as much as a control can: a 4.60 control
 // with every feature, three protocols and loop control.
 #include <QCoreApplication>
+#include <QTabWidget>
 #include <QTest>
 #include <cstring>
 #include <functional>
@@ -53,6 +54,21 @@ private:
 };
 
 using Factory = std::function<std::unique_ptr<QWidget>()>;
+
+// The window as shown, then each page of each of its sheets in turn.
+void VerifyEveryPage(QWidget& window, const std::function<void(QWidget&)>& verify)
+{
+    verify(window);
+    for (QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            if (QTest::currentTestFailed())
+                return;
+            verify(window);
+        }
+    }
+}
 
 // The Control Panel's switches show caption and lamp whole, however small the screen.
 void VerifySwitchesWhole(QWidget& window)
@@ -221,7 +237,7 @@ private slots:
     void mainWindowFits()
     {
         QVERIFY(QTest::qWaitForWindowExposed(m_frame));
-        testsupport::VerifyUsableOnSmallScreen(*m_frame);
+        VerifyEveryPage(*m_frame, [](QWidget& shown) { testsupport::VerifyUsableOnSmallScreen(shown); });
     }
 
     void everyWindowIsUsable_data()
@@ -238,8 +254,10 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QCoreApplication::processEvents();
-        testsupport::VerifyUsableOnSmallScreen(*w);
-        VerifySwitchesWhole(*w);
+        VerifyEveryPage(*w, [](QWidget& shown) {
+            testsupport::VerifyUsableOnSmallScreen(shown);
+            VerifySwitchesWhole(shown);
+        });
         w->close();
     }
 
@@ -250,9 +268,11 @@ private slots:
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QCoreApplication::processEvents();
-        testsupport::VerifyUsableOnSmallScreen(*dialog);
         QVERIFY(!dialog->findChildren<metering::CSwitchWidget*>().isEmpty());
-        VerifySwitchesWhole(*dialog);
+        VerifyEveryPage(*dialog, [](QWidget& shown) {
+            testsupport::VerifyUsableOnSmallScreen(shown);
+            VerifySwitchesWhole(shown);
+        });
         dialog->hide();
     }
 };
