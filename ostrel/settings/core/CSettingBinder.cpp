@@ -197,8 +197,10 @@ void CSettingBinder::Refresh(std::span<const std::uint16_t> bankWords)
             if (!display)
                 break;
             if (row.w3 < kFirstEnumKind) {
-                const int pair = control->m_pPairRow ? control->m_pPairRow->w0 : kNoPairRow;
-                display->SetText(ValueText(row.w0, bankWords, pair));
+                // by the row the display is bound to, which need not be the table's
+                const std::uint16_t pairWord =
+                    control->m_pPairRow ? WordAt(bankWords, control->m_pPairRow->w0) : std::uint16_t{0};
+                display->SetText(FormatValueText(row, word, control->m_pPairRow ? &pairWord : nullptr));
             } else {
                 display->SetText(std::string(EnumText(row.w3, word)));
             }

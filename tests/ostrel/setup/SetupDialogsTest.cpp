@@ -1,6 +1,9 @@
 // The Monitoring and System Setup dialogs and their views, offscreen: loading, editing, Apply,
 // the closing question, the gates over the pages and the reports behind Print.
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -10,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <memory>
 
 #include "core/PromptService.h"
 #include "ostrel/settings/widgets/CSettingControls.h"
@@ -274,6 +278,108 @@ private slots:
         QVERIFY(page2.contains("<< Trip Counter (Primary,Alternate) >>"));
         QTest::mouseClick(dialog.findChild<QPushButton*>("c8"), Qt::LeftButton);
         QTRY_VERIFY(!dialog.isVisible());
+    }
+
+    // Each field of System Setup and its view stands in its named box, each opto input and output
+    // relay on its own line under the box's headings.
+    void systemPagesNameTheirBoxesAndLines_data()
+    {
+        QTest::addColumn<bool>("view");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("System Setup") << false
+                                      << QStringList{"Current Sensing", "Line VT Sensing", "Line VL Sensing",
+                                                     "System Power", "Panel Sleep Time", "Auto Setting Change Group"};
+        QTest::newRow("System Setup View") << true
+                                           << QStringList{"Current Sensing", "Line VT Sensing", "Line VL Sensing",
+                                                          "Power System", "Panel Sleep", "Auto Setting Change Group"};
+    }
+    void systemPagesNameTheirBoxesAndLines()
+    {
+        QFETCH(bool, view);
+        QFETCH(QStringList, boxes);
+        SetSource(440, 'S', 'L', "2000");
+        std::unique_ptr<CSetupSheetDlg> dialog;
+        if (view)
+            dialog = std::make_unique<CSystemSetupViewSheetDlg>(m_context);
+        else
+            dialog = std::make_unique<CSystemSetupSheetDlg>(m_context);
+        dialog->LoadBanks(m_source, m_numbers);
+        QVERIFY(ShowActive(*dialog));
+        const auto boxOf = [](const QWidget* w) {
+            for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+                if (auto* box = qobject_cast<const QGroupBox*>(p))
+                    return box->title();
+            return QString();
+        };
+        QStringList titles;
+        for (const QGroupBox* box : dialog->Page(0).findChildren<QGroupBox*>())
+            if (box->isVisible())
+                titles << box->title();
+        QCOMPARE(titles, boxes);
+        // the two "Connect Type" lines read by their box
+        const int vt = view ? 1385 : 1213;
+        const int vl = view ? 1389 : 1219;
+        QCOMPARE(boxOf(dialog->Page(0).Control(vt)), QString("Line VT Sensing"));
+        QCOMPARE(boxOf(dialog->Page(0).Control(vl)), QString("Line VL Sensing"));
+        QCOMPARE(boxOf(dialog->Page(0).Control(view ? 1396 : 1228)), QString("Auto Setting Change Group"));
+
+        dialog->Tabs()->setCurrentIndex(1);
+        CSetupPage& page = dialog->Page(1);
+        const auto texts = [](const QGroupBox* box) {
+            QStringList shown;
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                if (!qobject_cast<const CSettingStatic*>(label))
+                    shown << label->text();
+            return shown;
+        };
+        QGroupBox* inputs = nullptr;
+        QGroupBox* outputs = nullptr;
+        for (QGroupBox* box : page.findChildren<QGroupBox*>()) {
+            if (box->title() == "OPTO Input Set")
+                inputs = box;
+            if (box->title() == "Output Relay Set")
+                outputs = box;
+        }
+        QVERIFY(inputs && outputs);
+        QStringList inputTexts{"Function", "Debounce Time"};
+        QStringList outputTexts{"Function", "Type", "Pulse T"};
+        for (int n = 1; n <= 8; ++n) {
+            inputTexts << QString("Input %1").arg(n);
+            outputTexts << QString("Output %1").arg(n);
+        }
+        QCOMPARE(texts(inputs), inputTexts);
+        QCOMPARE(texts(outputs), outputTexts);
+        // input n's function and debounce time, output n's function, type and pulse time on line n
+        const auto grid = [](QGroupBox* box) { return static_cast<QGridLayout*>(box->layout()); };
+        for (int n = 1; n <= 8; ++n) {
+            const auto place = [&](QGroupBox* box, int id) {
+                int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+                QWidget* control = page.Control(id);
+                QWidget* cell = control->parentWidget() == box ? control : control->parentWidget();
+                grid(box)->getItemPosition(grid(box)->indexOf(cell), &row, &column, &rowSpan, &columnSpan);
+                return QPoint(column, row);
+            };
+            QCOMPARE(place(inputs, view ? 1568 + n : 1510 + n), QPoint(1, n));
+            QCOMPARE(place(inputs, view ? 1584 + n : 1519 + n), QPoint(2, n));
+            QCOMPARE(place(outputs, view ? 1576 + n : 1534 + n), QPoint(1, n));
+            QCOMPARE(place(outputs, view ? 1600 + n : 1542 + n), QPoint(2, n));
+            QCOMPARE(place(outputs, view ? 1592 + n : 1557 + n), QPoint(3, n));
+        }
+    }
+
+    void autoSettingChangeGroupShowsOnlyWithItsFeature()
+    {
+        SetSource(440, 'S', 'L', "0000");
+        CSystemSetupSheetDlg dialog(m_context);
+        Load(dialog);
+        QVERIFY(ShowActive(dialog));
+        QVERIFY(!dialog.findChild<QWidget*>("c1903")->isVisible());
+        SetSource(440, 'S', 'L', "2000");
+        CSystemSetupSheetDlg featured(m_context);
+        Load(featured);
+        QVERIFY(ShowActive(featured));
+        QVERIFY(featured.findChild<QWidget*>("c1903")->isVisible());
+        QVERIFY(featured.findChild<QWidget*>("c1228")->isVisible());
     }
 
     void systemViewTabsFollowKindAndLine()
