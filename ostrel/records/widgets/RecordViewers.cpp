@@ -251,6 +251,8 @@ CFaultCycleEventDlg::CFaultCycleEventDlg(QWidget* parent)
 {
     m_all = AddButton(QStringLiteral("ALL"), QStringLiteral("c1159"));
     m_view = AddButton(QStringLiteral("VIEW"), QStringLiteral("c1"));
+    // VIEW only reads: Enter on the list runs it
+    m_view->setDefault(true);
     if (auto* buttons = qobject_cast<QHBoxLayout*>(layout()->itemAt(layout()->count() - 1)->layout())) {
         buttons->insertWidget(1, m_all);
         buttons->insertWidget(1, m_view);

@@ -39,6 +39,8 @@ CSetupSheetDlg::CSetupSheetDlg(const SettingContext& context, SettingFamily fami
     buttons->addStretch(1);
     if (shape.applyId) {
         m_pApply = IconButton(QStringLiteral("Apply"), shape.applyId, QStyle::SP_DialogApplyButton, this);
+        // Apply changes only the image and leaves the typed text first: Enter presses it
+        m_pApply->setDefault(true);
         connect(m_pApply, &QPushButton::clicked, this, &CSetupSheetDlg::OnApply);
         buttons->addWidget(m_pApply);
     } else {

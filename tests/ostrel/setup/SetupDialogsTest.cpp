@@ -111,7 +111,6 @@ private slots:
         QVERIFY(edit);
         QCOMPARE(edit->text(), QString("1.02")); // the primary bank is bank 3
         Type(edit, "1.25");
-        QVERIFY(!dialog.ApplyButton()->isDefault());
         QTest::mouseClick(dialog.ApplyButton(), Qt::LeftButton);
         QCOMPARE(m_sys.image[2 * kBankWords + 200], std::uint16_t(125));
         QCOMPARE(m_sys.pairs[1][kBankPairMarkerWord], kBankPairMarker);
@@ -139,6 +138,37 @@ private slots:
         QVERIFY(m_online == Images{});
         QCOMPARE(m_settingsSaved, 1);
         QVERIFY(!dialog.isVisible());
+    }
+
+    // Enter presses Apply (it changes only the image), which leaves the typed text first.
+    void enterAppliesTheTypedTextOrRefusesIt_data()
+    {
+        QTest::addColumn<bool>("monitoring");
+        QTest::newRow("Monitoring Setup") << true;
+        QTest::newRow("System Setup") << false;
+    }
+    void enterAppliesTheTypedTextOrRefusesIt()
+    {
+        QFETCH(bool, monitoring);
+        platform::ScopedPrompts scoped(m_prompts);
+        std::unique_ptr<CSetupSheetDlg> dialog;
+        if (monitoring)
+            dialog = std::make_unique<CMonitoringSetupDlg>(m_context);
+        else
+            dialog = std::make_unique<CSystemSetupSheetDlg>(m_context);
+        Load(*dialog);
+        QVERIFY(ShowActive(*dialog));
+        QVERIFY(dialog->ApplyButton()->isDefault());
+        auto* edit = dialog->findChild<CSettingFloatEdit*>(monitoring ? "c1029" : "c1210");
+        const std::size_t word = monitoring ? 200 : 33;
+        Type(edit, monitoring ? "9.99" : "5000"); // out of range
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(m_prompts.Texts(), std::vector<std::string>{"Wrong value, retry again!!"});
+        QVERIFY(m_sys == Images{});
+        Type(edit, monitoring ? "1.25" : "500");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(m_sys.image[2 * kBankWords + word], std::uint16_t(monitoring ? 125 : 500));
+        QVERIFY(dialog->isVisible());
     }
 
     void applyRefusesAWrongTypedValueFirst()
