@@ -96,6 +96,7 @@ private slots:
         m_settingsSaved = 1;
         m_familySaved = {1, 1, 1, 1};
         m_prompts.Clear();
+        m_source = SourceBanks();
         SetSource(440);
     }
 
@@ -169,6 +170,29 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(m_sys.image[2 * kBankWords + word], std::uint16_t(monitoring ? 125 : 500));
         QVERIFY(dialog->isVisible());
+    }
+
+    // Close asks only when Apply would change the image: not after the only edit was refused and
+    // put back, even where the shown word is one the field itself would refuse.
+    void closeAsksNothingAfterTheOnlyEditWasRefused()
+    {
+        platform::ScopedPrompts scoped(m_prompts);
+        for (std::size_t b = 0; b < kImageBanks; ++b)
+            m_source[b * kBankWords + 33] = 0; // below the ratio's 1
+        CSystemSetupSheetDlg dialog(m_context);
+        Load(dialog);
+        QVERIFY(ShowActive(dialog));
+        auto* ratio = dialog.findChild<CSettingFloatEdit*>("c1210");
+        QCOMPARE(ratio->text(), QString("0"));
+        Type(ratio, "5000");
+        QTest::keyClick(ratio, Qt::Key_Tab);
+        QCOMPARE(m_prompts.Texts(), std::vector<std::string>{"Wrong value, retry again!!"});
+        QCOMPARE(ratio->text(), QString("0"));
+        QVERIFY(!dialog.IsModified());
+        QTest::mouseClick(dialog.CloseButton(), Qt::LeftButton);
+        QCOMPARE(m_prompts.Texts(), std::vector<std::string>{"Wrong value, retry again!!"});
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(m_sys == Images{});
     }
 
     void applyRefusesAWrongTypedValueFirst()
