@@ -3,6 +3,7 @@
 // the screen is too small for it. The controls show as much as a control can: a 4.60 control
 // with every feature, three protocols and loop control.
 #include <QCoreApplication>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <cstring>
@@ -273,6 +274,25 @@ private slots:
             testsupport::VerifyUsableOnSmallScreen(shown);
             VerifySwitchesWhole(shown);
         });
+        // these pages show whole beside the side column, every angle, group and column in sight;
+        // Demand and Control Panel are wider than the screen leaves them and scroll
+        auto* sheet = dialog->findChild<QTabWidget*>("sheet");
+        auto* scroller = dialog->findChild<QScrollArea*>("sheetScroller");
+        QVERIFY(sheet && scroller);
+        for (const QString& page :
+             {QString("Current"), QString("Voltage"), QString("Frequency / Synchro"), QString("Power / Energy")}) {
+            for (int i = 0; i < sheet->count(); ++i)
+                if (sheet->tabText(i) == page)
+                    sheet->setCurrentIndex(i);
+            QCOMPARE(sheet->tabText(sheet->currentIndex()), page);
+            QCoreApplication::processEvents();
+            const QSize needed = sheet->currentWidget()->sizeHint() + (sheet->size() - sheet->currentWidget()->size());
+            QVERIFY2(needed.width() <= scroller->viewport()->width() && needed.height() <= scroller->viewport()->height(),
+                     qPrintable(QString("%1 needs %2x%3 of %4x%5")
+                                    .arg(page)
+                                    .arg(needed.width()).arg(needed.height())
+                                    .arg(scroller->viewport()->width()).arg(scroller->viewport()->height())));
+        }
         dialog->hide();
     }
 };
