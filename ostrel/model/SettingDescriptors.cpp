@@ -70,15 +70,9 @@ void SettingDescriptorTables::PatchSettingDescriptors(IdentitySource source, std
     for (std::uint16_t row : kAlarmRows)
         Rewrite(table, row, 5, 0, kindS ? kKindAlarmList : kKindOffOnList, 0, 1, 1, 1, 0, 0);
 
-    if ((flags & 0xF0) == kPatchFlagIec104) {
-        Rewrite(table, 148, 7, 0, 36, 0, 2, 1, 1, 0, 0);
-        for (std::uint16_t row = 175; row <= 182; ++row)
-            Rewrite(table, row, 3, 0, 0, 0, 255, 1, 1, 1, 0);
-        Rewrite(table, 183, 15, 0, 55, 2, 24, 1, 1, 0, 8);
-        Rewrite(table, 184, 5, 0, 0, 1, 65535, 1, 1, 2404, 0);
-        Rewrite(table, 185, 5, 0, 0, 0, 65535, 1, 1, 1, 0);
-        Rewrite(table, 186, 5, 0, 0, 1, 60000, 1, 1, 60, 2);
-    }
+    if ((flags & 0xF0) == kPatchFlagIec104)
+        for (const SettingDescriptor& row : kIec104SettingRows)
+            table[row.w0] = row;
 
     const std::uint16_t pickupFloor = version >= kPickupFloorGate ? 10 : 100;
     for (std::uint16_t row : kPickupRows)

@@ -10,7 +10,9 @@ namespace platform {
 PromptAnswer QtPromptService::Ask(const Prompt& prompt)
 {
     Q_ASSERT(QThread::currentThread() == qApp->thread());
-    QMessageBox box(m_parent);
+    // over the modal dialog the user is working in, so the main window is not raised above it
+    QWidget* owner = QApplication::activeModalWidget();
+    QMessageBox box(owner ? owner : m_parent);
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(prompt.text));
     box.setWindowTitle(prompt.caption.empty() ? QApplication::applicationDisplayName()

@@ -5,7 +5,8 @@ class QWidget;
 
 namespace platform {
 
-// Message boxes on screen. Must be asked on the GUI thread.
+// Message boxes on screen, over the active modal dialog (the given parent when none is open).
+// Must be asked on the GUI thread.
 class QtPromptService final : public PromptService {
 public:
     explicit QtPromptService(QWidget* parent = nullptr) : m_parent(parent) {}

@@ -269,7 +269,8 @@ void MeridotDlgTest::fitsAnEightHundredBySixHundredScreen()
 {
     CMeridotDlg dlg;
     dlg.show();
-    testsupport::VerifyFitsEightHundredBySixHundred(dlg);
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    testsupport::VerifyUsableOnSmallScreen(dlg);
 }
 
 void MeridotDlgTest::onlyAFileOver512RecordsIsCalledCut()

@@ -1,16 +1,25 @@
 #pragma once
 // The smallest screen the programs are used on is 800 by 600: a window must fit it whole.
+#include <algorithm>
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QString>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 namespace testsupport {
@@ -77,6 +86,156 @@ inline void VerifyTextsShowWhole(const QWidget& root)
                                            .arg(root.width())
                                            .arg(root.height())
                                            .arg(cut.join("; "))));
+
+namespace detail {
+
+inline QString Name(const QWidget* w)
+{
+    const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+        return name + " \"" + label->text() + "\"";
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+        return name + " \"" + button->text() + "\"";
+    if (const auto* combo = qobject_cast<const QComboBox*>(w))
+        return name + " \"" + combo->currentText() + "\"";
+    return name;
+}
+
+// Inside a scroll area's content, where the user reaches it by scrolling.
+inline bool Scrolls(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p))
+            return true;
+    return false;
+}
+
+// The part of `w` its ancestors up to the window leave visible, in window coordinates.
+inline QRect VisiblePart(const QWidget* w, const QWidget* window)
+{
+    QRect visible(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        visible &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    return visible & window->rect();
+}
+
+// The room a control needs to show its text whole: a label or a combo box its minimum size (a
+// combo's fits its longest item), a button its text and icon, an edit its text; nothing for the
+// rest.
+inline QSize TextRoom(const QWidget* w)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->wordWrap() || label->text().isEmpty())
+            return {};
+        return label->minimumSizeHint();
+    }
+    const QFontMetrics metrics = w->fontMetrics();
+    if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            widest = std::max(widest, metrics.boundingRect(combo->itemText(i)).width());
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, metrics.height()), combo);
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        if (button->text().isEmpty())
+            return {};
+        // a tool button with an icon shows the icon alone
+        if (const auto* tool = qobject_cast<const QToolButton*>(w);
+            tool && !tool->icon().isNull() &&
+            (tool->toolButtonStyle() == Qt::ToolButtonIconOnly || tool->toolButtonStyle() == Qt::ToolButtonFollowStyle))
+            return {};
+        QString text = button->text();
+        text.remove(QLatin1Char('&'));
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        return {metrics.horizontalAdvance(text) + icon + 4, metrics.height()};
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+        if (edit->text().isEmpty())
+            return {0, metrics.height()};
+        return {metrics.horizontalAdvance(edit->text()) + 4, metrics.height()};
+    }
+    return {};
+}
+
+} // namespace detail
+
+// Checks a window the test has shown on the smallest screen (a test run with the offscreen
+// platform of tests/support/SmallScreen.json) as a user would use it:
+// - the whole window, frame included, lies on the screen's available area;
+// - every visible button, combo box, edit and label outside scroll areas is whole on the window;
+// - no visible control cuts its text (a combo box holds its longest item), no tab caption is
+//   shortened and no list column is narrower than its heading;
+// - a scroll area scrolls only in a direction where the window already takes the whole screen.
+inline void VerifyUsableOnSmallScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    const QRect available = screen->availableGeometry();
+    QVERIFY2(available.size() == QSize(800, 600),
+             qPrintable(QString("the test runs on a %1x%2 screen, not 800x600").arg(available.width()).arg(available.height())));
+    const QString title = window.windowTitle();
+    const QRect frame = window.frameGeometry();
+    QVERIFY2(available.contains(frame),
+             qPrintable(QString("%1: frame %2,%3 %4x%5 off the screen")
+                            .arg(title).arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        // Qt's own parts of a composite control are laid out by it
+        if (!w->isVisible() || w->window() != &window || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+                             qobject_cast<QLineEdit*>(w) || qobject_cast<QLabel*>(w);
+        if (control && !detail::Scrolls(w, &window)) {
+            const QRect visible = detail::VisiblePart(w, &window);
+            QVERIFY2(visible.size() == w->size(),
+                     qPrintable(QString("%1: %2 is cut to %3x%4 of %5x%6")
+                                    .arg(title, detail::Name(w))
+                                    .arg(visible.width()).arg(visible.height()).arg(w->width()).arg(w->height())));
+        }
+        // a control of our own, or a group of controls, is never squeezed below its minimum
+        if (!control && !qobject_cast<QAbstractScrollArea*>(w) && !qobject_cast<QTabBar*>(w) &&
+            !qobject_cast<QAbstractScrollArea*>(w->parentWidget()) && w->minimumSizeHint().isValid())
+            QVERIFY2(w->width() >= w->minimumSizeHint().width() && w->height() >= w->minimumSizeHint().height(),
+                     qPrintable(QString("%1: %2 is %3x%4, squeezed below %5x%6")
+                                    .arg(title, detail::Name(w))
+                                    .arg(w->width()).arg(w->height())
+                                    .arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
+        const QSize needed = detail::TextRoom(w);
+        QVERIFY2(w->width() >= needed.width() && w->height() >= needed.height(),
+                 qPrintable(QString("%1: %2 is %3x%4, its text needs %5x%6")
+                                .arg(title, detail::Name(w))
+                                .arg(w->width()).arg(w->height()).arg(needed.width()).arg(needed.height())));
+        if (auto* bar = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < bar->count(); ++i)
+                QVERIFY2(bar->tabRect(i).width() >= bar->fontMetrics().horizontalAdvance(bar->tabText(i)),
+                         qPrintable(QString("%1: tab \"%2\" is shortened").arg(title, bar->tabText(i))));
+        }
+        if (auto* header = qobject_cast<QHeaderView*>(w); header && header->orientation() == Qt::Horizontal) {
+            const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int i = 0; i < header->count(); ++i) {
+                if (header->isSectionHidden(i) || !header->model())
+                    continue;
+                const QString heading = header->model()->headerData(i, Qt::Horizontal).toString();
+                QVERIFY2(header->sectionSize(i) >= header->fontMetrics().horizontalAdvance(heading) + margin,
+                         qPrintable(QString("%1: column \"%2\" is narrower than its heading").arg(title, heading)));
+            }
+        }
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget()) {
+            const QSize content = area->widget()->size();
+            const QSize viewport = area->viewport()->size();
+            if (content.width() > viewport.width())
+                QVERIFY2(frame.width() >= available.width() - 8,
+                         qPrintable(QString("%1: %2 scrolls sideways in a window of %3 on an %4 wide screen")
+                                        .arg(title, detail::Name(w)).arg(frame.width()).arg(available.width())));
+            if (content.height() > viewport.height())
+                QVERIFY2(frame.height() >= available.height() - 8,
+                         qPrintable(QString("%1: %2 scrolls in a window of %3 on a %4 high screen")
+                                        .arg(title, detail::Name(w)).arg(frame.height()).arg(available.height())));
+        }
+    }
 }
 
 } // namespace testsupport

@@ -1,11 +1,10 @@
 #include "ostrel/charts/widgets/CAnchorDlg.h"
 
-#include <QGuiApplication>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QWidget>
 
 #include "qt/Profile.h"
+#include "qt/WindowFit.h"
 
 namespace {
 // Base units of Arial 9 at 96 dpi: 7 x 15 pixels per 4 x 8 dialog units.
@@ -25,7 +24,7 @@ CAnchorDlg::CAnchorDlg(unsigned templateId, QSize templateSize, platform::Profil
 {
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     resize(templateSize);
-    // The creation size is the smallest the dialog may get.
+    // The creation size is the smallest the dialog may get (the first show bounds it by the screen).
     m_minTrack = templateSize;
     m_sizeLast = templateSize;
     setMinimumSize(m_minTrack);
@@ -59,15 +58,29 @@ void CAnchorDlg::OnInitDialog()
     const int cx = m_profile->GetInt(GetProfileSection(), QStringLiteral("CX"), 0);
     const int cy = m_profile->GetInt(GetProfileSection(), QStringLiteral("CY"), 0);
     if (cx > 0 && cy > 0) {
-        // A damaged or foreign profile may hold any size: keep it on the screen (never below
-        // the template's own size).
-        QSize wanted(cx, cy);
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            wanted = wanted.boundedTo(screen->availableGeometry().size());
-        resize(wanted.expandedTo(minimumSize()));
+        // never below the template's size; the first show keeps it on the screen
+        resize(QSize(cx, cy).expandedTo(minimumSize()));
         // Not shown yet, so no resize event comes now: place the anchored controls for it here.
         HandleResize(size());
     }
+}
+
+void CAnchorDlg::showEvent(QShowEvent* event)
+{
+    if (!m_bFitted) {
+        m_bFitted = true;
+        // a screen smaller than the template (or a damaged profile's size) bounds the dialog
+        const QSize room = platform::AvailableClientSize(this);
+        m_minTrack = m_minTrack.boundedTo(room);
+        setMinimumSize(m_minTrack);
+        if (width() > room.width() || height() > room.height()) {
+            m_bFitting = true;
+            resize(size().boundedTo(room));
+            HandleResize(size(), false);
+            m_bFitting = false;
+        }
+    }
+    QDialog::showEvent(event);
 }
 
 void CAnchorDlg::OnSize(QSize) {}
@@ -75,16 +88,17 @@ void CAnchorDlg::OnSize(QSize) {}
 void CAnchorDlg::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    HandleResize(event->size());
+    HandleResize(event->size(), !m_bFitting);
 }
 
-void CAnchorDlg::HandleResize(QSize size)
+void CAnchorDlg::HandleResize(QSize size, bool kept)
 {
     if (isMinimized() || size == m_sizeLast)
         return;
     const int dx = size.width() - m_sizeLast.width();
     const int dy = size.height() - m_sizeLast.height();
-    m_bResized = true;
+    if (kept)
+        m_bResized = true;
     for (std::uint32_t entry : m_anchors) {
         const unsigned id = entry & 0xFFFF;
         const unsigned flags = entry >> 16;
@@ -114,5 +128,6 @@ void CAnchorDlg::done(int result)
         m_profile->Sync();
     }
     m_bResized = false;
+    m_bFitted = false;
     QDialog::done(result);
 }

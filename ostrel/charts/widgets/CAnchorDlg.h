@@ -15,8 +15,9 @@ QRect DluRect(int x, int y, int width, int height);
 QSize DluSize(int width, int height);
 
 // A resizable dialog: registered controls follow the bottom-right corner, the dialog never gets
-// smaller than its template, a size grip sits in the corner, and the size the user left it at is
-// kept in the profile (section: the template id in lower-case hex, keys "CX" and "CY").
+// smaller than its template (or the screen's available area, where that is smaller), a size grip
+// sits in the corner, and the size the user left it at is kept in the profile (section: the
+// template id in lower-case hex, keys "CX" and "CY").
 // Controls are found by their objectName "c<id>".
 class CAnchorDlg : public QDialog {
     Q_OBJECT
@@ -44,12 +45,14 @@ protected:
     // After the anchored controls were moved for a new client size.
     virtual void OnSize(QSize size);
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     bool m_bRememberSize = true;
     bool m_bSizeGrip = true;
 
 private:
-    void HandleResize(QSize size);
+    // `kept`: a size the profile keeps when the dialog closes (not the fit to a small screen).
+    void HandleResize(QSize size, bool kept = true);
 
     unsigned m_nTemplateId;
     platform::Profile* m_profile;
@@ -58,4 +61,6 @@ private:
     QSize m_sizeLast;
     bool m_bResized = false;
     bool m_initDone = false;
+    bool m_bFitted = false;
+    bool m_bFitting = false; // the size the screen imposes is no size the user chose
 };

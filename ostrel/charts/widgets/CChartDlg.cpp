@@ -97,6 +97,8 @@ CChartDlg::CChartDlg(const ChartDlgLayout& layout, ChartBuilder& builder, platfo
     connect(m_btnPrint, &QPushButton::clicked, this, &CChartDlg::OnPrint);
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
+    WidenRightColumn();
+
     AddAnchor(IDC_CHART, ANCHOR_SIZE_X | ANCHOR_SIZE_Y);
     for (unsigned id : {IDC_CONFIG, IDC_GRID_TYPE, IDOK_CLOSE, IDC_APPLY, IDC_WAVE_TYPE, IDC_MAX, IDC_MIN,
                         IDC_GRID_AXIS, IDC_PRINT, IDC_RANGE_GROUP, IDC_MIN_LABEL, IDC_MAX_LABEL, IDC_GRID_GROUP,
@@ -105,6 +107,28 @@ CChartDlg::CChartDlg(const ChartDlgLayout& layout, ChartBuilder& builder, platfo
         AddAnchor(id, ANCHOR_MOVE_X | ANCHOR_MOVE_Y);
     for (QGroupBox* group : findChildren<QGroupBox*>())
         group->lower();
+}
+
+void CChartDlg::WidenRightColumn()
+{
+    // the longest combo item, edit or button text the template's widths cannot hold
+    int extra = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_cboGridAxis, m_cboGridType, m_cboWaveType, m_edtMin, m_edtMax,
+                                                      m_btnApply, m_btnConfig, m_btnPrint, m_btnClose})
+        extra = std::max(extra, w->sizeHint().width() - w->width());
+    if (extra <= 0)
+        return;
+    const auto child = [this](unsigned id) { return findChild<QWidget*>(ControlName(id)); };
+    // groups, combos, edits and buttons keep their right edge and grow to the left
+    for (unsigned id : {IDC_RANGE_GROUP, IDC_GRID_GROUP, IDC_WAVE_GROUP, IDC_INFO_GROUP, IDC_MIN, IDC_MAX, IDC_APPLY,
+                        IDC_GRID_AXIS, IDC_GRID_TYPE, IDC_WAVE_TYPE, IDC_CONFIG, IDC_PRINT, IDOK_CLOSE, IDC_ZOOM_INFO})
+        if (QWidget* w = child(id))
+            w->setGeometry(w->geometry().adjusted(-extra, 0, 0, 0));
+    // the labels before them move along
+    for (unsigned id : {IDC_MIN_LABEL, IDC_MAX_LABEL, IDC_GRID_AXIS_LABEL, IDC_GRID_TYPE_LABEL, IDC_WAVE_TYPE_LABEL})
+        if (QWidget* w = child(id))
+            w->move(w->x() - extra, w->y());
+    m_view->setGeometry(m_view->geometry().adjusted(0, 0, -extra, 0));
 }
 
 void CChartDlg::OnInitDialog()

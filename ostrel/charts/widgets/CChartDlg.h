@@ -72,6 +72,9 @@ protected:
     void OnInitDialog() override;
     void CreateChart();
     void keyPressEvent(QKeyEvent* event) override;
+    // Our fonts are wider than the template's: the column at the right grows to the left until
+    // its combo items, edits and buttons show whole, and the chart gives it the room.
+    void WidenRightColumn();
 
     ostrel::charts::ChartBuilder& m_builder;
     ostrel::charts::ChartModel m_model;

@@ -45,7 +45,7 @@ void CChartView::ZoomToPixels(int x1, int x2)
 {
     if (!m_model)
         return;
-    const QRectF plot = PlotArea(QRectF(rect()), *m_model);
+    const QRectF plot = PlotArea(QRectF(rect()), *m_model, this);
     const std::pair<double, double> shown = ShownXRange(*m_model, m_zoom);
     const double low = shown.first; // not a structured binding: clang 14 cannot capture one
     const double high = shown.second;

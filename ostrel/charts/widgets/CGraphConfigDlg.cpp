@@ -152,11 +152,13 @@ CGraphConfigDlg::CGraphConfigDlg(ChannelMode mode, const GraphChannelSet& select
                   {"Axis 1", Dlu8(82, 7, 35, 8)},
                   {"Axis 2", Dlu8(82, 84, 35, 8)},
                   {"Digital Axis ( Max. No. 8)", Dlu8(116, 166, 85, 8)}};
+    // our font is larger than the template's: a text gets at least the room it needs
+    const auto place = [](QWidget* w, QRect rect) { w->setGeometry(QRect(rect.topLeft(), rect.size().expandedTo(w->sizeHint()))); };
     for (const auto& label : labels)
-        (new QLabel(QString::fromUtf8(label.text), this))->setGeometry(label.place);
+        place(new QLabel(QString::fromUtf8(label.text), this), label.place);
     m_chkDigital = new QCheckBox(QStringLiteral("Digital Display"), this);
     m_chkDigital->setObjectName(CAnchorDlg::ControlName(1218));
-    m_chkDigital->setGeometry(Dlu8(7, 166, 63, 10));
+    place(m_chkDigital, Dlu8(7, 166, 63, 10));
     connect(m_chkDigital, &QCheckBox::clicked, this, &CGraphConfigDlg::OnDigitalDisplay);
 
     Refresh();

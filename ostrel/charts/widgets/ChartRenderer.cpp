@@ -17,12 +17,60 @@ QColor ToColor(std::uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF,
 // Pen widths and gaps grow with the page, so a print is not drawn with hairlines.
 double Scale(const QRectF& area) { return std::max(1.0, area.width() / 1000.0); }
 
-QFont ChartFont(QPainter&, double points, bool bold = false)
+QFont ChartFont(double points, bool bold = false)
 {
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
+}
+
+QFont ChartFont(QPainter&, double points, bool bold = false) { return ChartFont(points, bold); }
+
+QFontMetricsF MetricsOn(const QFont& font, const QPaintDevice* device)
+{
+    return device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+}
+
+// The titles' height from the top of the area, where the legend begins.
+double TitlesBottom(const QRectF& area, const ChartModel& chart, const QPaintDevice* device)
+{
+    double y = area.top() + 4 * Scale(area);
+    y += MetricsOn(ChartFont(11, true), device).height() * 1.1;
+    if (!chart.Subtitle().empty())
+        y += MetricsOn(ChartFont(9), device).height() * 1.1;
+    return y;
+}
+
+// The legend rows, and the bottom of the last one.
+struct LegendLayout {
+    std::vector<QRectF> entries;
+    double bottom = 0.0;
+};
+
+LegendLayout LayOutLegend(const QRectF& area, const ChartModel& chart, const QPaintDevice* device)
+{
+    const double scale = Scale(area);
+    const QFontMetricsF small = MetricsOn(ChartFont(8), device);
+    const double start = area.left() + 80 * scale;
+    const double right = area.right() - 4 * scale;
+    LegendLayout layout;
+    double x = start;
+    double y = TitlesBottom(area, chart, device);
+    layout.bottom = y;
+    for (const ChartSubset& subset : chart.Subsets()) {
+        if (subset.label.empty())
+            continue;
+        const double width = 17 * scale + small.horizontalAdvance(QString::fromStdString(subset.label));
+        if (x > start && x + width > right) {
+            x = start;
+            y += small.height();
+        }
+        layout.entries.emplace_back(x, y, width, small.height());
+        layout.bottom = y + small.height();
+        x += width + 10 * scale;
+    }
+    return layout;
 }
 
 QPen GridPen(int gridType, double scale)
@@ -123,13 +171,46 @@ std::pair<double, double> ShownXRange(const ChartModel& chart, const XWindow& zo
     return {low, high};
 }
 
-QRectF PlotArea(const QRectF& area, const ChartModel& chart)
+QRectF PlotArea(const QRectF& area, const ChartModel& chart, const QPaintDevice* device)
 {
-    // Painter-independent margins so the view and its zoom agree on the same rectangle.
     const double scale = Scale(area);
-    const double top = (chart.Subtitle().empty() ? 48.0 : 66.0) * scale;
+    // room for the titles and one legend row, and more for each row a long legend takes
+    const double legendBottom = LayOutLegend(area, chart, device).bottom - area.top() + 6.0 * scale;
+    const double top = std::max((chart.Subtitle().empty() ? 48.0 : 66.0) * scale, legendBottom);
     return QRectF(area.left() + 80.0 * scale, area.top() + top, std::max(10.0, area.width() - 100.0 * scale),
                   std::max(10.0, area.height() - top - 36.0 * scale));
+}
+
+std::vector<QRectF> LegendEntries(const QRectF& area, const ChartModel& chart, const QPaintDevice* device)
+{
+    return LayOutLegend(area, chart, device).entries;
+}
+
+QRectF AxisBand(const QRectF& area, const ChartModel& chart, int axis, const QPaintDevice* device)
+{
+    const QRectF plot = PlotArea(area, chart, device);
+    const int axes = std::max(1, chart.AxisCount());
+    const double gap = axes > 1 ? 6.0 * Scale(area) : 0.0;
+    const double bandHeight = (plot.height() - gap * (axes - 1)) / axes;
+    return QRectF(plot.left(), plot.top() + axis * (bandHeight + gap), plot.width(), bandHeight);
+}
+
+QSizeF AxisTitleBox(const QRectF& area, const QRectF& band)
+{
+    // between the area's left edge and the tick labels
+    return QSizeF(band.height(), std::max(1.0, 28.0 * Scale(area)));
+}
+
+QFont AxisTitleFont(const QString& title, QSizeF box, const QPaintDevice* device)
+{
+    QFont font = ChartFont(7);
+    for (double points = 7.0; points >= 4.0; points -= 0.5) {
+        font.setPointSizeF(points);
+        const QRectF needed = MetricsOn(font, device).boundingRect(QRectF(QPointF(), box), kAxisTitleFlags, title);
+        if (needed.width() <= box.width() && needed.height() <= box.height())
+            break;
+    }
+    return font;
 }
 
 void RenderChart(QPainter& painter, const QRectF& area, const ChartModel& chart, const XWindow& zoom)
@@ -157,22 +238,23 @@ void RenderChart(QPainter& painter, const QRectF& area, const ChartModel& chart,
     }
     painter.setFont(ChartFont(painter, 8));
     QFontMetricsF small(painter.font(), painter.device());
-    double x = area.left() + 80 * scale;
+    const std::vector<QRectF> entries = LegendEntries(area, chart, painter.device());
+    std::size_t entry = 0;
     for (const ChartSubset& subset : chart.Subsets()) {
-        if (subset.label.empty())
+        if (subset.label.empty() || entry >= entries.size())
             continue;
+        const QRectF place = entries[entry++];
         QPen pen(ToColor(subset.colour));
         pen.setWidthF(2 * scale);
         painter.setPen(pen);
-        const double mid = y + small.height() / 2;
-        painter.drawLine(QPointF(x, mid), QPointF(x + 14 * scale, mid));
+        const double mid = place.center().y();
+        painter.drawLine(QPointF(place.left(), mid), QPointF(place.left() + 14 * scale, mid));
         painter.setPen(Qt::black);
-        const QString label = QString::fromStdString(subset.label);
-        painter.drawText(QPointF(x + 17 * scale, y + small.ascent()), label);
-        x += 17 * scale + small.horizontalAdvance(label) + 10 * scale;
+        painter.drawText(QPointF(place.left() + 17 * scale, place.top() + small.ascent()),
+                         QString::fromStdString(subset.label));
     }
 
-    const QRectF plot = PlotArea(area, chart);
+    const QRectF plot = PlotArea(area, chart, painter.device());
     const std::pair<double, double> shown = ShownXRange(chart, zoom);
     const double xLow = shown.first; // not a structured binding: clang 14 cannot capture one
     const double xHigh = shown.second;
@@ -218,11 +300,15 @@ void RenderChart(QPainter& painter, const QRectF& area, const ChartModel& chart,
             }
         }
         painter.save();
-        painter.translate(band.left() - 62 * scale, band.center().y());
+        // the title reads upwards beside the band, broken over lines and made smaller as needed
+        const QSizeF titleBox = AxisTitleBox(area, band);
+        const QString title = QString::fromStdString(axis.label);
+        painter.translate(area.left() + 2 * scale + titleBox.height(), band.center().y());
         painter.rotate(-90);
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(-band.height() / 2, -tickMetrics.height(), band.height(), tickMetrics.height() * 1.2),
-                         Qt::AlignCenter, QString::fromStdString(axis.label));
+        painter.setFont(AxisTitleFont(title, titleBox, painter.device()));
+        painter.drawText(QRectF(-titleBox.width() / 2, -titleBox.height(), titleBox.width(), titleBox.height()),
+                         kAxisTitleFlags, title);
         painter.restore();
 
         // Subsets of this axis, clipped to its band.

@@ -1,5 +1,6 @@
 #include "ostrel/records/core/ListReport.h"
 
+#include <algorithm>
 #include <array>
 
 namespace ostrel::records {
@@ -56,11 +57,14 @@ const ListReportLayout& ReportLayout(ViewerKind kind)
 
 std::vector<const ListRow*> PrintedRows(const std::vector<ListRow>& rows, const ViewerSpec& spec)
 {
-    std::vector<const ListRow*> printed;
+    // as many rows as hold a record, taken from the top of the list as it shows them
     const auto check = static_cast<std::size_t>(spec.checkColumn);
-    for (const ListRow& row : rows)
-        if (check < row.size() && row[check] != kDash)
-            printed.push_back(&row);
+    const auto count = static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [check](const ListRow& row) {
+        return check < row.size() && row[check] != kDash;
+    }));
+    std::vector<const ListRow*> printed;
+    for (std::size_t i = 0; i < count; ++i)
+        printed.push_back(&rows[i]);
     return printed;
 }
 

@@ -32,7 +32,8 @@ struct ListReportLayout {
 };
 const ListReportLayout& ReportLayout(ViewerKind kind);
 
-// The rows a report prints: those whose check-column cell is not "-", in list order.
+// The rows a report prints: the first k rows of the list as it shows them, "-" rows included,
+// where k is the number of rows whose check-column cell is not "-".
 std::vector<const ListRow*> PrintedRows(const std::vector<ListRow>& rows, const ViewerSpec& spec);
 // Pages for k printed rows: k / 35 rounded up, and one page for an empty report.
 int ListPageCount(std::size_t printedRows);

@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -72,8 +73,14 @@ CRecordViewerDlg::CRecordViewerDlg(ViewerKind kind, const QString& objectName, s
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->verticalHeader()->hide();
     m_list->setShowGrid(false);
-    for (std::size_t c = 0; c < Spec().columns.size(); ++c)
-        m_list->setColumnWidth(static_cast<int>(c), Spec().columns[c].width);
+    // a column is at least as wide as its heading
+    QHeaderView* header = m_list->horizontalHeader();
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    for (std::size_t c = 0; c < Spec().columns.size(); ++c) {
+        const QString heading = ToQString(Spec().columns[c].heading);
+        m_list->setColumnWidth(static_cast<int>(c), std::max(Spec().columns[c].width,
+                                                             header->fontMetrics().horizontalAdvance(heading) + margins));
+    }
     layout->addWidget(m_list);
 
     auto* buttons = new QHBoxLayout;
@@ -244,6 +251,8 @@ CFaultCycleEventDlg::CFaultCycleEventDlg(QWidget* parent)
 {
     m_all = AddButton(QStringLiteral("ALL"), QStringLiteral("c1159"));
     m_view = AddButton(QStringLiteral("VIEW"), QStringLiteral("c1"));
+    // VIEW only reads: Enter on the list runs it
+    m_view->setDefault(true);
     if (auto* buttons = qobject_cast<QHBoxLayout*>(layout()->itemAt(layout()->count() - 1)->layout())) {
         buttons->insertWidget(1, m_all);
         buttons->insertWidget(1, m_view);

@@ -1,6 +1,8 @@
 #include "ostrel/report/core/Report.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <ctime>
 
 namespace ostrel::report {
@@ -42,6 +44,45 @@ int CharCount(std::string_view text)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
             ++n;
     return n;
+}
+
+int SpreadColumns(std::vector<DrawnText>& items, const TextWidth& width, int gap)
+{
+    // the texts of each line from left to right, and each text's neighbour to its left
+    std::map<std::pair<int, int>, std::vector<std::size_t>> lines;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        lines[{items[i].page, items[i].y}].push_back(i);
+    std::vector<std::optional<std::size_t>> left(items.size());
+    for (auto& [line, indexes] : lines) {
+        std::stable_sort(indexes.begin(), indexes.end(),
+                         [&items](std::size_t a, std::size_t b) { return items[a].x < items[b].x; });
+        for (std::size_t k = 1; k < indexes.size(); ++k)
+            if (items[indexes[k - 1]].x < items[indexes[k]].x)
+                left[indexes[k]] = indexes[k - 1];
+    }
+    std::vector<int> widths(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        widths[i] = width(items[i].text);
+    // columns from left to right: each starts after every text that reaches into it
+    std::map<int, std::vector<std::size_t>> columns;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        columns[items[i].x].push_back(i);
+    std::map<int, int> placed;
+    for (const auto& [x, members] : columns) {
+        int at = x;
+        for (std::size_t i : members)
+            if (left[i]) {
+                const DrawnText& before = items[*left[i]];
+                at = std::max(at, placed.at(before.x) + widths[*left[i]] + gap);
+            }
+        placed[x] = at;
+    }
+    int rightEnd = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i].x = placed.at(items[i].x);
+        rightEnd = std::max(rightEnd, items[i].x + widths[i]);
+    }
+    return rightEnd;
 }
 
 LocalTime ToLocalTime(std::chrono::system_clock::time_point when)

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,16 @@ private:
 
 // The number of characters of a UTF-8 text (what the centring and right alignment count).
 int CharCount(std::string_view text);
+
+// How wide a text is drawn, in the page's units.
+using TextWidth = std::function<int(std::string_view)>;
+
+// Keeps drawn texts from overprinting one another on a line. The texts drawn at one x form a
+// column across every line and page; a column keeps its x unless a text of an earlier column on a
+// line they share reaches into it: then the whole column starts `gap` after the widest such text.
+// The columns keep their order and, where the texts fit, their places. Returns the right end of
+// the furthest text.
+int SpreadColumns(std::vector<DrawnText>& items, const TextWidth& width, int gap);
 
 // Local calendar time as the header prints it.
 struct LocalTime {

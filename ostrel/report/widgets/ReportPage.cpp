@@ -30,7 +30,7 @@ PageMetrics SetUpPage(QPainter& painter, QPrinter& printer, int linesPerPage)
     PageMetrics m;
     m.right = painter.device()->width();
     m.bottom = painter.device()->height();
-    for (int points = kReportPointSize; points >= 4; --points) {
+    for (int points = kReportPointSize; points >= kSmallestReportPointSize; --points) {
         // Arial's metrics (Liberation Sans) keep the positions the same on every machine
         QFont font(QStringLiteral("Liberation Sans"));
         font.setStyleHint(QFont::SansSerif);
@@ -45,12 +45,44 @@ PageMetrics SetUpPage(QPainter& painter, QPrinter& printer, int linesPerPage)
     return m;
 }
 
+void DrawWithoutOverprint(QPainter& painter, QPrinter& printer, const PageMetrics& metrics, const ReportBody& body)
+{
+    RecordingCanvas recorded;
+    body(recorded, metrics);
+    // the columns start after the widest text before them; where the page is then too narrow,
+    // the font shrinks until every line fits (the positions stay those of the page's metrics)
+    QFont font = painter.font();
+    std::vector<DrawnText> laid;
+    for (qreal points = font.pointSizeF(); ; points -= 0.5) {
+        font.setPointSizeF(points);
+        const QFontMetrics fontMetrics(font, &printer);
+        laid = recorded.Items();
+        const int rightEnd = SpreadColumns(
+            laid,
+            [&fontMetrics](std::string_view text) {
+                return fontMetrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            },
+            metrics.w);
+        if (rightEnd <= metrics.right || points <= kSmallestReportPointSize)
+            break;
+    }
+    painter.setFont(font);
+    PainterCanvas canvas(painter, printer);
+    int page = 1;
+    for (const DrawnText& item : laid) {
+        for (; page < item.page; ++page)
+            canvas.NewPage();
+        canvas.TextOut(item.x, item.y, item.text);
+    }
+    for (; page < recorded.Pages(); ++page)
+        canvas.NewPage();
+}
+
 PrintOutcome PrintReport(QWidget* parent, const QString& documentName, int linesPerPage, const ReportBody& body)
 {
     const auto outcome = platform::ReportPrinter::Print(parent, documentName, [&](QPainter& painter, QPrinter& printer) {
         const PageMetrics metrics = SetUpPage(painter, printer, linesPerPage);
-        PainterCanvas canvas(painter, printer);
-        body(canvas, metrics);
+        DrawWithoutOverprint(painter, printer, metrics, body);
     });
     switch (outcome) {
     case platform::ReportPrinter::Outcome::Printed: return PrintOutcome::Printed;

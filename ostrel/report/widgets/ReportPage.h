@@ -16,6 +16,8 @@ namespace ostrel::report {
 
 // The largest report font point size; a page that cannot hold its lines gets a smaller one.
 inline constexpr int kReportPointSize = 10;
+// The font shrinks no further to keep a line's texts apart.
+inline constexpr int kSmallestReportPointSize = 4;
 
 // Draws on a printer's painter: text tops at y, pages through printer.newPage().
 class PainterCanvas final : public ReportCanvas {
@@ -36,6 +38,11 @@ private:
 PageMetrics SetUpPage(QPainter& painter, QPrinter& printer, int linesPerPage);
 
 using ReportBody = std::function<void(ReportCanvas& canvas, const PageMetrics& metrics)>;
+
+// Draws the body on the printer's pages with no text over another: the body is recorded, its
+// columns spread by the widths of the printer's font (SpreadColumns), the font made smaller where
+// a line would then leave the page, and the texts drawn.
+void DrawWithoutOverprint(QPainter& painter, QPrinter& printer, const PageMetrics& metrics, const ReportBody& body);
 
 enum class PrintOutcome { Printed, Cancelled, Failed };
 

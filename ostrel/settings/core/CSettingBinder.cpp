@@ -197,8 +197,10 @@ void CSettingBinder::Refresh(std::span<const std::uint16_t> bankWords)
             if (!display)
                 break;
             if (row.w3 < kFirstEnumKind) {
-                const int pair = control->m_pPairRow ? control->m_pPairRow->w0 : kNoPairRow;
-                display->SetText(ValueText(row.w0, bankWords, pair));
+                // by the row the display is bound to, which need not be the table's
+                const std::uint16_t pairWord =
+                    control->m_pPairRow ? WordAt(bankWords, control->m_pPairRow->w0) : std::uint16_t{0};
+                display->SetText(FormatValueText(row, word, control->m_pPairRow ? &pairWord : nullptr));
             } else {
                 display->SetText(std::string(EnumText(row.w3, word)));
             }
@@ -216,8 +218,11 @@ void CSettingBinder::Refresh(std::span<const std::uint16_t> bankWords)
             auto* digit = dynamic_cast<SettingDigitControl*>(control);
             const std::size_t position = static_cast<std::size_t>(item.type - kBindDigit0);
             const std::string digits = FourDigits(word);
-            if (digit && position < digits.size())
-                digit->SetText(std::string(1, digits[position]));
+            if (digit && position < digits.size()) {
+                // the digit the word holds is what a refused entry puts back
+                digit->m_strRestore = std::string(1, digits[position]);
+                digit->SetText(digit->m_strRestore);
+            }
             break;
         }
         }

@@ -93,6 +93,7 @@ public:
     static bool IsDigitKey(char c) { return c >= '0' && c <= '8'; }
 
     int m_nDigit = 0;
+    // the digit last shown from the word or accepted; a refused entry puts it back
     std::string m_strRestore = "0";
 };
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ostrel/model/Capability.h"
+#include "ostrel/model/SettingDescriptors.h"
 
 namespace ostrel {
 
@@ -58,8 +59,13 @@ struct SettingCell {
     int line = 0;
     int column = 0;
     int viewId = 0;              // the display on the page's read-only twin, 0 for none
+    // A read-only text that shows its word by this row whatever the source's descriptor table
+    // holds for it; null for the table's row.
+    const SettingDescriptor* fixedRow = nullptr;
 };
 
+// A group box of cells; an empty title places its cells without a box. A group whose cells are
+// all hidden by their gates is hidden with them.
 struct SettingGroup {
     std::string_view title;
     std::string_view viewTitle;
@@ -70,6 +76,7 @@ struct SettingGroup {
     int gridColumn;
     int rowSpan;
     int columnSpan;
+    int id = 0; // the box's control id, 0 for none
 };
 
 struct SettingPageData {

@@ -7,6 +7,7 @@
 #include "ostrel/model/FirmwareGates.h"
 #include "ostrel/settings/core/CSettingBinder.h"
 #include "ostrel/settings/core/SettingPages.h"
+#include "ostrel/settings/widgets/SettingEntry.h"
 
 using namespace ostrel;
 
@@ -44,6 +45,26 @@ void CBankSelector::ResetBankSelector()
     m_pBankCombo->setCurrentIndex(0);
     m_pBankCombo->hide();
     m_pOthers->setVisible(HasOtherBanks());
+    Remember();
+}
+
+void CBankSelector::Remember()
+{
+    m_shown = {m_pPrimary->isChecked(), m_pAlternate->isChecked(), m_pOthers->isChecked(),
+               !m_pOthers->isHidden(), !m_pBankCombo->isHidden(), m_pBankCombo->currentIndex()};
+}
+
+bool CBankSelector::LeaveForOtherBank()
+{
+    if (LeaveTypedSettings(m_pPrimary ? m_pPrimary->window() : nullptr))
+        return true;
+    m_pPrimary->setChecked(m_shown.primary);
+    m_pAlternate->setChecked(m_shown.alternate);
+    m_pOthers->setChecked(m_shown.others);
+    m_pOthers->setVisible(m_shown.othersVisible);
+    m_pBankCombo->setCurrentIndex(m_shown.comboIndex);
+    m_pBankCombo->setVisible(m_shown.comboVisible);
+    return false;
 }
 
 bool CBankSelector::HasOtherBanks() const { return HasSixBanks(m_host.Context().capability, m_source); }
@@ -57,6 +78,8 @@ void CBankSelector::ShowBank(int bank)
 
 void CBankSelector::ChooseWorkingBank(QRadioButton* chosen, int bank)
 {
+    if (!LeaveForOtherBank())
+        return;
     if (HasOtherBanks()) {
         m_pOthers->show();
         m_pBankCombo->hide();
@@ -65,6 +88,7 @@ void CBankSelector::ChooseWorkingBank(QRadioButton* chosen, int bank)
     m_pAlternate->setChecked(chosen == m_pAlternate);
     if (m_othersOnChoice == OthersOnChoice::Uncheck)
         m_pOthers->setChecked(false);
+    Remember();
     ShowBank(bank);
 }
 
@@ -74,7 +98,7 @@ void CBankSelector::OnAlternate() { ChooseWorkingBank(m_pAlternate, m_host.m_nAl
 
 void CBankSelector::OnOthers()
 {
-    if (!HasOtherBanks())
+    if (!HasOtherBanks() || !LeaveForOtherBank())
         return;
     m_pPrimary->setChecked(false);
     m_pAlternate->setChecked(false);
@@ -82,7 +106,14 @@ void CBankSelector::OnOthers()
     m_pOthers->setChecked(false);
     m_pOthers->hide();
     m_pBankCombo->setCurrentIndex(0);
+    Remember();
     ShowBank(0);
 }
 
-void CBankSelector::OnSelchangeBank(int index) { ShowBank(index); }
+void CBankSelector::OnSelchangeBank(int index)
+{
+    if (!LeaveForOtherBank())
+        return;
+    Remember();
+    ShowBank(index);
+}

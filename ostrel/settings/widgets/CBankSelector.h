@@ -51,7 +51,21 @@ protected:
     QComboBox* m_pBankCombo = nullptr;
 
 private:
+    // What the selector shows, put back when a typed text refuses the change of bank.
+    struct Shown {
+        bool primary = true;
+        bool alternate = false;
+        bool others = false;
+        bool othersVisible = false;
+        bool comboVisible = false;
+        int comboIndex = 0;
+    };
     void ChooseWorkingBank(QRadioButton* chosen, int bank);
+    // Leaves the typed settings of the window before its bank changes; false puts the selector back.
+    bool LeaveForOtherBank();
+    void Remember();
+
+    Shown m_shown;
 
     ostrel::CSettingBinder& m_host;
     ostrel::IdentitySource m_source;

@@ -3,13 +3,12 @@
 
 #include "core/PromptService.h"
 #include "ostrel/settings/widgets/CSettingControls.h"
+#include "qt/WindowFit.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabBar>
-#include <QScrollArea>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -89,11 +88,7 @@ CProtectionSheet::CProtectionSheet(const SettingContext& context, bool readOnly,
         CProtectionPage* created = MakePage(context, page, readOnly, m_pTabs);
         m_pages[static_cast<std::size_t>(page - 1)] = created;
         // a page scrolls where the screen is small (800x600); the buttons below always show
-        auto* scroller = new QScrollArea(m_pTabs);
-        scroller->setWidget(created);
-        scroller->setWidgetResizable(true);
-        scroller->setFrameShape(QFrame::NoFrame);
-        m_pTabs->addTab(scroller, created->Caption());
+        m_pTabs->addTab(new platform::FitScrollArea(created, m_pTabs), created->Caption());
     }
     // All six captions read in full on an 800x600 screen: the tab font shrinks until they fit.
     QTabBar* bar = m_pTabs->tabBar();
@@ -105,22 +100,7 @@ CProtectionSheet::CProtectionSheet(const SettingContext& context, bool readOnly,
         bar->setFont(tabFont);
     }
     m_pTabs->setMinimumWidth(bar->sizeHint().width() + 4);
-    connect(m_pTabs, &QTabWidget::currentChanged, this, [this, readOnly](int index) {
-        // the page left behind is checked as its focused edit would be when left
-        if (!readOnly && m_nShown >= 0 && m_nShown != index && index >= 0) {
-            QWidget* left = m_pTabs->widget(m_nShown);
-            if (!CommitTypedSettings(left)) {
-                const QSignalBlocker block(m_pTabs);
-                m_pTabs->setCurrentIndex(m_nShown);
-                if (QWidget* edit = left->focusWidget())
-                    edit->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-        }
-        m_nShown = index;
-        ActivateCurrent();
-    });
-    m_nShown = m_pTabs->currentIndex();
+    GuardPageChanges(m_pTabs, [this] { ActivateCurrent(); });
 }
 
 CProtectionPage& CProtectionSheet::Page(int page) const
@@ -133,8 +113,10 @@ CProtectionPage& CProtectionSheet::Page(int page) const
 void CProtectionSheet::ActivateCurrent()
 {
     const int index = m_pTabs->currentIndex();
-    if (index >= 0 && index < kProtectionPageCount)
+    if (index >= 0 && index < kProtectionPageCount) {
         m_pages[static_cast<std::size_t>(index)]->Activate();
+        platform::GrowWindowToContent(window());
+    }
 }
 
 CProtectionSetupDlg::CProtectionSetupDlg(const SettingContext& context, SettingsTarget& target,
@@ -157,6 +139,7 @@ CProtectionSetupDlg::CProtectionSetupDlg(const SettingContext& context, Settings
     connect(m_pApply, &QPushButton::clicked, this, &CProtectionSetupDlg::OnApply);
     connect(m_pClose, &QPushButton::clicked, this, &CProtectionSetupDlg::OnClose);
     AttachPages(*m_pSheet, m_banks);
+    platform::FitToScreenWhenShown(this);
 }
 
 void CProtectionSetupDlg::SetTitle(const QString& text)
@@ -180,25 +163,30 @@ bool CProtectionSetupDlg::IsModified() const
 void CProtectionSetupDlg::OnApply()
 {
     // a half-typed value is checked whole first; once refused, nothing is applied
-    const bool accepted = CommitTypedSettings(this);
-    // changes the controls reported and that still wait in the queue belong to this Apply
+    if (!LeaveTypedSettings(this))
+        return;
+    // changes of combos and check boxes still on their way belong to this Apply
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    if (accepted)
-        m_banks.Apply(m_target);
+    m_banks.Apply(m_target);
 }
 
 void CProtectionSetupDlg::OnClose()
 {
-    const bool accepted = CommitTypedSettings(this);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    if (!accepted)
+    if (!LeaveTypedSettings(this))
         return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     if (IsModified() &&
         platform::Prompts().Show("Setting isn't applied. Apply it?", platform::PromptIcon::None,
                                  platform::PromptButtons::YesNo,
                                  "Alert Setting") == platform::PromptAnswer::Yes)
         OnApply();
     accept();
+}
+
+void CProtectionSetupDlg::reject()
+{
+    if (LeaveTypedSettings(this))
+        QDialog::reject();
 }
 
 void CProtectionSetupDlg::showEvent(QShowEvent* event)
@@ -228,6 +216,7 @@ CProtectionSetupViewDlg::CProtectionSetupViewDlg(const SettingContext& context, 
     connect(m_pPrint, &QPushButton::clicked, this, &CProtectionSetupViewDlg::OnPrint);
     connect(m_pClose, &QPushButton::clicked, this, &QDialog::accept);
     AttachPages(*m_pSheet, m_banks);
+    platform::FitToScreenWhenShown(this);
 }
 
 void CProtectionSetupViewDlg::SetTitle(const QString& text)

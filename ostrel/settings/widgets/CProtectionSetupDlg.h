@@ -24,7 +24,6 @@ public:
 
 private:
     QTabWidget* m_pTabs = nullptr;
-    int m_nShown = -1; // the page shown last, checked before another is shown
     std::array<CProtectionPage*, ostrel::kProtectionPageCount> m_pages{};
 };
 
@@ -43,6 +42,8 @@ public:
     bool IsModified() const;
     void OnApply();
     void OnClose();
+    // Escape and the close box: a refused typed text keeps the dialog open.
+    void reject() override;
 
     CProtectionPage& Page(int page) const { return m_pSheet->Page(page); }
     QTabWidget* Tabs() const { return m_pSheet->Tabs(); }

@@ -1,9 +1,9 @@
 #include "ostrel/settings/widgets/CSettingControls.h"
 
-#include "core/PromptService.h"
 #include "ostrel/settings/core/SettingValues.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -13,8 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr const char* kWrongValue = "Wrong value, retry again!!";
 
 QString ToQ(const std::string& text)
 {
@@ -106,7 +104,6 @@ void CSettingCombo::SelectIndex(int index)
 CSettingFloatEdit::CSettingFloatEdit(QWidget* parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(this, &QLineEdit::textChanged, this, [this] { emit settingChanged(); });
 }
 
 void CSettingFloatEdit::Bind(const ostrel::SettingDescriptor* row,
@@ -134,7 +131,7 @@ bool CSettingFloatEdit::IsControlEnabled() const
 void CSettingFloatEdit::keyPressEvent(QKeyEvent* event)
 {
     if (m_pSpin && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
-        m_pSpin->Step(event->key() == Qt::Key_Up ? 1 : -1);
+        m_pSpin->StepBuddy(event->key() == Qt::Key_Up ? 1 : -1);
         return;
     }
     if (!IsEditingKey(event)) {
@@ -153,31 +150,33 @@ void CSettingFloatEdit::keyPressEvent(QKeyEvent* event)
 void CSettingFloatEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (m_bInCheck || !isVisible() || !IsLeavingWithinWindow(event))
-        return;
-    CheckTyped();
+    // a page being hidden is left through its sheet, which checks it where the user sees it
+    if (isVisible() && IsLeavingWithinWindow(event))
+        LeaveTypedSetting(*this, event->reason());
 }
 
-bool CSettingFloatEdit::CheckTyped()
+bool CSettingFloatEdit::HasTypedText() const
 {
-    if (m_bInCheck || !m_pRow || !isEnabled())
-        return true;
     // the shown stored value, untouched, is not the user's to correct
-    if (Text() == m_strLastValid)
+    return m_pRow && isEnabled() && Text() != m_strLastValid;
+}
+
+bool CSettingFloatEdit::AcceptTypedText()
+{
+    if (!HasTypedText())
         return true;
     double value = 0.0;
-    if (!Validate(&value)) {
-        m_bInCheck = true;
-        platform::Prompts().Show(kWrongValue, platform::PromptIcon::Warning);
-        SetText(m_strLastValid);
-        setFocus(Qt::OtherFocusReason);
-        selectAll();
-        m_bInCheck = false;
+    if (!Validate(&value))
         return false;
-    }
     if (m_bSpecial && value == 0.0)
         SetText(m_strSpecial);
+    emit settingChanged();
     return true;
+}
+
+void CSettingFloatEdit::RestoreAcceptedText()
+{
+    SetText(m_strLastValid);
 }
 
 bool CSettingFloatEdit::event(QEvent* event)
@@ -202,9 +201,16 @@ CSettingSpin::CSettingSpin(QWidget* parent) : QWidget(parent)
         button->setFixedSize(16, 11);
         layout->addWidget(button);
     }
-    connect(m_pUp, &QToolButton::clicked, this, [this] { Step(1); });
-    connect(m_pDown, &QToolButton::clicked, this, [this] { Step(-1); });
+    connect(m_pUp, &QToolButton::clicked, this, [this] { StepBuddy(1); });
+    connect(m_pDown, &QToolButton::clicked, this, [this] { StepBuddy(-1); });
     setFixedWidth(16);
+}
+
+void CSettingSpin::StepBuddy(int delta)
+{
+    Step(delta);
+    if (m_pBuddy)
+        LeaveTypedSetting(*m_pBuddy);
 }
 
 void CSettingSpin::SetBuddy(CSettingFloatEdit* buddy)
@@ -218,12 +224,6 @@ CSettingEdit::CSettingEdit(QWidget* parent) : QLineEdit(parent)
 {
     setMaxLength(1);
     setAlignment(Qt::AlignCenter);
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        // a refused entry puts back the digit the word holds, so it never changes the word
-        if (m_pRow && !ostrel::IsBlankText(Text()) && Validate())
-            m_strRestore = Text();
-        emit settingChanged();
-    });
 }
 
 std::string CSettingEdit::Text() const
@@ -255,22 +255,30 @@ void CSettingEdit::keyPressEvent(QKeyEvent* event)
 void CSettingEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (m_bInCheck || !isVisible() || !IsLeavingWithinWindow(event))
-        return;
-    CheckTyped();
+    if (isVisible() && IsLeavingWithinWindow(event))
+        LeaveTypedSetting(*this, event->reason());
 }
 
-bool CSettingEdit::CheckTyped()
+bool CSettingEdit::HasTypedText() const
 {
-    if (m_bInCheck || !m_pRow || Validate())
+    return m_pRow && isEnabled() && Text() != m_strRestore;
+}
+
+bool CSettingEdit::AcceptTypedText()
+{
+    if (!HasTypedText())
         return true;
-    m_bInCheck = true;
-    platform::Prompts().Show(kWrongValue, platform::PromptIcon::Warning);
+    if (!Validate())
+        return false;
+    m_strRestore = Text();
+    emit settingChanged();
+    return true;
+}
+
+void CSettingEdit::RestoreAcceptedText()
+{
+    // the digit the word holds: a refusal never changes the relays
     SetText(m_strRestore);
-    setFocus(Qt::OtherFocusReason);
-    selectAll();
-    m_bInCheck = false;
-    return false;
 }
 
 bool CSettingEdit::event(QEvent* event)
@@ -367,7 +375,7 @@ CSettingIPAddress::CSettingIPAddress(QWidget* parent) : QWidget(parent)
         field->setMaxLength(3);
         field->setAlignment(Qt::AlignCenter);
         field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
-        connect(field, &QLineEdit::textChanged, this, [this] { emit settingChanged(); });
+        field->installEventFilter(this);
         layout->addWidget(field);
         m_fields[i] = field;
     }
@@ -383,28 +391,66 @@ std::array<std::uint8_t, 4> CSettingIPAddress::Fields() const
 
 void CSettingIPAddress::SetFields(const std::array<std::uint8_t, 4>& fields)
 {
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        m_fields[i]->setText(QString::number(fields[i]));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        m_accepted[i] = QString::number(fields[i]);
+        m_fields[i]->setText(m_accepted[i]);
+    }
 }
 
-bool CommitTypedSettings(QWidget* root)
+bool CSettingIPAddress::HasTypedText() const
 {
-    if (!root)
+    if (!m_pRow || !isEnabled())
+        return false;
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i]->text() != m_accepted[i])
+            return true;
+    return false;
+}
+
+bool CSettingIPAddress::AcceptTypedText()
+{
+    if (!HasTypedText())
         return true;
-    // the edit the user is typing in first, as leaving it would check it
-    QWidget* focused = root->focusWidget();
-    if (auto* edit = qobject_cast<CSettingFloatEdit*>(focused); edit && !edit->CheckTyped())
-        return false;
-    if (auto* edit = qobject_cast<CSettingEdit*>(focused); edit && !edit->CheckTyped())
-        return false;
-    // then any edit left on a page that was hidden before its text was checked
-    for (auto* edit : root->findChildren<CSettingFloatEdit*>())
-        if (!edit->CheckTyped())
+    // every field holds a number 0-255 (its validator keeps the rest out); an empty one is no address
+    for (QLineEdit* field : m_fields)
+        if (!field->hasAcceptableInput())
             return false;
-    for (auto* edit : root->findChildren<CSettingEdit*>())
-        if (!edit->CheckTyped())
-            return false;
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        m_accepted[i] = m_fields[i]->text();
+    emit settingChanged();
     return true;
+}
+
+void CSettingIPAddress::RestoreAcceptedText()
+{
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        m_fields[i]->setText(m_accepted[i]);
+}
+
+QWidget* CSettingIPAddress::EntryWidget()
+{
+    for (QLineEdit* field : m_fields)
+        if (field->hasFocus())
+            return field;
+    return m_fields[0];
+}
+
+bool CSettingIPAddress::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        auto* focus = static_cast<QFocusEvent*>(event);
+        QWidget* next = QApplication::focusWidget();
+        // moving between the four fields stays inside the address
+        const bool inside = next && isAncestorOf(next);
+        auto* field = static_cast<QWidget*>(watched);
+        if (!inside && field->isVisible() && IsLeavingWithinWindow(focus)) {
+            // the field finishes its own leaving before the address is checked
+            static_cast<QObject*>(watched)->event(event);
+            LeaveTypedSetting(*this, focus->reason());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 CDigitEdit::CDigitEdit(QWidget* parent) : QLineEdit(parent) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ostrel/settings/core/SettingControls.h"
+#include "ostrel/settings/widgets/SettingEntry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,8 +14,10 @@
 
 class QToolButton;
 
-// The setting controls on Qt Widgets. Each reports a change with settingChanged(); the page or
-// dialog base receives it queued, so the change is stored after the control's handler returns.
+// The setting controls on Qt Widgets. Each reports a change with settingChanged(): a combo, check
+// box or radio button at every change the user makes (the page or dialog base receives it queued,
+// so it is stored after the control's handler returns); a control the user types into only once
+// its text is accepted on leaving it (SettingEntry.h), and the base stores it at once.
 
 // A combo box whose drop-down list is as wide as its longest item.
 class CDropWidthCombo : public QComboBox {
@@ -36,6 +39,8 @@ class CSettingCombo : public CDropWidthCombo, public ostrel::SettingComboControl
     Q_OBJECT
 public:
     explicit CSettingCombo(QWidget* parent = nullptr);
+    // Its longest item whole: a layout never squeezes it (the page scrolls instead).
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
     void ClearList() override;
     void AddItem(const std::string& text, int data) override;
@@ -48,8 +53,9 @@ public:
 
 class CSettingSpin;
 
-// The edit of a numeric setting: digits, '-' and '.' only; checked when it loses the focus.
-class CSettingFloatEdit : public QLineEdit, public ostrel::SettingFloatEditControl {
+// The edit of a numeric setting (a paired value too): digits, '-' and '.' only; its text is
+// checked and stored when it is left.
+class CSettingFloatEdit : public QLineEdit, public ostrel::SettingFloatEditControl, public CTypedSetting {
     Q_OBJECT
 public:
     explicit CSettingFloatEdit(QWidget* parent = nullptr);
@@ -60,14 +66,16 @@ public:
     void SetText(const std::string& text) override;
     bool IsControlEnabled() const override;
 
-    // The check made when the edit is left: false after "Wrong value" and the last good text put back.
-    bool CheckTyped();
+    bool HasTypedText() const override;
+    bool AcceptTypedText() override;
+    void RestoreAcceptedText() override;
+    QWidget* EntryWidget() override { return this; }
 
     // The spin whose buddy this edit is; the arrow keys step it.
     void SetSpin(CSettingSpin* spin) { m_pSpin = spin; }
 
 signals:
-    // Every change of the text, typed or set.
+    // An accepted text (typed and left, or stepped by the spin).
     void settingChanged();
 
 protected:
@@ -77,7 +85,6 @@ protected:
 
 private:
     CSettingSpin* m_pSpin = nullptr;
-    bool m_bInCheck = false;
 };
 
 // The up and down arrows beside a float edit.
@@ -91,6 +98,8 @@ public:
     CSettingFloatEdit* BuddyEdit() const { return m_pBuddy; }
     QToolButton* UpButton() const { return m_pUp; }
     QToolButton* DownButton() const { return m_pDown; }
+    // One arrow click or key: the stepped value is accepted as if typed and left.
+    void StepBuddy(int delta);
 
 private:
     CSettingFloatEdit* m_pBuddy = nullptr;
@@ -98,8 +107,9 @@ private:
     QToolButton* m_pDown = nullptr;
 };
 
-// One digit box of a relay line: the keys '0' to '8' only.
-class CSettingEdit : public QLineEdit, public ostrel::SettingDigitControl {
+// One digit box of a relay line: the keys '0' to '8' only; an empty box is refused when left,
+// and the digit the word holds comes back.
+class CSettingEdit : public QLineEdit, public ostrel::SettingDigitControl, public CTypedSetting {
     Q_OBJECT
 public:
     explicit CSettingEdit(QWidget* parent = nullptr);
@@ -107,24 +117,21 @@ public:
     std::string Text() const override;
     void SetText(const std::string& text) override;
     bool IsControlEnabled() const override;
-    // The check made when the box is left: false after "Wrong value" and the last good digit put back.
-    bool CheckTyped();
+
+    bool HasTypedText() const override;
+    bool AcceptTypedText() override;
+    void RestoreAcceptedText() override;
+    QWidget* EntryWidget() override { return this; }
 
 signals:
+    // An accepted digit.
     void settingChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
-
-private:
-    bool m_bInCheck = false;
 };
-
-// Checks the typed text of every setting edit under `root` (the focused one first) as leaving it
-// would; false once one was refused. Every path to Apply, Close or another page calls it first.
-bool CommitTypedSettings(QWidget* root);
 
 // A read-only display; the text is shown as plain text.
 class CSettingStatic : public QLabel, public ostrel::SettingStaticControl {
@@ -164,20 +171,32 @@ private:
     QRadioButton* m_pPartner = nullptr;
 };
 
-// Four address fields 0-255.
-class CSettingIPAddress : public QWidget, public ostrel::SettingIpAddressControl {
+// Four address fields 0-255, left as one control: an empty field is refused when the control
+// is left, and the address last shown or accepted comes back.
+class CSettingIPAddress : public QWidget, public ostrel::SettingIpAddressControl, public CTypedSetting {
     Q_OBJECT
 public:
     explicit CSettingIPAddress(QWidget* parent = nullptr);
     std::array<std::uint8_t, 4> Fields() const override;
+    // What the image holds: shown and taken as the accepted address.
     void SetFields(const std::array<std::uint8_t, 4>& fields) override;
     QLineEdit* Field(int index) const { return m_fields[static_cast<std::size_t>(index)]; }
 
+    bool HasTypedText() const override;
+    bool AcceptTypedText() override;
+    void RestoreAcceptedText() override;
+    QWidget* EntryWidget() override;
+
 signals:
+    // An accepted address.
     void settingChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::array<QLineEdit*, 4> m_fields{};
+    std::array<QString, 4> m_accepted;
 };
 
 // A free edit that keeps only digits once it loses the focus.

@@ -18,6 +18,8 @@ void SettingChangeRouter::Connect(CSettingRange* control, int type)
     if (!control || m_connected.contains(control))
         return;
     const auto queued = Qt::QueuedConnection;
+    // a typed text arrives once accepted on leaving, and is stored before the way out is taken
+    const auto direct = Qt::DirectConnection;
     CSettingBinder& binder = m_binder;
     if (type == kBindCombo) {
         if (auto* combo = dynamic_cast<CSettingCombo*>(control)) {
@@ -29,13 +31,13 @@ void SettingChangeRouter::Connect(CSettingRange* control, int type)
         CSettingFloatEdit* edit = spin ? spin->BuddyEdit() : nullptr;
         if (edit) {
             QObject::connect(edit, &CSettingFloatEdit::settingChanged, m_context,
-                             [&binder, edit] { binder.WriteEdit(*edit); }, queued);
+                             [&binder, edit] { binder.WriteEdit(*edit); }, direct);
         }
     } else if (type == kBindIpAddress) {
         auto* address = dynamic_cast<CSettingIPAddress*>(control);
         if (address && m_bHandlesIpAddress) {
             QObject::connect(address, &CSettingIPAddress::settingChanged, m_context,
-                             [&binder, address] { binder.WriteIPAddress(*address); }, queued);
+                             [&binder, address] { binder.WriteIPAddress(*address); }, direct);
         }
     } else if (type == kBindCheck) {
         if (auto* check = dynamic_cast<CSettingCheck*>(control)) {
@@ -56,7 +58,7 @@ void SettingChangeRouter::Connect(CSettingRange* control, int type)
         if (auto* digit = dynamic_cast<CSettingEdit*>(control)) {
             QObject::connect(digit, &CSettingEdit::settingChanged, m_context,
                              [&binder, digit] { binder.WriteDigit(*digit, digit->Digit()); },
-                             queued);
+                             direct);
         }
     } else {
         return;
@@ -145,12 +147,12 @@ void CSettingDlgEx::SetChildFont(const QString& face)
 
 void CSettingDlgEx::accept()
 {
-    if (m_bCloseEnabled)
+    if (m_bCloseEnabled && LeaveTypedSettings(this))
         QDialog::accept();
 }
 
 void CSettingDlgEx::reject()
 {
-    if (m_bCloseEnabled)
+    if (m_bCloseEnabled && LeaveTypedSettings(this))
         QDialog::reject();
 }

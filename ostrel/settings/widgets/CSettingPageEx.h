@@ -9,7 +9,8 @@
 class CSettingCheck;
 class CSettingRadio;
 
-// Connects a bound control's change signal to the binder's write, queued, once per control.
+// Connects a bound control's change signal to the binder's write, once per control: queued for a
+// combo, check box or radio button, at once for a typed text accepted on leaving its control.
 class SettingChangeRouter {
 public:
     SettingChangeRouter(QObject* context, ostrel::CSettingBinder& binder, bool handlesIpAddress);

@@ -92,8 +92,15 @@ void CSettingTablePage::BuildGrid(QVBoxLayout* root)
     groups->setVerticalSpacing(6);
     for (std::size_t g = 0; g < m_data.groups.size(); ++g) {
         const SettingGroup& group = m_data.groups[g];
-        auto* box = new QGroupBox(ToQ(m_bTwin ? group.viewTitle : group.title), this);
+        const std::string_view title = m_bTwin ? group.viewTitle : group.title;
+        // a group without a title places its cells without a box
+        QWidget* box = title.empty() ? new QWidget(this) : new QGroupBox(ToQ(title), this);
+        if (group.id != 0)
+            box->setObjectName(IdName(group.id));
+        m_groups.push_back(box);
         auto* grid = new QGridLayout(box);
+        if (title.empty())
+            grid->setContentsMargins(0, 0, 0, 0);
         grid->setHorizontalSpacing(6);
         grid->setVerticalSpacing(3);
         const int header = group.columns.empty() ? 0 : 1;
@@ -109,8 +116,9 @@ void CSettingTablePage::BuildGrid(QVBoxLayout* root)
                 continue;
             QWidget* control = m_bTwin ? BuildTwinDisplay(cell, box) : BuildCell(cell, box);
             if (!cell.label.empty()) {
-                grid->addWidget(PlainLabel(cell.label, box, Qt::AlignLeft | Qt::AlignVCenter),
-                                cell.line, 2 * cell.column);
+                QLabel* label = PlainLabel(cell.label, box, Qt::AlignLeft | Qt::AlignVCenter);
+                label->setObjectName(QStringLiteral("label%1").arg(cell.ids[0]));
+                grid->addWidget(label, cell.line, 2 * cell.column);
                 grid->addWidget(control, cell.line, 2 * cell.column + 1, Qt::AlignLeft);
             } else {
                 grid->addWidget(control, header + cell.line, cell.column + 1, Qt::AlignCenter);
@@ -243,10 +251,13 @@ void CSettingTablePage::RegisterCell(const SettingCell& cell)
         return;
     }
     switch (cell.kind) {
-    case SettingControl::Static:
-        Register(dynamic_cast<CSettingStatic*>(Control(cell.ids[0])), kBindStatic, cell.row,
-                 cell.pairRow, "");
+    case SettingControl::Static: {
+        auto* display = dynamic_cast<CSettingStatic*>(Control(cell.ids[0]));
+        Register(display, kBindStatic, cell.row, cell.pairRow, "");
+        if (display && cell.fixedRow)
+            display->CSettingRange::Bind(cell.fixedRow, nullptr);
         break;
+    }
     case SettingControl::Combo:
         Register(dynamic_cast<CSettingCombo*>(Control(cell.ids[0])), kBindCombo, cell.row, -1, "");
         break;
@@ -295,15 +306,20 @@ bool CSettingTablePage::OnInitDialog()
     }
     const std::span<const std::uint16_t> bank = BankWords(GetBank());
     const GateState page = EvaluateGate(m_data.pageGate, capability, m_source);
+    std::vector<bool> groupShown(m_groups.size(), false);
     for (const SettingCell& cell : m_data.cells) {
         GateState state = EvaluateGate(cell.gate, capability, m_source, bank);
         // a twin's display only follows whether it is shown
         state.enabled = m_bTwin || (state.enabled && page.enabled);
         SetCellState(cell, state);
+        if (state.visible && cell.group >= 0 && static_cast<std::size_t>(cell.group) < groupShown.size())
+            groupShown[static_cast<std::size_t>(cell.group)] = true;
         // "Use Port" is bound only where it is shown
         if (cell.gate != Gate::UsePort || state.visible)
             RegisterCell(cell);
     }
+    for (std::size_t g = 0; g < m_groups.size(); ++g)
+        m_groups[g]->setVisible(groupShown[g]);
     if (m_pPrimary) {
         const bool selectors =
             page.enabled && !(m_data.disableBanksAt441 && capability.IsVersionAtLeast(m_source, firmware::kFaultTripLog));

@@ -3,6 +3,7 @@
 // layout, the bank selector and the capability gates. A page with a read-only twin builds either
 // the editable page or the twin.
 #include <QString>
+#include <vector>
 
 #include "ostrel/settings/core/SettingPages.h"
 #include "ostrel/settings/widgets/CBankSelector.h"
@@ -51,4 +52,5 @@ private:
     int m_nHostAlternateBank = 1;
     QHBoxLayout* m_pBottom = nullptr;
     int m_nBottomButtons = 0;
+    std::vector<QWidget*> m_groups; // the grid layout's boxes, in table order
 };

@@ -102,122 +102,194 @@ constexpr ViewText kMonitoringView[] = {
 };
 
 // ---- System Setup --------------------------------------------------------------------------
+// Page 1 in the template's boxes; the install direction stands outside them. A cell's label is
+// its line's, so the two "Connect Type" lines read by their box.
+constexpr SettingGroup kSystem1Groups[] = {
+    {"Current Sensing", "Current Sensing", {}, {}, {}, 0, 0, 1, 1},
+    {"Line VT Sensing", "Line VT Sensing", {}, {}, {}, 1, 0, 1, 1},
+    {"Line VL Sensing", "Line VL Sensing", {}, {}, {}, 2, 0, 1, 1},
+    {"System Power", "System Power", {}, {}, {}, 0, 1, 1, 1},
+    {"Panel Sleep Time", "Panel Sleep Time", {}, {}, {}, 1, 1, 1, 1},
+    {{}, {}, {}, {}, {}, 2, 1, 1, 1},
+    {"Auto Setting Change Group", "Auto Setting Change Group", {}, {}, {}, 3, 1, 1, 1, 1903},
+};
+
 constexpr SettingCell kSystem1[] = {
-    {C::EditSpin, {1210, 1207}, 33, "PHA CT Ratio"},
-    {C::EditSpin, {1211, 1208}, 34, "GND CT Ratio"},
-    {C::EditSpin, {1212, 1209}, 35, "SEF CT Ratio"},
-    {C::Combo, {1213}, 36, "Connect Type"},
-    {C::EditSpin, {1214, 1217}, 37, "VT 2nd(V)"},
-    {C::EditSpin, {1215, 1218}, 38, "VT Ratio"},
-    {C::Combo, {1219}, 39, "Connect Type"},
-    {C::EditSpin, {1220, 1223}, 40, "VL 2nd(V)"},
-    {C::EditSpin, {1221, 1224}, 41, "VL Ratio"},
-    {C::EditSpin, {1225, 1226}, 42, "Frequency"},
-    {C::Combo, {1227}, 43, "Phase Rotation"},
-    {C::EditSpin, {1216, 1222}, 44, "Interval(m)"},
-    {C::Combo, {1231}, 170, "Install Direction", Gate::Feature8000},
-    {C::Combo, {1228}, 167, "Function", Gate::Feature2000},
-    {C::EditSpin, {1229, 1230}, 168, "Time", Gate::Feature2000},
+    {C::EditSpin, {1210, 1207}, 33, "PHA CT Ratio", Gate::Always, -1, 0, 0, 0},
+    {C::EditSpin, {1211, 1208}, 34, "GND CT Ratio", Gate::Always, -1, 0, 1, 0},
+    {C::EditSpin, {1212, 1209}, 35, "SEF CT Ratio", Gate::Always, -1, 0, 2, 0},
+    {C::Combo, {1213}, 36, "Connect Type", Gate::Always, -1, 1, 0, 0},
+    {C::EditSpin, {1214, 1217}, 37, "VT 2nd(V)", Gate::Always, -1, 1, 1, 0},
+    {C::EditSpin, {1215, 1218}, 38, "VT Ratio", Gate::Always, -1, 1, 2, 0},
+    {C::Combo, {1219}, 39, "Connect Type", Gate::Always, -1, 2, 0, 0},
+    {C::EditSpin, {1220, 1223}, 40, "VL 2nd(V)", Gate::Always, -1, 2, 1, 0},
+    {C::EditSpin, {1221, 1224}, 41, "VL Ratio", Gate::Always, -1, 2, 2, 0},
+    {C::EditSpin, {1225, 1226}, 42, "Frequency", Gate::Always, -1, 3, 0, 0},
+    {C::Combo, {1227}, 43, "Phase Rotation", Gate::Always, -1, 3, 1, 0},
+    {C::EditSpin, {1216, 1222}, 44, "Interval(m)", Gate::Always, -1, 4, 0, 0},
+    {C::Combo, {1231}, 170, "Install Direction", Gate::Feature8000, -1, 5, 0, 0},
+    {C::Combo, {1228}, 167, "Function", Gate::Feature2000, -1, 6, 0, 0},
+    {C::EditSpin, {1229, 1230}, 168, "Time", Gate::Feature2000, -1, 6, 1, 0},
+};
+
+// Page 2: the eight inputs and the eight outputs, one line each under their column headings.
+constexpr std::string_view kInputLines[] = {"Input 1", "Input 2", "Input 3", "Input 4",
+                                            "Input 5", "Input 6", "Input 7", "Input 8"};
+constexpr std::string_view kOutputLines[] = {"Output 1", "Output 2", "Output 3", "Output 4",
+                                             "Output 5", "Output 6", "Output 7", "Output 8"};
+constexpr std::string_view kInputColumns[] = {"Function", "Debounce Time"};
+constexpr std::string_view kOutputColumns[] = {"Function", "Type", "Pulse T"};
+constexpr SettingGroup kSystem2Groups[] = {
+    {"OPTO Input Set", "OPTO Input Set", kInputColumns, kInputLines, kInputLines, 0, 0, 1, 1},
+    {"Output Relay Set", "Output Relay Set", kOutputColumns, kOutputLines, kOutputLines, 0, 1, 1, 1},
 };
 
 constexpr std::array<SettingCell, 40> MakeSystem2()
 {
     std::array<SettingCell, 40> cells{};
     std::size_t k = 0;
-    constexpr std::string_view input = "Input Function", debounce = "Debounce Time", output = "Output Function",
-                               type = "Type", pulse = "Pulse T";
+    const auto cell = [](C kind, std::array<int, 4> ids, int row, int group, int line, int column) {
+        return SettingCell{kind, ids, row, {}, Gate::Always, -1, group, line, column};
+    };
     for (int n = 1; n <= 8; ++n)
-        cells[k++] = {C::Combo, {1510 + n}, 299 + n, input};
+        cells[k++] = cell(C::Combo, {1510 + n}, 299 + n, 0, n - 1, 0);
     for (int n = 1; n <= 8; ++n)
-        cells[k++] = {C::EditSpin, {1519 + n, n == 1 ? 1519 : 1526 + n}, 315 + n, debounce};
+        cells[k++] = cell(C::EditSpin, {1519 + n, n == 1 ? 1519 : 1526 + n}, 315 + n, 0, n - 1, 1);
     for (int n = 1; n <= 8; ++n)
-        cells[k++] = {C::Combo, {1534 + n}, 307 + n, output};
+        cells[k++] = cell(C::Combo, {1534 + n}, 307 + n, 1, n - 1, 0);
     for (int n = 1; n <= 8; ++n)
-        cells[k++] = {C::Combo, {1542 + n}, 331 + n, type};
+        cells[k++] = cell(C::Combo, {1542 + n}, 331 + n, 1, n - 1, 1);
     for (int n = 1; n <= 8; ++n)
-        cells[k++] = {C::EditSpin, {1557 + n, n <= 7 ? 1550 + n : 1566}, 323 + n, pulse};
+        cells[k++] = cell(C::EditSpin, {1557 + n, n <= 7 ? 1550 + n : 1566}, 323 + n, 1, n - 1, 2);
     return cells;
 }
 constexpr auto kSystem2 = MakeSystem2();
 
-constexpr SettingCell kSystem3[] = {
-    {C::Combo, {1865}, 218, "Type Select"},
-    {C::Combo, {1012}, 219, "VRS - S/M"},
-    {C::Combo, {1015}, 252, "VRS - Tie"},
-    {C::Combo, {1013}, 220, "VS Wire"},
-    {C::Combo, {1014}, 221, "VL Wire"},
-    {C::Combo, {1016}, 222, "Cng Alt - Mid"},
-    {C::Combo, {1017}, 253, "Cng Alt - Tie"},
-    {C::Combo, {1018}, 223, "LC After CL"},
-    {C::Combo, {1019}, 224, "LC After OP"},
-    {C::EditSpin, {1871, 1872}, 225, "OT Both DL(s)"},
-    {C::EditSpin, {1873, 1874}, 226, "Auto Rest' T(s)"},
-    {C::EditSpin, {1875, 1876}, 227, "DL V Max(%)"},
-    {C::EditSpin, {1006, 1877}, 228, "LL V Min(%)"},
-    {C::EditSpin, {1869, 1863}, 229, "DL Pickup T(s)"},
-    {C::EditSpin, {1870, 1864}, 230, "LL Regain T(s)"},
-    {C::EditSpin, {1878, 1866}, 236, "DL Reset T(s)"},
-    {C::EditSpin, {1879, 1867}, 235, "NRT After LCA(s)"},
+// Page 3: one "Loop Control" box, the choices in the first column and the times in the second.
+constexpr SettingGroup kSystem3Groups[] = {
+    {"Loop Control", "Loop Control", {}, {}, {}, 0, 0, 1, 1},
 };
+constexpr SettingCell kSystem3[] = {
+    {C::Combo, {1865}, 218, "Type Select", Gate::Always, -1, 0, 0, 0},
+    {C::Combo, {1012}, 219, "VRS - S/M", Gate::Always, -1, 0, 1, 0},
+    {C::Combo, {1015}, 252, "VRS - Tie", Gate::Always, -1, 0, 2, 0},
+    {C::Combo, {1013}, 220, "VS Wire", Gate::Always, -1, 0, 3, 0},
+    {C::Combo, {1014}, 221, "VL Wire", Gate::Always, -1, 0, 4, 0},
+    {C::Combo, {1016}, 222, "Cng Alt - Mid", Gate::Always, -1, 0, 5, 0},
+    {C::Combo, {1017}, 253, "Cng Alt - Tie", Gate::Always, -1, 0, 6, 0},
+    {C::Combo, {1018}, 223, "LC After CL", Gate::Always, -1, 0, 7, 0},
+    {C::Combo, {1019}, 224, "LC After OP", Gate::Always, -1, 0, 8, 0},
+    {C::EditSpin, {1871, 1872}, 225, "OT Both DL(s)", Gate::Always, -1, 0, 0, 1},
+    {C::EditSpin, {1873, 1874}, 226, "Auto Rest' T(s)", Gate::Always, -1, 0, 1, 1},
+    {C::EditSpin, {1875, 1876}, 227, "DL V Max(%)", Gate::Always, -1, 0, 2, 1},
+    {C::EditSpin, {1006, 1877}, 228, "LL V Min(%)", Gate::Always, -1, 0, 3, 1},
+    {C::EditSpin, {1869, 1863}, 229, "DL Pickup T(s)", Gate::Always, -1, 0, 4, 1},
+    {C::EditSpin, {1870, 1864}, 230, "LL Regain T(s)", Gate::Always, -1, 0, 5, 1},
+    {C::EditSpin, {1878, 1866}, 236, "DL Reset T(s)", Gate::Always, -1, 0, 6, 1},
+    {C::EditSpin, {1879, 1867}, 235, "NRT After LCA(s)", Gate::Always, -1, 0, 7, 1},
+};
+
+constexpr SettingPageData SystemPage(std::string_view caption, int templateId, int primaryId, int alternateId,
+                                     int othersId, bool allBanks, Gate pageGate, std::string_view binderTitle,
+                                     std::span<const SettingCell> cells, std::span<const SettingGroup> groups)
+{
+    return {.caption = caption,
+            .templateId = templateId,
+            .primaryId = primaryId,
+            .alternateId = alternateId,
+            .othersId = othersId,
+            .allBanks = allBanks,
+            .disableBanksAt441 = true,
+            .pageGate = pageGate,
+            .binderTitle = binderTitle,
+            .note = {},
+            .cells = cells,
+            .layout = PageLayout::Grid,
+            .groups = groups};
+}
 
 constexpr std::string_view kSystemTitle = "System Setup [BANK %d]";
 constexpr SettingPageData kSystem[] = {
-    {"System Setup", 183, 1260, 1261, 1258, true, true, Gate::Always, kSystemTitle, {}, kSystem1},
-    {"Opto Input Set / Output Relay Set", 231, 1567, 1568, 1843, true, true, Gate::KindS, kSystemTitle, {}, kSystem2},
-    {"Loop Control", 305, 1856, 1857, 1843, true, true, Gate::LineL, kSystemTitle, {}, kSystem3},
+    SystemPage("System Setup", 183, 1260, 1261, 1258, true, Gate::Always, kSystemTitle, kSystem1, kSystem1Groups),
+    SystemPage("Opto Input Set / Output Relay Set", 231, 1567, 1568, 1843, true, Gate::KindS, kSystemTitle, kSystem2,
+               kSystem2Groups),
+    SystemPage("Loop Control", 305, 1856, 1857, 1843, true, Gate::LineL, kSystemTitle, kSystem3, kSystem3Groups),
 };
 
+// The view's pages: the same places, read-only texts, and on page 1 the view's own box captions.
 constexpr SettingCell kSystemView1[] = {
-    {C::Static, {1382}, 33, "PHA CT Ratio"},
-    {C::Static, {1383}, 34, "GND CT Ratio"},
-    {C::Static, {1384}, 35, "SEF CT Ratio"},
-    {C::Static, {1385}, 36, "Connect Type"},
-    {C::Static, {1386}, 37, "VT 2nd(V)"},
-    {C::Static, {1388}, 38, "VT Ratio"},
-    {C::Static, {1389}, 39, "Connect Type"},
-    {C::Static, {1390}, 40, "VL 2nd(V)"},
-    {C::Static, {1391}, 41, "LV Ratio"},
-    {C::Static, {1392}, 42, "Frequency"},
-    {C::Static, {1393}, 43, "Phase Rotation"},
-    {C::Static, {1395}, 44, "Interval(m)"},
-    {C::Static, {1399}, 170, "Install Direction", Gate::Feature8000},
-    {C::Static, {1396}, 167, "Function", Gate::Feature2000},
-    {C::Static, {1397}, 168, "Time", Gate::Feature2000},
+    {C::Static, {1382}, 33, "PHA CT Ratio", Gate::Always, -1, 0, 0, 0},
+    {C::Static, {1383}, 34, "GND CT Ratio", Gate::Always, -1, 0, 1, 0},
+    {C::Static, {1384}, 35, "SEF CT Ratio", Gate::Always, -1, 0, 2, 0},
+    {C::Static, {1385}, 36, "Connect Type", Gate::Always, -1, 1, 0, 0},
+    {C::Static, {1386}, 37, "VT 2nd(V)", Gate::Always, -1, 1, 1, 0},
+    {C::Static, {1388}, 38, "VT Ratio", Gate::Always, -1, 1, 2, 0},
+    {C::Static, {1389}, 39, "Connect Type", Gate::Always, -1, 2, 0, 0},
+    {C::Static, {1390}, 40, "VL 2nd(V)", Gate::Always, -1, 2, 1, 0},
+    {C::Static, {1391}, 41, "LV Ratio", Gate::Always, -1, 2, 2, 0},
+    {C::Static, {1392}, 42, "Frequency", Gate::Always, -1, 3, 0, 0},
+    {C::Static, {1393}, 43, "Phase Rotation", Gate::Always, -1, 3, 1, 0},
+    {C::Static, {1395}, 44, "Interval(m)", Gate::Always, -1, 4, 0, 0},
+    {C::Static, {1399}, 170, "Install Direction", Gate::Feature8000, -1, 5, 0, 0},
+    {C::Static, {1396}, 167, "Function", Gate::Feature2000, -1, 6, 0, 0},
+    {C::Static, {1397}, 168, "Time", Gate::Feature2000, -1, 6, 1, 0},
+};
+constexpr SettingGroup kSystemView1Groups[] = {
+    {"Current Sensing", "Current Sensing", {}, {}, {}, 0, 0, 1, 1},
+    {"Line VT Sensing", "Line VT Sensing", {}, {}, {}, 1, 0, 1, 1},
+    {"Line VL Sensing", "Line VL Sensing", {}, {}, {}, 2, 0, 1, 1},
+    {"Power System", "Power System", {}, {}, {}, 0, 1, 1, 1},
+    {"Panel Sleep", "Panel Sleep", {}, {}, {}, 1, 1, 1, 1},
+    {{}, {}, {}, {}, {}, 2, 1, 1, 1},
+    {"Auto Setting Change Group", "Auto Setting Change Group", {}, {}, {}, 3, 1, 1, 1, 1903},
 };
 constexpr std::array<SettingCell, 40> MakeSystemView2()
 {
     std::array<SettingCell, 40> cells{};
     std::size_t k = 0;
+    const auto cell = [](int id, int row, int group, int line, int column) {
+        return SettingCell{C::Static, {id}, row, {}, Gate::Always, -1, group, line, column};
+    };
     for (int n = 1; n <= 8; ++n)
-        cells[k++] = {C::Static, {1568 + n}, 299 + n, "Input Function"};
+        cells[k++] = cell(1568 + n, 299 + n, 0, n - 1, 0);
     for (int n = 1; n <= 8; ++n)
-        cells[k++] = {C::Static, {1584 + n}, 315 + n, "Debounce Time"};
+        cells[k++] = cell(1584 + n, 315 + n, 0, n - 1, 1);
     for (int n = 1; n <= 8; ++n)
-        cells[k++] = {C::Static, {1576 + n}, 307 + n, "Output Function"};
+        cells[k++] = cell(1576 + n, 307 + n, 1, n - 1, 0);
     for (int n = 1; n <= 8; ++n)
-        cells[k++] = {C::Static, {1600 + n}, 331 + n, "Type"};
+        cells[k++] = cell(1600 + n, 331 + n, 1, n - 1, 1);
     for (int n = 1; n <= 8; ++n)
-        cells[k++] = {C::Static, {1592 + n}, 323 + n, "Pulse T"};
+        cells[k++] = cell(1592 + n, 323 + n, 1, n - 1, 2);
     return cells;
 }
 constexpr auto kSystemView2 = MakeSystemView2();
 constexpr SettingCell kSystemView3[] = {
-    {C::Static, {1569}, 218, "Type Select"},    {C::Static, {1570}, 219, "VRS - S/M"},
-    {C::Static, {1571}, 252, "VRS - Tie"},      {C::Static, {1572}, 220, "VS Wire"},
-    {C::Static, {1573}, 221, "VL Wire"},        {C::Static, {1574}, 222, "Cng Alt - Mid"},
-    {C::Static, {1575}, 253, "Cng Alt - Tie"},  {C::Static, {1576}, 223, "LC After CL"},
-    {C::Static, {1577}, 224, "LC After OP"},    {C::Static, {1578}, 225, "OT Both DL(s)"},
-    {C::Static, {1579}, 226, "Auto Rest' T(s)"}, {C::Static, {1580}, 227, "DL V Max(%)"},
-    {C::Static, {1581}, 228, "LL V Min(%)"},    {C::Static, {1582}, 229, "DL Pickup T(s)"},
-    {C::Static, {1583}, 230, "LL Regain T(s)"}, {C::Static, {1584}, 236, "DL Rest T(s)"},
-    {C::Static, {1585}, 235, "NRT After LCA(s)"},
+    {C::Static, {1569}, 218, "Type Select", Gate::Always, -1, 0, 0, 0},
+    {C::Static, {1570}, 219, "VRS - S/M", Gate::Always, -1, 0, 1, 0},
+    {C::Static, {1571}, 252, "VRS - Tie", Gate::Always, -1, 0, 2, 0},
+    {C::Static, {1572}, 220, "VS Wire", Gate::Always, -1, 0, 3, 0},
+    {C::Static, {1573}, 221, "VL Wire", Gate::Always, -1, 0, 4, 0},
+    {C::Static, {1574}, 222, "Cng Alt - Mid", Gate::Always, -1, 0, 5, 0},
+    {C::Static, {1575}, 253, "Cng Alt - Tie", Gate::Always, -1, 0, 6, 0},
+    {C::Static, {1576}, 223, "LC After CL", Gate::Always, -1, 0, 7, 0},
+    {C::Static, {1577}, 224, "LC After OP", Gate::Always, -1, 0, 8, 0},
+    {C::Static, {1578}, 225, "OT Both DL(s)", Gate::Always, -1, 0, 0, 1},
+    {C::Static, {1579}, 226, "Auto Rest' T(s)", Gate::Always, -1, 0, 1, 1},
+    {C::Static, {1580}, 227, "DL V Max(%)", Gate::Always, -1, 0, 2, 1},
+    {C::Static, {1581}, 228, "LL V Min(%)", Gate::Always, -1, 0, 3, 1},
+    {C::Static, {1582}, 229, "DL Pickup T(s)", Gate::Always, -1, 0, 4, 1},
+    {C::Static, {1583}, 230, "LL Regain T(s)", Gate::Always, -1, 0, 5, 1},
+    {C::Static, {1584}, 236, "DL Rest T(s)", Gate::Always, -1, 0, 6, 1},
+    {C::Static, {1585}, 235, "NRT After LCA(s)", Gate::Always, -1, 0, 7, 1},
 };
 constexpr std::string_view kSystemViewTitle = "System Setup View [BANK %d]";
 constexpr SettingPageData kSystemView[] = {
-    {"System Setup View", 207, 1387, 1394, 1847, false, true, Gate::Always, kSystemViewTitle, {}, kSystemView1},
-    {"Opto Input Set / Output Relay Set", 233, 1609, 1610, 1847, false, true, Gate::Always, kSystemViewTitle, {},
-     kSystemView2},
-    {"Loop Control", 307, 1871, 1872, 1847, false, true, Gate::Always, kSystemViewTitle, {}, kSystemView3},
+    SystemPage("System Setup View", 207, 1387, 1394, 1847, false, Gate::Always, kSystemViewTitle, kSystemView1,
+               kSystemView1Groups),
+    SystemPage("Opto Input Set / Output Relay Set", 233, 1609, 1610, 1847, false, Gate::Always, kSystemViewTitle,
+               kSystemView2, kSystem2Groups),
+    SystemPage("Loop Control", 307, 1871, 1872, 1847, false, Gate::Always, kSystemViewTitle, kSystemView3,
+               kSystem3Groups),
 };
 
 // ---- communication pages -------------------------------------------------------------------
@@ -291,12 +363,26 @@ constexpr SettingCell kModbusView[] = {
     {C::Static, {1735}, 149, "MODBUS Type"}, {C::Static, {1736}, 150, "Slave Address"},
     {C::Static, {1737}, 152, "Line Type"},   {C::Static, {1738}, 153, "TX Delay(s)"},
 };
+// The view shows the IEC 60870-5-104 words by the rows the edit page and the report read them
+// with, whatever the opened file's descriptor table holds: each address as four texts on one line.
+constexpr const SettingDescriptor* Iec104Row(int row)
+{
+    for (const SettingDescriptor& descriptor : kIec104SettingRows)
+        if (descriptor.w0 == row)
+            return &descriptor;
+    return nullptr;
+}
+constexpr SettingCell IecText(int id, int row, std::string_view label, int line, int column)
+{
+    return {C::Static, {id}, row, label, Gate::Always, -1, 0, line, column, 0, Iec104Row(row)};
+}
+constexpr SettingGroup kIec104ViewGroups[] = {{{}, {}, {}, {}, {}, 0, 0, 1, 1}};
 constexpr SettingCell kIec104View[] = {
-    {C::Static, {1906}, 175, "IP Address"}, {C::Static, {1907}, 176, "."}, {C::Static, {1908}, 177, "."},
-    {C::Static, {1909}, 178, "."},          {C::Static, {1910}, 179, "Gateway"}, {C::Static, {1911}, 180, "."},
-    {C::Static, {1912}, 181, "."},          {C::Static, {1913}, 182, "."},
-    {C::Static, {1902}, 183, "Subnet Mask"}, {C::Static, {1903}, 184, "TCP Port"},
-    {C::Static, {1904}, 185, "ASDU Common Addr."}, {C::Static, {1905}, 186, "Cyclic period"},
+    IecText(1906, 175, "IP Address", 0, 0),  IecText(1907, 176, ".", 0, 1), IecText(1908, 177, ".", 0, 2),
+    IecText(1909, 178, ".", 0, 3),           IecText(1910, 179, "Gateway", 1, 0), IecText(1911, 180, ".", 1, 1),
+    IecText(1912, 181, ".", 1, 2),           IecText(1913, 182, ".", 1, 3),
+    IecText(1902, 183, "Subnet Mask", 2, 0), IecText(1903, 184, "TCP Port", 3, 0),
+    IecText(1904, 185, "ASDU Common Addr.", 4, 0), IecText(1905, 186, "Cyclic period", 5, 0),
 };
 
 constexpr SettingPageData kComm[] = {
@@ -309,7 +395,7 @@ constexpr SettingPageData kCommView[] = {
      true},
     {"MODBUS Setting View", 278, 0, 0, 0, false, false, Gate::Always, "MODBUS Communication", {}, kModbusView},
     {"IEC60870-5-104 Setting View", 281, 0, 0, 0, false, false, Gate::Always, "IE60870-5-104 Communication", {},
-     kIec104View},
+     kIec104View, PageLayout::Grid, kIec104ViewGroups},
 };
 
 } // namespace

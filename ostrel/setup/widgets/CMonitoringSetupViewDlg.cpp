@@ -16,6 +16,7 @@
 #include "ostrel/settings/widgets/CSettingControls.h"
 #include "ostrel/setup/core/SetupPages.h"
 #include "ostrel/setup/widgets/SetupWidgets.h"
+#include "qt/WindowFit.h"
 
 using namespace ostrel;
 using namespace ostrel::setup;
@@ -32,13 +33,16 @@ CMonitoringSetupViewDlg::CMonitoringSetupViewDlg(const SettingContext& context, 
     setObjectName(QStringLiteral("dialog218"));
     setWindowTitle(QStringLiteral("Monitoring Setup View"));
     auto* root = new QVBoxLayout(this);
-    auto* boxes = new QGridLayout;
+    // the boxes scroll where the screen is small; the selector and the buttons always show
+    auto* body = new QWidget;
+    auto* boxes = new QGridLayout(body);
+    boxes->setContentsMargins(0, 0, 0, 0);
     QMap<QString, QGridLayout*> grids;
     int boxIndex = 0;
     for (const ViewText& text : MonitoringViewTexts()) {
         const QString box = ToQ(text.box);
         if (!grids.contains(box)) {
-            auto* group = new QGroupBox(box, this);
+            auto* group = new QGroupBox(box, body);
             if (text.gate == Gate::GasLow)
                 group->setObjectName(IdName(kGasLowBox));
             grids.insert(box, new QGridLayout(group));
@@ -56,7 +60,7 @@ CMonitoringSetupViewDlg::CMonitoringSetupViewDlg(const SettingContext& context, 
         grid->addWidget(label, row, 0);
         grid->addWidget(display, row, 1);
     }
-    root->addLayout(boxes);
+    root->addWidget(new platform::FitScrollArea(body, this));
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(PlainLabel(kRelayNote, this));
     bottom->addStretch(1);
@@ -75,6 +79,7 @@ CMonitoringSetupViewDlg::CMonitoringSetupViewDlg(const SettingContext& context, 
     root->addLayout(bottom);
     connect(m_pPrint, &QPushButton::clicked, this, &CMonitoringSetupViewDlg::OnPrint);
     connect(m_pClose, &QPushButton::clicked, this, &CSettingDlgEx::OnCloseCommand);
+    platform::FitToScreenWhenShown(this);
 }
 
 QWidget* CMonitoringSetupViewDlg::Control(int id) const { return findChild<QWidget*>(IdName(id)); }

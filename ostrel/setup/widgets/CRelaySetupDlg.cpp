@@ -2,6 +2,7 @@
 #include "ostrel/model/FirmwareGates.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -15,7 +16,9 @@
 
 #include "core/PromptService.h"
 #include "ostrel/settings/widgets/CSettingControls.h"
+#include "ostrel/settings/widgets/SettingEntry.h"
 #include "ostrel/setup/widgets/SetupWidgets.h"
+#include "qt/WindowFit.h"
 
 using namespace ostrel;
 using namespace ostrel::setup;
@@ -33,6 +36,10 @@ CRelaySetupBase::CRelaySetupBase(const SettingContext& context, std::uint8_t fla
     setObjectName(QStringLiteral("dialog%1").arg(ids.templateId));
     m_bCloseEnabled = 1;
     auto* root = new QVBoxLayout(this);
+    // the pages and the groups below them scroll where the screen is small; the buttons always show
+    auto* body = new QWidget;
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_pTabs = new QTabWidget(this);
     m_pTabs->setObjectName(IdName(ids.placeholder));
     const ProtocolPages pages = PagesOfFlags(flags);
@@ -44,11 +51,13 @@ CRelaySetupBase::CRelaySetupBase(const SettingContext& context, std::uint8_t fla
         m_pages.push_back(page);
         m_pTabs->addTab(page, page->Caption());
     }
-    connect(m_pTabs, &QTabWidget::currentChanged, this, [this] {
-        if (auto* page = qobject_cast<CSetupPage*>(m_pTabs->currentWidget()); page && m_bInitialized)
+    GuardPageChanges(m_pTabs, [this] {
+        if (auto* page = qobject_cast<CSetupPage*>(m_pTabs->currentWidget()); page && m_bInitialized) {
             page->Activate();
+            platform::GrowWindowToContent(this);
+        }
     });
-    root->addWidget(m_pTabs);
+    bodyLayout->addWidget(m_pTabs);
     auto* lower = new QHBoxLayout;
     m_pOwn = new QGroupBox(QStringLiteral("Event Recorder"), this);
     new QFormLayout(m_pOwn);
@@ -60,10 +69,12 @@ CRelaySetupBase::CRelaySetupBase(const SettingContext& context, std::uint8_t fla
     for (QWidget* control : std::initializer_list<QWidget*>{m_pPrimary, m_pAlternate, m_pOthers, m_pBankCombo})
         groupLayout->addWidget(control);
     lower->addWidget(group);
-    root->addLayout(lower);
+    bodyLayout->addLayout(lower);
+    root->addWidget(new platform::FitScrollArea(body, this));
     m_pButtons = new QHBoxLayout;
     m_pButtons->addStretch(1);
     root->addLayout(m_pButtons);
+    platform::FitToScreenWhenShown(this);
 }
 
 void CRelaySetupBase::AddOwnRow(const char* label, QWidget* control)
@@ -235,15 +246,18 @@ bool CRelaySetupDlg::OnInitDialog()
 
 void CRelaySetupDlg::OnApply()
 {
-    if (!CheckFocusedSetting(this) || !m_pTarget)
+    if (!LeaveTypedSettings(this) || !m_pTarget)
         return;
+    // changes of combos and check boxes still on their way belong to this Apply
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     m_sheet.Apply(*m_pTarget, m_flags);
 }
 
 void CRelaySetupDlg::OnClose()
 {
-    if (!CheckFocusedSetting(this))
+    if (!LeaveTypedSettings(this))
         return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     if (m_pTarget)
         m_sheet.Close(
             [] {

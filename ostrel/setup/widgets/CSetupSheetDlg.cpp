@@ -1,6 +1,7 @@
 #include "ostrel/setup/widgets/CSetupSheetDlg.h"
 #include "ostrel/model/FirmwareGates.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStyle>
@@ -9,7 +10,9 @@
 #include <QVBoxLayout>
 
 #include "core/PromptService.h"
+#include "ostrel/settings/widgets/SettingEntry.h"
 #include "ostrel/setup/widgets/SetupWidgets.h"
+#include "qt/WindowFit.h"
 
 using namespace ostrel;
 using namespace ostrel::setup;
@@ -26,15 +29,18 @@ CSetupSheetDlg::CSetupSheetDlg(const SettingContext& context, SettingFamily fami
     m_pTabs->setUsesScrollButtons(true);
     layout->addWidget(m_pTabs);
     for (const SettingPageData* data : pages) {
-        auto* page = new CSetupPage(context, *data, source, m_pTabs);
+        auto* page = new CSetupPage(context, *data, source);
         m_pages.push_back(page);
-        m_pTabs->addTab(page, page->Caption());
+        // a page scrolls where the screen is small; the buttons below always show
+        m_pTabs->addTab(new platform::FitScrollArea(page, m_pTabs), page->Caption());
     }
-    connect(m_pTabs, &QTabWidget::currentChanged, this, [this] { ActivateCurrent(); });
+    GuardPageChanges(m_pTabs, [this] { ActivateCurrent(); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     if (shape.applyId) {
         m_pApply = IconButton(QStringLiteral("Apply"), shape.applyId, QStyle::SP_DialogApplyButton, this);
+        // Apply changes only the image and leaves the typed text first: Enter presses it
+        m_pApply->setDefault(true);
         connect(m_pApply, &QPushButton::clicked, this, &CSetupSheetDlg::OnApply);
         buttons->addWidget(m_pApply);
     } else {
@@ -47,6 +53,7 @@ CSetupSheetDlg::CSetupSheetDlg(const SettingContext& context, SettingFamily fami
     connect(m_pClose, &QPushButton::clicked, this, &CSetupSheetDlg::OnClose);
     buttons->addWidget(m_pClose);
     layout->addLayout(buttons);
+    platform::FitToScreenWhenShown(this);
 }
 
 void CSetupSheetDlg::SetTitle(const QString& title)
@@ -73,16 +80,19 @@ void CSetupSheetDlg::SetTarget(SettingsTarget* target, SavedFlags flags)
 
 void CSetupSheetDlg::OnApply()
 {
-    if (!CheckFocusedSetting(this) || !m_pTarget)
+    if (!LeaveTypedSettings(this) || !m_pTarget)
         return;
+    // changes of combos and check boxes still on their way belong to this Apply
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     m_sheet.Apply(*m_pTarget, m_flags);
 }
 
 void CSetupSheetDlg::OnClose()
 {
+    if (!LeaveTypedSettings(this))
+        return;
     if (m_shape.applyId && m_pTarget) {
-        if (!CheckFocusedSetting(this))
-            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         m_sheet.Close(
             [] {
                 return platform::Prompts().Show(std::string(kNotAppliedQuestion), platform::PromptIcon::None,
@@ -103,6 +113,8 @@ void CSetupSheetDlg::OnPrint()
 
 void CSetupSheetDlg::reject()
 {
+    if (!LeaveTypedSettings(this))
+        return;
     if (m_shape.escapeAsks)
         OnClose();
     else
@@ -119,8 +131,11 @@ void CSetupSheetDlg::showEvent(QShowEvent* event)
 
 void CSetupSheetDlg::ActivateCurrent()
 {
-    if (auto* page = qobject_cast<CSetupPage*>(m_pTabs->currentWidget()))
-        page->Activate();
+    const int index = m_pTabs->currentIndex();
+    if (index >= 0 && index < PageCount()) {
+        Page(index).Activate();
+        platform::GrowWindowToContent(this);
+    }
 }
 
 namespace {

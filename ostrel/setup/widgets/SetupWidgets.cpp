@@ -1,12 +1,8 @@
 #include "ostrel/setup/widgets/SetupWidgets.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
-
-#include "core/PromptService.h"
-#include "ostrel/settings/widgets/CSettingControls.h"
 
 namespace ostrel::setup {
 
@@ -32,23 +28,6 @@ QPushButton* IconButton(const QString& text, int id, int standardIcon, QWidget* 
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
-}
-
-bool CheckFocusedSetting(QWidget* dialog)
-{
-    auto* edit = qobject_cast<CSettingFloatEdit*>(QApplication::focusWidget());
-    if (edit && dialog->isAncestorOf(edit) && edit->isEnabled() && edit->IsBound() &&
-        edit->Text() != edit->m_strLastValid && !edit->Validate()) {
-        platform::Prompts().Show("Wrong value, retry again!!", platform::PromptIcon::Warning);
-        edit->SetText(edit->m_strLastValid);
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        return false;
-    }
-    // changes the controls reported and that still wait in the queue belong to this Apply
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    return true;
 }
 
 } // namespace ostrel::setup

@@ -40,6 +40,8 @@ public:
     QString Caption() const { return m_caption; }
 
     QSize sizeHint() const override;
+    // Its caption and lamp whole: a layout never squeezes a switch.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 signals:
     void commandRequested(); // the switch's click

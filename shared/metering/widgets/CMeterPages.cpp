@@ -22,7 +22,8 @@ QLabel* MakeValueLabel(int controlId, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setMinimumWidth(72);
+    // room for the widest value ("-32768", "-3276.8", "-327.68"); a time stamp asks for its own
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("-3276.8")) + 8);
     return label;
 }
 

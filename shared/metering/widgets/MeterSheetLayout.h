@@ -6,8 +6,9 @@ class QWidget;
 
 namespace metering {
 
-// Gives `dialog` its layout: the page sheet in a scroll area, so the pages scroll where the screen
-// is small (800x600), and the side column beside it, which always shows.
+// Gives `dialog` its layout: the page sheet in a scroll area, so the pages keep their controls'
+// sizes and scroll where the screen is small (800x600), and the side column beside it, which
+// always shows. The dialog opens at the size the pages need, within the screen's available area.
 void LayOutSheetAndSide(QWidget* dialog, QTabWidget* sheet, QLayout* side);
 
 } // namespace metering

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "ostrel/charts/widgets/CLoadProfileGraphDlg.h"
 #include "ostrel/charts/widgets/ChartRenderer.h"
 #include "qt/Profile.h"
+#include "qt/WindowFit.h"
 #include "qt/ReportPrinter.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
@@ -142,8 +144,8 @@ private slots:
         QVERIFY(dialog);
         const QSize start = dialog->size();
         QCOMPARE(dialog->minimumSize(), start);
-        // grow by what the screen leaves (a remembered size is kept on the screen)
-        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() - start;
+        // grow by what the screen leaves beside the frame (a remembered size is kept on the screen)
+        const QSize room = platform::AvailableClientSize(dialog.get()) - start;
         const QSize grow(std::clamp(room.width(), 0, 200), std::clamp(room.height(), 0, 120));
         QVERIFY(!grow.isNull());
         QWidget* chart = Child<QWidget>(dialog.get(), 1848);
@@ -443,6 +445,40 @@ private slots:
         QTRY_VERIFY(dialog.WasResized());
         dialog.accept();
         QCOMPARE(m_profile->GetInt("1ae", "CX", 0), dialog.width());
+    }
+
+    // The Load Profile chart's twelve legend labels and its two axis titles show whole at the
+    // size the chart opens at, and on paper.
+    void loadProfileTextsShowWhole()
+    {
+        CLoadProfileGraphDlg dialog(std::vector<std::uint8_t>(30756, 0), m_profile.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const ChartModel& model = dialog.Model();
+        QCOMPARE(model.SubsetCount(), 12);
+        CChartView* view = dialog.ChartView();
+        for (const auto& [area, device] : {std::pair{QRectF(view->rect()), static_cast<const QPaintDevice*>(view)},
+                                           std::pair{QRectF(0, 0, 4800, 3600), static_cast<const QPaintDevice*>(nullptr)}}) {
+            const std::vector<QRectF> entries = LegendEntries(area, model, device);
+            QCOMPARE(static_cast<int>(entries.size()), 12);
+            const QRectF plot = PlotArea(area, model, device);
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                QVERIFY2(area.contains(entries[i]), qPrintable(QString::fromStdString(model.Subset(static_cast<int>(i)).label)));
+                QVERIFY(entries[i].bottom() <= plot.top());
+                for (std::size_t j = i + 1; j < entries.size(); ++j)
+                    QVERIFY(!entries[i].intersects(entries[j]));
+            }
+            for (int axis = 0; axis < model.AxisCount(); ++axis) {
+                const QString title = QString::fromStdString(model.Axis(axis).label);
+                const QSizeF box = AxisTitleBox(area, AxisBand(area, model, axis, device));
+                const QFont font = AxisTitleFont(title, box, device);
+                const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+                const QRectF needed = metrics.boundingRect(QRectF(QPointF(), box), kAxisTitleFlags, title);
+                QVERIFY2(needed.width() <= box.width() && needed.height() <= box.height(), qPrintable(title));
+            }
+        }
+        QVERIFY(QString::fromStdString(model.Axis(1).label).contains("Reac P3P"));
+        dialog.accept();
     }
 };
 

@@ -212,7 +212,9 @@ TEST(ListReport, ThirtySixRowsMakeTwoPages)
     EXPECT_TRUE(canvas.Find("Type", 2));
 }
 
-TEST(ListReport, PrintsExactlyTheValidRowsWhereverDashRowsStand)
+// The paper holds the rows as the list shows them: as many rows from the top as hold a record,
+// "-" rows among them included; a dated row below that many is left off.
+TEST(ListReport, PrintsTheFirstRowsOfTheListDashRowsIncluded)
 {
     std::vector<ListRow> rows;
     for (int i = 0; i < 50; ++i) {
@@ -229,7 +231,8 @@ TEST(ListReport, PrintsExactlyTheValidRowsWhereverDashRowsStand)
     for (const auto& item : canvas.Items())
         if (item.x == 50 && item.y >= 7 * 40)
             numbers.push_back(std::to_string(item.y / 40) + ":" + item.text);
-    EXPECT_EQ(numbers, (std::vector<std::string>{"7:0", "8:2"}));
+    EXPECT_EQ(numbers, (std::vector<std::string>{"7:0", "8:1"}));
+    EXPECT_EQ(canvas.Find("-/-/-")->y, 8 * 40);
     EXPECT_TRUE(canvas.Find("Page 1 / Page 1"));
     EXPECT_EQ(canvas.Find("2009/03/05")->x, 50 + static_cast<int>(14.6 * 120));
     EXPECT_EQ(canvas.Find("01:02:03:004")->x, 50 + static_cast<int>(15.8 * 120));
@@ -270,12 +273,13 @@ TEST(ListReport, HeadingsThatMoveAfterPageOne)
 TEST(ListReport, FaultCycleLegendAndCheckColumn)
 {
     FaultCycleTable table;
-    table.Fill(Summary({{1, ValidWords(123, 0, 0, 3)}}));
+    table.Fill(Summary({{0, ValidWords(123, 0, 0, 3)}}));
     RecordingCanvas canvas;
     DrawListReport(canvas, Page(), Spec(ViewerKind::FaultCycle), table.ListRows(), Date);
     EXPECT_TRUE(canvas.Find("* F/L : Fault Locator, T/C : Trip Counter"));
-    EXPECT_EQ(canvas.Find("2")->y, 7 * 40); // the only valid row, numbered 2
-    EXPECT_EQ(canvas.Find("2")->x, 50);
+    EXPECT_EQ(canvas.Find("1")->y, 7 * 40); // the only valid row, numbered 1: one row printed
+    EXPECT_EQ(canvas.Find("1")->x, 50);
+    EXPECT_FALSE(canvas.Find("2"));
     EXPECT_EQ(canvas.Find("12.3")->x, 50 + static_cast<int>(3.5 * 120));
     EXPECT_EQ(canvas.Find("23:59:06:123")->x, 50 + static_cast<int>(16.8 * 120));
 }

@@ -238,7 +238,8 @@ private slots:
         QCOMPARE(viewer.windowTitle(), QString("Fault Cycle Event Summary View - ONLINE"));
         QCOMPARE(viewer.List()->objectName(), QString("c1652"));
         QVERIFY(!viewer.AllButton()->isEnabled());
-        QVERIFY(!viewer.ViewButton()->isDefault() && !viewer.ViewButton()->autoDefault());
+        // VIEW only reads: Enter runs it
+        QVERIFY(viewer.ViewButton()->isDefault());
         QCOMPARE(published, (std::vector<int>{0, 1}));
         const auto background = [&](int row) {
             return viewer.Model()->data(viewer.Model()->index(row, 0), Qt::BackgroundRole);
@@ -275,8 +276,11 @@ private slots:
         QTest::mouseClick(viewer.List()->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(viewer.List()->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(host.log, (std::vector<int>{-1, 1, 109, -1}));
+        // Enter on the list views the selected row too
+        QTest::keyClick(viewer.List(), Qt::Key_Return);
+        QCOMPARE(host.log, (std::vector<int>{-1, 1, 109, -1, 1, 109, -1}));
         viewer.accept();
-        QCOMPARE(host.log.size(), std::size_t(7));
+        QCOMPARE(host.log.size(), std::size_t(10));
         QVERIFY(viewer.isVisible());
     }
 

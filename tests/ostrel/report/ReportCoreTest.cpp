@@ -1,4 +1,5 @@
 // The page header, the value rules and the setting line, checked as drawn text.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "ostrel/report/core/Report.h"
@@ -141,6 +142,44 @@ TEST(Banks, MaskAndChoice)
     EXPECT_FALSE(two->thirdBank);
     EXPECT_FALSE(ChooseBanks(six, true, 6, 1, 0x02)); // an index past the copy
     EXPECT_FALSE(ChooseBanks(six, true, 0, 1, 0x03));
+}
+
+// Ten units a character; a gap of 5.
+int TenPerCharacter(std::string_view text) { return 10 * static_cast<int>(text.size()); }
+
+TEST(SpreadColumns, ColumnsStartAfterTheWidestTextBeforeThem)
+{
+    std::vector<DrawnText> items{
+        {1, 500, 10, "Centred title"}, // alone on its line
+        {1, 0, 20, "No."},    {1, 100, 20, "Target"},   {1, 300, 20, "Time"},
+        {1, 0, 30, "1"},      {1, 100, 30, "long target text"}, {1, 250, 30, "2009/12/31"}, {1, 300, 30, "23:59"},
+        {2, 0, 30, "36"},     {2, 100, 30, "short"},    {2, 250, 30, "2009/12/31"}, {2, 300, 30, "23:59"},
+    };
+    const int right = SpreadColumns(items, TenPerCharacter, 5);
+    const auto at = [&items](int page, int y, std::string_view text) {
+        for (const DrawnText& item : items)
+            if (item.page == page && item.y == y && item.text == text)
+                return item.x;
+        return -1;
+    };
+    EXPECT_EQ(at(1, 10, "Centred title"), 500);
+    EXPECT_EQ(at(1, 20, "Target"), 100); // fits where it was drawn
+    // the date column starts after the longest target on any line, on every page
+    EXPECT_EQ(at(1, 30, "2009/12/31"), 100 + 160 + 5);
+    EXPECT_EQ(at(2, 30, "2009/12/31"), 100 + 160 + 5);
+    // the time cells after the date, and the heading drawn at their x with them
+    EXPECT_EQ(at(1, 30, "23:59"), 265 + 100 + 5);
+    EXPECT_EQ(at(2, 30, "23:59"), 370);
+    EXPECT_EQ(at(1, 20, "Time"), 370);
+    EXPECT_EQ(right, std::max(370 + 50, 500 + 130));
+}
+
+TEST(SpreadColumns, TextsThatFitKeepTheirPlaces)
+{
+    std::vector<DrawnText> items{{1, 0, 20, "ab"}, {1, 100, 20, "cd"}, {1, 200, 20, "ef"}};
+    const std::vector<DrawnText> before = items;
+    EXPECT_EQ(SpreadColumns(items, TenPerCharacter, 5), 220);
+    EXPECT_EQ(items, before);
 }
 
 } // namespace

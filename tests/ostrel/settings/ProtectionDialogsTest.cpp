@@ -309,7 +309,7 @@ private slots:
             dialog->show();
             for (int page = 1; page <= kProtectionPageCount; ++page)
                 ShowPage(dialog->findChild<QTabWidget*>(), page);
-            testsupport::VerifyFitsEightHundredBySixHundred(*dialog);
+            testsupport::VerifyUsableOnSmallScreen(*dialog);
             auto* tabs = dialog->findChild<QTabWidget*>();
             QTabBar* bar = tabs->tabBar();
             const int captions = bar->sizeHint().width(); // every tab at its full caption
@@ -338,6 +338,8 @@ private slots:
         dialog.LoadBanks(source, m_numbers);
         QVERIFY(ShowActive(dialog));
         Type(Find<QLineEdit>(dialog.Page(1), 1300), QStringLiteral("2.5"));
+        QVERIFY(!dialog.IsModified()); // typed, not yet left
+        QTest::keyClick(Find<QLineEdit>(dialog.Page(1), 1300), Qt::Key_Tab);
         QVERIFY(dialog.IsModified());
         QTest::mouseClick(qobject_cast<QPushButton*>(dialog.findChild<QWidget*>("c1877")),
                           Qt::LeftButton);

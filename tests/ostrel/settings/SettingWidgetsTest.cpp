@@ -104,13 +104,13 @@ private slots:
         QVERIFY(edit->hasFocus());
         QCOMPARE(t.Word(68), std::uint16_t{50});
 
-        // a good value is stored once the queued change arrives, and leaving says nothing
+        // a good value is stored once the edit is left, and leaving says nothing
         TypeInto(edit, QStringLiteral("a2.01b"));
         QCOMPARE(edit->text(), QStringLiteral("2.01"));
-        QCOMPARE(t.Word(68), std::uint16_t{50});
         QCoreApplication::processEvents();
-        QCOMPARE(t.Word(68), std::uint16_t{201});
+        QCOMPARE(t.Word(68), std::uint16_t{50});
         t.other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(t.Word(68), std::uint16_t{201});
         QCOMPARE(m_prompts.Shown().size(), std::size_t{1});
 
         // the arrow key steps the value through the spin
@@ -139,10 +139,10 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(t.Word(12), std::uint16_t{100});
 
-        // typing 0 stores OFF's zero; leaving shows "OFF"
+        // a typed 0 is OFF's zero: leaving stores it and shows "OFF"
         TypeInto(edit, QStringLiteral("0"));
         QCoreApplication::processEvents();
-        QCOMPARE(t.Word(12), std::uint16_t{0});
+        QCOMPARE(t.Word(12), std::uint16_t{100});
         t.other->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         QCOMPARE(edit->text(), QStringLiteral("OFF"));
@@ -171,6 +171,8 @@ private slots:
         QCOMPARE(units->text(), QStringLiteral("4"));
         TypeInto(units, QStringLiteral("8"));
         QCoreApplication::processEvents();
+        QCOMPARE(t.Word(65), std::uint16_t{1234});
+        t.other->setFocus(Qt::TabFocusReason);
         QCOMPARE(t.Word(65), std::uint16_t{1238});
 
         units->setFocus(Qt::TabFocusReason);
@@ -255,11 +257,13 @@ private slots:
         QVERIFY(t.ShowActive());
         const char* fields[] = {"192", "168", "0", "1"};
         for (int i = 0; i < 4; ++i) {
-            address->Field(i)->setFocus();
+            address->Field(i)->setFocus(Qt::TabFocusReason);
             address->Field(i)->clear();
             QTest::keyClicks(address->Field(i), QString::fromLatin1(fields[i]));
         }
         QCoreApplication::processEvents();
+        QCOMPARE(t.Word(100), std::uint16_t{0}); // moving between the fields stays in the address
+        t.other->setFocus(Qt::TabFocusReason);
         QCOMPARE(t.Word(100), std::uint16_t{192});
         QCOMPARE(t.Word(101), std::uint16_t{168});
         QCOMPARE(t.Word(102), std::uint16_t{0});

@@ -2,6 +2,7 @@
 // an edit carried through Apply and Upload Setting to the simulated control and back.
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -139,10 +140,23 @@ private slots:
             QCOMPARE(m_sys.image[175 + static_cast<std::size_t>(i)], std::uint16_t(values[i]));
         QCOMPARE(m_family[static_cast<int>(SettingFamily::Relay)], 0);
 
+        // the view shows the same words, though these tables were never patched for the protocol
+        m_sys.image[183] = 8;
+        m_sys.image[184] = 2404;
+        m_sys.image[186] = 60;
         CRelaySetupViewDlg view(m_context, 0x10);
         view.LoadBanks(m_sys.image, m_numbers);
         QVERIFY(ShowActive(view));
         QCOMPARE(Tabs(view.Tabs()), QStringList{"IEC60870-5-104 Setting View"});
+        const auto text = [&view](int id) { return view.Page(0).findChild<QLabel*>(QString("c%1").arg(id))->text(); };
+        QCOMPARE((QStringList{text(1906), text(1907), text(1908), text(1909)}), (QStringList{"10", "0", "0", "200"}));
+        QCOMPARE(text(1902), QString("255.255.255.0"));
+        QCOMPARE(text(1903), QString("2404"));
+        QCOMPARE(text(1905), QString("60"));
+        // "10 . 0 . 0 . 200": the four texts of an address on one line, dots between them
+        const int y = view.Page(0).findChild<QLabel*>("c1906")->mapToGlobal(QPoint()).y();
+        for (int id : {1907, 1908, 1909})
+            QCOMPARE(view.Page(0).findChild<QLabel*>(QString("c%1").arg(id))->mapToGlobal(QPoint()).y(), y);
     }
 
     void below400TheDialogHasNoOthersAndNoTimeDisplay()

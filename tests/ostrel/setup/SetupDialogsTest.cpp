@@ -1,6 +1,9 @@
 // The Monitoring and System Setup dialogs and their views, offscreen: loading, editing, Apply,
 // the closing question, the gates over the pages and the reports behind Print.
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -10,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <memory>
 
 #include "core/PromptService.h"
 #include "ostrel/settings/widgets/CSettingControls.h"
@@ -92,6 +96,7 @@ private slots:
         m_settingsSaved = 1;
         m_familySaved = {1, 1, 1, 1};
         m_prompts.Clear();
+        m_source = SourceBanks();
         SetSource(440);
     }
 
@@ -107,7 +112,6 @@ private slots:
         QVERIFY(edit);
         QCOMPARE(edit->text(), QString("1.02")); // the primary bank is bank 3
         Type(edit, "1.25");
-        QVERIFY(!dialog.ApplyButton()->isDefault());
         QTest::mouseClick(dialog.ApplyButton(), Qt::LeftButton);
         QCOMPARE(m_sys.image[2 * kBankWords + 200], std::uint16_t(125));
         QCOMPARE(m_sys.pairs[1][kBankPairMarkerWord], kBankPairMarker);
@@ -135,6 +139,60 @@ private slots:
         QVERIFY(m_online == Images{});
         QCOMPARE(m_settingsSaved, 1);
         QVERIFY(!dialog.isVisible());
+    }
+
+    // Enter presses Apply (it changes only the image), which leaves the typed text first.
+    void enterAppliesTheTypedTextOrRefusesIt_data()
+    {
+        QTest::addColumn<bool>("monitoring");
+        QTest::newRow("Monitoring Setup") << true;
+        QTest::newRow("System Setup") << false;
+    }
+    void enterAppliesTheTypedTextOrRefusesIt()
+    {
+        QFETCH(bool, monitoring);
+        platform::ScopedPrompts scoped(m_prompts);
+        std::unique_ptr<CSetupSheetDlg> dialog;
+        if (monitoring)
+            dialog = std::make_unique<CMonitoringSetupDlg>(m_context);
+        else
+            dialog = std::make_unique<CSystemSetupSheetDlg>(m_context);
+        Load(*dialog);
+        QVERIFY(ShowActive(*dialog));
+        QVERIFY(dialog->ApplyButton()->isDefault());
+        auto* edit = dialog->findChild<CSettingFloatEdit*>(monitoring ? "c1029" : "c1210");
+        const std::size_t word = monitoring ? 200 : 33;
+        Type(edit, monitoring ? "9.99" : "5000"); // out of range
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(m_prompts.Texts(), std::vector<std::string>{"Wrong value, retry again!!"});
+        QVERIFY(m_sys == Images{});
+        Type(edit, monitoring ? "1.25" : "500");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(m_sys.image[2 * kBankWords + word], std::uint16_t(monitoring ? 125 : 500));
+        QVERIFY(dialog->isVisible());
+    }
+
+    // Close asks only when Apply would change the image: not after the only edit was refused and
+    // put back, even where the shown word is one the field itself would refuse.
+    void closeAsksNothingAfterTheOnlyEditWasRefused()
+    {
+        platform::ScopedPrompts scoped(m_prompts);
+        for (std::size_t b = 0; b < kImageBanks; ++b)
+            m_source[b * kBankWords + 33] = 0; // below the ratio's 1
+        CSystemSetupSheetDlg dialog(m_context);
+        Load(dialog);
+        QVERIFY(ShowActive(dialog));
+        auto* ratio = dialog.findChild<CSettingFloatEdit*>("c1210");
+        QCOMPARE(ratio->text(), QString("0"));
+        Type(ratio, "5000");
+        QTest::keyClick(ratio, Qt::Key_Tab);
+        QCOMPARE(m_prompts.Texts(), std::vector<std::string>{"Wrong value, retry again!!"});
+        QCOMPARE(ratio->text(), QString("0"));
+        QVERIFY(!dialog.IsModified());
+        QTest::mouseClick(dialog.CloseButton(), Qt::LeftButton);
+        QCOMPARE(m_prompts.Texts(), std::vector<std::string>{"Wrong value, retry again!!"});
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(m_sys == Images{});
     }
 
     void applyRefusesAWrongTypedValueFirst()
@@ -274,6 +332,108 @@ private slots:
         QVERIFY(page2.contains("<< Trip Counter (Primary,Alternate) >>"));
         QTest::mouseClick(dialog.findChild<QPushButton*>("c8"), Qt::LeftButton);
         QTRY_VERIFY(!dialog.isVisible());
+    }
+
+    // Each field of System Setup and its view stands in its named box, each opto input and output
+    // relay on its own line under the box's headings.
+    void systemPagesNameTheirBoxesAndLines_data()
+    {
+        QTest::addColumn<bool>("view");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("System Setup") << false
+                                      << QStringList{"Current Sensing", "Line VT Sensing", "Line VL Sensing",
+                                                     "System Power", "Panel Sleep Time", "Auto Setting Change Group"};
+        QTest::newRow("System Setup View") << true
+                                           << QStringList{"Current Sensing", "Line VT Sensing", "Line VL Sensing",
+                                                          "Power System", "Panel Sleep", "Auto Setting Change Group"};
+    }
+    void systemPagesNameTheirBoxesAndLines()
+    {
+        QFETCH(bool, view);
+        QFETCH(QStringList, boxes);
+        SetSource(440, 'S', 'L', "2000");
+        std::unique_ptr<CSetupSheetDlg> dialog;
+        if (view)
+            dialog = std::make_unique<CSystemSetupViewSheetDlg>(m_context);
+        else
+            dialog = std::make_unique<CSystemSetupSheetDlg>(m_context);
+        dialog->LoadBanks(m_source, m_numbers);
+        QVERIFY(ShowActive(*dialog));
+        const auto boxOf = [](const QWidget* w) {
+            for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+                if (auto* box = qobject_cast<const QGroupBox*>(p))
+                    return box->title();
+            return QString();
+        };
+        QStringList titles;
+        for (const QGroupBox* box : dialog->Page(0).findChildren<QGroupBox*>())
+            if (box->isVisible())
+                titles << box->title();
+        QCOMPARE(titles, boxes);
+        // the two "Connect Type" lines read by their box
+        const int vt = view ? 1385 : 1213;
+        const int vl = view ? 1389 : 1219;
+        QCOMPARE(boxOf(dialog->Page(0).Control(vt)), QString("Line VT Sensing"));
+        QCOMPARE(boxOf(dialog->Page(0).Control(vl)), QString("Line VL Sensing"));
+        QCOMPARE(boxOf(dialog->Page(0).Control(view ? 1396 : 1228)), QString("Auto Setting Change Group"));
+
+        dialog->Tabs()->setCurrentIndex(1);
+        CSetupPage& page = dialog->Page(1);
+        const auto texts = [](const QGroupBox* box) {
+            QStringList shown;
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                if (!qobject_cast<const CSettingStatic*>(label))
+                    shown << label->text();
+            return shown;
+        };
+        QGroupBox* inputs = nullptr;
+        QGroupBox* outputs = nullptr;
+        for (QGroupBox* box : page.findChildren<QGroupBox*>()) {
+            if (box->title() == "OPTO Input Set")
+                inputs = box;
+            if (box->title() == "Output Relay Set")
+                outputs = box;
+        }
+        QVERIFY(inputs && outputs);
+        QStringList inputTexts{"Function", "Debounce Time"};
+        QStringList outputTexts{"Function", "Type", "Pulse T"};
+        for (int n = 1; n <= 8; ++n) {
+            inputTexts << QString("Input %1").arg(n);
+            outputTexts << QString("Output %1").arg(n);
+        }
+        QCOMPARE(texts(inputs), inputTexts);
+        QCOMPARE(texts(outputs), outputTexts);
+        // input n's function and debounce time, output n's function, type and pulse time on line n
+        const auto grid = [](QGroupBox* box) { return static_cast<QGridLayout*>(box->layout()); };
+        for (int n = 1; n <= 8; ++n) {
+            const auto place = [&](QGroupBox* box, int id) {
+                int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+                QWidget* control = page.Control(id);
+                QWidget* cell = control->parentWidget() == box ? control : control->parentWidget();
+                grid(box)->getItemPosition(grid(box)->indexOf(cell), &row, &column, &rowSpan, &columnSpan);
+                return QPoint(column, row);
+            };
+            QCOMPARE(place(inputs, view ? 1568 + n : 1510 + n), QPoint(1, n));
+            QCOMPARE(place(inputs, view ? 1584 + n : 1519 + n), QPoint(2, n));
+            QCOMPARE(place(outputs, view ? 1576 + n : 1534 + n), QPoint(1, n));
+            QCOMPARE(place(outputs, view ? 1600 + n : 1542 + n), QPoint(2, n));
+            QCOMPARE(place(outputs, view ? 1592 + n : 1557 + n), QPoint(3, n));
+        }
+    }
+
+    void autoSettingChangeGroupShowsOnlyWithItsFeature()
+    {
+        SetSource(440, 'S', 'L', "0000");
+        CSystemSetupSheetDlg dialog(m_context);
+        Load(dialog);
+        QVERIFY(ShowActive(dialog));
+        QVERIFY(!dialog.findChild<QWidget*>("c1903")->isVisible());
+        SetSource(440, 'S', 'L', "2000");
+        CSystemSetupSheetDlg featured(m_context);
+        Load(featured);
+        QVERIFY(ShowActive(featured));
+        QVERIFY(featured.findChild<QWidget*>("c1903")->isVisible());
+        QVERIFY(featured.findChild<QWidget*>("c1228")->isVisible());
     }
 
     void systemViewTabsFollowKindAndLine()

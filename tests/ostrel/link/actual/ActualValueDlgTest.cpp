@@ -521,7 +521,8 @@ void ActualValueDlgTest::fitsAnEightHundredBySixHundredScreen()
     FakeActualValueLink link;
     CActualValueDlg dlg(link, RunDirectly);
     dlg.show();
-    testsupport::VerifyFitsEightHundredBySixHundred(dlg);
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    testsupport::VerifyUsableOnSmallScreen(dlg);
     QVERIFY(dlg.width() <= 800 && dlg.height() <= 600);
 }
 

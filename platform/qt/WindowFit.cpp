@@ -1,0 +1,146 @@
+#include "qt/WindowFit.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+#include <QWindow>
+
+namespace platform {
+
+namespace {
+
+// Lets the window handle its first show itself, then fits it, and goes.
+class FitOnFirstShow final : public QObject {
+public:
+    explicit FitOnFirstShow(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window || event->type() != QEvent::Show)
+            return false;
+        m_window->removeEventFilter(this);
+        QCoreApplication::sendEvent(m_window, event);
+        FitWindowToScreen(m_window);
+        deleteLater();
+        return true;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace
+
+FitScrollArea::FitScrollArea(QWidget* content, QWidget* parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(content);
+}
+
+QSize FitScrollArea::sizeHint() const
+{
+    const QWidget* content = widget();
+    if (!content)
+        return QScrollArea::sizeHint();
+    const int frame = 2 * frameWidth();
+    return content->sizeHint().expandedTo(content->minimumSizeHint()).expandedTo(content->minimumSize()) +
+           QSize(frame, frame);
+}
+
+bool FitScrollArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+QSize AvailableClientSize(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QSize area = screen ? screen->availableGeometry().size() : QSize(800, 600);
+    QMargins frame(8, 31, 8, 8);
+    if (const QWindow* handle = window->windowHandle(); handle && !handle->frameMargins().isNull())
+        frame = handle->frameMargins();
+    return area.shrunkBy(frame);
+}
+
+namespace {
+
+// What the window's content needs, bounded by `room`: where one direction does not fit, a scroll
+// bar takes room from the other.
+QSize NeededSize(QWidget* window, QSize room)
+{
+    // controls just filled or shown count with their new sizes (a scroll area hears of its
+    // content's first, then tells its own parents)
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QSize size = window->sizeHint();
+    if (!size.isValid())
+        size = window->size();
+    size = size.expandedTo(window->minimumSize());
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+    if (size.width() > room.width())
+        size.rheight() += bar;
+    if (size.height() > room.height())
+        size.rwidth() += bar;
+    return size.boundedTo(room);
+}
+
+// Resizes the window around its centre, keeping its whole frame on the screen.
+void ResizeOnScreen(QWidget* window, QSize size)
+{
+    const QPoint centre = window->geometry().center();
+    window->resize(size);
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    QRect placed(QPoint(), size);
+    placed.moveCenter(centre);
+    const QRect outer = placed.marginsAdded(frame);
+    int dx = 0;
+    int dy = 0;
+    if (outer.right() > available.right())
+        dx = available.right() - outer.right();
+    if (outer.left() + dx < available.left())
+        dx = available.left() - outer.left();
+    if (outer.bottom() > available.bottom())
+        dy = available.bottom() - outer.bottom();
+    if (outer.top() + dy < available.top())
+        dy = available.top() - outer.top();
+    // move() places the frame, geometry() is the client area inside it
+    window->move(placed.topLeft() + QPoint(dx, dy) + (window->pos() - window->geometry().topLeft()));
+}
+
+} // namespace
+
+void FitWindowToScreen(QWidget* window)
+{
+    const QSize room = AvailableClientSize(window);
+    window->setMinimumSize(window->minimumSize().boundedTo(room));
+    ResizeOnScreen(window, NeededSize(window, room));
+}
+
+void GrowWindowToContent(QWidget* window)
+{
+    if (!window || !window->isVisible() || window->isMaximized() || window->isFullScreen())
+        return;
+    const QSize size = window->size().expandedTo(NeededSize(window, AvailableClientSize(window)));
+    if (size != window->size())
+        ResizeOnScreen(window, size);
+}
+
+void FitToScreenWhenShown(QWidget* window)
+{
+    new FitOnFirstShow(window);
+}
+
+} // namespace platform
