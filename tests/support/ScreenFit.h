@@ -86,6 +86,7 @@ inline void VerifyTextsShowWhole(const QWidget& root)
                                            .arg(root.width())
                                            .arg(root.height())
                                            .arg(cut.join("; "))));
+}
 
 namespace detail {
 
