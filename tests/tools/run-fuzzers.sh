@@ -6,7 +6,7 @@
 #  2. Every other target of the project (the list CMake writes to fuzz-targets.txt), built with
 #     MOLT4K_FUZZ (libFuzzer coverage and AddressSanitizer in every library) in build/fuzz-all.
 # MOLT4K_FUZZ_SECONDS sets the time per target (default 10), MOLT4K_FUZZ_JOBS the build's
-# parallel jobs (default: every processor).
+# parallel jobs and the number of targets run at once (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -22,8 +22,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/molt4k-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 status=0
 
-# run TARGET_PROGRAM CORPUS: one target for the time given; a missing corpus starts empty
-run() {
+# fuzz TARGET_PROGRAM CORPUS: one target for the time given; a missing corpus starts empty
+fuzz() {
   local program=$1 corpus=$2 target
   target=$(basename "$program")
   mkdir -p "$work/$target"
@@ -33,8 +33,26 @@ run() {
   else
     echo "run-fuzzers: $target FAILED" >&2
     tail -n 40 "$work/$target.log" >&2
-    status=1
+    return 1
   fi
+}
+
+# run TARGET_PROGRAM CORPUS: starts the target beside the others, at most $jobs at once (each
+# fuzzer is one process on one processor); finish waits for them all
+running=0
+run() {
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  fuzz "$@" &
+  running=$((running + 1))
+}
+finish() {
+  while [ "$running" -gt 0 ]; do
+    wait -n || status=1
+    running=$((running - 1))
+  done
 }
 
 vimbrel=$root/fuzz
@@ -45,6 +63,7 @@ cmake --build "$vimbrel" --parallel "$jobs" --target $vimbrel_targets >/dev/null
 for corpus in tests/vimbrel/fuzz/corpus/*/; do
   run "$vimbrel/$(basename "$corpus")" "$corpus"
 done
+finish
 
 all=$root/fuzz-all
 cmake -S . -B "$all" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMOLT4K_FUZZ=ON \
@@ -64,4 +83,5 @@ cmake --build "$all" --parallel "$jobs" --target "${others[@]}" >/dev/null
 for i in "${!others[@]}"; do
   run "$all/tests/${others[$i]}" "${corpora[$i]}"
 done
+finish
 exit $status
