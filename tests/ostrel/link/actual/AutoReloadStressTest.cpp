@@ -84,6 +84,11 @@ TEST(AutoReloadStress, ReloadsAndCommandsTakeTurnsOnTheLink)
                 ended = true;
             });
         worker.Start();
+        // every round stops a worker that has polled, at a random point of its next poll or pause;
+        // a poll takes the reply's wire time, so the round waits for one however slow the machine
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (worker.Polls() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 8));
         worker.Stop();
         EXPECT_TRUE(ended.load());
@@ -96,7 +101,7 @@ TEST(AutoReloadStress, ReloadsAndCommandsTakeTurnsOnTheLink)
         EXPECT_EQ(block.Bit(122, 0x2000), code == 0x52) << "round " << round;
     }
     EXPECT_FALSE(exclusive.overlapped.load());
-    EXPECT_GT(polls, 40);
+    EXPECT_GE(polls, 40);
     {
         std::lock_guard lock(mutex);
         for (const auto& block : handed)
