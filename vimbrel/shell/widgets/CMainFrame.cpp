@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,7 +10,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QSystemTrayIcon>
@@ -19,6 +17,7 @@
 #include <QToolButton>
 
 #include "core/PromptService.h"
+#include "qt/WindowPlacement.h"
 #include "vimbrel/shell/core/BoardCommands.h"
 #include "vimbrel/shell/core/RecentFiles.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
@@ -665,36 +664,25 @@ void CMainFrame::showEvent(QShowEvent* event)
     PlaceOnScreen();
 }
 
-QMargins CMainFrame::FrameMargins() const
-{
-    const QRect inner = geometry();
-    const QRect outer = frameGeometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
-}
-
 void CMainFrame::PlaceOnScreen()
 {
     // The saved size is the frame's, window frame included; the whole frame stays inside the
     // screen's available area and always starts centred there.
     const vimbrel::Settings& settings = m_state.GetSettings();
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QMargins margins = FrameMargins();
+    const QRect area = platform::AvailableArea(*this);
+    const QMargins margins = platform::KnownFrameMargins(*this);
     const QSize outer(std::clamp(settings.cx, 320, std::max(320, area.width())),
                       std::clamp(settings.cy, 240, std::max(240, area.height())));
-    const QRect frame(QPoint(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2),
-                      outer);
-    setGeometry(frame.marginsRemoved(margins));
     // A window manager may tell the frame's size only after the window is up: place it again then.
     m_placedMargins = margins;
     m_placing = margins.isNull();
+    platform::PlaceWhole(*this, outer.shrunkBy(margins), margins, area);
 }
 
 bool CMainFrame::event(QEvent* event)
 {
     const bool handled = QMainWindow::event(event);
-    if (m_placing && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && FrameMargins() != m_placedMargins)
+    if (m_placing && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && platform::KnownFrameMargins(*this) != m_placedMargins)
         PlaceOnScreen();
     return handled;
 }
@@ -733,7 +721,7 @@ void CMainFrame::SavePlacement()
     QRect normal = (isMinimized() || isMaximized()) ? normalGeometry() : geometry();
     if (!normal.isValid())
         normal = geometry();
-    const QRect outer = normal.marginsAdded(FrameMargins());
+    const QRect outer = normal.marginsAdded(platform::KnownFrameMargins(*this));
     settings.x = outer.left();
     settings.y = outer.top();
     settings.cx = outer.width();
