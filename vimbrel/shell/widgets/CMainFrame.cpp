@@ -34,7 +34,7 @@ using vimbrel::ProfileSettingsStore;
 
 namespace {
 
-// Toolbar images: a small tile with a short mark.
+// The activity icons: a small tile with a short mark.
 QIcon Glyph(const QString& mark, QColor colour)
 {
     QPixmap pixmap(25, 24);
@@ -356,27 +356,20 @@ void CMainFrame::BuildToolBars()
     struct Slot {
         int id;
         const char* tip;
-        const char* mark;
-        QColor colour;
     };
     const Slot buttons[] = {
-        {32852, "File Open", "O", QColor(60, 110, 180)}, {0, nullptr, nullptr, {}},
-        {32773, "버퍼 에디터", "B", QColor(90, 90, 90)}, {32771, "디스어셈블", "D", QColor(90, 90, 90)},
-        {32772, "데이타 모니터", "M", QColor(90, 90, 90)}, {32822, "레지스터 ", "R", QColor(90, 90, 90)},
-        {0, nullptr, nullptr, {}}, {32917, "Flash Write", "W", QColor(180, 80, 40)},
-        {32820, "Flash Write", "WV", QColor(180, 80, 40)}, {32842, "롬 읽기", "RD", QColor(120, 80, 160)},
-        {32804, "RESET", "RS", QColor(160, 40, 40)}, {0, nullptr, nullptr, {}},
-        {32802, "시리얼 부팅", "SB", QColor(40, 130, 110)}, {32808, " 부팅 && 비교 검사", "BV", QColor(40, 130, 110)},
-        {0, nullptr, nullptr, {}}, {32817, "사용 환경", "C", QColor(70, 70, 140)},
-        {32933, "Dsp Memory Data Save", "S3", QColor(110, 110, 40)}, {32932, "DSP Memory Data Save", "S2", QColor(110, 110, 40)},
-        {32949, "Dos Mode  롬 프로그램", "DOS", QColor(80, 80, 80)},
+        {32852, "File Open"}, {0, nullptr}, {32773, "버퍼 에디터"}, {32771, "디스어셈블"}, {32772, "데이타 모니터"},
+        {32822, "레지스터 "}, {0, nullptr}, {32917, "Flash Write"}, {32820, "Flash Write"}, {32842, "롬 읽기"},
+        {32804, "RESET"}, {0, nullptr}, {32802, "시리얼 부팅"}, {32808, " 부팅 && 비교 검사"}, {0, nullptr},
+        {32817, "사용 환경"}, {32933, "Dsp Memory Data Save"}, {32932, "DSP Memory Data Save"},
+        {32949, "Dos Mode  롬 프로그램"},
     };
     for (const Slot& slot : buttons) {
         if (slot.id == 0) {
             m_toolBar->addSeparator();
             continue;
         }
-        auto* button = new QAction(Glyph(QString::fromUtf8(slot.mark), slot.colour), QString::fromUtf8(slot.tip), this);
+        auto* button = new QAction(QString::fromUtf8(slot.tip), this);
         button->setObjectName(QStringLiteral("t%1").arg(slot.id));
         if (QAction* command = Action(slot.id))
             connect(button, &QAction::triggered, command, &QAction::trigger);
@@ -388,7 +381,7 @@ void CMainFrame::BuildToolBars()
     m_userToolBar = new QToolBar(QStringLiteral("User Tools"), this);
     m_userToolBar->setObjectName(QStringLiteral("userTools"));
     for (int i = 0; i < 5; ++i) {
-        auto* button = new QAction(Glyph(QString::number(i + 1), QColor(70, 110, 70)), QStringLiteral(".."), this);
+        auto* button = new QAction(QStringLiteral(".."), this);
         button->setObjectName(QStringLiteral("t%1").arg(32880 + i));
         connect(button, &QAction::triggered, this, [this, i] { RunUserTool(i); });
         m_userToolBar->addAction(button);
