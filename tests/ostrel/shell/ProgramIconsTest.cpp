@@ -67,7 +67,7 @@ class ProgramIconsTest : public QObject, private ostrel_testing::OstrelAppFixtur
     Q_OBJECT
 
 private:
-    std::span<const molt4k::icons::IconRule> Rules() const { return ProgramIconRules(); }
+    std::span<const molt4k::icons::IconRule> Rules() const { return kProgramIcons.rules; }
     QSet<QString> m_checkedScopes;
 
     // Shows the dialog as the program would (the installed icons reach it then) and checks the
@@ -75,8 +75,7 @@ private:
     void Check(QWidget* dialog, const QString& scope)
     {
         dialog->show();
-        const QStringList faults = testsupport::RulesNotMet(dialog, Rules(), scope);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        testsupport::VerifyRulesMet(dialog, Rules(), scope);
         m_checkedScopes.insert(scope);
         dialog->hide();
     }
@@ -85,7 +84,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(SetUpProfile());
-        InstallProgramIcons();
+        molt4k::icons::InstallIcons(kProgramIcons);
     }
 
     void cleanupTestCase()
@@ -98,9 +97,8 @@ private slots:
 
     void everyRuleNamesAPictureWeHave()
     {
-        const QStringList names = molt4k::icons::Names();
-        for (const auto& rule : Rules())
-            QVERIFY2(names.contains(QLatin1String(rule.icon)), rule.icon);
+        const QStringList faults = testsupport::RulesWithoutOurPicture(Rules());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void theProgramAndItsWindowsCarryOstrelsPicture()
@@ -119,8 +117,7 @@ private slots:
         const QStringList toolbar = testsupport::ToolbarCommandsWithoutPicture(frame);
         QVERIFY2(toolbar.isEmpty(), qPrintable(toolbar.join('\n')));
         for (const QString scope : {"CMainFrame", "c423", "c149", "c229", "c339", "c224"}) {
-            const QStringList faults = testsupport::RulesNotMet(frame, Rules(), scope);
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            testsupport::VerifyRulesMet(frame, Rules(), scope);
             m_checkedScopes.insert(scope);
         }
         m_app.reset();

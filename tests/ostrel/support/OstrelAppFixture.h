@@ -32,7 +32,7 @@ protected:
     CMainFrame* StartApp(const QStringList& arguments = {"ostrel", "--no-splash"})
     {
         // the pictures come as the program's start gives them
-        ostrel::InstallProgramIcons();
+        molt4k::icons::InstallIcons(ostrel::kProgramIcons);
         m_app = std::make_unique<CProjectApp>();
         if (!m_app->InitInstance(arguments))
             return nullptr;
