@@ -27,6 +27,7 @@
 #include "ostrel/shell/widgets/CRegistrationDlgs.h"
 #include "ostrel/shell/widgets/ProgramIcons.h"
 #include "ostrel/setup/SetupUploadRig.h"
+#include "ostrel/support/IdleClassLink.h"
 #include "ostrel/support/OstrelAppFixture.h"
 #include "ostrel/support/SettingDialogRig.h"
 #include "qt/Profile.h"
@@ -35,18 +36,6 @@
 using namespace ostrel;
 
 namespace {
-
-// The point-class dialog's link: offline, nothing to send.
-class IdleClassLink final : public ClassInfoLink {
-public:
-    bool IsOnline() const override { return false; }
-    int ReceiveClassInfo() override { return 0; }
-    LinkResult SendClassInfo(std::span<const std::int32_t, kClassValueCount>) override { return LinkResult::Complete; }
-    std::span<const std::uint16_t> ClassFlags() const override { return m_flags; }
-
-private:
-    std::vector<std::uint16_t> m_flags = std::vector<std::uint16_t>(800, 0);
-};
 
 // What the send-setting dialog stands on, with no control behind it.
 struct UploadsRig {
@@ -141,7 +130,7 @@ private slots:
         Check(&online, "c417");
         CTransferProgressDlg progress;
         Check(&progress, "d141");
-        IdleClassLink classLink;
+        ostrel_testing::IdleClassLink classLink(false);
         CClassDefineDlg classes(classLink, m_dir.path());
         Check(&classes, "c257");
         CClassChangeDlg change(1, "Point", 1);
