@@ -1,12 +1,11 @@
 #include "qt/WindowFit.h"
 
+#include "qt/WindowPlacement.h"
+
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStyle>
 #include <QWidget>
-#include <QWindow>
 
 namespace platform {
 
@@ -61,14 +60,7 @@ bool FitScrollArea::eventFilter(QObject* watched, QEvent* event)
 
 QSize AvailableClientSize(QWidget* window)
 {
-    const QScreen* screen = window->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QSize area = screen ? screen->availableGeometry().size() : QSize(800, 600);
-    QMargins frame(8, 31, 8, 8);
-    if (const QWindow* handle = window->windowHandle(); handle && !handle->frameMargins().isNull())
-        frame = handle->frameMargins();
-    return area.shrunkBy(frame);
+    return AvailableArea(*window).size().shrunkBy(ExpectedFrameMargins(*window));
 }
 
 namespace {
@@ -96,28 +88,7 @@ QSize NeededSize(QWidget* window, QSize room)
 // Resizes the window around its centre, keeping its whole frame on the screen.
 void ResizeOnScreen(QWidget* window, QSize size)
 {
-    const QPoint centre = window->geometry().center();
-    window->resize(size);
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
-    QRect placed(QPoint(), size);
-    placed.moveCenter(centre);
-    const QRect outer = placed.marginsAdded(frame);
-    int dx = 0;
-    int dy = 0;
-    if (outer.right() > available.right())
-        dx = available.right() - outer.right();
-    if (outer.left() + dx < available.left())
-        dx = available.left() - outer.left();
-    if (outer.bottom() > available.bottom())
-        dy = available.bottom() - outer.bottom();
-    if (outer.top() + dy < available.top())
-        dy = available.top() - outer.top();
-    // move() places the frame, geometry() is the client area inside it
-    window->move(placed.topLeft() + QPoint(dx, dy) + (window->pos() - window->geometry().topLeft()));
+    PlaceWhole(*window, size, KnownFrameMargins(*window), AvailableArea(*window), window->geometry().center());
 }
 
 } // namespace

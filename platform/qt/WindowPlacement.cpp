@@ -3,9 +3,46 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace platform {
+
+QRect AvailableArea(const QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
+
+QMargins KnownFrameMargins(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+QMargins ExpectedFrameMargins(const QWidget& window)
+{
+    const QMargins known = KnownFrameMargins(window);
+    return known.isNull() ? kUsualWindowFrame : known;
+}
+
+void PlaceWhole(QWidget& window, QSize size, const QMargins& frame, const QRect& area, std::optional<QPoint> centre)
+{
+    QRect outer(QPoint(), size.grownBy(frame));
+    if (centre) {
+        QRect inner(QPoint(), size);
+        inner.moveCenter(*centre);
+        outer.moveTopLeft(inner.topLeft() - QPoint(frame.left(), frame.top()));
+    } else {
+        outer.moveTopLeft(area.topLeft() +
+                          QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2));
+    }
+    outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
+    outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
+    window.resize(size);
+    // a window's position is the top left of its frame
+    window.move(outer.topLeft());
+}
 
 void PlaceInAvailableArea(QWidget& window, QSize wanted)
 {
@@ -15,11 +52,9 @@ void PlaceInAvailableArea(QWidget& window, QSize wanted)
 
 void PlaceInArea(QWidget& window, QSize wanted, const QRect& area)
 {
-    const QSize size = wanted.boundedTo(area.size() - kWindowFrameAllowance).expandedTo(window.minimumSize());
-    window.resize(size);
-    // a window's position is the top left of its frame
-    window.move(area.topLeft() + QPoint(std::max(0, area.width() - size.width() - kWindowFrameAllowance.width()) / 2,
-                                        std::max(0, area.height() - size.height() - kWindowFrameAllowance.height()) / 2));
+    const QMargins frame = ExpectedFrameMargins(window);
+    const QSize size = wanted.boundedTo(area.size().shrunkBy(frame)).expandedTo(window.minimumSize());
+    PlaceWhole(window, size, frame, area);
 }
 
 } // namespace platform

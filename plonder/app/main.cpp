@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Plonder"));
-    plonder::InstallProgramIcons();
+    molt4k::icons::InstallIcons(plonder::kProgramIcons);
 
     platform::Profile profile(QStringLiteral("Velmora"), QStringLiteral("Plonder"));
     if (!profile.Contains(QStringLiteral("Settings"), QStringLiteral("PreviewPages"))) {

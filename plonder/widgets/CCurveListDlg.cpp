@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QTableWidget>
 
 #include "core/PromptService.h"
@@ -77,10 +76,8 @@ CCurveListDlg::CCurveListDlg(CMainFrame* frame, QWidget* parent) : QWidget(paren
     m_ansiList = MakeList(this, 1013, CurveKind::UserAnsi);
     m_add = new QPushButton(QStringLiteral("ADD"), this);
     m_add->setObjectName(QStringLiteral("c1002"));
-    m_add->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     m_delete = new QPushButton(QStringLiteral("DELETE"), this);
     m_delete->setObjectName(QStringLiteral("c1003"));
-    m_delete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     for (QPushButton* b : {m_add, m_delete}) {
         b->setAutoDefault(false);
         b->setDefault(false);

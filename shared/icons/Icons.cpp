@@ -206,4 +206,6 @@ void InstallIcons(std::span<const IconRule> rules, const QString& appIcon)
     QGuiApplication::setDesktopFileName(appIcon);
 }
 
+void InstallIcons(const ProgramIcons& program) { InstallIcons(program.rules, QString::fromLatin1(program.appIcon)); }
+
 } // namespace molt4k::icons

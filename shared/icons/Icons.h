@@ -57,4 +57,13 @@ int ApplyIcons(QWidget* root, const IconTable& table);
 // desktop entry. Called once by a program's start; a second call replaces the rules.
 void InstallIcons(std::span<const IconRule> rules, const QString& appIcon);
 
+// A program's pictures: its rule table and its own icon (which names its desktop entry).
+struct ProgramIcons {
+    std::span<const IconRule> rules;
+    const char* appIcon;
+};
+
+// InstallIcons with the program's rules and icon.
+void InstallIcons(const ProgramIcons& program);
+
 } // namespace molt4k::icons

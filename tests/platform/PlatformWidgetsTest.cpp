@@ -94,6 +94,31 @@ private slots:
         }
     }
 
+    // A window resized around its centre is moved as little as it takes to lie whole, frame
+    // included, on the area; one larger than the area keeps its top left on it.
+    void aWindowPlacedAroundItsCentreStaysWholeInTheArea()
+    {
+        const QMargins frame(2, 20, 2, 2);
+        const struct {
+            QSize size;
+            QPoint centre;
+            QRect area;
+            QPoint framePos; // the top left of the frame
+        } cases[] = {
+            {{400, 300}, {400, 300}, {0, 0, 800, 600}, {199, 131}},
+            {{400, 300}, {50, 50}, {0, 0, 800, 600}, {0, 0}},
+            {{400, 300}, {790, 590}, {0, 0, 800, 600}, {396, 278}},
+            {{400, 300}, {790, 590}, {100, 30, 800, 600}, {496, 308}},
+            {{900, 700}, {400, 300}, {0, 0, 800, 600}, {0, 0}},
+        };
+        for (const auto& c : cases) {
+            QWidget window;
+            PlaceWhole(window, c.size, frame, c.area, c.centre);
+            QCOMPARE(window.size(), c.size);
+            QCOMPARE(window.pos(), c.framePos);
+        }
+    }
+
     void unwritablePdfTargetFails()
     {
         ReportPrinter::SetPdfTarget("/proc/no-such-dir/report.pdf");

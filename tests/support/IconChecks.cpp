@@ -69,4 +69,14 @@ QStringList RulesNotMet(QWidget* dialog, std::span<const molt4k::icons::IconRule
     return faults;
 }
 
+QStringList RulesWithoutOurPicture(std::span<const molt4k::icons::IconRule> rules)
+{
+    const QStringList names = molt4k::icons::Names();
+    QStringList faults;
+    for (const molt4k::icons::IconRule& rule : rules)
+        if (!names.contains(QLatin1String(rule.icon)))
+            faults << QStringLiteral("%1/%2: %3").arg(QLatin1String(rule.scope), QLatin1String(rule.object), QLatin1String(rule.icon));
+    return faults;
+}
+
 } // namespace testsupport

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <span>
 
 #include "shared/icons/Icons.h"
@@ -23,5 +24,15 @@ QStringList ToolbarCommandsWithoutPicture(QWidget* window);
 // The rules of `scope` that `dialog` does not meet: the named button or command is missing, or
 // it does not show the rule's picture; each as "scope/object: reason".
 QStringList RulesNotMet(QWidget* dialog, std::span<const molt4k::icons::IconRule> rules, const QString& scope);
+
+// The rules that name a picture we do not have, each as "scope/object: icon".
+QStringList RulesWithoutOurPicture(std::span<const molt4k::icons::IconRule> rules);
+
+// Fails the running test where `window` does not meet the rules of `scope` (RulesNotMet).
+inline void VerifyRulesMet(QWidget* window, std::span<const molt4k::icons::IconRule> rules, const QString& scope)
+{
+    const QStringList faults = RulesNotMet(window, rules, scope);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
 
 } // namespace testsupport

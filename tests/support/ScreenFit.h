@@ -36,58 +36,6 @@ inline void VerifyFitsEightHundredBySixHundred(const QWidget& widget)
              qPrintable(QString("%1 minimum %2x%3").arg(widget.objectName()).arg(minimum.width()).arg(minimum.height())));
 }
 
-// The texts of the shown labels, buttons, check boxes, lists and edits under root, each with
-// the width it lacks to show whole; empty when every text shows whole at root's size.
-inline QStringList CutTexts(const QWidget& root)
-{
-    QStringList cut;
-    const auto report = [&cut](const QWidget* widget, const QString& text, int lacking) {
-        if (lacking > 0)
-            cut << QString("%1 \"%2\" lacks %3 px").arg(widget->objectName(), text).arg(lacking);
-    };
-    for (const QWidget* widget : root.findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(&root))
-            continue;
-        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
-            if (!label->wordWrap() && !label->text().isEmpty())
-                report(label, label->text(), label->sizeHint().width() - label->width());
-        } else if (qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget) ||
-                   qobject_cast<const QPushButton*>(widget)) {
-            const auto* button = static_cast<const QAbstractButton*>(widget);
-            if (!button->text().isEmpty())
-                report(button, button->text(), button->sizeHint().width() - button->width());
-        } else if (const auto* list = qobject_cast<const QComboBox*>(widget)) {
-            report(list, list->currentText(), list->sizeHint().width() - list->width());
-        } else if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
-            // The edits inside spin boxes and lists belong to those.
-            if (qobject_cast<const QAbstractSpinBox*>(edit->parentWidget()) ||
-                qobject_cast<const QComboBox*>(edit->parentWidget()) || edit->text().isEmpty())
-                continue;
-            QStyleOptionFrame option;
-            option.initFrom(edit);
-            option.rect = edit->rect();
-            option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
-            const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-            const QMargins margins = edit->textMargins();
-            // The edit keeps two pixels clear on either side of its text.
-            const int room = contents.width() - margins.left() - margins.right() - 4;
-            report(edit, edit->text(), edit->fontMetrics().horizontalAdvance(edit->text()) - room);
-        }
-    }
-    return cut;
-}
-
-// Fails the running test when a text under root does not show whole; the failure names them.
-inline void VerifyTextsShowWhole(const QWidget& root)
-{
-    const QStringList cut = CutTexts(root);
-    QVERIFY2(cut.isEmpty(), qPrintable(QString("%1 at %2x%3: %4")
-                                           .arg(root.objectName())
-                                           .arg(root.width())
-                                           .arg(root.height())
-                                           .arg(cut.join("; "))));
-}
-
 namespace detail {
 
 inline QString Name(const QWidget* w)
@@ -99,6 +47,8 @@ inline QString Name(const QWidget* w)
         return name + " \"" + button->text() + "\"";
     if (const auto* combo = qobject_cast<const QComboBox*>(w))
         return name + " \"" + combo->currentText() + "\"";
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+        return name + " \"" + edit->text() + "\"";
     return name;
 }
 
@@ -120,9 +70,10 @@ inline QRect VisiblePart(const QWidget* w, const QWidget* window)
     return visible & window->rect();
 }
 
-// The room a control needs to show its text whole: a label or a combo box its minimum size (a
-// combo's fits its longest item), a button its text and icon, an edit its text; nothing for the
-// rest.
+// The room a control needs to show its text whole: a label its minimum size, a combo box its
+// longest item, a check box or radio button its size hint's width, any other button its text and
+// icon, an edit its text inside its frame and margins; nothing for the rest (a word-wrapped
+// label, an icon-only tool button, the edit of a spin box or a combo box).
 inline QSize TextRoom(const QWidget* w)
 {
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
@@ -143,6 +94,9 @@ inline QSize TextRoom(const QWidget* w)
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
         if (button->text().isEmpty())
             return {};
+        // the box or circle beside the text counts
+        if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
+            return {button->sizeHint().width(), metrics.height()};
         // a tool button with an icon shows the icon alone
         if (const auto* tool = qobject_cast<const QToolButton*>(w);
             tool && !tool->icon().isNull() &&
@@ -154,14 +108,54 @@ inline QSize TextRoom(const QWidget* w)
         return {metrics.horizontalAdvance(text) + icon + 4, metrics.height()};
     }
     if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+        // the edits inside spin boxes and lists belong to those
+        if (qobject_cast<const QAbstractSpinBox*>(edit->parentWidget()) || qobject_cast<const QComboBox*>(edit->parentWidget()))
+            return {};
         if (edit->text().isEmpty())
             return {0, metrics.height()};
-        return {metrics.horizontalAdvance(edit->text()) + 4, metrics.height()};
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->rect();
+        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        const QMargins margins = edit->textMargins();
+        // the edit keeps two pixels clear on either side of its text
+        const int around = edit->width() - contents.width() + margins.left() + margins.right() + 4;
+        return {metrics.horizontalAdvance(edit->text()) + around, metrics.height()};
     }
     return {};
 }
 
 } // namespace detail
+
+// The texts of the shown controls under root that do not show whole at root's size (by
+// detail::TextRoom), each with the room it lacks; empty when every text shows whole.
+inline QStringList CutTexts(const QWidget& root)
+{
+    QStringList cut;
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&root))
+            continue;
+        const QSize needed = detail::TextRoom(widget);
+        if (needed.width() > widget->width() || needed.height() > widget->height())
+            cut << QString("%1 lacks %2x%3 px")
+                       .arg(detail::Name(widget))
+                       .arg(std::max(0, needed.width() - widget->width()))
+                       .arg(std::max(0, needed.height() - widget->height()));
+    }
+    return cut;
+}
+
+// Fails the running test when a text under root does not show whole; the failure names them.
+inline void VerifyTextsShowWhole(const QWidget& root)
+{
+    const QStringList cut = CutTexts(root);
+    QVERIFY2(cut.isEmpty(), qPrintable(QString("%1 at %2x%3: %4")
+                                           .arg(root.objectName())
+                                           .arg(root.width())
+                                           .arg(root.height())
+                                           .arg(cut.join("; "))));
+}
 
 // Checks a window the test has shown on the smallest screen (a test run with the offscreen
 // platform of tests/support/SmallScreen.json) as a user would use it:

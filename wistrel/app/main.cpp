@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QApplication::setApplicationName(QStringLiteral("Wistrel"));
-    wistrel::InstallProgramIcons();
+    molt4k::icons::InstallIcons(wistrel::kProgramIcons);
 
     bool splash = true;
     for (const QString& arg : QApplication::arguments().mid(1))

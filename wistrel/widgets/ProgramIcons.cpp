@@ -21,8 +21,6 @@ constexpr IconRule kRules[] = {
 
 } // namespace
 
-std::span<const molt4k::icons::IconRule> ProgramIconRules() { return kRules; }
-
-void InstallProgramIcons() { molt4k::icons::InstallIcons(kRules, QStringLiteral("molt4k-wistrel")); }
+const molt4k::icons::ProgramIcons kProgramIcons{kRules, "molt4k-wistrel"};
 
 } // namespace wistrel

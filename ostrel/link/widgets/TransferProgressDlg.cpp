@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -113,7 +112,6 @@ CTransferProgressDlg::CTransferProgressDlg(QWidget* parent)
     m_bar->setObjectName(QStringLiteral("c1095"));
     m_percentLabel->setObjectName(QStringLiteral("c1096"));
     m_cancelButton->setObjectName(QStringLiteral("c2"));
-    m_cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     m_cancelButton->setIconSize(QSize(16, 16));
     m_cancelButton->setAutoDefault(false);
     m_bar->setRange(0, 100);

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -40,9 +39,9 @@ CProtectionPage* MakePage(const SettingContext& context, int page, bool readOnly
     }
 }
 
-QPushButton* IconButton(const QString& text, int id, QStyle::StandardPixmap icon, QWidget* parent)
+QPushButton* IconButton(const QString& text, int id, QWidget* parent)
 {
-    auto* button = new QPushButton(parent->style()->standardIcon(icon), text, parent);
+    auto* button = new QPushButton(text, parent);
     button->setObjectName(QStringLiteral("c%1").arg(id));
     button->setIconSize(QSize(16, 16));
     button->setFlat(true);
@@ -130,8 +129,8 @@ CProtectionSetupDlg::CProtectionSetupDlg(const SettingContext& context, Settings
     layout->addWidget(m_pSheet);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_pApply = IconButton(QStringLiteral("Apply"), 1877, QStyle::SP_BrowserReload, this);
-    m_pClose = IconButton(QStringLiteral("Close"), 1878, QStyle::SP_DialogCloseButton, this);
+    m_pApply = IconButton(QStringLiteral("Apply"), 1877, this);
+    m_pClose = IconButton(QStringLiteral("Close"), 1878, this);
     m_pApply->setDefault(true);
     buttons->addWidget(m_pApply);
     buttons->addWidget(m_pClose);
@@ -207,8 +206,8 @@ CProtectionSetupViewDlg::CProtectionSetupViewDlg(const SettingContext& context, 
     layout->addWidget(m_pSheet);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_pPrint = IconButton(QStringLiteral("Print"), 32807, QStyle::SP_FileIcon, this);
-    m_pClose = IconButton(QStringLiteral("Close"), 8, QStyle::SP_DialogCloseButton, this);
+    m_pPrint = IconButton(QStringLiteral("Print"), 32807, this);
+    m_pClose = IconButton(QStringLiteral("Close"), 8, this);
     m_pPrint->setDefault(true);
     buttons->addWidget(m_pPrint);
     buttons->addWidget(m_pClose);

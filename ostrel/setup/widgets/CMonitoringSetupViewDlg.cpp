@@ -72,8 +72,8 @@ CMonitoringSetupViewDlg::CMonitoringSetupViewDlg(const SettingContext& context, 
     selector->addWidget(m_pOthers, 3, 0);
     selector->addWidget(m_pBankCombo, 3, 0);
     bottom->addLayout(selector);
-    m_pPrint = IconButton(QStringLiteral("PRINT"), 1158, QStyle::SP_FileIcon, this);
-    m_pClose = IconButton(QStringLiteral("CLOSE"), 8, QStyle::SP_DialogCloseButton, this);
+    m_pPrint = IconButton(QStringLiteral("PRINT"), 1158, this);
+    m_pClose = IconButton(QStringLiteral("CLOSE"), 8, this);
     bottom->addWidget(m_pPrint, 0, Qt::AlignBottom);
     bottom->addWidget(m_pClose, 0, Qt::AlignBottom);
     root->addLayout(bottom);

@@ -200,8 +200,8 @@ CRelaySetupDlg::CRelaySetupDlg(const SettingContext& context, std::uint8_t proto
     auto* protocol = new CSettingCombo(m_pOwn);
     protocol->setObjectName(IdName(1744));
     AddOwnRow("Remote Method: ", protocol);
-    m_pApply = IconButton(QStringLiteral("Apply"), 1294, QStyle::SP_DialogApplyButton, this);
-    m_pClose = IconButton(QStringLiteral("Close"), 8, QStyle::SP_DialogCloseButton, this);
+    m_pApply = IconButton(QStringLiteral("Apply"), 1294, this);
+    m_pClose = IconButton(QStringLiteral("Close"), 8, this);
     m_pButtons->addWidget(m_pApply);
     m_pButtons->addWidget(m_pClose);
     connect(m_pApply, &QPushButton::clicked, this, &CRelaySetupDlg::OnApply);
@@ -286,8 +286,8 @@ CRelaySetupViewDlg::CRelaySetupViewDlg(const SettingContext& context, std::uint8
     text("L.P save Time(m)", 1478);
     text("Display Type", 1383);
     text("Remote Method: ", 1739);
-    auto* print = IconButton(QStringLiteral("PRINT"), 1158, QStyle::SP_FileIcon, this);
-    auto* ok = IconButton(QStringLiteral("OK"), 8, QStyle::SP_DialogCloseButton, this);
+    auto* print = IconButton(QStringLiteral("PRINT"), 1158, this);
+    auto* ok = IconButton(QStringLiteral("OK"), 8, this);
     m_pButtons->addWidget(print);
     m_pButtons->addWidget(ok);
     connect(print, &QPushButton::clicked, this, &CRelaySetupViewDlg::OnPrint);

@@ -13,7 +13,7 @@ CSetupPage::CSetupPage(const SettingContext& context, const SettingPageData& dat
     : CSettingTablePage(context, data, source, false, parent)
 {
     if (data.dialling) {
-        m_pDialling = IconButton(QStringLiteral("Dialling"), kDiallingButtonId, 0, this);
+        m_pDialling = IconButton(QStringLiteral("Dialling"), kDiallingButtonId, this);
         m_pDialling->hide();
         connect(m_pDialling, &QPushButton::clicked, this, &CSetupPage::OnDialling);
         AddBottomButton(m_pDialling);

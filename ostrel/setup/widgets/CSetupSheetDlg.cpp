@@ -38,18 +38,18 @@ CSetupSheetDlg::CSetupSheetDlg(const SettingContext& context, SettingFamily fami
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     if (shape.applyId) {
-        m_pApply = IconButton(QStringLiteral("Apply"), shape.applyId, QStyle::SP_DialogApplyButton, this);
+        m_pApply = IconButton(QStringLiteral("Apply"), shape.applyId, this);
         // Apply changes only the image and leaves the typed text first: Enter presses it
         m_pApply->setDefault(true);
         connect(m_pApply, &QPushButton::clicked, this, &CSetupSheetDlg::OnApply);
         buttons->addWidget(m_pApply);
     } else {
-        m_pPrint = IconButton(QStringLiteral("Print"), shape.printId, QStyle::SP_FileIcon, this);
+        m_pPrint = IconButton(QStringLiteral("Print"), shape.printId, this);
         m_pPrint->setDefault(true); // printing changes nothing
         connect(m_pPrint, &QPushButton::clicked, this, &CSetupSheetDlg::OnPrint);
         buttons->addWidget(m_pPrint);
     }
-    m_pClose = IconButton(QStringLiteral("Close"), shape.closeId, QStyle::SP_DialogCloseButton, this);
+    m_pClose = IconButton(QStringLiteral("Close"), shape.closeId, this);
     connect(m_pClose, &QPushButton::clicked, this, &CSetupSheetDlg::OnClose);
     buttons->addWidget(m_pClose);
     layout->addLayout(buttons);

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 
 namespace ostrel::setup {
 
@@ -17,12 +16,9 @@ QLabel* PlainLabel(std::string_view text, QWidget* parent)
     return label;
 }
 
-QPushButton* IconButton(const QString& text, int id, int standardIcon, QWidget* parent)
+QPushButton* IconButton(const QString& text, int id, QWidget* parent)
 {
-    // 0 asks for no picture: the style's picture 0 is the toolkit's own logo
-    const QIcon icon =
-        standardIcon != 0 ? parent->style()->standardIcon(static_cast<QStyle::StandardPixmap>(standardIcon)) : QIcon();
-    auto* button = new QPushButton(icon, text, parent);
+    auto* button = new QPushButton(text, parent);
     button->setObjectName(IdName(id));
     button->setIconSize(QSize(16, 16));
     button->setAutoDefault(false);

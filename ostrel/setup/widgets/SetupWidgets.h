@@ -12,8 +12,8 @@ namespace ostrel::setup {
 QString IdName(int id);
 QString ToQ(std::string_view text);
 QLabel* PlainLabel(std::string_view text, QWidget* parent);
-// A flat push button with a 16 x 16 icon (the style's standard picture, 0 for none), never a
+// A push button with room for a 16 x 16 icon (the program's icon rules give the picture), never a
 // default button unless the caller says so.
-QPushButton* IconButton(const QString& text, int id, int standardIcon, QWidget* parent);
+QPushButton* IconButton(const QString& text, int id, QWidget* parent);
 
 } // namespace ostrel::setup

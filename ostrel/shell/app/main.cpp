@@ -14,7 +14,7 @@ int main(int argc, char** argv)
         return 0;
     QApplication qapp(argc, argv);
     CProjectApp::NameApplication();
-    ostrel::InstallProgramIcons();
+    molt4k::icons::InstallIcons(ostrel::kProgramIcons);
 
     platform::QtPromptService prompts;
     platform::ScopedPrompts scope(prompts);

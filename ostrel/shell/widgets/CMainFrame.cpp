@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -37,25 +36,6 @@ namespace {
 
 const QString kMainWindow = QStringLiteral("Main Window");
 const QString kSettings = QStringLiteral("Settings");
-
-// A small lettered button face for the toolbar and menus.
-QIcon LetterIcon(const QString& letters, const QColor& colour)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(colour);
-    p.setPen(colour.darker(150));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(letters.size() > 1 ? 8 : 11);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, letters);
-    return QIcon(pixmap);
-}
 
 } // namespace
 
@@ -165,21 +145,6 @@ void CMainFrame::BuildActions()
                QStringLiteral("Modify Protection Setup"));
     MakeAction(cmd::kMonitoringSetup, QStringLiteral("Monitoring Setup"));
     MakeAction(cmd::kAbout, QStringLiteral("MOLT4K Information"), QStringLiteral("MOLT4K Information"));
-
-    struct Face { int id; const char* letters; QColor colour; };
-    const Face faces[] = {
-        {cmd::kFileOpen, "O", QColor(0, 110, 160)},        {cmd::kFileSave, "S", QColor(0, 110, 160)},
-        {cmd::kSettingOpen, "TO", QColor(0, 130, 90)},     {cmd::kSettingSave, "TS", QColor(0, 130, 90)},
-        {cmd::kProtectionSetupViewTool, "PV", QColor(120, 80, 160)},
-        {cmd::kViewSystemStatus, "SS", QColor(150, 90, 0)}, {cmd::kViewLoadProfile, "LP", QColor(150, 90, 0)},
-        {cmd::kViewFaultTrip, "FT", QColor(150, 90, 0)},   {cmd::kViewFaultCycle, "FC", QColor(150, 90, 0)},
-        {cmd::kViewDiagnostic, "DG", QColor(150, 90, 0)},  {cmd::kViewActualValue, "AV", QColor(170, 40, 40)},
-        {cmd::kConnect, "C", QColor(30, 140, 30)},         {cmd::kProtectionSetupTool, "PM", QColor(120, 80, 160)},
-        {cmd::kViewWorkspace, "W", QColor(90, 90, 90)},    {cmd::kAbout, "?", QColor(90, 90, 90)},
-        {cmd::kClassInfoOpen, "CI", QColor(0, 130, 90)},
-    };
-    for (const Face& face : faces)
-        m_actions.value(face.id)->setIcon(LetterIcon(QString::fromLatin1(face.letters), face.colour));
 }
 
 void CMainFrame::BuildMenus()

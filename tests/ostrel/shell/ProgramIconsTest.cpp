@@ -27,6 +27,7 @@
 #include "ostrel/shell/widgets/CRegistrationDlgs.h"
 #include "ostrel/shell/widgets/ProgramIcons.h"
 #include "ostrel/setup/SetupUploadRig.h"
+#include "ostrel/support/IdleClassLink.h"
 #include "ostrel/support/OstrelAppFixture.h"
 #include "ostrel/support/SettingDialogRig.h"
 #include "qt/Profile.h"
@@ -35,18 +36,6 @@
 using namespace ostrel;
 
 namespace {
-
-// The point-class dialog's link: offline, nothing to send.
-class IdleClassLink final : public ClassInfoLink {
-public:
-    bool IsOnline() const override { return false; }
-    int ReceiveClassInfo() override { return 0; }
-    LinkResult SendClassInfo(std::span<const std::int32_t, kClassValueCount>) override { return LinkResult::Complete; }
-    std::span<const std::uint16_t> ClassFlags() const override { return m_flags; }
-
-private:
-    std::vector<std::uint16_t> m_flags = std::vector<std::uint16_t>(800, 0);
-};
 
 // What the send-setting dialog stands on, with no control behind it.
 struct UploadsRig {
@@ -67,7 +56,7 @@ class ProgramIconsTest : public QObject, private ostrel_testing::OstrelAppFixtur
     Q_OBJECT
 
 private:
-    std::span<const molt4k::icons::IconRule> Rules() const { return ProgramIconRules(); }
+    std::span<const molt4k::icons::IconRule> Rules() const { return kProgramIcons.rules; }
     QSet<QString> m_checkedScopes;
 
     // Shows the dialog as the program would (the installed icons reach it then) and checks the
@@ -75,8 +64,7 @@ private:
     void Check(QWidget* dialog, const QString& scope)
     {
         dialog->show();
-        const QStringList faults = testsupport::RulesNotMet(dialog, Rules(), scope);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        testsupport::VerifyRulesMet(dialog, Rules(), scope);
         m_checkedScopes.insert(scope);
         dialog->hide();
     }
@@ -85,7 +73,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(SetUpProfile());
-        InstallProgramIcons();
+        molt4k::icons::InstallIcons(kProgramIcons);
     }
 
     void cleanupTestCase()
@@ -98,9 +86,8 @@ private slots:
 
     void everyRuleNamesAPictureWeHave()
     {
-        const QStringList names = molt4k::icons::Names();
-        for (const auto& rule : Rules())
-            QVERIFY2(names.contains(QLatin1String(rule.icon)), rule.icon);
+        const QStringList faults = testsupport::RulesWithoutOurPicture(Rules());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void theProgramAndItsWindowsCarryOstrelsPicture()
@@ -119,8 +106,7 @@ private slots:
         const QStringList toolbar = testsupport::ToolbarCommandsWithoutPicture(frame);
         QVERIFY2(toolbar.isEmpty(), qPrintable(toolbar.join('\n')));
         for (const QString scope : {"CMainFrame", "c423", "c149", "c229", "c339", "c224"}) {
-            const QStringList faults = testsupport::RulesNotMet(frame, Rules(), scope);
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            testsupport::VerifyRulesMet(frame, Rules(), scope);
             m_checkedScopes.insert(scope);
         }
         m_app.reset();
@@ -144,7 +130,7 @@ private slots:
         Check(&online, "c417");
         CTransferProgressDlg progress;
         Check(&progress, "d141");
-        IdleClassLink classLink;
+        ostrel_testing::IdleClassLink classLink(false);
         CClassDefineDlg classes(classLink, m_dir.path());
         Check(&classes, "c257");
         CClassChangeDlg change(1, "Point", 1);

@@ -35,24 +35,13 @@
 #include "qt/Profile.h"
 #include "shared/metering/widgets/CLedWidgets.h"
 #include "support/ScreenFit.h"
+#include "ostrel/support/IdleClassLink.h"
 #include "ostrel/support/OstrelAppFixture.h"
 #include "ostrel/support/SettingImages.h"
 
 using namespace ostrel;
 
 namespace {
-
-// The point-class dialogs read their block from here.
-class IdleClassLink final : public ClassInfoLink {
-public:
-    bool IsOnline() const override { return true; }
-    int ReceiveClassInfo() override { return 0; }
-    LinkResult SendClassInfo(std::span<const std::int32_t, kClassValueCount>) override { return LinkResult::Complete; }
-    std::span<const std::uint16_t> ClassFlags() const override { return m_flags; }
-
-private:
-    std::vector<std::uint16_t> m_flags = std::vector<std::uint16_t>(800, 0);
-};
 
 using Factory = std::function<std::unique_ptr<QWidget>()>;
 
@@ -95,7 +84,8 @@ class SmallScreenTest : public QObject, private ostrel_testing::OstrelAppFixture
     std::array<std::uint8_t, 31000> m_block{};
     std::uint8_t m_printMask = 0x02;
     int m_settingSource = 0;
-    IdleClassLink m_classLink;
+    // the point-class dialogs read their block from here
+    ostrel_testing::IdleClassLink m_classLink{true};
     ostrel_testing::Images m_images;
     SourceSettingsTarget m_target{[] { return false; }, [this] { return m_images.Ref(); }, [this] { return m_images.Ref(); }};
     std::unique_ptr<platform::Profile> m_profile;

@@ -10,6 +10,7 @@
 #include "core/PromptService.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
+#include "ostrel/shell/widgets/ProgramIcons.h"
 #include "testing/ScriptedPromptService.h"
 
 namespace ostrel_testing {
@@ -30,6 +31,8 @@ protected:
     // Ostrel started with these arguments; its main frame, or null when it did not start.
     CMainFrame* StartApp(const QStringList& arguments = {"ostrel", "--no-splash"})
     {
+        // the pictures come as the program's start gives them
+        molt4k::icons::InstallIcons(ostrel::kProgramIcons);
         m_app = std::make_unique<CProjectApp>();
         if (!m_app->InitInstance(arguments))
             return nullptr;

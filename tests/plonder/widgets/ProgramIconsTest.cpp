@@ -22,22 +22,20 @@ private:
 
     static void VerifyRules(QWidget* window, const char* scope)
     {
-        const QStringList faults = testsupport::RulesNotMet(window, ProgramIconRules(), QString::fromLatin1(scope));
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        testsupport::VerifyRulesMet(window, kProgramIcons.rules, QString::fromLatin1(scope));
     }
 
 private slots:
     void initTestCase()
     {
         m_scoped = std::make_unique<platform::ScopedPrompts>(m_prompts);
-        InstallProgramIcons();
+        molt4k::icons::InstallIcons(kProgramIcons);
     }
 
     void everyRuleNamesAPictureWeHave()
     {
-        const QStringList names = molt4k::icons::Names();
-        for (const auto& rule : ProgramIconRules())
-            QVERIFY2(names.contains(QLatin1String(rule.icon)), rule.icon);
+        const QStringList faults = testsupport::RulesWithoutOurPicture(kProgramIcons.rules);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void everyToolbarCommandAndTheCurveListButtonsShowTheirPictures()

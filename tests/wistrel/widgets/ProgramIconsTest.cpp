@@ -28,14 +28,13 @@ private slots:
         QVERIFY(m_profileDir.isValid());
         m_profile = std::make_unique<platform::Profile>(m_profileDir.filePath(QStringLiteral("Wistrel.ini")));
         m_scoped = std::make_unique<platform::ScopedPrompts>(m_prompts);
-        InstallProgramIcons();
+        molt4k::icons::InstallIcons(kProgramIcons);
     }
 
     void everyRuleNamesAPictureWeHave()
     {
-        const QStringList names = molt4k::icons::Names();
-        for (const auto& rule : ProgramIconRules())
-            QVERIFY2(names.contains(QLatin1String(rule.icon)), rule.icon);
+        const QStringList faults = testsupport::RulesWithoutOurPicture(kProgramIcons.rules);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void everyToolbarCommandShowsItsPicture()
@@ -45,8 +44,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         const QStringList faults = testsupport::ToolbarCommandsWithoutPicture(&frame);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        const QStringList rules = testsupport::RulesNotMet(&frame, ProgramIconRules(), QStringLiteral("CMainFrame"));
-        QVERIFY2(rules.isEmpty(), qPrintable(rules.join('\n')));
+        testsupport::VerifyRulesMet(&frame, kProgramIcons.rules, QStringLiteral("CMainFrame"));
         QVERIFY(testsupport::IconDraws(frame.windowIcon(), QSize(32, 32)));
     }
 };

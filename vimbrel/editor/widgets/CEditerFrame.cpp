@@ -20,7 +20,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStyle>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -123,33 +122,32 @@ CEditerFrame::CEditerFrame(CEditerDoc* doc, QWidget* parent) : QWidget(parent), 
     m_rows->setSizes({1, 0});
     m_lastActive = m_views[0];
 
-    QStyle* style = this->style();
     const auto view = [this] { return ActiveView(); };
-    QAction* cut = Command(this, 57635, QStringLiteral("잘라내기"), QKeySequence::Cut, style->standardIcon(QStyle::SP_DialogDiscardButton));
+    QAction* cut = Command(this, 57635, QStringLiteral("잘라내기"), QKeySequence::Cut);
     connect(cut, &QAction::triggered, this, [view] { view()->cut(); });
-    QAction* copy = Command(this, 57634, QStringLiteral("복사"), QKeySequence::Copy, style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    QAction* copy = Command(this, 57634, QStringLiteral("복사"), QKeySequence::Copy);
     connect(copy, &QAction::triggered, this, [view] { view()->copy(); });
-    QAction* paste = Command(this, 57637, QStringLiteral("붙여넣기"), QKeySequence::Paste, style->standardIcon(QStyle::SP_DialogApplyButton));
+    QAction* paste = Command(this, 57637, QStringLiteral("붙여넣기"), QKeySequence::Paste);
     connect(paste, &QAction::triggered, this, [view] { view()->paste(); });
-    QAction* undo = Command(this, 57643, QStringLiteral("실행 취소"), QKeySequence::Undo, style->standardIcon(QStyle::SP_ArrowBack));
+    QAction* undo = Command(this, 57643, QStringLiteral("실행 취소"), QKeySequence::Undo);
     connect(undo, &QAction::triggered, this, [view] { view()->undo(); });
-    QAction* redo = Command(this, 57644, QStringLiteral("다시 실행"), QKeySequence(QStringLiteral("Ctrl+Y")), style->standardIcon(QStyle::SP_ArrowForward));
+    QAction* redo = Command(this, 57644, QStringLiteral("다시 실행"), QKeySequence(QStringLiteral("Ctrl+Y")));
     connect(redo, &QAction::triggered, this, [view] { view()->redo(); });
-    QAction* find = Command(this, 57636, QStringLiteral("찾기"), QKeySequence(QStringLiteral("Ctrl+F")), style->standardIcon(QStyle::SP_FileDialogContentsView));
+    QAction* find = Command(this, 57636, QStringLiteral("찾기"), QKeySequence(QStringLiteral("Ctrl+F")));
     connect(find, &QAction::triggered, this, &CEditerFrame::OnFind);
-    QAction* next = Command(this, 57640, QStringLiteral("반복"), QKeySequence(QStringLiteral("F3")), style->standardIcon(QStyle::SP_ArrowDown));
+    QAction* next = Command(this, 57640, QStringLiteral("반복"), QKeySequence(QStringLiteral("F3")));
     connect(next, &QAction::triggered, this, [this] { OnFindNext(false); });
-    QAction* previous = Command(this, 37126, QStringLiteral("전것 찾기"), QKeySequence(QStringLiteral("Shift+F3")), style->standardIcon(QStyle::SP_ArrowUp));
+    QAction* previous = Command(this, 37126, QStringLiteral("전것 찾기"), QKeySequence(QStringLiteral("Shift+F3")));
     connect(previous, &QAction::triggered, this, [this] { OnFindNext(true); });
-    QAction* replace = Command(this, 57641, QStringLiteral("바꾸기"), QKeySequence(QStringLiteral("Ctrl+H")), style->standardIcon(QStyle::SP_BrowserReload));
+    QAction* replace = Command(this, 57641, QStringLiteral("바꾸기"), QKeySequence(QStringLiteral("Ctrl+H")));
     connect(replace, &QAction::triggered, this, &CEditerFrame::OnReplace);
-    QAction* toggle = Command(this, 37223, QStringLiteral("Toggle Bookmark"), QKeySequence(QStringLiteral("Ctrl+F2")), style->standardIcon(QStyle::SP_DialogYesButton));
+    QAction* toggle = Command(this, 37223, QStringLiteral("Toggle Bookmark"), QKeySequence(QStringLiteral("Ctrl+F2")));
     connect(toggle, &QAction::triggered, this, [view] { view()->ToggleBookmark(); });
-    QAction* nextMark = Command(this, 37224, QStringLiteral("Next Bookmark"), QKeySequence(QStringLiteral("F2")), style->standardIcon(QStyle::SP_MediaSeekForward));
+    QAction* nextMark = Command(this, 37224, QStringLiteral("Next Bookmark"), QKeySequence(QStringLiteral("F2")));
     connect(nextMark, &QAction::triggered, this, [view] { view()->NextBookmark(); });
-    QAction* previousMark = Command(this, 37225, QStringLiteral("Previous Bookmark"), QKeySequence(QStringLiteral("Shift+F2")), style->standardIcon(QStyle::SP_MediaSeekBackward));
+    QAction* previousMark = Command(this, 37225, QStringLiteral("Previous Bookmark"), QKeySequence(QStringLiteral("Shift+F2")));
     connect(previousMark, &QAction::triggered, this, [view] { view()->PreviousBookmark(); });
-    QAction* clear = Command(this, 37226, QStringLiteral("Clear All Bookmarks"), QKeySequence(QStringLiteral("Ctrl+Shift+F2")), style->standardIcon(QStyle::SP_DialogNoButton));
+    QAction* clear = Command(this, 37226, QStringLiteral("Clear All Bookmarks"), QKeySequence(QStringLiteral("Ctrl+Shift+F2")));
     connect(clear, &QAction::triggered, this, [view] { view()->ClearAllBookmarks(); });
     connect(Command(this, 37000, QStringLiteral("삭제"), {}), &QAction::triggered, this, [view] {
         QTextCursor cursor = view()->textCursor();

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,7 +10,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QSystemTrayIcon>
@@ -19,6 +17,7 @@
 #include <QToolButton>
 
 #include "core/PromptService.h"
+#include "qt/WindowPlacement.h"
 #include "vimbrel/shell/core/BoardCommands.h"
 #include "vimbrel/shell/core/RecentFiles.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
@@ -35,7 +34,7 @@ using vimbrel::ProfileSettingsStore;
 
 namespace {
 
-// Toolbar images: a small tile with a short mark.
+// The activity icons: a small tile with a short mark.
 QIcon Glyph(const QString& mark, QColor colour)
 {
     QPixmap pixmap(25, 24);
@@ -357,27 +356,20 @@ void CMainFrame::BuildToolBars()
     struct Slot {
         int id;
         const char* tip;
-        const char* mark;
-        QColor colour;
     };
     const Slot buttons[] = {
-        {32852, "File Open", "O", QColor(60, 110, 180)}, {0, nullptr, nullptr, {}},
-        {32773, "버퍼 에디터", "B", QColor(90, 90, 90)}, {32771, "디스어셈블", "D", QColor(90, 90, 90)},
-        {32772, "데이타 모니터", "M", QColor(90, 90, 90)}, {32822, "레지스터 ", "R", QColor(90, 90, 90)},
-        {0, nullptr, nullptr, {}}, {32917, "Flash Write", "W", QColor(180, 80, 40)},
-        {32820, "Flash Write", "WV", QColor(180, 80, 40)}, {32842, "롬 읽기", "RD", QColor(120, 80, 160)},
-        {32804, "RESET", "RS", QColor(160, 40, 40)}, {0, nullptr, nullptr, {}},
-        {32802, "시리얼 부팅", "SB", QColor(40, 130, 110)}, {32808, " 부팅 && 비교 검사", "BV", QColor(40, 130, 110)},
-        {0, nullptr, nullptr, {}}, {32817, "사용 환경", "C", QColor(70, 70, 140)},
-        {32933, "Dsp Memory Data Save", "S3", QColor(110, 110, 40)}, {32932, "DSP Memory Data Save", "S2", QColor(110, 110, 40)},
-        {32949, "Dos Mode  롬 프로그램", "DOS", QColor(80, 80, 80)},
+        {32852, "File Open"}, {0, nullptr}, {32773, "버퍼 에디터"}, {32771, "디스어셈블"}, {32772, "데이타 모니터"},
+        {32822, "레지스터 "}, {0, nullptr}, {32917, "Flash Write"}, {32820, "Flash Write"}, {32842, "롬 읽기"},
+        {32804, "RESET"}, {0, nullptr}, {32802, "시리얼 부팅"}, {32808, " 부팅 && 비교 검사"}, {0, nullptr},
+        {32817, "사용 환경"}, {32933, "Dsp Memory Data Save"}, {32932, "DSP Memory Data Save"},
+        {32949, "Dos Mode  롬 프로그램"},
     };
     for (const Slot& slot : buttons) {
         if (slot.id == 0) {
             m_toolBar->addSeparator();
             continue;
         }
-        auto* button = new QAction(Glyph(QString::fromUtf8(slot.mark), slot.colour), QString::fromUtf8(slot.tip), this);
+        auto* button = new QAction(QString::fromUtf8(slot.tip), this);
         button->setObjectName(QStringLiteral("t%1").arg(slot.id));
         if (QAction* command = Action(slot.id))
             connect(button, &QAction::triggered, command, &QAction::trigger);
@@ -389,7 +381,7 @@ void CMainFrame::BuildToolBars()
     m_userToolBar = new QToolBar(QStringLiteral("User Tools"), this);
     m_userToolBar->setObjectName(QStringLiteral("userTools"));
     for (int i = 0; i < 5; ++i) {
-        auto* button = new QAction(Glyph(QString::number(i + 1), QColor(70, 110, 70)), QStringLiteral(".."), this);
+        auto* button = new QAction(QStringLiteral(".."), this);
         button->setObjectName(QStringLiteral("t%1").arg(32880 + i));
         connect(button, &QAction::triggered, this, [this, i] { RunUserTool(i); });
         m_userToolBar->addAction(button);
@@ -665,36 +657,25 @@ void CMainFrame::showEvent(QShowEvent* event)
     PlaceOnScreen();
 }
 
-QMargins CMainFrame::FrameMargins() const
-{
-    const QRect inner = geometry();
-    const QRect outer = frameGeometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
-}
-
 void CMainFrame::PlaceOnScreen()
 {
     // The saved size is the frame's, window frame included; the whole frame stays inside the
     // screen's available area and always starts centred there.
     const vimbrel::Settings& settings = m_state.GetSettings();
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QMargins margins = FrameMargins();
+    const QRect area = platform::AvailableArea(*this);
+    const QMargins margins = platform::KnownFrameMargins(*this);
     const QSize outer(std::clamp(settings.cx, 320, std::max(320, area.width())),
                       std::clamp(settings.cy, 240, std::max(240, area.height())));
-    const QRect frame(QPoint(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2),
-                      outer);
-    setGeometry(frame.marginsRemoved(margins));
     // A window manager may tell the frame's size only after the window is up: place it again then.
     m_placedMargins = margins;
     m_placing = margins.isNull();
+    platform::PlaceWhole(*this, outer.shrunkBy(margins), margins, area);
 }
 
 bool CMainFrame::event(QEvent* event)
 {
     const bool handled = QMainWindow::event(event);
-    if (m_placing && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && FrameMargins() != m_placedMargins)
+    if (m_placing && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && platform::KnownFrameMargins(*this) != m_placedMargins)
         PlaceOnScreen();
     return handled;
 }
@@ -733,7 +714,7 @@ void CMainFrame::SavePlacement()
     QRect normal = (isMinimized() || isMaximized()) ? normalGeometry() : geometry();
     if (!normal.isValid())
         normal = geometry();
-    const QRect outer = normal.marginsAdded(FrameMargins());
+    const QRect outer = normal.marginsAdded(platform::KnownFrameMargins(*this));
     settings.x = outer.left();
     settings.y = outer.top();
     settings.cx = outer.width();

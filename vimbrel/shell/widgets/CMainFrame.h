@@ -128,8 +128,6 @@ private:
     void UpdateEditorCommands();
     void RunFlashCommand(bool verify);
     void SavePlacement();
-    // The window frame around the client area (zero until the window system tells it).
-    QMargins FrameMargins() const;
     // The saved size, centred on the screen, the whole frame inside its available area.
     void PlaceOnScreen();
 

@@ -1,6 +1,5 @@
 #include "vimbrel/shell/widgets/CUserToolsDlg.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,16 +11,15 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 using vimbrel::kConfigurationSection;
 
 namespace {
 
-QPushButton* Button(QWidget* parent, int id, const QString& text, const QIcon& icon = {})
+QPushButton* Button(QWidget* parent, int id, const QString& text)
 {
-    auto* button = new QPushButton(icon, text, parent);
+    auto* button = new QPushButton(text, parent);
     button->setObjectName(QStringLiteral("c%1").arg(id));
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::ClickFocus);
@@ -49,11 +47,11 @@ CUserToolsDlg::CUserToolsDlg(vimbrel::SettingsStore& store, QWidget* parent)
     m_closeConsole = new QCheckBox(QStringLiteral("Close DOS program when finished"), this);
     m_closeConsole->setObjectName(QStringLiteral("c1219"));
 
-    QStyle* style = QApplication::style();
-    QPushButton* add = Button(this, 1022, {}, style->standardIcon(QStyle::SP_FileIcon));
-    QPushButton* remove = Button(this, 1020, {}, style->standardIcon(QStyle::SP_DialogDiscardButton));
-    QPushButton* up = Button(this, 1011, {}, style->standardIcon(QStyle::SP_ArrowUp));
-    QPushButton* down = Button(this, 1012, {}, style->standardIcon(QStyle::SP_ArrowDown));
+    // the four buttons show only the pictures the icon rules give them
+    QPushButton* add = Button(this, 1022, {});
+    QPushButton* remove = Button(this, 1020, {});
+    QPushButton* up = Button(this, 1011, {});
+    QPushButton* down = Button(this, 1012, {});
     add->setToolTip(QStringLiteral("New"));
     remove->setToolTip(QStringLiteral("Delete"));
     up->setToolTip(QStringLiteral("Move up"));

@@ -13,7 +13,7 @@ int RunVimbrel(int argc, char** argv, vimbrel::PortProvider& ports, const Vimbre
     QApplication::setOrganizationName(QString::fromLatin1(CVimbrelApp::kProfileKey));
     QApplication::setApplicationName(QString::fromLatin1(CVimbrelApp::kApplication));
     QApplication::setApplicationDisplayName(QStringLiteral("DSP"));
-    vimbrel::InstallProgramIcons();
+    molt4k::icons::InstallIcons(vimbrel::kProgramIcons);
 
     platform::QtPromptService prompts;
     platform::ScopedPrompts scope(prompts);

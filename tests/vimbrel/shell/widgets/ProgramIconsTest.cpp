@@ -20,15 +20,14 @@ class ProgramIconsTest : public QObject, private vimbrel_testing::VimbrelAppFixt
 private:
     static void VerifyRules(QWidget* window, const char* scope)
     {
-        const QStringList faults = testsupport::RulesNotMet(window, vimbrel::ProgramIconRules(), QString::fromLatin1(scope));
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        testsupport::VerifyRulesMet(window, vimbrel::kProgramIcons.rules, QString::fromLatin1(scope));
     }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(SetUpProfile());
-        vimbrel::InstallProgramIcons();
+        molt4k::icons::InstallIcons(vimbrel::kProgramIcons);
     }
 
     void init() { ResetProfile(); }
@@ -36,9 +35,8 @@ private slots:
 
     void everyRuleNamesAPictureWeHave()
     {
-        const QStringList names = molt4k::icons::Names();
-        for (const auto& rule : vimbrel::ProgramIconRules())
-            QVERIFY2(names.contains(QLatin1String(rule.icon)), rule.icon);
+        const QStringList faults = testsupport::RulesWithoutOurPicture(vimbrel::kProgramIcons.rules);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void everyToolbarCommandShowsItsPictureTheEditorsToo()
