@@ -61,7 +61,7 @@ void CFrameList::UpdateHorizontalRange()
     const int width = viewport()->width();
     horizontalScrollBar()->setPageStep(std::max(1, width));
     horizontalScrollBar()->setSingleStep(RowHeight());
-    horizontalScrollBar()->setRange(0, std::max(0, m_header->length() - width));
+    SetHorizontalRange(m_header->length() - width);
 }
 
 QString CFrameList::Text(int row, int column) const
@@ -177,6 +177,9 @@ void CFrameList::paintEvent(QPaintEvent* event)
     const int current = CurrentRow();
     const int width = viewport()->width();
     const int rowHeight = RowHeight();
+    // The texts of all rows go out in one glyph run (the highlighted row in a second one), each
+    // cut at its cell's edge.
+    AsciiGlyphs::Run plain, highlighted;
     for (int slot = area.top() / rowHeight; slot <= area.bottom() / rowHeight; ++slot) {
         const int row = first + slot;
         if (row >= RowCount())
@@ -185,21 +188,28 @@ void CFrameList::paintEvent(QPaintEvent* event)
         const bool selected = row == current;
         if (selected)
             painter.fillRect(QRect(0, top, width, rowHeight), palette().highlight());
-        painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
         const FrameColumns& cells = m_rows[static_cast<std::size_t>(row)];
         for (int column = 0; column < kColumnCount; ++column) {
             const int x = m_header->sectionViewportPosition(column);
             const int size = m_header->sectionSize(column);
-            if (x >= width || x + size <= 0 || cells[static_cast<std::size_t>(column)].empty())
+            const std::string& text = cells[static_cast<std::size_t>(column)];
+            if (x >= width || x + size <= 0 || text.empty())
                 continue;
             const QRect cell(x + kCellPadding, top, size - 2 * kCellPadding, rowHeight);
+            const QPoint origin(cell.left(), top + m_textTop);
+            if (m_glyphs.Add(selected ? highlighted : plain, origin, text, cell.right() + 1))
+                continue;
+            painter.save();
             painter.setClipRect(cell);
-            const std::string& text = cells[static_cast<std::size_t>(column)];
-            if (!m_glyphs.Draw(painter, QPointF(cell.left(), top + m_textTop), text))
-                painter.drawText(QPoint(cell.left(), top + m_textTop), QString::fromStdString(text));
+            painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+            painter.drawText(origin, QString::fromStdString(text));
+            painter.restore();
         }
-        painter.setClipping(false);
     }
+    painter.setPen(palette().color(QPalette::Text));
+    m_glyphs.Draw(painter, plain);
+    painter.setPen(palette().color(QPalette::HighlightedText));
+    m_glyphs.Draw(painter, highlighted);
 }
 
 void CFrameList::resizeEvent(QResizeEvent* event)

@@ -86,7 +86,7 @@ void COrvexView::UpdateHorizontalRange()
 {
     const int width = viewport()->width();
     horizontalScrollBar()->setPageStep(std::max(1, width));
-    horizontalScrollBar()->setRange(0, std::max(0, m_widestLine + 2 * kMargin - width));
+    SetHorizontalRange(m_widestLine + 2 * kMargin - width);
 }
 
 void COrvexView::Flush()

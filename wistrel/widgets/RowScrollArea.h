@@ -34,6 +34,8 @@ protected:
     int VisibleRowCount() const;
     // Shows `first` at the top, moving the pixels already drawn where it can.
     void ScrollRowsTo(int first);
+    // The horizontal bar's range from 0, repainting the bar only if it then looks different.
+    void SetHorizontalRange(int maximum);
     // Rows came or went: the vertical bar follows within kBarLag.
     void BarFollowsLater();
 
