@@ -20,6 +20,8 @@ constexpr int kCellPadding = 4;
 CFrameList::CFrameList(QWidget* parent) : RowScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // Rows paint their own background, a row at a time; the area below the last row too.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_headings = new QStandardItemModel(0, kColumnCount, this);
     QStringList headings;
     for (const char* heading : ColumnHeadings())
@@ -170,7 +172,6 @@ void CFrameList::SetCurrentRow(int row)
 
 void CFrameList::paintEvent(QPaintEvent* event)
 {
-    // the viewport fills its own background
     QPainter painter(viewport());
     const QRect area = event->rect();
     const int first = FirstVisibleRow();
@@ -182,12 +183,13 @@ void CFrameList::paintEvent(QPaintEvent* event)
     AsciiGlyphs::Run plain, highlighted;
     for (int slot = area.top() / rowHeight; slot <= area.bottom() / rowHeight; ++slot) {
         const int row = first + slot;
-        if (row >= RowCount())
-            break;
         const int top = slot * rowHeight;
+        if (row >= RowCount()) {
+            painter.fillRect(QRect(0, top, width, area.bottom() + 1 - top), palette().base());
+            break;
+        }
         const bool selected = row == current;
-        if (selected)
-            painter.fillRect(QRect(0, top, width, rowHeight), palette().highlight());
+        painter.fillRect(QRect(0, top, width, rowHeight), selected ? palette().highlight() : palette().base());
         const FrameColumns& cells = m_rows[static_cast<std::size_t>(row)];
         for (int column = 0; column < kColumnCount; ++column) {
             const int x = m_header->sectionViewportPosition(column);

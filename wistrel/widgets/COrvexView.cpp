@@ -30,6 +30,9 @@ COrvexView::COrvexView(const LogSettings& settings, platform::Clock& clock, QWid
     m_lineImages.setMaxCost(kLineImageBytes);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
+    // Every pixel is painted once: a line image brings its own background, so nothing is filled
+    // first only to be covered.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     QFont font(QStringLiteral("굴림체"), 9);
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
@@ -261,14 +264,14 @@ COrvexView::Place COrvexView::PlaceAt(QPoint point) const
     return place;
 }
 
-bool COrvexView::DrawPlainLine(QPainter& painter, QPoint topLeft, std::string_view bytes)
+int COrvexView::DrawPlainLine(QPainter& painter, QPoint topLeft, std::string_view bytes)
 {
     while (!bytes.empty() && bytes.back() == '\r')
         bytes.remove_suffix(1);
     if (bytes.empty())
-        return true; // the background is all there is
+        return 0; // the background is all there is
     if (!AsciiGlyphs::IsPlain(bytes))
-        return false;
+        return -1;
     const qreal ratio = viewport()->devicePixelRatioF();
     if (ratio != m_lineImageRatio) { // moved to a screen of another pixel density
         m_lineImages.clear();
@@ -277,30 +280,32 @@ bool COrvexView::DrawPlainLine(QPainter& painter, QPoint topLeft, std::string_vi
     const QByteArray key(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (const QImage* image = m_lineImages.object(key)) {
         painter.drawImage(topLeft, *image);
-        return true;
+        return qRound(image->deviceIndependentSize().width());
     }
     // Lines come back again and again (separators, header lines): each is drawn once, then copied.
     const int characters = static_cast<int>(bytes.size() - static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r')));
-    QImage image(QSize((characters + 1) * m_charWidth, RowHeight()) * ratio, QImage::Format_RGB32);
+    const int width = (characters + 1) * m_charWidth;
+    QImage image(QSize(width, RowHeight()) * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     image.fill(palette().color(QPalette::Base));
     {
         QPainter linePainter(&image);
         linePainter.setPen(palette().color(QPalette::Text));
         if (!m_glyphs.Draw(linePainter, QPointF(0, m_ascent), bytes))
-            return false;
+            return -1;
     }
     painter.drawImage(topLeft, image);
     const auto cost = static_cast<qsizetype>(image.sizeInBytes());
     m_lineImages.insert(key, new QImage(std::move(image)), cost);
-    return true;
+    return width;
 }
 
 void COrvexView::paintEvent(QPaintEvent* event)
 {
-    // the viewport fills its own background
     QPainter painter(viewport());
     const QRect area = event->rect();
+    const int width = viewport()->width();
+    const QBrush base = palette().base();
     const bool current = m_text.Generation() == m_shownGeneration;
     const int lines = current ? m_shownLines : static_cast<int>(m_text.LineCount());
     const int first = FirstVisibleLine();
@@ -311,17 +316,27 @@ void COrvexView::paintEvent(QPaintEvent* event)
     const int lineHeight = RowHeight();
     for (int row = area.top() / lineHeight; row <= area.bottom() / lineHeight; ++row) {
         const int line = first + row;
-        if (line >= lines)
-            break;
         const int top = row * lineHeight;
+        if (line >= lines) {
+            painter.fillRect(QRect(0, top, width, area.bottom() + 1 - top), base);
+            break;
+        }
         const bool selected = from != to && line >= from.line && line <= to.line;
         if (!selected) {
             std::string_view bytes = m_text.Line(static_cast<std::size_t>(line));
             if (current && line == m_shownLines - 1)
                 bytes = bytes.substr(0, m_shownLastLength);
-            if (DrawPlainLine(painter, QPoint(left, top), bytes))
+            const int covered = DrawPlainLine(painter, QPoint(left, top), bytes);
+            if (covered >= 0) {
+                if (left > 0)
+                    painter.fillRect(QRect(0, top, left, lineHeight), base);
+                const int right = std::max(0, left + covered);
+                if (right < width)
+                    painter.fillRect(QRect(right, top, width - right, lineHeight), base);
                 continue;
+            }
         }
+        painter.fillRect(QRect(0, top, width, lineHeight), base);
         const QString text = LineText(line);
         painter.drawText(QPoint(left, top + m_ascent), text);
         if (!selected)

@@ -71,8 +71,9 @@ private:
     };
 
     QString LineText(int line) const;
-    // A line of plain ASCII, unselected, from the line images; false for other text.
-    bool DrawPlainLine(QPainter& painter, QPoint topLeft, std::string_view bytes);
+    // A line of plain ASCII, unselected, from the line images: the width it covers, background
+    // included; -1 for other text.
+    int DrawPlainLine(QPainter& painter, QPoint topLeft, std::string_view bytes);
     int LineWidth(int line) const;
     Place PlaceAt(QPoint point) const;
     void SetSelection(Place anchor, Place caret);

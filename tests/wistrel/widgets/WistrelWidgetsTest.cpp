@@ -451,6 +451,35 @@ private slots:
                                               .prepend(QString::fromLatin1(wistrel::CFrameCapture::kSeparator))));
     }
 
+    // The view and the list paint every pixel of what they show themselves: the margin, the rest
+    // of each line or row, and what lies below the last one.
+    void viewAndListPaintTheirWholeArea()
+    {
+        CMainFrame frame(*m_profile);
+        frame.resize(800, 600);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        testsupport::TempFolder files("wistrel-paint");
+        files.Write("lines.txt", "short\r\n\r\nplain text line\r\n\xED\x95\x9C\xEA\xB8\x80 not plain\r\nlast");
+        QVERIFY(frame.OpenFile(QString::fromStdString(files.File("lines.txt"))));
+        Feed(frame, Numbered(1));
+        List(frame);
+        const auto unpainted = [](QWidget* viewport, int right, int bottom) {
+            const QImage image = viewport->grab().toImage();
+            const QColor base = viewport->palette().color(QPalette::Base);
+            int other = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    other += (x >= right || y >= bottom || x < 2) && image.pixelColor(x, y) != base;
+            return other;
+        };
+        // the view's text ends well before its right edge; both end well before the bottom
+        QWidget* view = frame.View()->viewport();
+        QCOMPARE(unpainted(view, view->width() / 2, view->height() / 2), 0);
+        QWidget* list = frame.FrameBar()->List()->viewport();
+        QCOMPARE(unpainted(list, list->width(), 2 * frame.FrameBar()->List()->RowRect(0).height()), 0);
+    }
+
     // A text wider than its column stops at the column's edge: nothing of it reaches the next one.
     void cellTextStaysInsideItsColumn()
     {
