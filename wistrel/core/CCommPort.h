@@ -67,8 +67,10 @@ public:
 
     // How long the reader waits for a first byte before it looks at the write queue again.
     static constexpr platform::Millis kReadDeadline{50};
-    // After bytes came, how long it lets more gather before it reads again (no wake per byte).
-    static constexpr platform::Millis kGatherTime{15};
+    // After bytes came, how long it lets more gather before it reads again: one wake of this
+    // thread and one hand-over to the owner per batch, yet soon enough for a window to follow
+    // the line within a tenth of a second.
+    static constexpr platform::Millis kGatherTime{60};
 
 private:
     void CommThread();

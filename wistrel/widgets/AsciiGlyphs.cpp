@@ -2,7 +2,6 @@
 
 #include <QGlyphRun>
 #include <QPainter>
-#include <QVarLengthArray>
 #include <algorithm>
 
 namespace wistrel {
@@ -26,29 +25,43 @@ bool AsciiGlyphs::IsPlain(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return (c >= 32 && c < 127) || c == '\r'; });
 }
 
-bool AsciiGlyphs::Draw(QPainter& painter, QPointF origin, std::string_view text) const
+bool AsciiGlyphs::Add(Run& run, QPointF origin, std::string_view text, qreal right) const
 {
     if (!m_complete || !IsPlain(text))
         return false;
-    QVarLengthArray<quint32, 256> glyphs;
-    QVarLengthArray<QPointF, 256> positions;
-    qreal x = 0;
+    qreal x = origin.x();
     for (const char c : text) {
         if (c == '\r')
             continue;
         const auto code = static_cast<unsigned char>(c);
+        const qreal next = x + m_advance[code];
+        if (next > right)
+            break;
         if (c != ' ') {
-            glyphs.append(m_glyph[code]);
-            positions.append(QPointF(x, 0));
+            run.glyphs.append(m_glyph[code]);
+            run.positions.append(QPointF(x, origin.y()));
         }
-        x += m_advance[code];
+        x = next;
     }
-    if (glyphs.isEmpty())
-        return true;
-    QGlyphRun run;
-    run.setRawFont(m_raw);
-    run.setRawData(glyphs.constData(), positions.constData(), static_cast<int>(glyphs.size()));
-    painter.drawGlyphRun(origin, run);
+    return true;
+}
+
+void AsciiGlyphs::Draw(QPainter& painter, const Run& run) const
+{
+    if (run.glyphs.isEmpty())
+        return;
+    QGlyphRun glyphs;
+    glyphs.setRawFont(m_raw);
+    glyphs.setRawData(run.glyphs.constData(), run.positions.constData(), static_cast<int>(run.glyphs.size()));
+    painter.drawGlyphRun(QPointF(0, 0), glyphs);
+}
+
+bool AsciiGlyphs::Draw(QPainter& painter, QPointF origin, std::string_view text) const
+{
+    Run run;
+    if (!Add(run, origin, text))
+        return false;
+    Draw(painter, run);
     return true;
 }
 

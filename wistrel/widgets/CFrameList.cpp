@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
-#include <QTimer>
 #include <algorithm>
 
 namespace wistrel {
@@ -18,13 +17,11 @@ constexpr int kCellPadding = 4;
 
 } // namespace
 
-CFrameList::CFrameList(QWidget* parent) : QAbstractScrollArea(parent)
+CFrameList::CFrameList(QWidget* parent) : RowScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    m_barTimer = new QTimer(this);
-    m_barTimer->setSingleShot(true);
-    m_barTimer->setInterval(kBarLag);
-    connect(m_barTimer, &QTimer::timeout, this, &CFrameList::SyncScrollBars);
+    // Rows paint their own background, a row at a time; the area below the last row too.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_headings = new QStandardItemModel(0, kColumnCount, this);
     QStringList headings;
     for (const char* heading : ColumnHeadings())
@@ -40,25 +37,18 @@ CFrameList::CFrameList(QWidget* parent) : QAbstractScrollArea(parent)
         UpdateGeometry();
         viewport()->update();
     });
-    verticalScrollBar()->setSingleStep(1);
-    // A bar that lags behind is brought up to date before anyone uses it.
-    verticalScrollBar()->installEventFilter(this);
     UpdateMetrics();
 }
 
 void CFrameList::UpdateMetrics()
 {
     const QFontMetrics metrics(font());
-    m_rowHeight = metrics.height() + 4;
+    SetRowHeight(metrics.height() + 4);
     m_textTop = 2 + metrics.ascent();
     m_glyphs.SetFont(font());
     setViewportMargins(0, m_header->sizeHint().height(), 0, 0);
     UpdateGeometry();
 }
-
-int CFrameList::VisibleRows() const { return std::max(1, viewport()->height() / m_rowHeight); }
-
-int CFrameList::ContentWidth() const { return m_header->length(); }
 
 void CFrameList::UpdateGeometry()
 {
@@ -66,9 +56,14 @@ void CFrameList::UpdateGeometry()
     const QRect area = viewport()->geometry();
     m_header->setGeometry(area.left(), area.top() - headerHeight, area.width(), headerHeight);
     SyncScrollBars();
-    horizontalScrollBar()->setPageStep(std::max(1, area.width()));
-    horizontalScrollBar()->setSingleStep(std::max(1, m_rowHeight));
-    horizontalScrollBar()->setRange(0, std::max(0, ContentWidth() - area.width()));
+}
+
+void CFrameList::UpdateHorizontalRange()
+{
+    const int width = viewport()->width();
+    horizontalScrollBar()->setPageStep(std::max(1, width));
+    horizontalScrollBar()->setSingleStep(RowHeight());
+    SetHorizontalRange(m_header->length() - width);
 }
 
 QString CFrameList::Text(int row, int column) const
@@ -96,83 +91,52 @@ void CFrameList::InsertAtTop(std::vector<FrameColumns> rows, int limit)
     if (m_hasCurrent && m_newestSerial - m_currentSerial >= m_rows.size())
         m_hasCurrent = false;
 
-    // The vertical bar follows a little later: redrawing it costs more than the new rows.
-    if (!m_barTimer->isActive())
-        m_barTimer->start();
-    if (m_first == 0) {
+    BarFollowsLater();
+    if (FirstRow() == 0) {
         // the top is in sight: the rows on screen move down and the new ones are drawn above
-        if (added < VisibleRows())
-            viewport()->scroll(0, added * m_rowHeight);
+        if (added < VisibleRowCount())
+            viewport()->scroll(0, added * RowHeight());
         else
             viewport()->update();
         return;
     }
     // further down the list the same rows stay in sight
-    const int last = std::max(0, RowCount() - VisibleRows());
-    m_first += added;
-    if (m_first > last) {
-        m_first = last;
+    const int last = std::max(0, RowCount() - VisibleRowCount());
+    SetFirstRow(FirstRow() + added);
+    if (FirstRow() > last) {
+        SetFirstRow(last);
         viewport()->update();
     }
-}
-
-void CFrameList::SyncScrollBars()
-{
-    m_barTimer->stop();
-    m_syncing = true;
-    verticalScrollBar()->setPageStep(VisibleRows());
-    verticalScrollBar()->setRange(0, std::max(0, RowCount() - VisibleRows()));
-    verticalScrollBar()->setValue(m_first);
-    m_syncing = false;
-}
-
-void CFrameList::ScrollRowsTo(int first)
-{
-    const int moved = first - m_first;
-    m_first = first;
-    if (std::abs(moved) >= VisibleRows())
-        viewport()->update();
-    else if (moved != 0)
-        viewport()->scroll(0, -moved * m_rowHeight);
-}
-
-bool CFrameList::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == verticalScrollBar() && m_barTimer->isActive() &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel ||
-         event->type() == QEvent::KeyPress))
-        SyncScrollBars();
-    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void CFrameList::Clear()
 {
     m_rows.clear();
     m_hasCurrent = false;
-    m_first = 0;
+    SetFirstRow(0);
     SyncScrollBars();
     viewport()->update();
 }
 
-int CFrameList::FirstVisibleRow() const { return m_first; }
+int CFrameList::FirstVisibleRow() const { return FirstRow(); }
 
 int CFrameList::RowAt(QPoint point) const
 {
     if (point.y() < 0)
         return -1;
-    const int row = FirstVisibleRow() + point.y() / m_rowHeight;
+    const int row = FirstVisibleRow() + point.y() / RowHeight();
     return row < RowCount() ? row : -1;
 }
 
 QRect CFrameList::RowRect(int row) const
 {
-    return QRect(0, (row - FirstVisibleRow()) * m_rowHeight, viewport()->width(), m_rowHeight);
+    return QRect(0, (row - FirstVisibleRow()) * RowHeight(), viewport()->width(), RowHeight());
 }
 
 void CFrameList::ScrollToRow(int row)
 {
     SyncScrollBars();
-    const int first = FirstVisibleRow(), visible = VisibleRows();
+    const int first = FirstVisibleRow(), visible = VisibleRowCount();
     if (row < first)
         verticalScrollBar()->setValue(row);
     else if (row >= first + visible)
@@ -208,58 +172,59 @@ void CFrameList::SetCurrentRow(int row)
 
 void CFrameList::paintEvent(QPaintEvent* event)
 {
-    // the viewport fills its own background
     QPainter painter(viewport());
     const QRect area = event->rect();
     const int first = FirstVisibleRow();
     const int current = CurrentRow();
     const int width = viewport()->width();
-    for (int slot = area.top() / m_rowHeight; slot <= area.bottom() / m_rowHeight; ++slot) {
+    const int rowHeight = RowHeight();
+    // The texts of all rows go out in one glyph run (the highlighted row in a second one), each
+    // cut at its cell's edge.
+    AsciiGlyphs::Run plain, highlighted;
+    for (int slot = area.top() / rowHeight; slot <= area.bottom() / rowHeight; ++slot) {
         const int row = first + slot;
-        if (row >= RowCount())
+        const int top = slot * rowHeight;
+        if (row >= RowCount()) {
+            painter.fillRect(QRect(0, top, width, area.bottom() + 1 - top), palette().base());
             break;
-        const int top = slot * m_rowHeight;
+        }
         const bool selected = row == current;
-        if (selected)
-            painter.fillRect(QRect(0, top, width, m_rowHeight), palette().highlight());
-        painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter.fillRect(QRect(0, top, width, rowHeight), selected ? palette().highlight() : palette().base());
         const FrameColumns& cells = m_rows[static_cast<std::size_t>(row)];
         for (int column = 0; column < kColumnCount; ++column) {
             const int x = m_header->sectionViewportPosition(column);
             const int size = m_header->sectionSize(column);
-            if (x >= width || x + size <= 0 || cells[static_cast<std::size_t>(column)].empty())
-                continue;
-            const QRect cell(x + kCellPadding, top, size - 2 * kCellPadding, m_rowHeight);
-            painter.setClipRect(cell);
             const std::string& text = cells[static_cast<std::size_t>(column)];
-            if (!m_glyphs.Draw(painter, QPointF(cell.left(), top + m_textTop), text))
-                painter.drawText(QPoint(cell.left(), top + m_textTop), QString::fromStdString(text));
+            if (x >= width || x + size <= 0 || text.empty())
+                continue;
+            const QRect cell(x + kCellPadding, top, size - 2 * kCellPadding, rowHeight);
+            const QPoint origin(cell.left(), top + m_textTop);
+            if (m_glyphs.Add(selected ? highlighted : plain, origin, text, cell.right() + 1))
+                continue;
+            painter.save();
+            painter.setClipRect(cell);
+            painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+            painter.drawText(origin, QString::fromStdString(text));
+            painter.restore();
         }
-        painter.setClipping(false);
     }
+    painter.setPen(palette().color(QPalette::Text));
+    m_glyphs.Draw(painter, plain);
+    painter.setPen(palette().color(QPalette::HighlightedText));
+    m_glyphs.Draw(painter, highlighted);
 }
 
 void CFrameList::resizeEvent(QResizeEvent* event)
 {
-    QAbstractScrollArea::resizeEvent(event);
-    m_first = std::clamp(m_first, 0, std::max(0, RowCount() - VisibleRows()));
+    RowScrollArea::resizeEvent(event);
+    SetFirstRow(std::clamp(FirstRow(), 0, std::max(0, RowCount() - VisibleRowCount())));
     UpdateGeometry();
 }
 
 void CFrameList::scrollContentsBy(int dx, int dy)
 {
-    // the horizontal bar counts pixels; the vertical one counts rows and may lag behind m_first
     m_header->setOffset(horizontalScrollBar()->value());
-    if (dx != 0)
-        viewport()->scroll(dx, 0);
-    if (dy != 0 && !m_syncing)
-        ScrollRowsTo(verticalScrollBar()->value());
-}
-
-void CFrameList::wheelEvent(QWheelEvent* event)
-{
-    SyncScrollBars();
-    QAbstractScrollArea::wheelEvent(event);
+    RowScrollArea::scrollContentsBy(dx, dy);
 }
 
 void CFrameList::mousePressEvent(QMouseEvent* event)
@@ -267,7 +232,7 @@ void CFrameList::mousePressEvent(QMouseEvent* event)
     const int row = RowAt(event->position().toPoint());
     if (row >= 0 && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton))
         SetCurrentRow(row);
-    QAbstractScrollArea::mousePressEvent(event);
+    RowScrollArea::mousePressEvent(event);
 }
 
 void CFrameList::keyPressEvent(QKeyEvent* event)
@@ -278,11 +243,11 @@ void CFrameList::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Up: next = current - 1; break;
     case Qt::Key_Down: next = CurrentRow() < 0 ? 0 : current + 1; break;
-    case Qt::Key_PageUp: next = current - VisibleRows(); break;
-    case Qt::Key_PageDown: next = current + VisibleRows(); break;
+    case Qt::Key_PageUp: next = current - VisibleRowCount(); break;
+    case Qt::Key_PageDown: next = current + VisibleRowCount(); break;
     case Qt::Key_Home: next = 0; break;
     case Qt::Key_End: next = RowCount() - 1; break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    default: RowScrollArea::keyPressEvent(event); return;
     }
     if (RowCount() > 0)
         SetCurrentRow(std::clamp(next, 0, RowCount() - 1));
@@ -296,7 +261,7 @@ void CFrameList::contextMenuEvent(QContextMenuEvent* event)
 
 void CFrameList::changeEvent(QEvent* event)
 {
-    QAbstractScrollArea::changeEvent(event);
+    RowScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         UpdateMetrics();
         viewport()->update();

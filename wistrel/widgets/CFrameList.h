@@ -1,22 +1,20 @@
 #pragma once
-#include <QAbstractScrollArea>
 #include <cstdint>
 #include <deque>
 #include <vector>
 
 #include "wistrel/core/DnpFrame.h"
 #include "wistrel/widgets/AsciiGlyphs.h"
+#include "wistrel/widgets/RowScrollArea.h"
 
 class QHeaderView;
 class QStandardItemModel;
-class QTimer;
 
 namespace wistrel {
 
-// The report-style frame list: eleven columns under a header, newest row at the top, rows of
-// one height. It draws only the rows in sight; rows put in at the top move the rows on screen
-// down by pixels, so a busy line costs the new rows alone.
-class CFrameList : public QAbstractScrollArea {
+// The report-style frame list: eleven columns under a header, newest row at the top. Rows put in
+// at the top move the rows on screen down by pixels, so a busy line costs the new rows alone.
+class CFrameList : public RowScrollArea {
     Q_OBJECT
 public:
     explicit CFrameList(QWidget* parent = nullptr);
@@ -41,11 +39,6 @@ public:
     int CurrentRow() const;
     void SetCurrentRow(int row);
 
-    // How long the vertical bar may lag behind rows that keep coming (ms).
-    static constexpr int kBarLag = 1000;
-    // Brings the vertical bar up to date at once.
-    void SyncScrollBars();
-
 signals:
     // The user chose a row (click or keys).
     void currentRowChanged(int row);
@@ -53,23 +46,19 @@ signals:
     void rowContextRequested(int row);
 
 protected:
+    int RowTotal() const override { return RowCount(); }
+    void UpdateHorizontalRange() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void UpdateMetrics();
     void UpdateGeometry();
-    int VisibleRows() const;
-    int ContentWidth() const;
-    // Shows `first` at the top, moving the pixels already drawn where it can.
-    void ScrollRowsTo(int first);
 
     QHeaderView* m_header;
     QStandardItemModel* m_headings;
@@ -77,11 +66,7 @@ private:
     std::uint64_t m_newestSerial = 0; // row i holds frame m_newestSerial - i
     std::uint64_t m_currentSerial = 0;
     bool m_hasCurrent = false;
-    int m_rowHeight = 1;
     int m_textTop = 0; // from a row's top to the base line of its text
-    int m_first = 0; // the first row on screen; the vertical bar catches up with it
-    QTimer* m_barTimer = nullptr;
-    bool m_syncing = false;
     AsciiGlyphs m_glyphs;
 };
 

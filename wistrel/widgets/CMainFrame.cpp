@@ -180,13 +180,15 @@ void CMainFrame::UpdateCommandStates()
 void CMainFrame::AppendText(const std::string& text)
 {
     m_view->AppendText(text);
-    ScheduleRefresh();
+    if (!m_taking)
+        ScheduleRefresh();
 }
 
 void CMainFrame::AddRow(const FrameColumns& columns)
 {
     m_frameBar->AddRow(columns);
-    ScheduleRefresh();
+    if (!m_taking)
+        ScheduleRefresh();
 }
 
 int CMainFrame::RowCount() const { return m_frameBar->RowCount(); }
@@ -201,9 +203,19 @@ void CMainFrame::OnPortBytes(std::span<const std::uint8_t> bytes, int)
         wasEmpty = m_received.empty();
         m_received.insert(m_received.end(), bytes.begin(), bytes.end());
     }
-    // one wake-up of the GUI thread per refresh: it takes whatever has come by then
+    // one wake-up of the GUI thread per batch: it takes whatever has come by then
     if (wasEmpty)
-        QMetaObject::invokeMethod(this, &CMainFrame::ScheduleRefresh, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &CMainFrame::OnReceived, Qt::QueuedConnection);
+}
+
+void CMainFrame::OnReceived()
+{
+    // The reader's batches come a gather time apart: each shows as it comes, without a second
+    // wake-up for a timer.
+    if (m_sinceRefresh.hasExpired(kRefreshInterval))
+        Refresh();
+    else
+        ScheduleRefresh();
 }
 
 void CMainFrame::ScheduleRefresh()

@@ -27,8 +27,8 @@ class CMonitorBar;
 class COrvexView;
 
 // Wistrel's main window: the monitor view, the frame list bar, the commands, and the monitor
-// with its serial port. Bytes from the port's reader thread reach the GUI thread in batches;
-// the view and the list show what came at most every kRefreshInterval.
+// with its serial port. Bytes from the port's reader thread reach the GUI thread in batches and
+// show at once; the view and the list are refreshed at most every kRefreshInterval.
 class CMainFrame : public QMainWindow, private MonitorOutput, private CommPortOwner {
     Q_OBJECT
 public:
@@ -49,7 +49,7 @@ public:
     // Decodes what the reader handed over and shows it in the view and the list now.
     void Refresh();
 
-    static constexpr int kRefreshInterval = 70; // ms
+    static constexpr int kRefreshInterval = 50; // ms
 
 signals:
     // The view and the list show everything decoded so far.
@@ -93,6 +93,8 @@ private:
     void OnPortError(const std::string& text, int portNumber) override;
 
     void TakeReceived();
+    // A batch from the reader thread came.
+    void OnReceived();
     // A refresh within kRefreshInterval of the last one.
     void ScheduleRefresh();
     void ShowPortError(const QString& text);

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
-#include <QTimer>
 #include <algorithm>
 
 #include "core/PromptService.h"
@@ -25,16 +24,15 @@ constexpr int kMargin = 4;
 } // namespace
 
 COrvexView::COrvexView(const LogSettings& settings, platform::Clock& clock, QWidget* parent)
-    : QAbstractScrollArea(parent), m_settings(settings), m_clock(clock)
+    : RowScrollArea(parent), m_settings(settings), m_clock(clock)
 {
     setObjectName(QStringLiteral("view"));
     m_lineImages.setMaxCost(kLineImageBytes);
-    m_barTimer = new QTimer(this);
-    m_barTimer->setSingleShot(true);
-    m_barTimer->setInterval(kBarLag);
-    connect(m_barTimer, &QTimer::timeout, this, &COrvexView::SyncScrollBars);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
+    // Every pixel is painted once: a line image brings its own background, so nothing is filled
+    // first only to be covered.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     QFont font(QStringLiteral("굴림체"), 9);
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
@@ -42,16 +40,13 @@ COrvexView::COrvexView(const LogSettings& settings, platform::Clock& clock, QWid
         font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     setFont(font);
     UpdateMetrics();
-    verticalScrollBar()->setSingleStep(1);
-    // A bar that lags behind is brought up to date before anyone uses it.
-    verticalScrollBar()->installEventFilter(this);
     SyncScrollBars();
 }
 
 void COrvexView::UpdateMetrics()
 {
     const QFontMetrics metrics(font());
-    m_lineHeight = std::max(1, metrics.lineSpacing());
+    SetRowHeight(metrics.lineSpacing());
     m_ascent = metrics.ascent();
     m_charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
     m_glyphs.SetFont(font(), m_charWidth);
@@ -86,46 +81,15 @@ int COrvexView::LineWidth(int line) const
     return QFontMetrics(font()).horizontalAdvance(LineText(line));
 }
 
-int COrvexView::VisibleLines() const { return std::max(1, viewport()->height() / m_lineHeight); }
+int COrvexView::VisibleLines() const { return VisibleRowCount(); }
 
-int COrvexView::FirstVisibleLine() const { return m_first; }
-
-void COrvexView::SyncScrollBars()
-{
-    m_barTimer->stop();
-    const int visible = VisibleLines();
-    m_syncing = true;
-    verticalScrollBar()->setPageStep(visible);
-    verticalScrollBar()->setRange(0, std::max(0, m_shownLines - visible));
-    verticalScrollBar()->setValue(m_first);
-    m_syncing = false;
-    UpdateHorizontalRange();
-}
+int COrvexView::FirstVisibleLine() const { return FirstRow(); }
 
 void COrvexView::UpdateHorizontalRange()
 {
     const int width = viewport()->width();
     horizontalScrollBar()->setPageStep(std::max(1, width));
-    horizontalScrollBar()->setRange(0, std::max(0, m_widestLine + 2 * kMargin - width));
-}
-
-void COrvexView::ScrollLinesTo(int first)
-{
-    const int moved = first - m_first;
-    m_first = first;
-    if (std::abs(moved) >= VisibleLines())
-        viewport()->update();
-    else if (moved != 0)
-        viewport()->scroll(0, -moved * m_lineHeight);
-}
-
-bool COrvexView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == verticalScrollBar() && m_barTimer->isActive() &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel ||
-         event->type() == QEvent::KeyPress))
-        SyncScrollBars();
-    return QAbstractScrollArea::eventFilter(watched, event);
+    SetHorizontalRange(m_widestLine + 2 * kMargin - width);
 }
 
 void COrvexView::Flush()
@@ -153,18 +117,17 @@ void COrvexView::Flush()
     // Lines already on screen move up by pixels; only the lines from the old last one on are
     // drawn. The bars follow a little later: redrawing them costs more than the text.
     if (replaced)
-        m_first = 0;
-    ScrollLinesTo(std::max(0, lines - VisibleLines()));
-    if (!m_barTimer->isActive())
-        m_barTimer->start();
+        SetFirstRow(0);
+    ScrollRowsTo(std::max(0, lines - VisibleLines()));
+    BarFollowsLater();
     UpdateHorizontalRange();
     if (replaced) {
         viewport()->update();
         return;
     }
-    const int row = std::max(0, oldLast - m_first);
+    const int row = std::max(0, oldLast - FirstRow());
     if (row <= VisibleLines())
-        viewport()->update(QRect(0, row * m_lineHeight, viewport()->width(), viewport()->height() - row * m_lineHeight));
+        viewport()->update(QRect(0, row * RowHeight(), viewport()->width(), viewport()->height() - row * RowHeight()));
 }
 
 void COrvexView::ClearText()
@@ -279,7 +242,7 @@ bool COrvexView::FindText(const QString& what, bool matchCase, bool down)
 COrvexView::Place COrvexView::PlaceAt(QPoint point) const
 {
     Place place;
-    place.line = std::clamp(FirstVisibleLine() + point.y() / m_lineHeight, 0, m_shownLines - 1);
+    place.line = std::clamp(FirstVisibleLine() + point.y() / RowHeight(), 0, m_shownLines - 1);
     const QString text = LineText(place.line);
     const int x = point.x() + horizontalScrollBar()->value() - kMargin;
     if (x <= 0)
@@ -301,14 +264,14 @@ COrvexView::Place COrvexView::PlaceAt(QPoint point) const
     return place;
 }
 
-bool COrvexView::DrawPlainLine(QPainter& painter, QPoint topLeft, std::string_view bytes)
+int COrvexView::DrawPlainLine(QPainter& painter, QPoint topLeft, std::string_view bytes)
 {
     while (!bytes.empty() && bytes.back() == '\r')
         bytes.remove_suffix(1);
     if (bytes.empty())
-        return true; // the background is all there is
+        return 0; // the background is all there is
     if (!AsciiGlyphs::IsPlain(bytes))
-        return false;
+        return -1;
     const qreal ratio = viewport()->devicePixelRatioF();
     if (ratio != m_lineImageRatio) { // moved to a screen of another pixel density
         m_lineImages.clear();
@@ -317,30 +280,32 @@ bool COrvexView::DrawPlainLine(QPainter& painter, QPoint topLeft, std::string_vi
     const QByteArray key(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (const QImage* image = m_lineImages.object(key)) {
         painter.drawImage(topLeft, *image);
-        return true;
+        return qRound(image->deviceIndependentSize().width());
     }
     // Lines come back again and again (separators, header lines): each is drawn once, then copied.
     const int characters = static_cast<int>(bytes.size() - static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r')));
-    QImage image(QSize((characters + 1) * m_charWidth, m_lineHeight) * ratio, QImage::Format_RGB32);
+    const int width = (characters + 1) * m_charWidth;
+    QImage image(QSize(width, RowHeight()) * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     image.fill(palette().color(QPalette::Base));
     {
         QPainter linePainter(&image);
         linePainter.setPen(palette().color(QPalette::Text));
         if (!m_glyphs.Draw(linePainter, QPointF(0, m_ascent), bytes))
-            return false;
+            return -1;
     }
     painter.drawImage(topLeft, image);
     const auto cost = static_cast<qsizetype>(image.sizeInBytes());
     m_lineImages.insert(key, new QImage(std::move(image)), cost);
-    return true;
+    return width;
 }
 
 void COrvexView::paintEvent(QPaintEvent* event)
 {
-    // the viewport fills its own background
     QPainter painter(viewport());
     const QRect area = event->rect();
+    const int width = viewport()->width();
+    const QBrush base = palette().base();
     const bool current = m_text.Generation() == m_shownGeneration;
     const int lines = current ? m_shownLines : static_cast<int>(m_text.LineCount());
     const int first = FirstVisibleLine();
@@ -348,19 +313,30 @@ void COrvexView::paintEvent(QPaintEvent* event)
     const Place from = std::min(m_anchor, m_caret), to = std::max(m_anchor, m_caret);
     const QFontMetrics metrics(font());
     painter.setPen(palette().color(QPalette::Text));
-    for (int row = area.top() / m_lineHeight; row <= area.bottom() / m_lineHeight; ++row) {
+    const int lineHeight = RowHeight();
+    for (int row = area.top() / lineHeight; row <= area.bottom() / lineHeight; ++row) {
         const int line = first + row;
-        if (line >= lines)
+        const int top = row * lineHeight;
+        if (line >= lines) {
+            painter.fillRect(QRect(0, top, width, area.bottom() + 1 - top), base);
             break;
-        const int top = row * m_lineHeight;
+        }
         const bool selected = from != to && line >= from.line && line <= to.line;
         if (!selected) {
             std::string_view bytes = m_text.Line(static_cast<std::size_t>(line));
             if (current && line == m_shownLines - 1)
                 bytes = bytes.substr(0, m_shownLastLength);
-            if (DrawPlainLine(painter, QPoint(left, top), bytes))
+            const int covered = DrawPlainLine(painter, QPoint(left, top), bytes);
+            if (covered >= 0) {
+                if (left > 0)
+                    painter.fillRect(QRect(0, top, left, lineHeight), base);
+                const int right = std::max(0, left + covered);
+                if (right < width)
+                    painter.fillRect(QRect(right, top, width - right, lineHeight), base);
                 continue;
+            }
         }
+        painter.fillRect(QRect(0, top, width, lineHeight), base);
         const QString text = LineText(line);
         painter.drawText(QPoint(left, top + m_ascent), text);
         if (!selected)
@@ -370,7 +346,7 @@ void COrvexView::paintEvent(QPaintEvent* event)
         const int x1 = left + metrics.horizontalAdvance(text.left(begin));
         // a selection that goes on past the line's end covers its line break too
         const int x2 = left + metrics.horizontalAdvance(text.left(end)) + (line < to.line ? m_charWidth : 0);
-        const QRect band(x1, top, x2 - x1, m_lineHeight);
+        const QRect band(x1, top, x2 - x1, lineHeight);
         painter.fillRect(band, palette().highlight());
         painter.save();
         painter.setClipRect(band);
@@ -382,27 +358,18 @@ void COrvexView::paintEvent(QPaintEvent* event)
 
 void COrvexView::resizeEvent(QResizeEvent* event)
 {
-    QAbstractScrollArea::resizeEvent(event);
-    const int visible = VisibleLines();
-    const bool atEnd = m_first >= m_shownLines - visible - 1;
-    m_first = std::clamp(atEnd ? m_shownLines - visible : m_first, 0, std::max(0, m_shownLines - visible));
+    RowScrollArea::resizeEvent(event);
+    const int visible = VisibleLines(), first = FirstRow();
+    const bool atEnd = first >= m_shownLines - visible - 1;
+    SetFirstRow(std::clamp(atEnd ? m_shownLines - visible : first, 0, std::max(0, m_shownLines - visible)));
     viewport()->update();
     SyncScrollBars();
-}
-
-void COrvexView::scrollContentsBy(int dx, int dy)
-{
-    // the horizontal bar counts pixels; the vertical one counts lines and may lag behind m_first
-    if (dx != 0)
-        viewport()->scroll(dx, 0);
-    if (dy != 0 && !m_syncing)
-        ScrollLinesTo(verticalScrollBar()->value());
 }
 
 void COrvexView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
-        QAbstractScrollArea::mousePressEvent(event);
+        RowScrollArea::mousePressEvent(event);
         return;
     }
     const Place place = PlaceAt(event->position().toPoint());
@@ -437,12 +404,6 @@ void COrvexView::mouseDoubleClickEvent(QMouseEvent* event)
     SetSelection({place.line, begin}, {place.line, end});
 }
 
-void COrvexView::wheelEvent(QWheelEvent* event)
-{
-    SyncScrollBars();
-    QAbstractScrollArea::wheelEvent(event);
-}
-
 void COrvexView::keyPressEvent(QKeyEvent* event)
 {
     SyncScrollBars();
@@ -455,7 +416,7 @@ void COrvexView::keyPressEvent(QKeyEvent* event)
     else if (event == QKeySequence::MoveToEndOfDocument)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     else
-        QAbstractScrollArea::keyPressEvent(event);
+        RowScrollArea::keyPressEvent(event);
 }
 
 void COrvexView::Copy() const
@@ -479,7 +440,7 @@ void COrvexView::contextMenuEvent(QContextMenuEvent* event)
 
 void COrvexView::changeEvent(QEvent* event)
 {
-    QAbstractScrollArea::changeEvent(event);
+    RowScrollArea::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
         m_lineImages.clear();
     if (event->type() == QEvent::FontChange) {

@@ -1,5 +1,4 @@
 #pragma once
-#include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QCache>
 #include <QImage>
@@ -9,9 +8,9 @@
 #include "core/Clock.h"
 #include "wistrel/core/LogKeeper.h"
 #include "wistrel/widgets/AsciiGlyphs.h"
+#include "wistrel/widgets/RowScrollArea.h"
 
 class QMenu;
-class QTimer;
 class QPainter;
 class QPrinter;
 
@@ -20,7 +19,7 @@ namespace wistrel {
 // The read-only monitor view. Its text is kept in the core's buffer (with "\r\n" line ends, as
 // the log files store it) and shown line by line without the "\r": the widget draws only the
 // lines in sight, all of one height, so a busy line costs the few lines that come into view.
-class COrvexView : public QAbstractScrollArea {
+class COrvexView : public RowScrollArea {
     Q_OBJECT
 public:
     COrvexView(const LogSettings& settings, platform::Clock& clock, QWidget* parent = nullptr);
@@ -51,21 +50,15 @@ public:
     // Draws the text on pages with half-inch margins.
     void PrintOn(QPainter& painter, QPrinter& printer) const;
 
-    // How long the scroll bars may lag behind text that keeps coming (ms).
-    static constexpr int kBarLag = 1000;
-    // Brings the scroll bars up to date at once.
-    void SyncScrollBars();
-
 protected:
+    int RowTotal() const override { return m_shownLines; }
+    void UpdateHorizontalRange() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -78,15 +71,13 @@ private:
     };
 
     QString LineText(int line) const;
-    // A line of plain ASCII, unselected, from the line images; false for other text.
-    bool DrawPlainLine(QPainter& painter, QPoint topLeft, std::string_view bytes);
+    // A line of plain ASCII, unselected, from the line images: the width it covers, background
+    // included; -1 for other text.
+    int DrawPlainLine(QPainter& painter, QPoint topLeft, std::string_view bytes);
     int LineWidth(int line) const;
     Place PlaceAt(QPoint point) const;
     void SetSelection(Place anchor, Place caret);
     void ShowPlace(Place place);
-    void UpdateHorizontalRange();
-    // Shows `first` at the top, moving the pixels already drawn where it can.
-    void ScrollLinesTo(int first);
     void UpdateMetrics();
     void Copy() const;
 
@@ -99,16 +90,12 @@ private:
     std::size_t m_shownLastLength = 0;
     int m_widestLine = 0;
     int m_measuredLines = 0;
-    int m_lineHeight = 1;
     int m_ascent = 0;
     int m_charWidth = 1;
     AsciiGlyphs m_glyphs;
     static constexpr qsizetype kLineImageBytes = 4 << 20;
     QCache<QByteArray, QImage> m_lineImages; // drawn lines by their text
     qreal m_lineImageRatio = 1;
-    int m_first = 0; // the first line on screen; the vertical bar catches up with it
-    QTimer* m_barTimer = nullptr;
-    bool m_syncing = false;
     Place m_anchor, m_caret;
     bool m_selecting = false;
     QMenu* m_menu = nullptr;

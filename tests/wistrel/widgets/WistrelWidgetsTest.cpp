@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -448,6 +449,106 @@ private slots:
         QVERIFY(ShownText(frame).endsWith(QStringLiteral("Sync/Nosie (0x5A)...\n") +
                                           QString::fromStdString(frame.Monitor().History(0)).remove(QLatin1Char('\r'))
                                               .prepend(QString::fromLatin1(wistrel::CFrameCapture::kSeparator))));
+    }
+
+    // The view and the list paint every pixel of what they show themselves: the margin, the rest
+    // of each line or row, and what lies below the last one.
+    void viewAndListPaintTheirWholeArea()
+    {
+        CMainFrame frame(*m_profile);
+        frame.resize(800, 600);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        testsupport::TempFolder files("wistrel-paint");
+        files.Write("lines.txt", "short\r\n\r\nplain text line\r\n\xED\x95\x9C\xEA\xB8\x80 not plain\r\nlast");
+        QVERIFY(frame.OpenFile(QString::fromStdString(files.File("lines.txt"))));
+        Feed(frame, Numbered(1));
+        List(frame);
+        const auto unpainted = [](QWidget* viewport, int right, int bottom) {
+            const QImage image = viewport->grab().toImage();
+            const QColor base = viewport->palette().color(QPalette::Base);
+            int other = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    other += (x >= right || y >= bottom || x < 2) && image.pixelColor(x, y) != base;
+            return other;
+        };
+        // the view's text ends well before its right edge; both end well before the bottom
+        QWidget* view = frame.View()->viewport();
+        QCOMPARE(unpainted(view, view->width() / 2, view->height() / 2), 0);
+        QWidget* list = frame.FrameBar()->List()->viewport();
+        QCOMPARE(unpainted(list, list->width(), 2 * frame.FrameBar()->List()->RowRect(0).height()), 0);
+    }
+
+    // A text wider than its column stops at the column's edge: nothing of it reaches the next one.
+    void cellTextStaysInsideItsColumn()
+    {
+        wistrel::CFrameList list;
+        list.resize(700, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        wistrel::FrameColumns row;
+        row[0] = "1";
+        row[2] = std::string(40, 'W'); // far wider than its 50 pixels
+        list.InsertAtTop({row}, 1000);
+        const QImage image = list.viewport()->grab().toImage();
+        const QRect rowRect = list.RowRect(0);
+        const QColor base = list.palette().color(QPalette::Base);
+        const auto inked = [&](int left, int right) {
+            int pixels = 0;
+            for (int y = rowRect.top(); y <= rowRect.bottom(); ++y)
+                for (int x = left; x < right; ++x)
+                    pixels += image.pixelColor(x, y) != base;
+            return pixels;
+        };
+        QHeaderView* header = list.Header();
+        const int cut = header->sectionViewportPosition(2), next = header->sectionViewportPosition(3);
+        QVERIFY(inked(cut, next) > 0);
+        QCOMPARE(inked(next, next + header->sectionSize(3)), 0);
+    }
+
+    // A scroll bar repaints when its handle moves, not for every row that leaves it where it was;
+    // it still comes and goes with the rows.
+    void scrollBarRepaintsOnlyWhenItsHandleMoves()
+    {
+        wistrel::CFrameList list;
+        list.resize(500, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QScrollBar* bar = list.verticalScrollBar();
+        const auto rows = [](int count) {
+            std::vector<wistrel::FrameColumns> added(static_cast<std::size_t>(count));
+            for (auto& row : added)
+                row[0] = "7";
+            return added;
+        };
+        list.InsertAtTop(rows(2), 1000);
+        list.SyncScrollBars();
+        QApplication::processEvents();
+        QVERIFY(!bar->isVisible());
+
+        PaintedArea painted(bar);
+        list.InsertAtTop(rows(300), 1000);
+        list.SyncScrollBars();
+        QTRY_VERIFY(bar->isVisible() && painted.events > 0);
+        // what is still to be drawn of the bar's coming is drawn now
+        QApplication::processEvents();
+        list.repaint();
+        painted.events = 0;
+        for (int i = 0; i < 5; ++i) {
+            list.InsertAtTop(rows(20), 1000); // the handle, as short as it gets, stays at the top
+            list.SyncScrollBars();
+            QApplication::processEvents();
+        }
+        QCOMPARE(bar->maximum(), list.RowCount() - list.viewport()->height() / list.RowRect(0).height());
+        QCOMPARE(painted.events, 0);
+
+        list.ScrollToRow(list.RowCount() - 1);
+        QTRY_VERIFY(painted.events > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+
+        list.Clear();
+        QTRY_VERIFY(!bar->isVisible());
     }
 
     // The scroll bars catch up with text that keeps coming, and are brought up to date before use.

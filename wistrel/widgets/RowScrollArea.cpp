@@ -1,0 +1,158 @@
+#include "wistrel/widgets/RowScrollArea.h"
+
+#include <QEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimer>
+#include <algorithm>
+
+namespace wistrel {
+namespace {
+
+// A scroll bar that repaints only when what it shows changes. Over thousands of rows that keep
+// coming its handle mostly stays put to the pixel, and drawing a bar costs far more than a row.
+class SteadyScrollBar final : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+    // Range, steps and value set until Release show once, and only if the bar then looks
+    // different: a range that grows before the value follows would otherwise move the handle
+    // there and back.
+    void Hold() { m_holding = true; }
+    void Release()
+    {
+        m_holding = false;
+        if (Look() != m_shown)
+            update();
+    }
+
+    // A new range from 0 that the scroll area does not hear of while the bar stays needed: it
+    // would lay its bars out again and repaint them, frame and all, for nothing. A range that
+    // cuts the value is told as usual, so the area's idea of the value stays right.
+    void SetRange(int maximum)
+    {
+        maximum = std::max(0, maximum);
+        const bool quiet = value() <= maximum && (maximum > 0) == (this->maximum() > 0);
+        const QSignalBlocker blocker(quiet ? this : nullptr);
+        setRange(0, maximum);
+    }
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change != SliderOrientationChange && (m_holding || Look() == m_shown))
+            return;
+        QScrollBar::sliderChange(change);
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        m_shown = Look();
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    struct Looks {
+        QRect handle;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        bool operator==(const Looks&) const = default;
+    };
+
+    Looks Look() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                value() == minimum(), value() == maximum()};
+    }
+
+    Looks m_shown;
+    bool m_holding = false;
+};
+
+} // namespace
+
+RowScrollArea::RowScrollArea(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal));
+    m_barTimer = new QTimer(this);
+    m_barTimer->setSingleShot(true);
+    m_barTimer->setInterval(kBarLag);
+    connect(m_barTimer, &QTimer::timeout, this, &RowScrollArea::SyncScrollBars);
+    verticalScrollBar()->setSingleStep(1);
+    // A bar that lags behind is brought up to date before anyone uses it.
+    verticalScrollBar()->installEventFilter(this);
+}
+
+void RowScrollArea::SetRowHeight(int height) { m_rowHeight = std::max(1, height); }
+
+int RowScrollArea::VisibleRowCount() const { return std::max(1, viewport()->height() / m_rowHeight); }
+
+void RowScrollArea::SyncScrollBars()
+{
+    m_barTimer->stop();
+    auto* vertical = static_cast<SteadyScrollBar*>(verticalScrollBar());
+    auto* horizontal = static_cast<SteadyScrollBar*>(horizontalScrollBar());
+    vertical->Hold();
+    horizontal->Hold();
+    const int visible = VisibleRowCount();
+    m_syncing = true;
+    vertical->setPageStep(visible);
+    vertical->SetRange(RowTotal() - visible);
+    vertical->setValue(m_first);
+    m_syncing = false;
+    UpdateHorizontalRange();
+    vertical->Release();
+    horizontal->Release();
+}
+
+void RowScrollArea::SetHorizontalRange(int maximum)
+{
+    static_cast<SteadyScrollBar*>(horizontalScrollBar())->SetRange(maximum);
+}
+
+void RowScrollArea::BarFollowsLater()
+{
+    if (!m_barTimer->isActive())
+        m_barTimer->start();
+}
+
+void RowScrollArea::ScrollRowsTo(int first)
+{
+    const int moved = first - m_first;
+    m_first = first;
+    if (std::abs(moved) >= VisibleRowCount())
+        viewport()->update();
+    else if (moved != 0)
+        viewport()->scroll(0, -moved * m_rowHeight);
+}
+
+bool RowScrollArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == verticalScrollBar() && m_barTimer->isActive() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel ||
+         event->type() == QEvent::KeyPress))
+        SyncScrollBars();
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void RowScrollArea::scrollContentsBy(int dx, int dy)
+{
+    // the horizontal bar counts pixels; the vertical one counts rows and may lag behind the first row
+    if (dx != 0)
+        viewport()->scroll(dx, 0);
+    if (dy != 0 && !m_syncing)
+        ScrollRowsTo(verticalScrollBar()->value());
+}
+
+void RowScrollArea::wheelEvent(QWheelEvent* event)
+{
+    SyncScrollBars();
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+} // namespace wistrel
