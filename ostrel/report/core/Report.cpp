@@ -68,15 +68,49 @@ int SpreadColumns(std::vector<DrawnText>& items, const TextWidth& width, int gap
     for (std::size_t i = 0; i < items.size(); ++i)
         columns[items[i].x].push_back(i);
     std::map<int, int> placed;
-    for (const auto& [x, members] : columns) {
-        int at = x;
-        for (std::size_t i : members)
-            if (left[i]) {
-                const DrawnText& before = items[*left[i]];
-                at = std::max(at, placed.at(before.x) + widths[*left[i]] + gap);
-            }
-        placed[x] = at;
+    const auto place = [&](const std::map<int, int>& least) {
+        for (const auto& [x, members] : columns) {
+            int at = least.count(x) ? least.at(x) : x;
+            for (std::size_t i : members)
+                if (left[i]) {
+                    const DrawnText& before = items[*left[i]];
+                    at = std::max(at, placed.at(before.x) + widths[*left[i]] + gap);
+                }
+            placed[x] = at;
+        }
+    };
+    place({});
+    // A heading drawn between two columns of cells keeps its place between them as they move. A
+    // table's lines hold three texts or more (titles and the page header fewer); its headings are
+    // on the first of them on each page.
+    const auto inTable = [&lines, &items](std::size_t i) { return lines.at({items[i].page, items[i].y}).size() >= 3; };
+    std::map<int, int> headingLine; // by page
+    for (const auto& [line, indexes] : lines)
+        if (indexes.size() >= 3 && !headingLine.count(line.first))
+            headingLine[line.first] = line.second;
+    std::map<int, bool> cells; // the table's columns by x: of cells, or of headings only
+    for (const auto& [x, members] : columns)
+        if (std::all_of(members.begin(), members.end(), inTable))
+            cells[x] = std::any_of(members.begin(), members.end(),
+                                   [&](std::size_t i) { return items[i].y != headingLine.at(items[i].page); });
+    std::map<int, int> least;
+    for (const auto& [x, ofCells] : cells) {
+        if (ofCells)
+            continue;
+        std::optional<int> before, after;
+        for (const auto& [other, otherOfCells] : cells)
+            if (otherOfCells && other < x)
+                before = other;
+            else if (otherOfCells && other > x && !after)
+                after = other;
+        if (before && after)
+            least[x] = placed[*before] + static_cast<int>(static_cast<long long>(x - *before) *
+                                                           (placed[*after] - placed[*before]) / (*after - *before));
+        else if (before)
+            least[x] = x + placed[*before] - *before;
     }
+    if (!least.empty())
+        place(least);
     int rightEnd = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         items[i].x = placed.at(items[i].x);

@@ -74,8 +74,9 @@ using TextWidth = std::function<int(std::string_view)>;
 // Keeps drawn texts from overprinting one another on a line. The texts drawn at one x form a
 // column across every line and page; a column keeps its x unless a text of an earlier column on a
 // line they share reaches into it: then the whole column starts `gap` after the widest such text.
-// The columns keep their order and, where the texts fit, their places. Returns the right end of
-// the furthest text.
+// A heading drawn between two columns of cells keeps its place between them in proportion as they
+// move. The columns keep their order and, where the texts fit, their places. Returns the right end
+// of the furthest text.
 int SpreadColumns(std::vector<DrawnText>& items, const TextWidth& width, int gap);
 
 // Local calendar time as the header prints it.

@@ -174,6 +174,23 @@ TEST(SpreadColumns, ColumnsStartAfterTheWidestTextBeforeThem)
     EXPECT_EQ(right, std::max(370 + 50, 500 + 130));
 }
 
+// A heading drawn between the date and time columns stays between them when they move right, and
+// the page number on a line of its own stays where it was.
+TEST(SpreadColumns, AHeadingBetweenTwoColumnsMovesWithThem)
+{
+    std::vector<DrawnText> items{
+        {1, 400, 10, "Page 1"},
+        {1, 0, 20, "No."},  {1, 100, 20, "Target"},           {1, 280, 20, "Time"},
+        {1, 0, 30, "1"},    {1, 100, 30, "long target text"}, {1, 250, 30, "2009/12/31"}, {1, 350, 30, "23:59"},
+    };
+    SpreadColumns(items, TenPerCharacter, 5);
+    EXPECT_EQ(items[0].x, 400);
+    EXPECT_EQ(items[6].x, 265);      // the date after the target
+    EXPECT_EQ(items[7].x, 265 + 100 + 5);
+    // three tenths of the way from the date to the time, as it was drawn
+    EXPECT_EQ(items[3].x, 265 + 30 * (370 - 265) / 100);
+}
+
 TEST(SpreadColumns, TextsThatFitKeepTheirPlaces)
 {
     std::vector<DrawnText> items{{1, 0, 20, "ab"}, {1, 100, 20, "cd"}, {1, 200, 20, "ef"}};
