@@ -1,8 +1,9 @@
 #include "vimbrel/shell/core/BoardPrograms.h"
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
+
+#include "core/FileIo.h"
 
 namespace vimbrel {
 namespace {
@@ -127,16 +128,19 @@ BoardProgramResult LoadBoardProgram(const std::filesystem::path& folder, BoardPr
 {
     const std::filesystem::path path = folder / BoardProgramFileName(id);
     BoardProgramResult result;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        result.error = "The board program " + path.string() +
-                       " is missing. Put the program for your board there (see the README of the board "
-                       "programs folder).";
+    // a FIFO or device by that name is refused before a byte is read, so it cannot hang the program
+    std::vector<std::uint8_t> bytes;
+    if (const platform::FileError failed = platform::ReadFile(path.string(), kMaxBoardProgramBytes, bytes)) {
+        if (failed.kind == platform::FileErrorKind::NotFound)
+            result.error = "The board program " + path.string() +
+                           " is missing. Put the program for your board there (see the README of the board "
+                           "programs folder).";
+        else
+            result.error = failed.Text() + "\nPut the program for your board there (" + path.string() + ").";
         return result;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    result = ParseBoardProgram(text.str(), id, path.string());
+    result = ParseBoardProgram(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), id,
+                               path.string());
     if (result.program && result.program->placeholder && !allowPlaceholder) {
         result.program.reset();
         result.error = "The board program " + path.string() +

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -49,8 +50,12 @@ std::filesystem::path FindBoardProgramsFolder(const std::string& configured, con
 // their CPU type followed by three 0 words; the two words must be one word each.
 BoardProgramResult ParseBoardProgram(std::string_view text, BoardProgramId id, const std::string& fileName);
 
+// The longest board program file read (the kernels are a few kilobytes of text).
+inline constexpr std::size_t kMaxBoardProgramBytes = 1 << 20;
+
 // Reads one program from the folder. A placeholder is refused unless allowed; the
-// message names the file the user must supply.
+// message names the file the user must supply. A FIFO, device or folder by the program's
+// name, or a file longer than kMaxBoardProgramBytes, is refused with the reason.
 BoardProgramResult LoadBoardProgram(const std::filesystem::path& folder, BoardProgramId id, bool allowPlaceholder);
 
 // The kernel the flash commands send for a CPU type and chip.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "SimBoard.h"
@@ -112,6 +113,27 @@ TEST(BoardPrograms, RealProgramsLoadAndBrokenOnesAreExplained)
     const BoardProgramResult missing = LoadBoardProgram(folder.path, BoardProgramId::C3xKernelC, true);
     EXPECT_FALSE(missing.program);
     EXPECT_NE(missing.error.find("c3x-kernel-c.txt is missing"), std::string::npos) << missing.error;
+}
+
+// What lies under a program's name but is no program file is refused at once with the reason,
+// before a byte is read: a FIFO would otherwise wait for a writer for ever.
+TEST(BoardPrograms, NoFileByTheNameIsRefusedWithoutWaiting)
+{
+    TempFolder folder;
+    const fs::path fifo = folder.path / BoardProgramFileName(BoardProgramId::C3xLinkTest);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const BoardProgramResult fromFifo = LoadBoardProgram(folder.path, BoardProgramId::C3xLinkTest, true);
+    EXPECT_FALSE(fromFifo.program);
+    EXPECT_NE(fromFifo.error.find("not a regular file"), std::string::npos) << fromFifo.error;
+    EXPECT_NE(fromFifo.error.find(fifo.string()), std::string::npos) << fromFifo.error;
+
+    fs::create_directory(folder.path / BoardProgramFileName(BoardProgramId::C3xKernelCheck));
+    EXPECT_FALSE(LoadBoardProgram(folder.path, BoardProgramId::C3xKernelCheck, true).program);
+
+    folder.Write(BoardProgramId::C3xKernelA, std::string(kMaxBoardProgramBytes + 1, ' '));
+    const BoardProgramResult tooLong = LoadBoardProgram(folder.path, BoardProgramId::C3xKernelA, true);
+    EXPECT_FALSE(tooLong.program);
+    EXPECT_EQ(tooLong.error.find("missing"), std::string::npos) << tooLong.error;
 }
 
 TEST(BoardPrograms, KernelByCpuAndChip)
