@@ -380,13 +380,22 @@ void CVimbrelApp::OnAppAbout()
     QDialog about(m_frame.get());
     about.setObjectName(QStringLiteral("d100"));
     about.setWindowTitle(QStringLiteral("Vimbrel  INFORMATION"));
+    // the program's picture at the left of the three lines, OK below
+    auto* icon = new QLabel(&about);
+    icon->setObjectName(QStringLiteral("icon"));
+    icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    icon->setAlignment(Qt::AlignTop);
     auto* text = new QLabel(QStringLiteral("Vimbrel %1\nDSP board tool for the MOLT4K recloser control\nOrvex K&M Co. Ltd.")
                                 .arg(QCoreApplication::applicationVersion()),
                             &about);
+    text->setObjectName(QStringLiteral("text"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
     connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon);
+    row->addWidget(text, 1);
     auto* layout = new QVBoxLayout(&about);
-    layout->addWidget(text);
+    layout->addLayout(row);
     layout->addWidget(buttons);
     about.exec();
 }

@@ -2,6 +2,8 @@
 // source editor's toolbar and the user-tools dialog's buttons show ours once Vimbrel's icons are
 // installed and the windows are shown.
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolBar>
@@ -13,6 +15,7 @@
 #include "vimbrel/support/MemorySettingsStore.h"
 #include "vimbrel/support/VimbrelAppFixture.h"
 #include "support/IconChecks.h"
+#include "support/ModalDriver.h"
 
 class ProgramIconsTest : public QObject, private vimbrel_testing::VimbrelAppFixture<boardsim::SimBoard> {
     Q_OBJECT
@@ -51,6 +54,25 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         VerifyRules(frame, "CMainFrame");
         VerifyRules(frame, "CEditerFrame");
+    }
+
+    // "About Vimbrel" shows the program's picture at the left of its lines.
+    void theAboutBoxShowsTheProgramsPicture()
+    {
+        CMainFrame* frame = StartApp({.quietStatusPoll = true});
+        QVERIFY(frame);
+        QString title;
+        QImage shown;
+        testsupport::WhenModalOf<QDialog>([&](QDialog* box) {
+            title = box->windowTitle();
+            if (const auto* icon = box->findChild<QLabel*>(QStringLiteral("icon")))
+                shown = icon->pixmap().toImage();
+            box->accept();
+        });
+        m_app->OnAppAbout();
+        QCOMPARE(title, QStringLiteral("Vimbrel  INFORMATION"));
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown, molt4k::icons::AppIcon(QStringLiteral("molt4k-vimbrel")).pixmap(32, 32).toImage());
     }
 
     void theUserToolsDialogsButtonsShowTheirPictures()
