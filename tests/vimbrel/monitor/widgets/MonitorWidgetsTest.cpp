@@ -271,6 +271,36 @@ private slots:
         view->OnChangeData();  // no row: nothing happens
     }
 
+    // On a C3x board "Get Data" polls only after a link test: a board that does not answer leaves
+    // the new window unchecked without a word, and ticking the box then says so and unticks it.
+    void c3xGetDataStartsOnlyAfterALinkTest()
+    {
+        QVERIFY(Start(1));
+        m_board->Faults().deadLine = true;
+        m_app->MainFrame()->Board().WaitIdle();
+        QCoreApplication::processEvents();
+        m_prompts.Clear();
+        CRegisterView* view = OpenRegisterWindow(*m_app, 500, 220);
+        QVERIFY(view);
+        m_app->MainFrame()->Board().WaitIdle();
+        QCoreApplication::processEvents();
+        QVERIFY(!view->GetData()->isChecked());
+        QVERIFY(!view->PollTimer()->isActive());
+        QVERIFY(PromptTexts().isEmpty());
+
+        view->GetData()->click();
+        QTRY_COMPARE(PromptTexts(), QStringList{QStringLiteral("Can't Communicate with DSP B/D!!!")});
+        QVERIFY(!view->GetData()->isChecked());
+        QVERIFY(!view->PollTimer()->isActive());
+
+        m_board->Faults().deadLine = false;
+        BootBoard();
+        view->GetData()->click();
+        QTRY_VERIFY(view->PollTimer()->isActive());
+        QVERIFY(view->GetData()->isChecked());
+        QCOMPARE(PromptTexts().size(), 1);
+    }
+
     void dataMonitorWatchesTheLoadedProgramsVariables()
     {
         QVERIFY(Start(1));
