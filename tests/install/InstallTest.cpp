@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -144,6 +145,17 @@ TEST_F(Install, EveryProgramHasAValidEntryWithItsIcon)
         EXPECT_EQ(keys.value("Icon"), "molt4k-" + program);
         const QString icon = Prefixed("share/icons/hicolor/scalable/apps/" + keys.value("Icon") + ".svg");
         EXPECT_TRUE(QFileInfo(icon).size() > 0) << qPrintable(icon);
+        // and as bitmaps of the theme's sizes, drawn (not empty) at their size
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString png = Prefixed(QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(size) + keys.value("Icon") + ".png");
+            const QImage image(png);
+            ASSERT_EQ(image.size(), QSize(size, size)) << qPrintable(png);
+            int drawn = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    drawn += qAlpha(image.pixel(x, y)) > 0;
+            EXPECT_GT(drawn, size * size / 4) << qPrintable(png);
+        }
     }
 }
 
