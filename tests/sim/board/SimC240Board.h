@@ -41,7 +41,8 @@ struct C240Faults {
 // byte protocol (data bit 3 held), and with data bit 3 low an IEEE 1149.1 TAP
 // whose emulation path reads the placeholder templates' fields to reach the
 // program, data and I/O spaces and runs the placeholder algorithms at 0xFE00 on
-// 16K words of on-chip flash and an external flash at 0x8000.
+// 16K words of on-chip flash and an external flash at 0x8000. A reset starts the demo
+// program (DemoProgram.h) when it is in the flash; its clock drives the demo's values.
 class SimC240Board final : public ChargedPort {
 public:
     enum class Tap {
