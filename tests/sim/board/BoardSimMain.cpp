@@ -1,7 +1,6 @@
 // board-sim: Vimbrel on the simulated POD and board.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -23,12 +22,15 @@ void Usage()
                  "                 [--dead-line] [--wrong-echo] [--erase-never-done] [--dq5] [--verify-mismatch K]\n"
                  "                 [--bad-check-once] [--never-halts] [--clear-fails] [--erase-fails]\n"
                  "                 [--external-erase-fails] [--verify-fails]   (C240 board)\n"
-                 "                 [--demo]   (C31/C32: a demo program to flash, whose variables change once it runs)\n"
+                 "                 [--demo]   (a demo program to flash, whose variables change once it runs;\n"
+                 "                            its COFF file goes to the temporary folder, and the path is printed)\n"
                  "                 [Vimbrel's own arguments, e.g. --no-splash]\n"
                  "flash chips: AM29F010 AM29F040 HY29F040 AT29C010A AT29C020 AT29C040A\n"
                  "Set Vimbrel's CPU type and flash type (configuration dialog or profile) to match the board.\n"
                  "The C31/C32 board's boot switch follows Flash Write: on ROM when its success text asks for it,\n"
-                 "back on serial when a new Flash Write is confirmed (--boot sets where it starts).\n";
+                 "back on serial when a new Flash Write is confirmed (--boot sets where it starts).\n"
+                 "The C240 board runs the demo once it is in the on-chip flash and a reset started the board\n"
+                 "(JTAG RESET, H/W RESET or RESET; a Flash Write ends in the start-up code too).\n";
 }
 
 } // namespace
@@ -121,9 +123,20 @@ int main(int argc, char** argv)
         InstallBufferWindows(app);
         InstallMonitorWindows(app);
     };
-    if (c240 && demo)
-        std::cerr << "board-sim: the demo program runs on the C31/C32 boards only\n";
+    // The demo's COFF file: open it, Flash Write it, reset, then watch its variables.
+    if (demo) {
+        std::string error;
+        const std::filesystem::path file =
+            c240 ? boardsim::WriteDemoFile("vimbrel-demo-c240.out", boardsim::C240DemoCoff(), error)
+                 : boardsim::WriteDemoFile("vimbrel-demo-c3x.out", boardsim::DemoCoff(), error);
+        if (file.empty()) {
+            std::cerr << "board-sim: cannot write the demo program: " << error << "\n";
+            return 1;
+        }
+        std::cerr << "board-sim: demo program " << file.string() << "\n";
+    }
     if (c240) {
+        // The board knows the demo by its code in the flash: nothing to switch on.
         boardsim::SimC240Board board(config.pod, config.powered);
         board.Faults() = c240Faults;
         board.ChargeInRealTime(std::chrono::microseconds(chargeUs));
@@ -132,19 +145,8 @@ int main(int argc, char** argv)
     }
     boardsim::SimBoard board(config);
     board.Faults() = faults;
-    if (demo) {
-        // The matching COFF file: open it, Flash Write it, RESET, then watch its variables.
-        const std::filesystem::path file = std::filesystem::temp_directory_path() / "vimbrel-demo-c3x.out";
-        const std::vector<std::uint8_t> coff = boardsim::DemoCoff();
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(coff.data()), static_cast<std::streamsize>(coff.size()));
-        if (!out) {
-            std::cerr << "board-sim: cannot write " << file << "\n";
-            return 1;
-        }
-        std::cerr << "board-sim: demo program " << file.string() << "\n";
+    if (demo)
         board.SetDemo(true);
-    }
     board.Flash().Faults() = flashFaults;
     board.Flash().SetEraseDuration(platform::Millis(eraseMs));
     board.ChargeInRealTime(std::chrono::microseconds(chargeUs));

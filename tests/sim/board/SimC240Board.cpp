@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "DemoProgram.h"
+
 namespace boardsim {
 namespace {
 
@@ -54,8 +56,8 @@ bool Allowed(Tap from, bool tms)
 
 } // namespace
 
-SimC240Board::SimC240Board(PodKind pod, bool powered)
-    : m_pod(pod), m_powered(powered), m_flash(kOnChipFlashWords, 0xFFFF), m_external(0x8000, 0xFFFF),
+SimC240Board::SimC240Board(PodKind pod, bool powered, platform::Clock& clock)
+    : m_pod(pod), m_powered(powered), m_clock(clock), m_flash(kOnChipFlashWords, 0xFFFF), m_external(0x8000, 0xFFFF),
       m_path(kPathBits, 0)
 {
     for (auto& space : m_memory)
@@ -68,8 +70,10 @@ void SimC240Board::WriteControl(std::uint8_t value)
     Charge();
     const bool wasRunning = (m_controlPins & 0x04) != 0;
     m_controlPins = static_cast<std::uint8_t>(value ^ kControlInverted);
-    if (m_pod != PodKind::None && m_powered && !wasRunning && (m_controlPins & 0x04))
+    if (m_pod != PodKind::None && m_powered && !wasRunning && (m_controlPins & 0x04)) {
         ++m_resets;
+        StartFlashedProgram();
+    }
 }
 
 std::uint8_t SimC240Board::ReadStatus()
@@ -159,6 +163,7 @@ void SimC240Board::MonitorByte(std::uint8_t byte)
         };
         const std::size_t n = m_message.size();
         if (read && n == 6 && byte == 0xD8) {
+            UpdateDemo();
             m_readWord = Memory(space, nibbles(1));
             next = static_cast<std::uint8_t>(m_readWord >> 8);
         } else if (read && n == 7 && byte == 0xE8) {
@@ -232,6 +237,7 @@ void SimC240Board::CaptureDr()
     const bool wordRead = (m_access == Access::ProgramRead && m_ir == kIrAccess) ||
                           (m_access == Access::DataRead && m_ir == kIrPath);
     if (wordRead) {
+        UpdateDemo();
         const std::uint16_t word = m_access == Access::ProgramRead ? ProgramRead(m_pointer) : Memory(1, m_pointer);
         m_capture.assign(46, 0);
         for (int i = 0; i < 16; ++i)
@@ -387,6 +393,8 @@ void SimC240Board::IoWrite(std::uint16_t address, std::uint16_t value)
 
 void SimC240Board::Execute(std::uint16_t address)
 {
+    // The CPU leaves the flashed program for the code it was started on.
+    StopFlashedProgram();
     m_halted = false;
     m_pollsLeft = m_faults.neverHalts ? 0 : m_runPolls;
     // Once halted the CPU state is back in the path, the counter past the start.
@@ -413,6 +421,10 @@ void SimC240Board::Execute(std::uint16_t address)
         return at < kOnChipFlashWords ? m_flash[at] : m_external[(at - kExternalFlashFirst) & 0x7FFF];
     };
     switch (id) {
+    case 6:
+        // The start-up code ends in the flashed program.
+        StartFlashedProgram();
+        break;
     case 1:
         std::fill(m_flash.begin(), m_flash.end(), 0x0000);
         if (m_faults.clearFails)
@@ -453,6 +465,33 @@ void SimC240Board::Execute(std::uint16_t address)
     default:
         break;
     }
+}
+
+// ---- Demo ----------------------------------------------------------------
+
+bool SimC240Board::FlashHoldsDemo() const
+{
+    for (const C240DemoBlock& block : C240DemoFlash())
+        for (std::size_t i = 0; i < block.words.size(); ++i)
+            if (m_flash[(block.address + i) % kOnChipFlashWords] != block.words[i])
+                return false;
+    return true;
+}
+
+void SimC240Board::StartFlashedProgram()
+{
+    m_demoRunning = FlashHoldsDemo();
+    m_demoStart = m_clock.Now();
+}
+
+bool SimC240Board::DemoRunning() const { return m_demoRunning && FlashHoldsDemo(); }
+
+void SimC240Board::UpdateDemo()
+{
+    if (!DemoRunning())
+        return;
+    C240DemoValues(m_clock.Now() - m_demoStart,
+                   [this](std::uint16_t address, std::uint16_t value) { m_memory[1][address] = value; });
 }
 
 } // namespace boardsim

@@ -41,7 +41,8 @@ struct C240Faults {
 // byte protocol (data bit 3 held), and with data bit 3 low an IEEE 1149.1 TAP
 // whose emulation path reads the placeholder templates' fields to reach the
 // program, data and I/O spaces and runs the placeholder algorithms at 0xFE00 on
-// 16K words of on-chip flash and an external flash at 0x8000.
+// 16K words of on-chip flash and an external flash at 0x8000. A reset starts the demo
+// program (DemoProgram.h) when it is in the flash; its clock drives the demo's values.
 class SimC240Board final : public ChargedPort {
 public:
     enum class Tap {
@@ -55,7 +56,8 @@ public:
         std::vector<std::uint8_t> bits;  // shifted in, first bit first
     };
 
-    explicit SimC240Board(PodKind pod = PodKind::Pod20, bool powered = true);
+    explicit SimC240Board(PodKind pod = PodKind::Pod20, bool powered = true,
+                          platform::Clock& clock = platform::SystemClock::Instance());
 
     void WriteData(std::uint8_t value) override;
     std::uint8_t ReadStatus() override;
@@ -91,6 +93,9 @@ public:
     // The monitor bytes the board took, in order.
     const std::vector<std::uint8_t>& MonitorBytes() const { return m_monitorBytes; }
     void ClearMonitorBytes() { m_monitorBytes.clear(); }
+    // The demo program (DemoProgram.h) runs: it was in the on-chip flash when the board was
+    // last started (a reset pulse or the start-up code), and is there still.
+    bool DemoRunning() const;
 
 private:
     void MonitorWrite(std::uint8_t previous, std::uint8_t value);
@@ -107,9 +112,16 @@ private:
     void IoWrite(std::uint16_t address, std::uint16_t value);
     void Execute(std::uint16_t address);
     bool ClockEdge(std::uint8_t previous, std::uint8_t value) const;
+    // What the CPU runs from now on: the flashed program, or something else.
+    void StartFlashedProgram();
+    void StopFlashedProgram() { m_demoRunning = false; }
+    bool FlashHoldsDemo() const;
+    // A read of data memory sees what the running demo has computed by now.
+    void UpdateDemo();
 
     PodKind m_pod;
     bool m_powered;
+    platform::Clock& m_clock;
     C240Faults m_faults;
     std::uint8_t m_data = 0;
     std::uint8_t m_controlPins = 0x04;
@@ -157,6 +169,10 @@ private:
     std::vector<int> m_runs;
     std::vector<std::string> m_events;
     std::vector<std::pair<std::uint16_t, std::uint16_t>> m_chunks;
+
+    // The demo.
+    bool m_demoRunning = false;
+    platform::SteadyTime m_demoStart{};
 };
 
 // Hands the simulated C240 board out as every port.

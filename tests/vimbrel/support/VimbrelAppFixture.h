@@ -50,9 +50,9 @@ template <>
 struct SimBoardKind<boardsim::SimC240Board> {
     using Config = C240BoardConfig;
     using Ports = boardsim::SimC240PortProvider;
-    static std::unique_ptr<boardsim::SimC240Board> Make(const Config& config, platform::FakeClock&)
+    static std::unique_ptr<boardsim::SimC240Board> Make(const Config& config, platform::FakeClock& clock)
     {
-        return std::make_unique<boardsim::SimC240Board>(config.pod, config.powered);
+        return std::make_unique<boardsim::SimC240Board>(config.pod, config.powered, clock);
     }
 };
 
