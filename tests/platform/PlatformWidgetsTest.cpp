@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/PdfInfo.h"
 #include "qt/QtPromptService.h"
 #include "qt/ReportPrinter.h"
 #include "qt/WindowPlacement.h"
@@ -64,11 +65,8 @@ private slots:
         ReportPrinter::SetPdfTarget({});
         QCOMPARE(outcome, ReportPrinter::Outcome::Printed);
         QCOMPARE(drawnOn, QSize(210, 148));
-        QProcess info;
-        info.start("pdfinfo", {pdf});
-        QVERIFY(info.waitForFinished(10000));
-        const QString out = QString::fromUtf8(info.readAllStandardOutput());
-        QVERIFY2(out.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 4(19|20)(\\.\\d+)? pts")), qPrintable(out));
+        const QString size = testsupport::PdfInfo(pdf, "Page size:");
+        QVERIFY2(size.contains(QRegularExpression(testsupport::kA5LandscapePageSize)), qPrintable(size));
         // the window's printer itself is not turned into a PDF writer
         QCOMPARE(printer.outputFileName(), QString());
     }

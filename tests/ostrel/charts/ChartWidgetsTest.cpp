@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/PdfInfo.h"
 #include "ostrel/charts/widgets/CChartView.h"
 #include "ostrel/charts/widgets/CFaultWaveDlg.h"
 #include "ostrel/charts/widgets/CGraphConfigDlg.h"
@@ -413,10 +414,7 @@ private slots:
         const QString out = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(out.contains("Fault Waveform"), qPrintable(out));
         QVERIFY2(out.contains("No. 3 Shot Count: 3 Time: 2026/12/17 10:11:12.345"), qPrintable(out));
-        QProcess info;
-        info.start("pdfinfo", {pdf});
-        QVERIFY(info.waitForFinished(30000));
-        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\b")));
+        QCOMPARE(testsupport::PdfInfo(pdf, "Pages:"), QStringLiteral("1"));
         dialog->accept();
     }
 

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "support/PdfInfo.h"
 #include "core/PromptService.h"
 #include "plonder/core/TcdFile.h"
 #include "plonder/widgets/CCurveListDlg.h"
@@ -658,12 +659,8 @@ private slots:
         const QString pdf = QString::fromStdString(m_folder->File("config.pdf"));
         platform::ReportPrinter::SetPdfTarget(pdf);
         F().findChild<QAction*>(QStringLiteral("c57607"))->trigger();
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {pdf});
-        QVERIFY(info.waitForFinished(10000));
-        const QString out = QString::fromUtf8(info.readAllStandardOutput());
-        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 4(19|20)(\\.\\d+)? pts"))),
-                 qPrintable(out));
+        const QString size = testsupport::PdfInfo(pdf, QStringLiteral("Page size:"));
+        QVERIFY2(size.contains(QRegularExpression(testsupport::kA5LandscapePageSize)), qPrintable(size));
     }
 
     // The caption names the file opened or saved; New keeps it.

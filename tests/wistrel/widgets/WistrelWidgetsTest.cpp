@@ -16,7 +16,6 @@
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
@@ -30,6 +29,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include "support/PdfInfo.h"
 #include "Dnp3StreamSim.h"
 #include "qt/Profile.h"
 #include "qt/ReportPrinter.h"
@@ -640,12 +640,8 @@ private slots:
         platform::ReportPrinter::SetPdfTarget(pdf);
         frame.findChild<QAction*>(QStringLiteral("a57607"))->trigger();
         platform::ReportPrinter::SetPdfTarget(QString());
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {pdf});
-        QVERIFY(info.waitForFinished(10000));
-        const QString out = QString::fromUtf8(info.readAllStandardOutput());
-        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 4(19|20)(\\.\\d+)? pts"))),
-                 qPrintable(out));
+        const QString size = testsupport::PdfInfo(pdf, QStringLiteral("Page size:"));
+        QVERIFY2(size.contains(QRegularExpression(testsupport::kA5LandscapePageSize)), qPrintable(size));
     }
 
     // Alt+F is the "Wistrel Bar" key; the File menu opens with F10 (and the mouse).

@@ -11,7 +11,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -25,6 +24,7 @@
 
 #include "qt/ReportPrinter.h"
 #include "support/ModalDriver.h"
+#include "support/PdfInfo.h"
 #include "vimbrel/buffer/widgets/BufferWindows.h"
 #include "vimbrel/editor/widgets/CEditerDoc.h"
 #include "vimbrel/editor/widgets/CEditerFrame.h"
@@ -42,17 +42,7 @@ namespace {
 constexpr int kMain = 120;
 constexpr int kChild = 121;
 
-// Page size and page count of a PDF, as pdfinfo gives them ("Pages:", "Page size:").
-QString PdfInfo(const QString& pdf, const QString& field)
-{
-    QProcess process;
-    process.start("pdfinfo", {pdf});
-    process.waitForFinished(30000);
-    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n'))
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed();
-    return {};
-}
+using testsupport::PdfInfo;
 
 } // namespace
 
