@@ -11,7 +11,8 @@ PACKAGES=(cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-nanum fonts-liberation2 poppler-utils
   srecord flex bison binutils-source xz-utils clang libclang-rt-14-dev
-  desktop-file-utils shared-mime-info)
+  desktop-file-utils shared-mime-info
+  xvfb openbox x11-utils)
 
 ensure_packages() {
   local missing=()
