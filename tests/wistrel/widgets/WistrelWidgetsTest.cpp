@@ -71,6 +71,28 @@ QString ShownText(CMainFrame& frame)
     return frame.View()->ShownText();
 }
 
+// Three minimal frames (18-byte envelopes) numbered from `first`.
+dnp3sim::Bytes ThreeMinimalFrames(int first)
+{
+    dnp3sim::Bytes bytes;
+    for (int i = 0; i < 3; ++i) {
+        const auto envelope = dnp3sim::Envelope(static_cast<std::uint16_t>(first + i), dnp3sim::MinimalFrame());
+        bytes.insert(bytes.end(), envelope.begin(), envelope.end());
+    }
+    return bytes;
+}
+
+// 2000-09-21 14:05:09.042 UTC
+platform::WallTime T0() { return platform::WallTime(std::chrono::milliseconds(969545109042LL)); }
+
+// What the reader thread hands over for one read at `at`, the read before it at `previous`.
+void HandOver(CMainFrame& frame, const dnp3sim::Bytes& bytes, platform::WallTime at, platform::WallTime previous,
+              int baudRate = 9600)
+{
+    const wistrel::ReadStamp stamp{at, previous, wistrel::CharacterTime({baudRate, 'N', 8, 1}), bytes.size()};
+    static_cast<wistrel::CommPortOwner&>(frame).OnPortBytes(bytes, stamp, 1);
+}
+
 // The area a widget repainted, from its paint events.
 class PaintedArea final : public QObject {
 public:
@@ -163,6 +185,55 @@ private slots:
         QTRY_VERIFY(!frame.SelectedFrameDialog());
         frame.FrameBar()->RecallRow(5);
         QVERIFY(frame.SelectedFrameDialog());
+    }
+
+    // The list and the Selected Frame dialog give each frame the time its last byte came off
+    // the line, not the time its batch was handed over.
+    void framesOfOneBatchShowTheirOwnTimes()
+    {
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        platform::FakeClock clock(T0());
+        CMainFrame frame(*m_profile, clock);
+        clock.Advance(1s);
+        const platform::WallTime previous = clock.WallNow();
+        clock.Advance(60ms);
+        HandOver(frame, ThreeMinimalFrames(1), clock.WallNow(), previous);
+        clock.Advance(5ms); // the GUI thread takes the batch a little later
+        frame.Refresh();
+        wistrel::CFrameList* list = List(frame);
+        QCOMPARE(list->RowCount(), 3);
+        // the read at 10.102; the frames before the last ended 18 and 36 characters earlier
+        QCOMPARE(list->Text(0, 1), QStringLiteral("14:05:10:102"));
+        QCOMPARE(list->Text(1, 1), QStringLiteral("14:05:10:083"));
+        QCOMPARE(list->Text(2, 1), QStringLiteral("14:05:10:064"));
+        frame.FrameBar()->RecallRow(1);
+        QVERIFY(frame.SelectedFrameDialog());
+        QCOMPARE(frame.SelectedFrameDialog()->windowTitle(), QStringLiteral("수신시각 : 14:05:10:083"));
+    }
+
+    // A batch that comes 50 ms or more after the last refresh shows in the event-loop pass that
+    // brings it, without waiting for a timer; one that comes sooner shows once the 50 ms are up.
+    void batchesShowAtOnceButAtMostEvery50Ms()
+    {
+        platform::FakeClock clock(T0());
+        CMainFrame frame(*m_profile, clock);
+        wistrel::CFrameList* list = frame.FrameBar()->List();
+        clock.Advance(1s);
+        HandOver(frame, Numbered(1), clock.WallNow(), clock.WallNow());
+        QCoreApplication::sendPostedEvents(); // the hand-over's one wake-up; no timer runs
+        QCOMPARE(list->RowCount(), 1);
+
+        clock.Advance(20ms);
+        HandOver(frame, Numbered(2), clock.WallNow(), clock.WallNow());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(list->RowCount(), 1); // 20 ms after the last refresh
+        QTRY_COMPARE(list->RowCount(), 2);
+
+        clock.Advance(50ms);
+        HandOver(frame, Numbered(3), clock.WallNow(), clock.WallNow());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(list->RowCount(), 3);
     }
 
     void bufferClearEmptiesViewListAndHistory()
