@@ -91,22 +91,15 @@ void CFrameList::InsertAtTop(std::vector<FrameColumns> rows, int limit)
     if (m_hasCurrent && m_newestSerial - m_currentSerial >= m_rows.size())
         m_hasCurrent = false;
 
+    // The list keeps its place by row number, as a list control does: the rows on screen move
+    // down and the rows that came in above take their places. The rows in sight are thus the same
+    // numbers however long a capture runs, and the first hundred stay those the monitor keeps
+    // the frames of.
     BarFollowsLater();
-    if (FirstRow() == 0) {
-        // the top is in sight: the rows on screen move down and the new ones are drawn above
-        if (added < VisibleRowCount())
-            viewport()->scroll(0, added * RowHeight());
-        else
-            viewport()->update();
-        return;
-    }
-    // further down the list the same rows stay in sight
-    const int last = std::max(0, RowCount() - VisibleRowCount());
-    SetFirstRow(FirstRow() + added);
-    if (FirstRow() > last) {
-        SetFirstRow(last);
+    if (added < VisibleRowCount())
+        viewport()->scroll(0, added * RowHeight());
+    else
         viewport()->update();
-    }
 }
 
 void CFrameList::Clear()
@@ -255,8 +248,8 @@ void CFrameList::keyPressEvent(QKeyEvent* event)
 
 void CFrameList::contextMenuEvent(QContextMenuEvent* event)
 {
-    const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->pos() : RowRect(CurrentRow()).center();
-    emit rowContextRequested(RowAt(at));
+    // from the keyboard (the Menu key, Shift+F10): the highlighted row, wherever it is
+    emit rowContextRequested(event->reason() == QContextMenuEvent::Mouse ? RowAt(event->pos()) : CurrentRow());
 }
 
 void CFrameList::changeEvent(QEvent* event)

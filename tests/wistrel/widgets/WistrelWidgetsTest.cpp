@@ -6,6 +6,8 @@
 #include <QContextMenuEvent>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,6 +95,23 @@ void HandOver(CMainFrame& frame, const dnp3sim::Bytes& bytes, platform::WallTime
     static_cast<wistrel::CommPortOwner&>(frame).OnPortBytes(bytes, stamp, 1);
 }
 
+// Where a click pages a scroll bar towards its end (or its start).
+QPoint PageArea(QScrollBar* bar, bool towardsEnd)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    return bar->style()
+        ->subControlRect(QStyle::CC_ScrollBar, &option,
+                         towardsEnd ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage, bar)
+        .center();
+}
+
 // The area a widget repainted, from its paint events.
 class PaintedArea final : public QObject {
 public:
@@ -162,6 +181,7 @@ private slots:
         CMainFrame frame(*m_profile);
         for (int i = 1; i <= 120; ++i)
             Feed(frame, Numbered(i));
+        List(frame);
         frame.FrameBar()->RecallRow(99);
         wistrel::CSelectedFrameDlg* dialog = frame.SelectedFrameDialog();
         QVERIFY(dialog);
@@ -185,6 +205,111 @@ private slots:
         QTRY_VERIFY(!frame.SelectedFrameDialog());
         frame.FrameBar()->RecallRow(5);
         QVERIFY(frame.SelectedFrameDialog());
+    }
+
+    // A right click on a row in sight recalls that row's frame however the list was scrolled:
+    // the list keeps its place by row number while frames come in above, as a list control does.
+    void rightClickRecallsItsRowAfterScrolling_data()
+    {
+        QTest::addColumn<QString>("scrolling");
+        QTest::addColumn<bool>("duringCapture");
+        for (const char* scrolling : {"wheel", "scroll bar", "keys"})
+            for (const bool during : {true, false})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(scrolling),
+                                                                     during ? "during a capture" : "after it")))
+                    << QString::fromLatin1(scrolling) << during;
+    }
+
+    void rightClickRecallsItsRowAfterScrolling()
+    {
+        QFETCH(QString, scrolling);
+        QFETCH(bool, duringCapture);
+        CMainFrame frame(*m_profile);
+        frame.resize(1000, 800);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        wistrel::CFrameList* list = frame.FrameBar()->List();
+        int sequence = 0;
+        // frames as a busy line brings them: a few per refresh
+        const auto capture = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                Feed(frame, Numbered(++sequence));
+                if (sequence % 3 == 0)
+                    frame.Refresh();
+            }
+            frame.Refresh();
+            QApplication::processEvents();
+        };
+        // steps > 0 scroll towards older frames; the keys go back with Home
+        const auto scroll = [&](int steps, int framesBetween) {
+            if (scrolling == QLatin1String("keys") && steps < 0) {
+                QTest::keyClick(list, Qt::Key_Home);
+                capture(framesBetween);
+                return;
+            }
+            for (int i = 0; i < std::abs(steps); ++i) {
+                if (scrolling == QLatin1String("wheel")) {
+                    const QPoint at = list->viewport()->rect().center();
+                    QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, steps > 0 ? -120 : 120),
+                                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(list->viewport(), &wheel);
+                } else if (scrolling == QLatin1String("scroll bar")) {
+                    QScrollBar* bar = list->verticalScrollBar();
+                    list->SyncScrollBars(); // as it stands a second after the last rows came
+                    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, PageArea(bar, steps > 0));
+                } else {
+                    QTest::keyClick(list, steps > 0 ? Qt::Key_PageDown : Qt::Key_PageUp);
+                }
+                capture(framesBetween);
+            }
+        };
+        list->setFocus();
+        capture(40);
+        scroll(5, duringCapture ? 10 : 0);
+        QVERIFY(list->FirstVisibleRow() > 0);
+        capture(150); // the capture goes on while the older frames are looked at
+        scroll(-15, duringCapture ? 10 : 0);
+
+        const int row = list->FirstVisibleRow() + 2;
+        QVERIFY2(row < wistrel::kHistorySize, qPrintable(QString::number(row)));
+        const QPoint at = list->viewport()->mapTo(&frame, list->RowRect(row).center());
+        QTest::mouseClick(frame.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        QTRY_VERIFY(frame.SelectedFrameDialog());
+        QCOMPARE(frame.FrameBar()->SelectedRow(), row);
+        QCOMPARE(list->CurrentRow(), row);
+        QCOMPARE(frame.SelectedFrameDialog()->FrameText().toStdString(), frame.Monitor().History(row));
+        QCOMPARE(frame.SelectedFrameDialog()->windowTitle(), QStringLiteral("수신시각 : ") + list->Text(row, 1));
+
+        // the context menu key recalls the highlighted row, wherever the rows in sight are
+        if (duringCapture)
+            capture(4);
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), list->mapToGlobal(QPoint()));
+        QApplication::sendEvent(list->viewport(), &key);
+        const int current = list->CurrentRow();
+        QVERIFY(current >= 0 && current < wistrel::kHistorySize);
+        QCOMPARE(frame.FrameBar()->SelectedRow(), current);
+        QCOMPARE(frame.SelectedFrameDialog()->FrameText().toStdString(), frame.Monitor().History(current));
+    }
+
+    // Frames decoded and not shown yet go in above the rows in sight: a right click then recalls
+    // the frame of the row that was clicked.
+    void rightClickWhileFramesWaitRecallsTheRowClicked()
+    {
+        CMainFrame frame(*m_profile);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        for (int i = 1; i <= 10; ++i)
+            Feed(frame, Numbered(i));
+        wistrel::CFrameList* list = List(frame);
+        const QString clicked = list->Text(2, 0);
+        for (int i = 11; i <= 15; ++i)
+            Feed(frame, Numbered(i)); // decoded, not shown
+        const QPoint at = list->viewport()->mapTo(&frame, list->RowRect(2).center());
+        QTest::mouseClick(frame.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        QTRY_VERIFY(frame.SelectedFrameDialog());
+        QCOMPARE(frame.FrameBar()->SelectedRow(), 7);
+        QCOMPARE(list->Text(7, 0), clicked);
+        QCOMPARE(frame.SelectedFrameDialog()->FrameText().toStdString(), frame.Monitor().History(7));
     }
 
     // The list and the Selected Frame dialog give each frame the time its last byte came off
