@@ -14,6 +14,8 @@ namespace {
 
 // Room between a cell's edge and its text.
 constexpr int kCellPadding = 4;
+// The number and the time differ on every row; the texts of the columns from here on repeat.
+constexpr int kFirstRepeatingColumn = 2;
 
 } // namespace
 
@@ -97,7 +99,7 @@ void CFrameList::InsertAtTop(std::vector<FrameColumns> rows, int limit)
     // the frames of.
     BarFollowsLater();
     if (added < VisibleRowCount())
-        viewport()->scroll(0, added * RowHeight());
+        MoveRows(added);
     else
         viewport()->update();
 }
@@ -154,10 +156,10 @@ void CFrameList::SetCurrentRow(int row)
         m_currentSerial = m_newestSerial - static_cast<std::uint64_t>(row);
     }
     if (old >= 0)
-        viewport()->update(RowRect(old));
+        RepaintOwn(RowRect(old));
     if (m_hasCurrent) {
         ScrollToRow(row);
-        viewport()->update(RowRect(row));
+        RepaintOwn(RowRect(row));
     }
     if (CurrentRow() != old && m_hasCurrent)
         emit currentRowChanged(row);
@@ -165,6 +167,7 @@ void CFrameList::SetCurrentRow(int row)
 
 void CFrameList::paintEvent(QPaintEvent* event)
 {
+    BeginRowPaint(event->region());
     QPainter painter(viewport());
     const QRect area = event->rect();
     const int first = FirstVisibleRow();
@@ -178,12 +181,26 @@ void CFrameList::paintEvent(QPaintEvent* event)
         const int row = first + slot;
         const int top = slot * rowHeight;
         if (row >= RowCount()) {
-            painter.fillRect(QRect(0, top, width, area.bottom() + 1 - top), palette().base());
+            // below the last row: what was drawn there before goes
+            for (; slot <= area.bottom() / rowHeight; ++slot) {
+                if (const int stale = StaleRight(slot); stale > 0)
+                    painter.fillRect(QRect(0, slot * rowHeight, stale, rowHeight), palette().base());
+                SetDrawnRight(slot, 0);
+            }
             break;
         }
         const bool selected = row == current;
-        painter.fillRect(QRect(0, top, width, rowHeight), selected ? palette().highlight() : palette().base());
         const FrameColumns& cells = m_rows[static_cast<std::size_t>(row)];
+        // the row's background as far as its texts reach, or as an earlier row was drawn
+        int right = 0;
+        for (int column = 0; column < kColumnCount; ++column)
+            if (!cells[static_cast<std::size_t>(column)].empty())
+                right = m_header->sectionViewportPosition(column) + m_header->sectionSize(column);
+        right = selected ? width : std::clamp(right, 0, width);
+        // one fill per row (many small ones cost more than the pixels they spare)
+        painter.fillRect(QRect(0, top, std::max(right, StaleRight(slot)), rowHeight),
+                         selected ? palette().highlight() : palette().base());
+        SetDrawnRight(slot, right);
         for (int column = 0; column < kColumnCount; ++column) {
             const int x = m_header->sectionViewportPosition(column);
             const int size = m_header->sectionSize(column);
@@ -192,6 +209,13 @@ void CFrameList::paintEvent(QPaintEvent* event)
                 continue;
             const QRect cell(x + kCellPadding, top, size - 2 * kCellPadding, rowHeight);
             const QPoint origin(cell.left(), top + m_textTop);
+            // the texts that come back row after row are copied from images
+            if (!selected && column >= kFirstRepeatingColumn && AsciiGlyphs::IsPlain(text)) {
+                const std::string_view fitting = m_glyphs.Fitting(text, cell.width());
+                if (fitting.empty() || m_cellImages.Draw(painter, cell.topLeft(), fitting, m_glyphs, palette(),
+                                                         rowHeight, m_textTop) >= 0)
+                    continue;
+            }
             if (m_glyphs.Add(selected ? highlighted : plain, origin, text, cell.right() + 1))
                 continue;
             painter.save();
@@ -255,6 +279,8 @@ void CFrameList::contextMenuEvent(QContextMenuEvent* event)
 void CFrameList::changeEvent(QEvent* event)
 {
     RowScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        m_cellImages.Clear();
     if (event->type() == QEvent::FontChange) {
         UpdateMetrics();
         viewport()->update();

@@ -69,6 +69,7 @@ private:
     bool m_hasCurrent = false;
     int m_textTop = 0; // from a row's top to the base line of its text
     AsciiGlyphs m_glyphs;
+    TextImages m_cellImages{1 << 20};
 };
 
 } // namespace wistrel

@@ -1,5 +1,7 @@
 #pragma once
 #include <QAbstractScrollArea>
+#include <QRegion>
+#include <vector>
 
 class QTimer;
 
@@ -8,7 +10,10 @@ namespace wistrel {
 // A scroll area of rows of one height whose vertical bar counts rows. It draws only the rows in
 // sight; rows that keep coming move what is on screen by pixels at once, and the vertical bar
 // catches up a little later (redrawing it costs more than the rows) but is brought up to date
-// before anyone uses it. The monitor view and the frame list are both such areas.
+// before anyone uses it. It also keeps how far each row slot of the viewport was drawn, so that
+// a row drawn again over its own earlier drawing covers only that, not the whole width: a busy
+// line costs the width of its text, whatever the window's. The monitor view and the frame list
+// are both such areas.
 class RowScrollArea : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -34,6 +39,17 @@ protected:
     int VisibleRowCount() const;
     // Shows `first` at the top, moving the pixels already drawn where it can.
     void ScrollRowsTo(int first);
+    // Moves what is on screen by `rows` (> 0 down) and repaints the rows that come into sight.
+    void MoveRows(int rows);
+    // Repaints a part of the viewport over what this area drew there itself.
+    void RepaintOwn(const QRect& rect);
+
+    // A paint event begins with BeginRowPaint; StaleRight(slot) is then the x up to which row
+    // slot `slot` may hold pixels other than the base colour (the viewport's width where that is
+    // not known), and SetDrawnRight tells what the row drawn in the slot covers.
+    void BeginRowPaint(const QRegion& region);
+    int StaleRight(int slot) const;
+    void SetDrawnRight(int slot, int right);
     // The horizontal bar's range from 0, repainting the bar only if it then looks different.
     void SetHorizontalRange(int maximum);
     // Rows came or went: the vertical bar follows within kBarLag.
@@ -41,13 +57,24 @@ protected:
 
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Nothing is known of what the viewport holds.
+    void ForgetDrawn();
+    int SlotCount() const;
+
     int m_rowHeight = 1;
     int m_first = 0;
     QTimer* m_barTimer = nullptr;
     bool m_syncing = false;
+    std::vector<int> m_drawnRight; // per row slot of the viewport; kUnknown where not known
+    QRegion m_ownRepaint;          // parts asked to be repainted that hold this area's own drawing
+    QRegion m_paintRegion;         // of the paint event under way
+    bool m_overOwn = false;        // the paint event under way covers only such parts
 };
 
 } // namespace wistrel

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QBackingStore>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -110,6 +112,13 @@ QPoint PageArea(QScrollBar* bar, bool towardsEnd)
         ->subControlRect(QStyle::CC_ScrollBar, &option,
                          towardsEnd ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage, bar)
         .center();
+}
+
+// What the window's backing store holds of a widget: what is on screen.
+QImage OnScreen(QWidget* widget)
+{
+    const auto* store = dynamic_cast<const QImage*>(widget->window()->backingStore()->paintDevice());
+    return store ? store->copy(QRect(widget->mapTo(widget->window(), QPoint()), widget->size())) : QImage();
 }
 
 // The area a widget repainted, from its paint events.
@@ -645,6 +654,90 @@ private slots:
         QVERIFY(ShownText(frame).endsWith(QStringLiteral("Sync/Nosie (0x5A)...\n") +
                                           QString::fromStdString(frame.Monitor().History(0)).remove(QLatin1Char('\r'))
                                               .prepend(QString::fromLatin1(wistrel::CFrameCapture::kSeparator))));
+    }
+
+    // A refresh on a busy line draws the new lines and rows only as far as text was drawn in their
+    // places before: the rest of the width, background already, is not painted again. (A mark
+    // put into the backing store stands for that background, so the test can see it left alone.)
+    void refreshPaintsOnlyAsFarAsTextReaches()
+    {
+        CMainFrame frame(*m_profile);
+        frame.resize(1600, 900);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        int sequence = 0;
+        const auto refresh = [&](int frames) {
+            for (int i = 0; i < frames; ++i)
+                Feed(frame, Numbered(++sequence));
+            frame.Refresh();
+            QApplication::processEvents();
+        };
+        for (int i = 0; i < 20; ++i)
+            refresh(3);
+        auto* store = dynamic_cast<QImage*>(frame.backingStore()->paintDevice());
+        QVERIFY(store);
+        QWidget* view = frame.View()->viewport();
+        QWidget* list = frame.FrameBar()->List()->viewport();
+        const int listText = frame.FrameBar()->List()->Header()->length();
+        const QRect viewMark(view->mapTo(&frame, QPoint(view->width() / 2, 0)), QSize(view->width() / 2, view->height()));
+        const QRect listMark(list->mapTo(&frame, QPoint(listText, 0)), QSize(list->width() - listText, list->height()));
+        QVERIFY(viewMark.width() > 100 && listMark.width() > 100);
+        {
+            QPainter mark(store);
+            mark.fillRect(viewMark, Qt::red);
+            mark.fillRect(listMark, Qt::red);
+        }
+        PaintedArea viewPainted(view), listPainted(list);
+        refresh(3);
+        QVERIFY(viewPainted.events > 0 && listPainted.events > 0);
+        const auto allRed = [&](const QRect& area) {
+            for (int y = area.top(); y <= area.bottom(); y += 3)
+                for (int x = area.left(); x <= area.right(); x += 7)
+                    if (store->pixelColor(x, y) != QColor(Qt::red))
+                        return false;
+            return true;
+        };
+        QVERIFY(allRed(viewMark));
+        QVERIFY(allRed(listMark));
+    }
+
+    // Drawing only as far as text was drawn before leaves the same picture as drawing it all:
+    // after lines and rows of every width came in refreshes of every size, with a row selected
+    // and the list scrolled, what is on screen is what a full repaint draws.
+    void partRepaintsShowWhatAFullRepaintShows()
+    {
+        CMainFrame frame(*m_profile);
+        frame.resize(1200, 800);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const auto samples = dnp3sim::SampleFrames();
+        wistrel::CFrameList* list = frame.FrameBar()->List();
+        int sequence = 0;
+        for (int refresh = 0; refresh < 40; ++refresh) {
+            for (int i = 0; i < refresh % 7; ++i) {
+                ++sequence;
+                Feed(frame, dnp3sim::Envelope(static_cast<std::uint16_t>(sequence),
+                                              samples[static_cast<std::size_t>(sequence) % samples.size()]));
+                if (sequence % 5 == 0)
+                    Feed(frame, dnp3sim::Bytes{0x5A});
+            }
+            if (refresh == 12)
+                list->SetCurrentRow(3);
+            if (refresh == 25) {
+                const QPoint at = list->viewport()->rect().center();
+                QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(list->viewport(), &wheel);
+            }
+            frame.Refresh();
+            QApplication::processEvents();
+        }
+        for (QWidget* viewport : {frame.View()->viewport(), list->viewport()}) {
+            const QImage shown = OnScreen(viewport).convertToFormat(QImage::Format_RGB32);
+            const QImage full = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(shown.size(), full.size());
+            QVERIFY2(shown == full, viewport->parentWidget()->objectName().toLatin1());
+        }
     }
 
     // The view and the list paint every pixel of what they show themselves: the margin, the rest
