@@ -85,9 +85,11 @@ public:
     // How long the reader waits for a first byte before it looks at the write queue again.
     static constexpr platform::Millis kReadDeadline{50};
     // After a read that brought bytes, how long (on the clock, from that read) it lets more
-    // gather before it reads again: one wake of this thread and one hand-over to the owner per
-    // batch, yet soon enough for a window to follow the line within a tenth of a second.
-    static constexpr platform::Millis kGatherTime{60};
+    // gather before it reads again: one wake of this thread, one hand-over to the owner and one
+    // refresh of a window per batch, and a window follows the line about a tenth of a second
+    // behind. (A refresh costs the window a fixed share, whatever it brings: ten a second keep
+    // a busy 9600 line under 1 % of a core.)
+    static constexpr platform::Millis kGatherTime{100};
 
 private:
     void CommThread();

@@ -101,7 +101,7 @@ void CFrameList::InsertAtTop(std::vector<FrameColumns> rows, int limit)
     if (added < VisibleRowCount())
         MoveRows(added);
     else
-        viewport()->update();
+        RepaintOwn(viewport()->rect());
 }
 
 void CFrameList::Clear()
@@ -110,7 +110,7 @@ void CFrameList::Clear()
     m_hasCurrent = false;
     SetFirstRow(0);
     SyncScrollBars();
-    viewport()->update();
+    RepaintOwn(viewport()->rect());
 }
 
 int CFrameList::FirstVisibleRow() const { return FirstRow(); }
@@ -185,7 +185,7 @@ void CFrameList::paintEvent(QPaintEvent* event)
             for (; slot <= area.bottom() / rowHeight; ++slot) {
                 if (const int stale = StaleRight(slot); stale > 0)
                     painter.fillRect(QRect(0, slot * rowHeight, stale, rowHeight), palette().base());
-                SetDrawnRight(slot, 0);
+                SetDrawn(slot, 0);
             }
             break;
         }
@@ -197,11 +197,21 @@ void CFrameList::paintEvent(QPaintEvent* event)
             if (!cells[static_cast<std::size_t>(column)].empty())
                 right = m_header->sectionViewportPosition(column) + m_header->sectionSize(column);
         right = selected ? width : std::clamp(right, 0, width);
+        // The columns that repeat may stand in the slot as they are (a row of the same traffic
+        // as the one drawn there before): then only the number and the time are drawn again.
+        std::string repeating;
+        for (int column = kFirstRepeatingColumn; column < kColumnCount && !selected; ++column)
+            repeating.append(cells[static_cast<std::size_t>(column)]).push_back('\n');
+        const bool same = !selected && ShowsAlready(slot, repeating);
+        const int numberAndTime = std::max(0, m_header->sectionViewportPosition(kFirstRepeatingColumn));
         // one fill per row (many small ones cost more than the pixels they spare)
-        painter.fillRect(QRect(0, top, std::max(right, StaleRight(slot)), rowHeight),
+        painter.fillRect(QRect(0, top, same ? numberAndTime : std::max(right, StaleRight(slot)), rowHeight),
                          selected ? palette().highlight() : palette().base());
-        SetDrawnRight(slot, right);
-        for (int column = 0; column < kColumnCount; ++column) {
+        if (selected)
+            SetDrawn(slot, right);
+        else if (!same)
+            SetDrawn(slot, right, repeating);
+        for (int column = 0; column < (same ? kFirstRepeatingColumn : kColumnCount); ++column) {
             const int x = m_header->sectionViewportPosition(column);
             const int size = m_header->sectionSize(column);
             const std::string& text = cells[static_cast<std::size_t>(column)];

@@ -121,7 +121,7 @@ void COrvexView::Flush()
     BarFollowsLater();
     UpdateHorizontalRange();
     if (replaced) {
-        viewport()->update();
+        RepaintOwn(viewport()->rect());
         return;
     }
     const int row = std::max(0, oldLast - FirstRow());
@@ -169,7 +169,7 @@ void COrvexView::SetSelection(Place anchor, Place caret)
 {
     m_anchor = anchor;
     m_caret = caret;
-    viewport()->update();
+    RepaintOwn(viewport()->rect());
 }
 
 void COrvexView::SelectAll()
@@ -295,7 +295,7 @@ void COrvexView::paintEvent(QPaintEvent* event)
             for (; row <= area.bottom() / lineHeight; ++row) {
                 if (const int stale = StaleRight(row); stale > 0)
                     painter.fillRect(QRect(0, row * lineHeight, stale, lineHeight), base);
-                SetDrawnRight(row, 0);
+                SetDrawn(row, 0);
             }
             break;
         }
@@ -304,6 +304,9 @@ void COrvexView::paintEvent(QPaintEvent* event)
             std::string_view bytes = m_text.Line(static_cast<std::size_t>(line));
             if (current && line == m_shownLines - 1)
                 bytes = bytes.substr(0, m_shownLastLength);
+            // a line already there as it is (repeated traffic) is left alone
+            if (ShowsAlready(row, bytes))
+                continue;
             const int covered = DrawPlainLine(painter, QPoint(left, top), bytes);
             if (covered >= 0) {
                 if (left > 0)
@@ -312,12 +315,12 @@ void COrvexView::paintEvent(QPaintEvent* event)
                 const int right = std::max(0, left + covered);
                 if (const int stale = StaleRight(row); right < stale)
                     painter.fillRect(QRect(right, top, stale - right, lineHeight), base);
-                SetDrawnRight(row, right);
+                SetDrawn(row, right, bytes);
                 continue;
             }
         }
         painter.fillRect(QRect(0, top, width, lineHeight), base);
-        SetDrawnRight(row, width);
+        SetDrawn(row, width);
         const QString text = LineText(line);
         painter.drawText(QPoint(left, top + m_ascent), text);
         if (!selected)

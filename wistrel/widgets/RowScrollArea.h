@@ -1,6 +1,11 @@
 #pragma once
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QRegion>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QTimer;
@@ -44,12 +49,14 @@ protected:
     // Repaints a part of the viewport over what this area drew there itself.
     void RepaintOwn(const QRect& rect);
 
-    // A paint event begins with BeginRowPaint; StaleRight(slot) is then the x up to which row
+    // A paint event begins with BeginRowPaint. StaleRight(slot) is then the x up to which row
     // slot `slot` may hold pixels other than the base colour (the viewport's width where that is
-    // not known), and SetDrawnRight tells what the row drawn in the slot covers.
+    // not known); ShowsAlready tells that the slot shows `content` as it stands; SetDrawn tells
+    // how far what was drawn in the slot reaches, and what it was, where the area can name it.
     void BeginRowPaint(const QRegion& region);
     int StaleRight(int slot) const;
-    void SetDrawnRight(int slot, int right);
+    bool ShowsAlready(int slot, std::string_view content) const;
+    void SetDrawn(int slot, int right, std::optional<std::string_view> content = std::nullopt);
     // The horizontal bar's range from 0, repainting the bar only if it then looks different.
     void SetHorizontalRange(int maximum);
     // Rows came or went: the vertical bar follows within kBarLag.
@@ -63,18 +70,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a row slot of the viewport holds.
+    struct Drawn {
+        int right = std::numeric_limits<int>::max(); // nothing but the base colour beyond it
+        std::optional<std::string> content;          // what was drawn, where the area named it
+    };
+
     // Nothing is known of what the viewport holds.
     void ForgetDrawn();
     int SlotCount() const;
+    // The slot as it stands, in a paint over this area's own drawing; nullptr otherwise.
+    const Drawn* OwnSlot(int slot) const;
 
     int m_rowHeight = 1;
     int m_first = 0;
     QTimer* m_barTimer = nullptr;
     bool m_syncing = false;
-    std::vector<int> m_drawnRight; // per row slot of the viewport; kUnknown where not known
+    std::vector<Drawn> m_drawn;    // per row slot of the viewport
     QRegion m_ownRepaint;          // parts asked to be repainted that hold this area's own drawing
     QRegion m_paintRegion;         // of the paint event under way
     bool m_overOwn = false;        // the paint event under way covers only such parts
+    QPointer<QWidget> m_window;    // whose resizing is watched
 };
 
 } // namespace wistrel

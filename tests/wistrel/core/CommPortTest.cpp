@@ -18,6 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using wistrel::CCommPort;
+using wistrel::CFrameCapture;
 using wistrel::LineSettings;
 
 class RecordingOwner final : public wistrel::CommPortOwner {
@@ -161,13 +162,16 @@ TEST(CommPort, FramesOfOneReadKeepTheirOwnTimes)
     ASSERT_EQ(owner.reads.size(), 2u);
     for (const auto& [bytes, stamp] : owner.reads)
         capture.OnBytes(bytes, stamp);
-    // the read at 09.102; the frames before the last ended 18 and 36 characters (18.75 and
-    // 37.5 ms at 9600 baud) earlier
-    EXPECT_EQ(output.times, (std::vector<std::string>{"14:05:09:102", "14:05:09:083", "14:05:09:064"}));
+    // the frames before the last ended 18 and 36 characters (18.75 and 37.5 ms at 9600 baud)
+    // before the read
+    const platform::WallTime read = T0() + CCommPort::kGatherTime;
+    EXPECT_EQ(output.times, (std::vector<std::string>{CFrameCapture::TimeText(read),
+                                                      CFrameCapture::TimeText(read - 18750us),
+                                                      CFrameCapture::TimeText(read - 37500us)}));
 }
 
-// After a read that brought bytes the reader lets the line gather for 60 ms on its clock before
-// it reads again: a window that refreshes at most every 50 ms gets at most one batch per refresh.
+// After a read that brought bytes the reader lets the line gather for 100 ms on its clock before
+// it reads again: a window refreshes once per batch, ten times a second on a busy line.
 TEST(CommPort, ReaderLetsTheLineGatherBetweenReads)
 {
     platform::FakeClock clock(T0());
@@ -186,7 +190,7 @@ TEST(CommPort, ReaderLetsTheLineGatherBetweenReads)
     port.ClosePort();
     ASSERT_EQ(owner.reads.size(), 2u);
     const auto apart = owner.reads[1].second.at - owner.reads[0].second.at;
-    EXPECT_GE(apart, 60ms);
+    EXPECT_GE(apart, 100ms);
     EXPECT_EQ(owner.reads[1].second.previous, owner.reads[0].second.at);
 }
 

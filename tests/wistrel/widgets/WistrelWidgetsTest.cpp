@@ -656,54 +656,85 @@ private slots:
                                               .prepend(QString::fromLatin1(wistrel::CFrameCapture::kSeparator))));
     }
 
-    // A refresh on a busy line draws the new lines and rows only as far as text was drawn in their
-    // places before: the rest of the width, background already, is not painted again. (A mark
-    // put into the backing store stands for that background, so the test can see it left alone.)
-    void refreshPaintsOnlyAsFarAsTextReaches()
+    // A refresh on a busy line draws only what changed on screen: a line or the repeating cells
+    // of a row that stand in their place as they are (the same traffic again) are left alone,
+    // and a new line or row is drawn only as far as text reaches in its place, now or before:
+    // the rest of the width, background already, is not painted again. (A mark put into the
+    // backing store stands for what is left alone, so the test can see it.)
+    void refreshDrawsOnlyWhatChanged()
     {
         CMainFrame frame(*m_profile);
         frame.resize(1600, 900);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         int sequence = 0;
-        const auto refresh = [&](int frames) {
-            for (int i = 0; i < frames; ++i)
-                Feed(frame, Numbered(++sequence));
+        bool sameTraffic = true;
+        const auto refresh = [&] {
+            for (int i = 0; i < 3; ++i, ++sequence)
+                Feed(frame, sameTraffic ? dnp3sim::Envelope(static_cast<std::uint16_t>(sequence), dnp3sim::MinimalFrame())
+                                        : Numbered(sequence));
             frame.Refresh();
             QApplication::processEvents();
         };
-        for (int i = 0; i < 20; ++i)
-            refresh(3);
         auto* store = dynamic_cast<QImage*>(frame.backingStore()->paintDevice());
         QVERIFY(store);
+        wistrel::CFrameList* list = frame.FrameBar()->List();
         QWidget* view = frame.View()->viewport();
-        QWidget* list = frame.FrameBar()->List()->viewport();
-        const int listText = frame.FrameBar()->List()->Header()->length();
-        const QRect viewMark(view->mapTo(&frame, QPoint(view->width() / 2, 0)), QSize(view->width() / 2, view->height()));
-        const QRect listMark(list->mapTo(&frame, QPoint(listText, 0)), QSize(list->width() - listText, list->height()));
-        QVERIFY(viewMark.width() > 100 && listMark.width() > 100);
-        {
-            QPainter mark(store);
-            mark.fillRect(viewMark, Qt::red);
-            mark.fillRect(listMark, Qt::red);
-        }
-        PaintedArea viewPainted(view), listPainted(list);
-        refresh(3);
-        QVERIFY(viewPainted.events > 0 && listPainted.events > 0);
-        const auto allRed = [&](const QRect& area) {
-            for (int y = area.top(); y <= area.bottom(); y += 3)
-                for (int x = area.left(); x <= area.right(); x += 7)
-                    if (store->pixelColor(x, y) != QColor(Qt::red))
-                        return false;
-            return true;
+        QWidget* rows = list->viewport();
+        const auto mark = [&](const QRect& area) {
+            QPainter painter(store);
+            painter.fillRect(area, Qt::red);
         };
-        QVERIFY(allRed(viewMark));
-        QVERIFY(allRed(listMark));
+        const auto red = [&](const QRect& area) {
+            int other = 0;
+            for (int y = area.top(); y <= area.bottom(); y += 3)
+                for (int x = area.left(); x <= area.right(); x += 5)
+                    other += store->pixelColor(x, y) != QColor(Qt::red);
+            return other == 0;
+        };
+        const int repeating = list->Header()->sectionViewportPosition(2);
+        const QRect wholeView(view->mapTo(&frame, QPoint()), view->size());
+        const QRect repeatingCells(rows->mapTo(&frame, QPoint(repeating, 0)), QSize(rows->width() - repeating, rows->height()));
+        const QRect numberAndTime(rows->mapTo(&frame, QPoint()), QSize(repeating, 3 * list->RowRect(0).height()));
+
+        for (int i = 0; i < 20; ++i)
+            refresh();
+        mark(wholeView);
+        mark(repeatingCells);
+        mark(numberAndTime);
+        PaintedArea viewPainted(view), listPainted(rows);
+        refresh();
+        QVERIFY(viewPainted.events > 0 && listPainted.events > 0);
+        // the line the text ended on gets the next frame's separator, and the line that moved up
+        // from the part of a line showing at the bottom is drawn whole; the others stand as they were
+        const int lineHeight = QFontMetrics(frame.View()->font()).lineSpacing();
+        int drawnLines = 0;
+        for (int top = 0; top < view->height(); top += lineHeight)
+            drawnLines += !red(QRect(wholeView.left(), wholeView.top() + top, wholeView.width(),
+                                     std::min(lineHeight, view->height() - top)));
+        QVERIFY2(drawnLines <= 2, qPrintable(QString::number(drawnLines)));
+        QVERIFY(red(repeatingCells));
+        QCOMPARE(store->pixelColor(numberAndTime.center()), rows->palette().color(QPalette::Base));
+
+        sameTraffic = false;
+        for (int i = 0; i < 20; ++i)
+            refresh();
+        const int text = list->Header()->length();
+        const QRect viewRight(view->mapTo(&frame, QPoint(view->width() / 2, 0)), QSize(view->width() / 2, view->height()));
+        const QRect listRight(rows->mapTo(&frame, QPoint(text, 0)), QSize(rows->width() - text, rows->height()));
+        QVERIFY(viewRight.width() > 100 && listRight.width() > 100);
+        mark(viewRight);
+        mark(listRight);
+        mark(wholeView.adjusted(0, 0, -viewRight.width(), 0));
+        refresh();
+        QVERIFY(red(viewRight));
+        QVERIFY(red(listRight));
+        QVERIFY(!red(wholeView.adjusted(0, 0, -viewRight.width(), 0))); // the new lines were drawn
     }
 
     // Drawing only as far as text was drawn before leaves the same picture as drawing it all:
-    // after lines and rows of every width came in refreshes of every size, with a row selected
-    // and the list scrolled, what is on screen is what a full repaint draws.
+    // after lines and rows of every width came in refreshes of every size, with text and a row
+    // selected and both scrolled, what is on screen is what a full repaint draws.
     void partRepaintsShowWhatAFullRepaintShows()
     {
         CMainFrame frame(*m_profile);
@@ -723,6 +754,10 @@ private slots:
             }
             if (refresh == 12)
                 list->SetCurrentRow(3);
+            if (refresh == 18)
+                frame.View()->SelectAll();
+            if (refresh == 22)
+                frame.View()->MoveToStart(); // the selection goes, the view shows its start
             if (refresh == 25) {
                 const QPoint at = list->viewport()->rect().center();
                 QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
