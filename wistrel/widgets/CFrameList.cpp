@@ -264,6 +264,11 @@ void CFrameList::mousePressEvent(QMouseEvent* event)
 
 void CFrameList::keyPressEvent(QKeyEvent* event)
 {
+    // the context menu key of the keyboard (the Menu key comes as a context menu event of its own)
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        emit rowContextRequested(CurrentRow());
+        return;
+    }
     SyncScrollBars();
     const int current = std::max(0, CurrentRow());
     int next = -1;

@@ -289,15 +289,23 @@ private slots:
         QCOMPARE(frame.SelectedFrameDialog()->FrameText().toStdString(), frame.Monitor().History(row));
         QCOMPARE(frame.SelectedFrameDialog()->windowTitle(), QStringLiteral("수신시각 : ") + list->Text(row, 1));
 
-        // the context menu key recalls the highlighted row, wherever the rows in sight are
-        if (duringCapture)
-            capture(4);
-        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), list->mapToGlobal(QPoint()));
-        QApplication::sendEvent(list->viewport(), &key);
-        const int current = list->CurrentRow();
-        QVERIFY(current >= 0 && current < wistrel::kHistorySize);
-        QCOMPARE(frame.FrameBar()->SelectedRow(), current);
-        QCOMPARE(frame.SelectedFrameDialog()->FrameText().toStdString(), frame.Monitor().History(current));
+        // the Menu key (a context menu event from the keyboard) and Shift+F10 recall the
+        // highlighted row, wherever the rows in sight are
+        for (const bool menuKey : {true, false}) {
+            if (duringCapture)
+                capture(4);
+            frame.SelectedFrameDialog()->SetFrame(QString(), QString());
+            if (menuKey) {
+                QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), list->mapToGlobal(QPoint()));
+                QApplication::sendEvent(list->viewport(), &key);
+            } else {
+                QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+            }
+            const int current = list->CurrentRow();
+            QVERIFY(current >= 0 && current < wistrel::kHistorySize);
+            QCOMPARE(frame.FrameBar()->SelectedRow(), current);
+            QCOMPARE(frame.SelectedFrameDialog()->FrameText().toStdString(), frame.Monitor().History(current));
+        }
     }
 
     // Frames decoded and not shown yet go in above the rows in sight: a right click then recalls
