@@ -10,7 +10,9 @@ namespace {
 ReportHeading Same(std::string_view text, double multiple) { return {text, multiple, multiple}; }
 ReportCell Cell(int column, double multiple) { return {{column}, "", multiple}; }
 
-std::string Joined(const ListRow& row, const ReportCell& cell)
+} // namespace
+
+std::string CellText(const ListRow& row, const ReportCell& cell)
 {
     std::string text;
     for (std::size_t i = 0; i < cell.columns.size(); ++i) {
@@ -22,8 +24,6 @@ std::string Joined(const ListRow& row, const ReportCell& cell)
     }
     return text;
 }
-
-} // namespace
 
 const ListReportLayout& ReportLayout(ViewerKind kind)
 {
@@ -92,7 +92,7 @@ void DrawListReport(report::ReportCanvas& canvas, const report::PageMetrics& m, 
         for (std::size_t i = first; i < printed.size() && i < first + kRowsPerPage; ++i) {
             const int y = m.LineY(kFirstRowLine + static_cast<int>(i - first));
             for (const ReportCell& cell : layout.cells)
-                canvas.TextOut(m.Column(cell.multiple), y, Joined(*printed[i], cell));
+                canvas.TextOut(m.Column(cell.multiple), y, CellText(*printed[i], cell));
         }
     }
 }

@@ -31,6 +31,8 @@ struct ListReportLayout {
     std::vector<ReportCell> cells;
 };
 const ListReportLayout& ReportLayout(ViewerKind kind);
+// The text a cell prints for a row.
+std::string CellText(const ListRow& row, const ReportCell& cell);
 
 // The rows a report prints: the first k rows of the list as it shows them, "-" rows included,
 // where k is the number of rows whose check-column cell is not "-".
