@@ -57,14 +57,13 @@ const ListReportLayout& ReportLayout(ViewerKind kind)
 
 std::vector<const ListRow*> PrintedRows(const std::vector<ListRow>& rows, const ViewerSpec& spec)
 {
-    // as many rows as hold a record, taken from the top of the list as it shows them
     const auto check = static_cast<std::size_t>(spec.checkColumn);
-    const auto count = static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [check](const ListRow& row) {
+    const auto last = std::find_if(rows.rbegin(), rows.rend(), [check](const ListRow& row) {
         return check < row.size() && row[check] != kDash;
-    }));
+    });
     std::vector<const ListRow*> printed;
-    for (std::size_t i = 0; i < count; ++i)
-        printed.push_back(&rows[i]);
+    for (auto row = rows.begin(); row != last.base(); ++row)
+        printed.push_back(&*row);
     return printed;
 }
 
