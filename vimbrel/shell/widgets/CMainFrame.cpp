@@ -26,6 +26,7 @@
 #include "vimbrel/shell/widgets/CMainToolBar.h"
 #include "vimbrel/shell/widgets/CSplashWnd.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
+#include "vimbrel/shell/widgets/ElidingPathLabel.h"
 #include "vimbrel/shell/widgets/ProfileSettingsStore.h"
 
 using vimbrel::CpuType;
@@ -393,6 +394,10 @@ void CMainFrame::BuildToolBars()
 void CMainFrame::BuildStatusBar()
 {
     statusBar()->setObjectName(QStringLiteral("s59393"));
+    // Under the menus' prompts and the passing messages, which cover it while they show.
+    m_loadOutcome = new ElidingPathLabel(statusBar());
+    m_loadOutcome->setObjectName(QStringLiteral("loadOutcome"));
+    statusBar()->addWidget(m_loadOutcome, 1);
     statusBar()->showMessage(QStringLiteral("Ready"));
     const std::pair<int, const char*> panes[] = {{kPaneLpt, "LPT1"},       {kPanePod, "POWER OFF"},
                                                  {kPaneCpu, "TMS320C31:Boot1"}, {kPaneFlash, "AM29F010"},
@@ -467,6 +472,23 @@ void CMainFrame::SetFileSize(std::uint32_t size)
 void CMainFrame::SetLoadedFile(const QString& path) { m_state.SetLoadedFile(path.toStdString()); }
 
 void CMainFrame::SetMessageText(const QString& text) { statusBar()->showMessage(text); }
+
+void CMainFrame::SetLoadOutcome(const QString& text, const QString& path)
+{
+    m_loadOutcome->SetTextWithPath(text, path);
+    statusBar()->clearMessage();
+}
+
+void CMainFrame::SetLoadFailure(const QString& path, const std::string& where, const std::string& reason)
+{
+    QString text = path;
+    // "Check Sum Error at line 3 !!!" says the line itself
+    if (!where.empty() && reason.find(where) == std::string::npos)
+        text += QStringLiteral(", ") + QString::fromStdString(where);
+    if (!reason.empty())
+        text += QStringLiteral(": ") + QString::fromStdString(reason);
+    SetLoadOutcome(text, path);
+}
 
 void CMainFrame::SetPort(std::uint8_t port)
 {
