@@ -714,11 +714,14 @@ void CMainFrame::changeEvent(QEvent* event)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (auto* child = qobject_cast<QMdiSubWindow*>(watched);
-        child && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
-        if (event->type() == QEvent::Hide && child == m_mdi->activeSubWindow())
-            ActivateShownChild();
-        SwitchMenus();
+    if (auto* child = qobject_cast<QMdiSubWindow*>(watched)) {
+        if (event->type() == QEvent::MouseButtonPress)
+            PointAtPress(*child, *static_cast<QMouseEvent*>(event));
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            if (event->type() == QEvent::Hide && child == m_mdi->activeSubWindow())
+                ActivateShownChild();
+            SwitchMenus();
+        }
     }
     if (m_toolBar && watched == m_toolBar->DropArrow() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -726,6 +729,21 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         m_resetMenu->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::PointAtPress(QMdiSubWindow& child, const QMouseEvent& press)
+{
+    // A child's title bar takes a press for the part the pointer was over at its last move,
+    // and the first move after a click on the title does not update that part: a pointer
+    // that went from the title of an icon it just made active straight to its restore
+    // button would press the title. Two moves where the press is bring the part up to date.
+    if (press.button() != Qt::LeftButton)
+        return;
+    for (int i = 0; i < 2; ++i) {
+        QMouseEvent move(QEvent::MouseMove, press.position(), press.scenePosition(), press.globalPosition(),
+                         Qt::NoButton, Qt::NoButton, press.modifiers());
+        QCoreApplication::sendEvent(&child, &move);
+    }
 }
 
 void CMainFrame::SavePlacement()

@@ -20,6 +20,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QMouseEvent;
 class QSystemTrayIcon;
 class QToolBar;
 
@@ -134,6 +135,8 @@ private:
     void ConnectDocumentCommands();
     void UpdateEditorCommands();
     void RunFlashCommand(bool verify);
+    // Tells a child window where the pointer is before it takes a press on its frame.
+    void PointAtPress(QMdiSubWindow& child, const QMouseEvent& press);
     void SavePlacement();
     // The saved size, centred on the screen, the whole frame inside its available area.
     void PlaceOnScreen();
