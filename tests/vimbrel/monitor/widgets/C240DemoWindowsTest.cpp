@@ -29,44 +29,6 @@ using platform::PromptAnswer;
 class C240DemoWindowsTest : public QObject, private vimbrel_testing::VimbrelAppFixture<boardsim::SimC240Board> {
     Q_OBJECT
 
-private:
-    // The item of the menu bar as it is shown now, by its menu's title and its own text(s).
-    QAction* MenuItem(CMainFrame& frame, const QStringList& path)
-    {
-        QList<QAction*> items = frame.menuBar()->actions();
-        QAction* found = nullptr;
-        for (const QString& text : path) {
-            found = nullptr;
-            for (QAction* item : items)
-                if (item->text() == text)
-                    found = item;
-            if (!found)
-                return nullptr;
-            if (found->menu()) {
-                emit found->menu()->aboutToShow();
-                items = found->menu()->actions();
-            }
-        }
-        return found;
-    }
-
-    bool Choose(CMainFrame& frame, const QStringList& path)
-    {
-        QAction* item = MenuItem(frame, path);
-        if (!item || !item->isEnabled())
-            return false;
-        item->trigger();
-        return true;
-    }
-
-    static int RowOf(QTableWidget* list, int column, const QString& text)
-    {
-        for (int r = 0; r < list->rowCount(); ++r)
-            if (list->item(r, column) && list->item(r, column)->text() == text)
-                return r;
-        return -1;
-    }
-
 private slots:
     void initTestCase() { QVERIFY(SetUpProfile()); }
     void init() { ResetProfile(); }
@@ -124,12 +86,7 @@ private slots:
         for (const QString name : {"counter", "samples[0]", "wave"}) {
             const int row = RowOf(monitor->Symbols(), 0, name);
             QVERIFY2(row >= 0, qPrintable(name));
-            QTableWidgetItem* item = monitor->Symbols()->item(row, 0);
-            monitor->Symbols()->scrollToItem(item);
-            // A double click is a click and a second press the item view takes as the double click.
-            const QPoint at = monitor->Symbols()->visualItemRect(item).center();
-            QTest::mouseClick(monitor->Symbols()->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(monitor->Symbols()->viewport(), Qt::LeftButton, {}, at);
+            DoubleClickRow(monitor->Symbols(), row);
         }
         QCOMPARE(monitor->Watch()->rowCount(), 3);
         m_app->DataMonitorFrame->showMinimized();

@@ -1,11 +1,15 @@
 #pragma once
 // What the monitor window tests do again and again: open a window at a size, answer the value
-// entry dialog, wait out one poll pass, put a built program into a file.
+// entry dialog, wait out one poll pass, put a built program into a file, choose from the menus.
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStringList>
+#include <QTableWidget>
 #include <QTest>
 #include <cstdint>
 #include <functional>
@@ -76,6 +80,56 @@ inline bool WriteBytes(const QString& path, const std::vector<std::uint8_t>& byt
         return false;
     const auto size = static_cast<qsizetype>(bytes.size());
     return file.write(reinterpret_cast<const char*>(bytes.data()), size) == size;
+}
+
+// The item of the menu bar as it is shown now, by its menu's title and its own text(s).
+inline QAction* MenuItem(CMainFrame& frame, const QStringList& path)
+{
+    QList<QAction*> items = frame.menuBar()->actions();
+    QAction* found = nullptr;
+    for (const QString& text : path) {
+        found = nullptr;
+        for (QAction* item : items)
+            if (item->text() == text)
+                found = item;
+        if (!found)
+            return nullptr;
+        if (found->menu()) {
+            emit found->menu()->aboutToShow();
+            items = found->menu()->actions();
+        }
+    }
+    return found;
+}
+
+// Chooses a menu item as a user does; false when it is not there or not enabled.
+inline bool Choose(CMainFrame& frame, const QStringList& path)
+{
+    QAction* item = MenuItem(frame, path);
+    if (!item || !item->isEnabled())
+        return false;
+    item->trigger();
+    return true;
+}
+
+// The row whose cell in `column` reads `text`, or -1.
+inline int RowOf(QTableWidget* list, int column, const QString& text)
+{
+    for (int r = 0; r < list->rowCount(); ++r)
+        if (list->item(r, column) && list->item(r, column)->text() == text)
+            return r;
+    return -1;
+}
+
+// A double click on a row, as the mouse gives it: a click, then a second press the item view
+// takes as the double click.
+inline void DoubleClickRow(QTableWidget* list, int row)
+{
+    QTableWidgetItem* item = list->item(row, 0);
+    list->scrollToItem(item);
+    const QPoint at = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
 } // namespace monitor_testing
