@@ -109,58 +109,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!frame->IsBoardBusy(), 60000);
         QCOMPARE(board.CurrentMode(), boardsim::SimBoard::Mode::Program);
 
-        QVERIFY(Choose(*frame, {"보기(&V)", "데이타 모니터"}));
-        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
-        QVERIFY(monitor);
-        QTRY_VERIFY_WITH_TIMEOUT(monitor->GetData()->isChecked(), 30000);
-        for (const QString name : {"counter", "samples[0]", "wave"}) {
-            const int row = RowOf(monitor->Symbols(), 0, name);
-            QVERIFY2(row >= 0, qPrintable(name));
-            DoubleClickRow(monitor->Symbols(), row);
-        }
-        QCOMPARE(monitor->Watch()->rowCount(), 3);
-        m_app->DataMonitorFrame->showMinimized();
-        QCoreApplication::processEvents();
-        QCOMPARE(frame->MenuId(), 120);
+        DemoWindows windows;
+        OpenTheDemosWindows(*frame, *m_app, "Timer 0 counter", windows);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(ListingOpensWith(windows, 8, "60809C00"), qPrintable(windows.listing.join('\n')));
 
-        QVERIFY(Choose(*frame, {"보기(&V)", "레지스터 "}));
-        auto* registers = qobject_cast<CRegisterView*>(m_app->RegisterFrame->widget());
-        QVERIFY(registers);
-        const int timer = RowOf(registers->List(), 1, "Timer 0 counter");
-        QVERIFY(timer >= 0);
-        registers->List()->scrollToItem(registers->List()->item(timer, 0), QAbstractItemView::PositionAtTop);
-        m_app->RegisterFrame->showMinimized();
-        QCoreApplication::processEvents();
-
-        QVERIFY(Choose(*frame, {"보기(&V)", "디스어셈블"}));
-        auto* listing = m_app->DisassemblyFrame->widget()->findChild<QPlainTextEdit*>("c1000");
-        QVERIFY(listing);
-        const QStringList lines = listing->toPlainText().split('\n');
-        QVERIFY2(lines.size() > 8 && lines.mid(0, 8).join('\n').contains("60809C00"), qPrintable(listing->toPlainText()));
-
-        // The demo runs: each window in turn, restored from its icon and maximised, shows its
-        // values go on with the board's clock.
-        m_app->DataMonitorFrame->showMaximized();
-        QCoreApplication::processEvents();
-        QTableWidget* watch = monitor->Watch();
-        const auto value = [watch](const QString& name) {
-            const int row = RowOf(watch, 0, name);
-            return row < 0 ? QString() : watch->item(row, 1)->text();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(!value("counter").isEmpty() && !value("samples[0]").isEmpty() && !value("wave").isEmpty(),
-                                 30000);
-        const long long counterBefore = value("counter").toLongLong();
-        m_clock->Advance(std::chrono::seconds(2));
-        QTRY_VERIFY_WITH_TIMEOUT(value("counter").toLongLong() >= counterBefore + 20, 30000);
-
-        m_app->RegisterFrame->showMaximized();
-        QCoreApplication::processEvents();
-        registers->List()->scrollToItem(registers->List()->item(timer, 0), QAbstractItemView::PositionAtTop);
-        const auto timerCount = [registers, timer] { return registers->List()->item(timer, 2)->text(); };
-        QTRY_VERIFY_WITH_TIMEOUT(!timerCount().isEmpty(), 30000);
-        const QString timerBefore = timerCount();
-        m_clock->Advance(std::chrono::seconds(1));
-        QTRY_VERIFY_WITH_TIMEOUT(timerCount() != timerBefore, 30000);
+        // The demo runs: each window in turn shows its values go on with the board's clock.
+        VerifyTheCounterRuns(*m_app, windows, *m_clock);
+        VerifyTheTimerRuns(*m_app, windows, *m_clock);
         QCOMPARE(PromptTexts().size(), 4);
     }
 
