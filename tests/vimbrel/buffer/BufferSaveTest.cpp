@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "ToolRunner.h"
+#include "testing/WriteFaults.h"
 #include "vimbrel/buffer/core/BufferSave.h"
 
 namespace {
@@ -141,11 +144,41 @@ TEST(BufferSave, FilesAreWrittenWholeOrNotAtAll) {
 
     const SaveResult noFolder = SaveBinaryRange((folder.Path() / "missing" / "x.bin").string(), buffer, 0, 4);
     EXPECT_EQ(noFolder.status, WriteStatus::CannotCreate);
-    EXPECT_EQ(noFolder.messages.front(), "Can't Create " + (folder.Path() / "missing" / "x.bin").string() + "!!!");
+    EXPECT_EQ(noFolder.messages.front().substr(0, noFolder.messages.front().find('\n')),
+              "Can't Create " + (folder.Path() / "missing" / "x.bin").string() + "!!!");
     EXPECT_EQ(noFolder.messages.back(), "Failed Buffer To Files");
 
     const SaveResult invalid = SaveDump(path, buffer, 0x20, 0x10, ViewMode::Bits8);
     EXPECT_EQ(invalid.messages, (std::vector<std::string>{"Invalid Address"}));
+}
+
+// A save that the system refuses says why on a second line, below the form's own text: a full
+// disk, or a folder that is not there. The file stays as it was.
+TEST(BufferSave, ARefusedSaveGivesTheSystemsReason) {
+    TempFolder folder;
+    const std::vector<std::uint8_t> buffer = Counting(0x1000);
+    const std::string path = (folder.Path() / "dump.txt").string();
+    vimbrel::test::WriteText(path, "older");
+    const std::string full = std::strerror(ENOSPC);
+    {
+        platform::ScopedWriteFailure disk(100);
+        const SaveResult dump = SaveDump(path, buffer, 0, 0xFFF, ViewMode::Bits8);
+        EXPECT_EQ(dump.status, WriteStatus::CannotCreate);
+        ASSERT_EQ(dump.messages.size(), 1U);
+        EXPECT_EQ(dump.messages[0].substr(0, dump.messages[0].find('\n') + 1), "Can't Create File\n");
+        EXPECT_NE(dump.messages[0].find(full), std::string::npos) << dump.messages[0];
+
+        const SaveResult binary = SaveBinaryRange(path, buffer, 0, 0x1000);
+        ASSERT_EQ(binary.messages.size(), 2U);
+        EXPECT_EQ(binary.messages[0].substr(0, binary.messages[0].find('\n') + 1), "Can't Create " + path + "!!!\n");
+        EXPECT_NE(binary.messages[0].find(full), std::string::npos) << binary.messages[0];
+        EXPECT_EQ(binary.messages[1], "Failed Buffer To Files");
+    }
+    EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd', 'e', 'r'}));
+    const SaveResult noFolder = SaveDump((folder.Path() / "missing" / "x.txt").string(), buffer, 0, 0x20, ViewMode::Bits8);
+    ASSERT_EQ(noFolder.messages.size(), 1U);
+    EXPECT_NE(noFolder.messages[0].find("Can't Create File\n"), std::string::npos);
+    EXPECT_NE(noFolder.messages[0].find(std::strerror(ENOENT)), std::string::npos) << noFolder.messages[0];
 }
 
 }  // namespace

@@ -56,8 +56,9 @@ SaveResult SaveThrough(const std::string& path, const std::string& cannotCreate,
         case WriteStatus::Written: {
             const std::string& text = sink.Data();
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-            if (platform::WriteFileAtomically(path, std::span(bytes, text.size())))
-                return WithStatus(WriteStatus::CannotCreate, {cannotCreate});
+            // the system's reason (a full disk, no right to write) on a line of its own
+            if (const platform::FileError error = platform::WriteFileAtomically(path, std::span(bytes, text.size())))
+                return WithStatus(WriteStatus::CannotCreate, {cannotCreate + "\n" + error.Text()});
             return WithStatus(status);
         }
         case WriteStatus::InvalidRange:
