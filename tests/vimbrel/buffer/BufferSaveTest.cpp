@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "ToolRunner.h"
+#include "core/FileIo.h"
+#include "testing/WriteFaults.h"
 #include "vimbrel/buffer/core/BufferSave.h"
 
 namespace {
@@ -115,6 +118,58 @@ TEST(BufferSave, C2xxListingKeepsATwoWordInstructionWhole) {
     EXPECT_EQ(nothing.status, WriteStatus::NothingToWrite);
     EXPECT_TRUE(nothing.messages.empty());
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "none.asm"));
+}
+
+// A listing is far larger than what it lists (eleven bytes of text a C3x byte here): it goes into
+// the file as it is made, whatever its length, and is still saved whole or not at all.
+TEST(BufferSave, ListingGoesToTheFileAsItIsMade) {
+    TempFolder folder;
+    const std::string path = (folder.Path() / "image.asm").string();
+    vimbrel::test::WriteText(path, "older");
+    const std::vector<std::uint8_t> buffer(0x200000, 0);  // every line " 0xxxxx  00000000 ... ABSF  R0,R0"
+    constexpr std::uint64_t kLine = 44;
+
+    // the furthest byte of the temporary file the file layer has been asked to write
+    std::uint64_t written = 0;
+    platform::SetWriteFaultHook([&written](const std::string&, std::size_t offset, std::size_t& length) {
+        written = std::max<std::uint64_t>(written, offset + length);
+        return 0;
+    });
+    struct Unhook {
+        ~Unhook() { platform::SetWriteFaultHook({}); }
+    } unhook;
+
+    std::uint64_t mostHeld = 0;
+    int reports = 0;
+    const auto watch = [&](std::uint64_t done, std::uint64_t) {
+        ++reports;
+        mostHeld = std::max(mostHeld, done / 4 * kLine - std::min(done / 4 * kLine, written));
+        return true;
+    };
+    const std::int64_t end = static_cast<std::int64_t>(buffer.size()) - 16;
+    ASSERT_TRUE(SaveListing(path, buffer, 0, end, CpuType::C31C33, watch).Ok());
+    EXPECT_GT(reports, 100);
+    EXPECT_LE(mostHeld, 256u * 1024) << "the listing was held in memory before it was written";
+    EXPECT_EQ(std::filesystem::file_size(path), (static_cast<std::uint64_t>(end) / 4 + 1) * kLine);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+
+    // cancelled half-way: the old file stays, and the part already written goes
+    vimbrel::test::WriteText(path, "older");
+    const SaveResult cancelled = SaveListing(path, buffer, 0, end, CpuType::C240,
+                                             [](std::uint64_t done, std::uint64_t total) { return done < total / 2; });
+    EXPECT_EQ(cancelled.status, WriteStatus::Cancelled);
+    EXPECT_TRUE(cancelled.messages.empty());
+    EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd', 'e', 'r'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+
+    // the disk full half-way: the same, with the form's message
+    platform::ScopedWriteFailure full(end / 4 * kLine / 2);
+    const SaveResult failed = SaveListing(path, buffer, 0, end, CpuType::C31C33);
+    EXPECT_EQ(failed.status, WriteStatus::WriteFailed);
+    EXPECT_EQ(failed.messages, std::vector<std::string>{"Can't create a file"});
+    EXPECT_EQ(full.Failures(), 1);
+    EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd', 'e', 'r'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
 TEST(BufferSave, FilesAreWrittenWholeOrNotAtAll) {
