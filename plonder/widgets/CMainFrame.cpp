@@ -263,7 +263,7 @@ void CMainFrame::NewDiagram()
 
 void CMainFrame::OnFileNew()
 {
-    if (SaveEditsFirst())
+    if (SaveEditsFirst(true))
         NewDiagram();
 }
 
@@ -273,18 +273,21 @@ bool CMainFrame::HasUnsavedWork() const
     return points || (m_listsUnsaved && !m_lists.Empty());
 }
 
-bool CMainFrame::SaveEditsFirst()
+bool CMainFrame::SaveEditsFirst(bool offerCancel)
 {
     if (!HasUnsavedWork())
         return true;
-    const auto answer = platform::Prompts().Show("Save Graph Data that you edit?", platform::PromptIcon::Question,
-                                                 platform::PromptButtons::YesNo, kCaption);
-    return answer != platform::PromptAnswer::Yes || OnFileSave();
+    const auto answer = platform::Prompts().Show(
+        "Save Graph Data that you edit?", platform::PromptIcon::Question,
+        offerCancel ? platform::PromptButtons::YesNoCancel : platform::PromptButtons::YesNo, kCaption);
+    if (answer == platform::PromptAnswer::Yes)
+        return OnFileSave();
+    return answer == platform::PromptAnswer::No;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (SaveEditsFirst())
+    if (SaveEditsFirst(true))
         event->accept();
     else
         event->ignore();
@@ -399,7 +402,7 @@ bool CMainFrame::SaveCurveFileTo(const QString& path)
 void CMainFrame::OnFileOpen()
 {
     // Yes saves first; whether or not that happens, Open goes on (nothing changes before a file is read)
-    SaveEditsFirst();
+    SaveEditsFirst(false);
     // nothing is reset before a file was chosen and read whole
     const QString path = Chooser()(this, false, m_dataFolder);
     if (!path.isEmpty())

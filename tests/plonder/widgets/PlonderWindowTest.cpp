@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QtTest>
 #include <clocale>
+#include <optional>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -580,51 +581,62 @@ private slots:
         QCOMPARE(GridLineColumns(), lines);
     }
 
-    // New and quitting ask before drawn work is lost, as Open does; Yes saves first, and when
-    // nothing got saved nothing is thrown away.
+    // New and quitting ask before drawn work is lost, as Open does, with Cancel besides: Yes saves
+    // first, and when nothing got saved nothing is thrown away; Cancel and Escape keep it all.
     void newAndQuittingAskBeforeUnsavedWorkIsLost()
     {
+        const std::optional<PromptAnswer> escape;
         const struct {
             bool quit;
-            PromptAnswer answer;
+            std::optional<PromptAnswer> answer; // none: Escape
             bool chooseFile;
             bool gone; // the diagram emptied, or the window closed
         } cases[] = {
             {false, PromptAnswer::No, false, true},
             {false, PromptAnswer::Yes, false, false},
             {false, PromptAnswer::Yes, true, true},
+            {false, PromptAnswer::Cancel, true, false},
+            {false, escape, true, false},
             {true, PromptAnswer::No, false, true},
             {true, PromptAnswer::Yes, false, false},
             {true, PromptAnswer::Yes, true, true},
+            {true, PromptAnswer::Cancel, true, false},
+            {true, escape, true, false},
         };
         int n = 0;
         for (const auto& c : cases) {
             if (!F().isVisible())
                 F().show();
-            F().OnFileNew();
+            F().NewDiagram(); // what the case before kept goes without a question
             m_prompts.Clear();
             F().View()->DrawAction()->trigger();
             ClickAt(At(1.5, 10));
             ClickAt(At(4, 1));
             const std::string file = "saved" + std::to_string(++n) + ".TCD";
             m_chosen = c.chooseFile ? QString::fromStdString(m_folder->File(file)) : QString();
-            m_prompts.QueueAnswer(c.answer);
+            if (c.answer)
+                m_prompts.QueueAnswer(*c.answer);
+            else
+                m_prompts.QueueEscape();
             bool closed = false;
             if (c.quit)
                 closed = F().close();
             else
                 F().OnFileNew();
             QCOMPARE(Shown(), std::vector<std::string>{"Save Graph Data that you edit?"});
-            QCOMPARE(m_prompts.Shown().back().buttons, platform::PromptButtons::YesNo);
+            QCOMPARE(m_prompts.Shown().back().buttons, platform::PromptButtons::YesNoCancel);
             QCOMPARE(m_prompts.Shown().back().icon, platform::PromptIcon::Question);
-            if (c.quit)
+            if (c.quit) {
                 QCOMPARE(closed, c.gone);
-            else
-                QCOMPARE(F().View()->Curve().Count(), c.gone ? 0 : 2);
-            QCOMPARE(m_folder->Read(file).rfind("Orvex VO Zivid Data File", 0) == 0, c.chooseFile);
+                QCOMPARE(F().isVisible(), !c.gone);
+            }
+            QCOMPARE(F().View()->Curve().Count(), c.gone && !c.quit ? 0 : 2);
+            const bool saved = c.answer == PromptAnswer::Yes && c.chooseFile;
+            QCOMPARE(m_folder->Read(file).rfind("Orvex VO Zivid Data File", 0) == 0, saved);
         }
         // saved work: nothing to ask
         F().show();
+        QVERIFY(F().SaveCurveFileTo(QString::fromStdString(m_folder->File("kept.TCD"))));
         m_prompts.Clear();
         F().OnFileNew();
         QVERIFY(F().close());
