@@ -246,6 +246,31 @@ private slots:
         QCOMPARE(Shown(), std::vector<std::string>{"Select data what you delete."});
     }
 
+    // A field takes a plain decimal number or says so: a text in exponent form, which the file
+    // would not keep, is refused with the field's message and the field is left to be put right.
+    void addRefusesATextThatIsNotAPlainNumber()
+    {
+        Type(32775, QStringLiteral("1e-7"));
+        Click(1002);
+        QCOMPARE(Shown(), std::vector<std::string>{FieldMessage(kTimeDial)});
+        QCOMPARE(m_prompts.Shown().back().icon, platform::PromptIcon::Warning);
+        QCOMPARE(List(1001)->rowCount(), 0);
+        QVERIFY(F().Lists().Empty());
+        QCOMPARE(QApplication::focusWidget(), Field(32775));
+        QCOMPARE(Field(32775)->selectedText(), QStringLiteral("1e-7"));
+        m_prompts.Clear();
+        Type(32775, QStringLiteral("0.0001"));
+        Type(32776, QStringLiteral("1e30"));
+        Click(1002);
+        QCOMPARE(Shown(), std::vector<std::string>{FieldMessage(kTimeAdder)});
+        QCOMPARE(List(1001)->rowCount(), 0);
+        m_prompts.Clear();
+        Type(32776, QStringLiteral("0.5"));
+        Click(1002);
+        QCOMPARE(Shown(), std::vector<std::string>{});
+        QCOMPARE(List(1001)->item(0, 1)->text(), QStringLiteral("0.0001"));
+    }
+
     void drawEditAndResample()
     {
         F().View()->DrawAction()->trigger();
