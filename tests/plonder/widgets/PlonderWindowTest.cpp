@@ -867,6 +867,33 @@ private slots:
         QVERIFY(!QFile::exists(pdf));
     }
 
+    // The print verb of the program itself: a file it cannot print says why on the standard error
+    // too, while the message box waits (a scripted print has no one to read the box).
+    void printVerbSaysWhyOnTheStandardErrorToo()
+    {
+        QProcess plonder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("MOLT4K_PROFILE_DIR"), QString::fromStdString(m_folder->File("profile")));
+        environment.insert(QStringLiteral("MOLT4K_PRINT_PDF"), QString::fromStdString(m_folder->File("never.pdf")));
+        plonder.setProcessEnvironment(environment);
+        const QString file = QString::fromStdString(m_folder->File("gone.TCD"));
+        plonder.start(QStringLiteral(PLONDER_PROGRAM), {QStringLiteral("--print"), file});
+        QVERIFY(plonder.waitForStarted());
+        const QString expected = QStringLiteral("plonder: Error to creage a new document.\nCannot open ") + file +
+                                 QStringLiteral(": No such file or directory\n");
+        QString err;
+        QElapsedTimer waited;
+        waited.start();
+        while (!err.contains(expected) && plonder.state() == QProcess::Running && waited.elapsed() < 30000) {
+            plonder.waitForReadyRead(1000);
+            err += QString::fromLocal8Bit(plonder.readAllStandardError());
+        }
+        plonder.kill(); // the box still waits for its click
+        plonder.waitForFinished();
+        QVERIFY2(err.contains(expected), qPrintable(err));
+    }
+
     void printedLayoutFitsThePageInBothOrientations()
     {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
