@@ -27,6 +27,7 @@
 #include "core/PromptService.h"
 #include "qt/Profile.h"
 #include "qt/ReportPrinter.h"
+#include "qt/WindowFit.h"
 #include "qt/WindowPlacement.h"
 #include "wistrel/widgets/CCommSettingDlg.h"
 #include "wistrel/widgets/CLogBufferSetupDlg.h"
@@ -437,6 +438,7 @@ void CMainFrame::OnPrintPreview()
         QPainter painter(printer);
         m_view->PrintOn(painter, *printer);
     });
+    platform::FitToolbarWindow(&dialog);
     dialog.exec();
 }
 

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QToolBar>
 #include <algorithm>
 #include <atomic>
 #include <fcntl.h>
@@ -726,6 +727,38 @@ private slots:
         platform::ReportPrinter::SetPdfTarget(QString());
         const QString size = testsupport::PdfInfo(pdf, QStringLiteral("Page size:"));
         QVERIFY2(size.contains(QRegularExpression(testsupport::kA5LandscapePageSize)), qPrintable(size));
+    }
+
+    // Print Preview opens large enough to show its whole toolbar, inside the screen's available area.
+    void printPreviewShowsItsWholeToolbarOnTheScreen()
+    {
+        CMainFrame frame(*m_profile);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        Feed(frame, Numbered(1));
+        QStringList hidden;
+        QRect placed;
+        QSize shown;
+        testsupport::WhenModalOf<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+            QToolBar* bar = dialog->findChild<QToolBar*>();
+            QVERIFY(bar);
+            const QWidget* more = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+            if (more && more->isVisible())
+                hidden << QStringLiteral("overflow arrow");
+            for (QAction* action : bar->actions()) {
+                const QWidget* widget = bar->widgetForAction(action);
+                if (!action->isSeparator() && (!widget || !widget->isVisible()))
+                    hidden << action->text();
+            }
+            placed = dialog->frameGeometry();
+            shown = dialog->size();
+            dialog->reject();
+        });
+        frame.findChild<QAction*>(QStringLiteral("a57609"))->trigger();
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral(", "))));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1x%2 at %3,%4").arg(placed.width()).arg(placed.height()).arg(placed.x()).arg(placed.y())));
+        QVERIFY2(shown.height() >= shown.width() / 2, qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
     }
 
     // Alt+F is the "Wistrel Bar" key; the File menu opens with F10 (and the mouse).
