@@ -29,6 +29,7 @@
 #include "core/PromptService.h"
 #include "ostrel/files/Paths.h"
 #include "ostrel/model/FirmwareGates.h"
+#include "qt/WindowPlacement.h"
 
 using namespace ostrel;
 
@@ -229,7 +230,6 @@ void CMainFrame::BuildToolBar()
 bool CMainFrame::OnCreate()
 {
     setWindowTitle(TitleText());
-    setMinimumSize(kMinWidth, kMinHeight);
     m_view = new CProjectView(this);
     setCentralWidget(m_view);
 
@@ -299,18 +299,30 @@ bool CMainFrame::OnCreate()
 
 void CMainFrame::RestorePlacement()
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    // the frame the window system puts around the window, or a usual one until it has told it
+    m_placedFrame = platform::KnownFrameMargins(*this);
     const FramePlacement placement = ReadFramePlacement(
-        m_app.Profile(), area,
+        m_app.Profile(), platform::AvailableArea(*this),
         [](QPoint point) -> std::optional<QRect> {
             QScreen* home = QGuiApplication::screenAt(point);
             return home ? std::optional(home->availableGeometry()) : std::nullopt;
         },
-        QSize(kMinWidth, kMinHeight));
-    setGeometry(placement.rect);
+        QSize(kMinWidth, kMinHeight), platform::ExpectedFrameMargins(*this));
+    setMinimumSize(placement.minimum);
+    if (!isMaximized())
+        setGeometry(placement.rect);
     if (placement.maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    // A window system may tell the frame only once the window is up: placed again with it then.
+    if (m_placedFrame.isNull() && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        !platform::KnownFrameMargins(*this).isNull())
+        RestorePlacement();
+    return handled;
 }
 
 void CMainFrame::SetWindowTitle(const QString& text) { setWindowTitle(text); }

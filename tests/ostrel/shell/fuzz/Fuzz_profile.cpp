@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QRect work(0, 0, 1024, 768);
     const QRect second(1024, -200, 1280, 1024);
     const QSize minimum(790, 580);
+    const QMargins frame(8, 32, 8, 8);
     const FramePlacement placed = ReadFramePlacement(
         profile, work,
         [&](QPoint p) -> std::optional<QRect> {
@@ -67,10 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 return second;
             return std::nullopt;
         },
-        minimum);
-    Check(placed.rect.width() >= minimum.width() && placed.rect.height() >= minimum.height());
-    const bool onFirst = work.contains(placed.rect);
-    const bool onSecond = second.contains(placed.rect);
+        minimum, frame);
+    Check(placed.rect.width() >= placed.minimum.width() && placed.rect.height() >= placed.minimum.height());
+    Check(placed.minimum == minimum);
+    const QRect outer = placed.rect.marginsAdded(frame);
+    const bool onFirst = work.contains(outer);
+    const bool onSecond = second.contains(outer);
     Check(onFirst || onSecond);
 
     // what the program writes at exit reads back unchanged
@@ -94,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(back.interval == keys.interval && back.rtuAddress == keys.rtuAddress && back.listCx == keys.listCx);
     Check(ReadRecentFiles(reread) == recent);
     const FramePlacement replaced = ReadFramePlacement(
-        reread, work, [&](QPoint) -> std::optional<QRect> { return onFirst ? work : second; }, minimum);
+        reread, work, [&](QPoint) -> std::optional<QRect> { return onFirst ? work : second; }, minimum, frame);
     Check(replaced.rect == placed.rect && replaced.maximised == placed.maximised);
     return 0;
 }
