@@ -55,7 +55,6 @@ QStringList ReadRecentFiles(const platform::Profile& profile)
 MainWindowKeys ReadMainWindowKeys(const platform::Profile& profile)
 {
     MainWindowKeys keys;
-    keys.listCx = profile.GetInt(kMainWindow, QStringLiteral("List_CX"), keys.listCx);
     keys.listCy = profile.GetInt(kMainWindow, QStringLiteral("List_CY"), keys.listCy);
     keys.workspaceVisible = profile.GetInt(kMainWindow, QStringLiteral("IsWorkspaceVisible"), keys.workspaceVisible);
     keys.sampleNumber = profile.GetInt(kMainWindow, QStringLiteral("Sample_Number"), keys.sampleNumber);
@@ -67,6 +66,11 @@ MainWindowKeys ReadMainWindowKeys(const platform::Profile& profile)
     // an RTU address is a 16-bit unsigned number
     keys.rtuAddress = profile.GetInt(kMainWindow, QStringLiteral("OnlineNumber"), keys.rtuAddress, 0, 65535);
     return keys;
+}
+
+int ReadListWidth(const platform::Profile& profile, int windowWidth, int smallest)
+{
+    return profile.GetInt(kMainWindow, QStringLiteral("List_CX"), kDefaultListWidth, smallest, windowWidth - smallest);
 }
 
 PortSettings ReadPortSettings(const platform::Profile& profile)

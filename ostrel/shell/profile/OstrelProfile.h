@@ -36,7 +36,6 @@ QStringList ReadRecentFiles(const platform::Profile& profile);
 
 // "Main Window": read at start and written back at exit.
 struct MainWindowKeys {
-    int listCx = 300;
     int listCy = 200;
     int workspaceVisible = 0; // as stored: 0 shows the bar
     int sampleNumber = 12;
@@ -46,6 +45,11 @@ struct MainWindowKeys {
     int rtuAddress = 0; // "OnlineNumber", 0-65535
 };
 MainWindowKeys ReadMainWindowKeys(const platform::Profile& profile);
+
+// "Main Window" "List_CX", the width of the RDB File Manager beside the form view in a window
+// `windowWidth` wide: a width that leaves either of them less than `smallest` reads as 300.
+inline constexpr int kDefaultListWidth = 300;
+int ReadListWidth(const platform::Profile& profile, int windowWidth, int smallest);
 
 // "Communication": the port settings and the device of each COM port.
 PortSettings ReadPortSettings(const platform::Profile& profile);

@@ -66,7 +66,6 @@ CMainFrame::CMainFrame(CProjectApp& app) : m_app(app), m_store(app.Store())
         });
 
     const MainWindowKeys keys = ReadMainWindowKeys(m_app.Profile());
-    m_nListCx = keys.listCx;
     m_nListCy = keys.listCy;
     m_bWorkspaceVisible = keys.workspaceVisible;
     m_nSampleNumber = keys.sampleNumber;
@@ -258,6 +257,9 @@ bool CMainFrame::OnCreate()
         m_actualLink, [this](const ExchangeJob& job) { return m_driver->Run([&](CDeviceLink&) { return job(); }); },
         this);
 
+    // the bar's width is read within the window's: placed first
+    RestorePlacement();
+    m_nListCx = ReadListWidth(m_app.Profile(), width(), CWorkspaceBar::kMinSize);
     m_workspaceBar = new CWorkspaceBar(QStringLiteral("RDB File Manager"), this);
     m_workspaceBar->SetInitialSize(m_nListCx, m_nListCy);
     m_rdbManagerDlg = new CRdbFileManagerDlg(m_app.Profile(), m_workspaceBar);
@@ -275,7 +277,6 @@ bool CMainFrame::OnCreate()
     m_view->SetInformationSource([this] { return CurrentInformationContext(); });
 
     OnViewWorkspace();
-    RestorePlacement();
 
     m_actions.value(cmd::kToolBar)->setChecked(true);
     m_actions.value(cmd::kStatusBar)->setChecked(true);

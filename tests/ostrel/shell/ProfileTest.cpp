@@ -1,4 +1,4 @@
-// What the main window takes from the profile for its placement.
+// What the main window takes from the profile for its placement and its RDB File Manager.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -55,5 +55,23 @@ TEST(FramePlacement, TheWholeFrameLiesInsideTheAvailableArea)
         EXPECT_EQ(placement.rect, c.placed) << c.name;
         EXPECT_EQ(placement.minimum, c.minimum) << c.name;
         EXPECT_TRUE(c.area.contains(placement.rect.marginsAdded(c.frame))) << c.name;
+    }
+}
+
+// The RDB File Manager's width leaves both the bar and the form view beside it in sight; any
+// other stored width reads as the default.
+TEST(ListWidth, AWidthTheWindowCannotHoldReadsAsTheDefault)
+{
+    const struct {
+        const char* stored;
+        int read;
+    } cases[] = {{nullptr, 300}, {"450", 450}, {"32", 32},   {"758", 758},    {"31", 300},
+                 {"0", 300},     {"-300", 300}, {"759", 300}, {"100000", 300}, {"wide", 300}};
+    for (const auto& c : cases) {
+        testsupport::TempFolder folder;
+        platform::Profile profile(QString::fromStdString(folder.File("Ostrel.ini")));
+        if (c.stored)
+            profile.WriteString("Main Window", "List_CX", c.stored);
+        EXPECT_EQ(ReadListWidth(profile, 790, 32), c.read) << (c.stored ? c.stored : "none");
     }
 }

@@ -50,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const MainWindowKeys keys = ReadMainWindowKeys(profile);
     Check(keys.rtuAddress >= 0 && keys.rtuAddress <= 65535);
+    const int listCx = ReadListWidth(profile, 790, 32);
+    Check(listCx >= 32 && listCx <= 790 - 32);
     const PortSettings port = ReadPortSettings(profile);
     for (int i = 0; i < 9; ++i)
         (void)ReadDevicePath(profile, i);
@@ -83,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::Profile written(again);
         written.WriteInt("Main Window", "Interval", keys.interval);
         written.WriteInt("Main Window", "OnlineNumber", keys.rtuAddress);
-        written.WriteInt("Main Window", "List_CX", keys.listCx);
+        written.WriteInt("Main Window", "List_CX", listCx);
         for (int i = 0; i < recent.size(); ++i)
             written.WriteString("Recent File List", QStringLiteral("File%1").arg(i + 1), recent.at(i));
         written.WriteInt("Settings", "Left", placed.rect.left());
@@ -94,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     platform::Profile reread(again);
     const MainWindowKeys back = ReadMainWindowKeys(reread);
-    Check(back.interval == keys.interval && back.rtuAddress == keys.rtuAddress && back.listCx == keys.listCx);
+    Check(back.interval == keys.interval && back.rtuAddress == keys.rtuAddress);
+    Check(ReadListWidth(reread, 790, 32) == listCx);
     Check(ReadRecentFiles(reread) == recent);
     const FramePlacement replaced = ReadFramePlacement(
         reread, work, [&](QPoint) -> std::optional<QRect> { return onFirst ? work : second; }, minimum, frame);
