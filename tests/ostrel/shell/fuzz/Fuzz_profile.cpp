@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
@@ -12,11 +13,30 @@
 
 namespace {
 
+// The profiles are written and synced for every input: in a memory file system where there is
+// one, so the fuzzer does not wait for a disk; the folder goes when the program ends.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        const QString memory = QStringLiteral("/dev/shm");
+        const QString base = QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory : QDir::tempPath();
+        m_path = base + QStringLiteral("/ostrel-profile-fuzz-%1").arg(::getpid());
+        QDir().mkpath(m_path);
+    }
+    ~ScratchFolder() { QDir(m_path).removeRecursively(); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    QString File(const char* name) const { return m_path + QLatin1Char('/') + QLatin1String(name); }
+
+private:
+    QString m_path;
+};
+
 QString ScratchFile(const char* name)
 {
-    static const QString folder = QDir::tempPath() + QStringLiteral("/ostrel-profile-fuzz-%1").arg(::getpid());
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + QLatin1String(name);
+    static const ScratchFolder folder;
+    return folder.File(name);
 }
 
 void Check(bool condition)
