@@ -43,14 +43,17 @@ function(molt4k_write_fuzz_manifest)
   file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${lines}\n")
 endfunction()
 
-# molt4k_fuzz_target(NAME SOURCES src... LIBS lib... [CORPUS dir] [RUNS n])
+# molt4k_fuzz_target(NAME SOURCES src... LIBS lib... [CORPUS dir | SEEDS_IN_CODE] [RUNS n])
 # A fuzz entry point (LLVMFuzzerTestOneInput, and optionally FuzzSeeds() building inputs in code).
 # Always builds NAME_replay (tests/support/FuzzReplayMain.cpp), which replays the files and
 # folders it is given and, with --random N, N inputs mutated from them; CTest runs it as
-# NAME_smoke over the corpus folder with RUNS random inputs (default 2000). Under clang it also
-# builds NAME, the libFuzzer target with AddressSanitizer, run by hand: build/tests/NAME <corpus>.
+# NAME_smoke over the corpus folder with RUNS random inputs (default 2000). SEEDS_IN_CODE: the
+# corpus is FuzzSeeds(), which NAME_replay writes to NAME-seeds in the build folder once built
+# (whole data files made by the project's own writers are easier to make than to check in).
+# Under clang it also builds NAME, the libFuzzer target with AddressSanitizer, run by hand:
+# build/tests/NAME <corpus>.
 function(molt4k_fuzz_target name)
-  cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SEEDS_IN_CODE" "CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_RUNS)
     set(ARG_RUNS 2000)
   endif()
@@ -63,6 +66,10 @@ function(molt4k_fuzz_target name)
   set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name}_smoke COMMAND ${name}_replay --random ${ARG_RUNS} ${corpus})
   set_tests_properties(${name}_smoke PROPERTIES TIMEOUT 120)
+  if(ARG_SEEDS_IN_CODE)
+    set(corpus ${CMAKE_BINARY_DIR}/tests/${name}-seeds)
+    add_custom_command(TARGET ${name}_replay POST_BUILD COMMAND ${name}_replay --write-seeds ${corpus} VERBATIM)
+  endif()
   # every target and its corpus, for tests/tools/run-fuzzers.sh (see molt4k_write_fuzz_manifest)
   set_property(GLOBAL APPEND PROPERTY MOLT4K_FUZZ_TARGETS "${name} ${corpus}")
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -71,5 +78,9 @@ function(molt4k_fuzz_target name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(ARG_SEEDS_IN_CODE)
+      # building the fuzzer writes its corpus too
+      add_dependencies(${name} ${name}_replay)
+    endif()
   endif()
 endfunction()

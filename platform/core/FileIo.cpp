@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -100,7 +101,8 @@ long ReadUpTo(int fd, std::vector<std::uint8_t>& bytes, std::size_t limit, const
     return static_cast<long>(got);
 }
 
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes, const std::string& temporary, int& error)
+// Writes `bytes` behind the `written` bytes the file already holds.
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes, const std::string& temporary, std::size_t written, int& error)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -108,7 +110,7 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes, const std::string& te
         {
             std::lock_guard lock(g_hookMutex);
             if (g_writeFault) {
-                if (const int injected = g_writeFault(temporary, done, length); injected != 0) {
+                if (const int injected = g_writeFault(temporary, written + done, length); injected != 0) {
                     error = injected;
                     return false;
                 }
@@ -289,16 +291,19 @@ FileError ReadFileHead(const std::string& path, std::size_t maxBytes, std::uint6
     return {};
 }
 
-FileError WriteTemporaryFile(const std::string& target, std::span<const std::uint8_t> bytes, std::string& temporary)
+namespace {
+
+// Creates a uniquely named temporary file beside `target`: O_EXCL with a fresh name per attempt,
+// 0666 so the umask decides the mode as for any new file; a file being replaced lends its
+// permissions.
+FileError CreateTemporaryFor(const std::string& target, int& fd, std::string& temporary)
 {
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path path(target);
     if (path.filename().empty())
         return OurError(FileErrorKind::Other, FileOperation::Write, target, "no file name.");
     const std::filesystem::path folder = path.parent_path();
-
-    // O_EXCL with a fresh name per attempt; 0666 so the umask decides the mode as for any new file
-    int fd = -1;
+    fd = -1;
     std::filesystem::path name;
     int error = 0;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -313,28 +318,49 @@ FileError WriteTemporaryFile(const std::string& target, std::span<const std::uin
     }
     if (fd < 0)
         return FileError::FromErrno(FileOperation::Write, target, error);
-
-    // a file being replaced keeps its permissions
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
-
-    bool written = WriteAll(fd, bytes, name.string(), error);
-    if (written && ::fsync(fd) != 0) {
-        error = errno;
-        written = false;
-    }
-    if (::close(fd) != 0 && written) {
-        error = errno;
-        written = false;
-    }
-    if (!written) {
-        ::unlink(name.c_str());
-        FileError failure = FileError::FromErrno(FileOperation::Write, target, error);
-        failure.kind = failure.kind == FileErrorKind::NoPermission ? failure.kind : FileErrorKind::WriteFailed;
-        return failure;
-    }
     temporary = name.string();
+    return {};
+}
+
+FileError WriteFailure(const std::string& target, int error)
+{
+    FileError failure = FileError::FromErrno(FileOperation::Write, target, error);
+    failure.kind = failure.kind == FileErrorKind::NoPermission ? failure.kind : FileErrorKind::WriteFailed;
+    return failure;
+}
+
+// Syncs and closes the temporary file; on failure removes it.
+FileError CloseTemporary(int fd, const std::string& temporary, const std::string& target)
+{
+    int error = ::fsync(fd) != 0 ? errno : 0;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        return {};
+    ::unlink(temporary.c_str());
+    return WriteFailure(target, error);
+}
+
+} // namespace
+
+FileError WriteTemporaryFile(const std::string& target, std::span<const std::uint8_t> bytes, std::string& temporary)
+{
+    int fd = -1;
+    std::string name;
+    if (FileError error = CreateTemporaryFor(target, fd, name))
+        return error;
+    int error = 0;
+    if (!WriteAll(fd, bytes, name, 0, error)) {
+        ::close(fd);
+        ::unlink(name.c_str());
+        return WriteFailure(target, error);
+    }
+    if (FileError closed = CloseTemporary(fd, name, target))
+        return closed;
+    temporary = name;
     return {};
 }
 
@@ -351,14 +377,63 @@ FileError ReplaceWithTemporary(const std::string& temporary, const std::string& 
 
 FileError WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    RemoveStaleTemporaries(path);
-    std::string temporary;
-    if (FileError error = WriteTemporaryFile(path, bytes, temporary))
+    AtomicFileWriter writer;
+    if (FileError error = writer.Open(path))
         return error;
-    FileError replaced = ReplaceWithTemporary(temporary, path);
+    if (FileError error = writer.Write(bytes))
+        return error;
+    return writer.Commit();
+}
+
+AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+
+FileError AtomicFileWriter::Open(const std::string& path)
+{
+    Discard();
+    RemoveStaleTemporaries(path);
+    if (FileError error = CreateTemporaryFor(path, m_fd, m_temporary))
+        return error;
+    m_target = path;
+    m_written = 0;
+    return {};
+}
+
+FileError AtomicFileWriter::Write(std::span<const std::uint8_t> bytes)
+{
+    if (m_fd < 0)
+        return OurError(FileErrorKind::WriteFailed, FileOperation::Write, m_target, "the file is not open.");
+    int error = 0;
+    if (!WriteAll(m_fd, bytes, m_temporary, m_written, error))
+        return Fail(error);
+    m_written += bytes.size();
+    return {};
+}
+
+FileError AtomicFileWriter::Commit()
+{
+    if (m_fd < 0)
+        return OurError(FileErrorKind::WriteFailed, FileOperation::Write, m_target, "the file is not open.");
+    const int fd = std::exchange(m_fd, -1);
+    if (FileError error = CloseTemporary(fd, m_temporary, m_target))
+        return error;
+    FileError replaced = ReplaceWithTemporary(m_temporary, m_target);
     if (!replaced)
-        NoteOwnChange(path);
+        NoteOwnChange(m_target);
     return replaced;
+}
+
+void AtomicFileWriter::Discard()
+{
+    if (m_fd < 0)
+        return;
+    ::close(std::exchange(m_fd, -1));
+    ::unlink(m_temporary.c_str());
+}
+
+FileError AtomicFileWriter::Fail(int error)
+{
+    Discard();
+    return WriteFailure(m_target, error);
 }
 
 bool IsTemporaryFileFor(const std::string& name, const std::string& target)

@@ -61,6 +61,35 @@ FileError ReadFileHead(const std::string& path, std::size_t maxBytes, std::uint6
 // that killed writers left beside `path` are removed first.
 FileError WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// A file written piece by piece and saved whole or not at all, for output too long to hold in
+// memory: the pieces go into a temporary file beside the target, and Commit syncs it and renames
+// it over the target. Until then the target is as it was; a failed Write, a Discard or the
+// destruction without Commit (a cancel) removes the temporary file. WriteFileAtomically is an
+// Open, one Write and a Commit.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Creates the temporary file for `path` (removing those that killed writers left first).
+    FileError Open(const std::string& path);
+    // On failure the temporary file is gone and the writer closed.
+    FileError Write(std::span<const std::uint8_t> bytes);
+    FileError Commit();
+    void Discard();
+    bool IsOpen() const { return m_fd >= 0; }
+
+private:
+    FileError Fail(int error);
+
+    int m_fd = -1;
+    std::size_t m_written = 0;
+    std::string m_target;
+    std::string m_temporary;
+};
+
 // The two halves of WriteFileAtomically, for callers that replace several files together:
 // WriteTemporaryFile leaves a synced temporary file beside `target` and names it in `temporary`;
 // ReplaceWithTemporary renames it over `target` and syncs the folder.

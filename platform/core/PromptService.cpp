@@ -6,19 +6,6 @@
 namespace platform {
 namespace {
 
-// The answer that changes nothing.
-PromptAnswer CautiousAnswer(PromptButtons buttons)
-{
-    switch (buttons) {
-    case PromptButtons::Ok: return PromptAnswer::Ok;
-    case PromptButtons::YesNo: return PromptAnswer::No;
-    case PromptButtons::OkCancel:
-    case PromptButtons::YesNoCancel:
-    case PromptButtons::RetryCancel: return PromptAnswer::Cancel;
-    }
-    return PromptAnswer::Cancel;
-}
-
 const char* AnswerName(PromptAnswer answer)
 {
     switch (answer) {
@@ -36,7 +23,7 @@ class FallbackPromptService final : public PromptService {
 public:
     PromptAnswer Ask(const Prompt& prompt) override
     {
-        const PromptAnswer answer = CautiousAnswer(prompt.buttons);
+        const PromptAnswer answer = EscapeAnswer(prompt.buttons);
         std::fprintf(stderr, "No prompt service installed; answered %s to: %s\n", AnswerName(answer),
                      prompt.text.c_str());
         return answer;
@@ -52,6 +39,18 @@ FallbackPromptService& FallbackService()
 std::atomic<PromptService*> g_current{nullptr};
 
 } // namespace
+
+PromptAnswer EscapeAnswer(PromptButtons buttons)
+{
+    switch (buttons) {
+    case PromptButtons::Ok: return PromptAnswer::Ok;
+    case PromptButtons::YesNo: return PromptAnswer::No;
+    case PromptButtons::OkCancel:
+    case PromptButtons::YesNoCancel:
+    case PromptButtons::RetryCancel: return PromptAnswer::Cancel;
+    }
+    return PromptAnswer::Cancel;
+}
 
 PromptAnswer PromptService::Show(std::string text, PromptIcon icon, PromptButtons buttons, std::string caption)
 {

@@ -16,6 +16,10 @@ struct Prompt {
     bool negativeDefault = false;
 };
 
+// What Escape and a box's close button answer: the answer that changes nothing (OK alone, No of
+// Yes/No, Cancel where there is one).
+PromptAnswer EscapeAnswer(PromptButtons buttons);
+
 // Every message box of the programs goes through one of these.
 class PromptService {
 public:

@@ -21,7 +21,9 @@ long SerialPort::ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t wanted,
         const auto left = std::chrono::ceil<Millis>(deadline - std::chrono::steady_clock::now());
         if (left <= Millis(0) && got > 0)
             break;
-        const long n = Read(buffer.subspan(got), std::max(left, Millis(0)));
+        // once some bytes came, a quiet line hands them over
+        const Millis wait = got > 0 ? std::min(left, QuietLine(BaudRate())) : left;
+        const long n = Read(buffer.subspan(got), std::max(wait, Millis(0)));
         if (n < 0)
             return got > 0 ? static_cast<long>(got) : -1;
         if (n == 0)
@@ -36,6 +38,12 @@ std::chrono::microseconds ByteTime(int baudRate)
     if (baudRate <= 0)
         return std::chrono::microseconds(0);
     return std::chrono::microseconds(10'000'000LL / baudRate);
+}
+
+Millis QuietLine(int baudRate)
+{
+    const auto fourBytes = std::chrono::ceil<Millis>(ByteTime(baudRate) * 4);
+    return std::max(Millis(20), fourBytes);
 }
 
 Millis WriteBound(std::size_t count, int baudRate)

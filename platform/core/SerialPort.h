@@ -64,10 +64,11 @@ public:
     virtual long Read(std::span<std::uint8_t> buffer, Millis timeout) = 0;
 
     // Waits at most `timeout` until `wanted` bytes (at most buffer.size()) have arrived, then
-    // returns what is there. Returns sooner with fewer bytes only at the time-out or after
-    // InterruptWait; 0 is a time-out with nothing, -1 an error. A line that delivers one byte at
-    // a time is not read one byte at a time: the wait covers the wire time of the bytes still
-    // missing.
+    // returns what is there. Returns sooner with fewer bytes only at the time-out, after
+    // InterruptWait, or when the line has gone quiet (QuietLine) after some bytes: the sender
+    // paused, and what came is handed over. 0 is a time-out with nothing, -1 an error. A line that
+    // delivers one byte at a time is not read one byte at a time: the wait covers the wire time of
+    // the bytes still missing.
     virtual long ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t wanted, Millis timeout);
 
     // From any thread: the Read or ReadAtLeast waiting now (or the next one to wait) returns at
@@ -82,6 +83,10 @@ public:
 
 // Time a byte takes on the wire at `baudRate` with 10 bits per byte (8N1).
 std::chrono::microseconds ByteTime(int baudRate);
+
+// How long a line that has delivered some bytes of a read must stay silent before the read
+// hands them over short (ReadAtLeast): 20 ms, or four bytes' wire time on a slow line.
+Millis QuietLine(int baudRate);
 
 // The bound on one write of `count` bytes: 1 s plus twice their wire time.
 Millis WriteBound(std::size_t count, int baudRate);

@@ -203,24 +203,31 @@ long TermiosSerialPort::ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t 
         return got;
     // The rest is on its way at the line rate: sleep through its wire time (and a little more,
     // for a sender that is a little late) instead of waking for every byte, then take what
-    // has come.
+    // has come. A line that has gone quiet hands over what came: the sender paused.
     const auto byteTime = std::chrono::duration_cast<SteadyTime::duration>(ByteTime(m_baudRate));
+    const SteadyTime::duration quiet = QuietLine(m_baudRate);
     auto slack = std::max<SteadyTime::duration>(2 * byteTime, std::chrono::milliseconds(1));
+    SteadyTime lastByte = std::chrono::steady_clock::now();
+    bool cameLastRound = true;
     while (static_cast<std::size_t>(got) < wanted) {
         const SteadyTime now = std::chrono::steady_clock::now();
         if (now >= deadline)
             break;
         const auto missing = static_cast<long>(wanted - static_cast<std::size_t>(got));
-        const bool interrupted = !SleepUntil(std::min(deadline, now + byteTime * missing + slack));
+        // after a round that brought nothing, one more look once the line has been quiet that long
+        const SteadyTime until = cameLastRound ? now + byteTime * missing + slack : lastByte + quiet;
+        const bool interrupted = !SleepUntil(std::min(deadline, until));
         const ssize_t n = ::read(m_fd, buffer.data() + got, buffer.size() - static_cast<std::size_t>(got));
         ++m_counters.reads;
+        cameLastRound = n > 0;
         if (n > 0) {
             got += static_cast<long>(n);
             m_counters.bytesRead += static_cast<std::uint64_t>(n);
+            lastByte = std::chrono::steady_clock::now();
         }
         else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             break;
-        if (interrupted)
+        if (interrupted || (!cameLastRound && std::chrono::steady_clock::now() - lastByte >= quiet))
             break;
         // Still short: the sender is late, so allow it more each round.
         slack *= 2;

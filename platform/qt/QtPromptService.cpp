@@ -6,6 +6,21 @@
 #include <QThread>
 
 namespace platform {
+namespace {
+
+QMessageBox::StandardButton StandardButtonOf(PromptAnswer answer)
+{
+    switch (answer) {
+    case PromptAnswer::Ok: return QMessageBox::Ok;
+    case PromptAnswer::Yes: return QMessageBox::Yes;
+    case PromptAnswer::No: return QMessageBox::No;
+    case PromptAnswer::Retry: return QMessageBox::Retry;
+    case PromptAnswer::Cancel: break;
+    }
+    return QMessageBox::Cancel;
+}
+
+} // namespace
 
 PromptAnswer QtPromptService::Ask(const Prompt& prompt)
 {
@@ -33,6 +48,8 @@ PromptAnswer QtPromptService::Ask(const Prompt& prompt)
         break;
     case PromptButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
     }
+    // Escape and the close button answer as everywhere else: the answer that changes nothing
+    box.setEscapeButton(box.button(StandardButtonOf(EscapeAnswer(prompt.buttons))));
     if (prompt.negativeDefault) {
         const bool hasNo = prompt.buttons == PromptButtons::YesNo || prompt.buttons == PromptButtons::YesNoCancel;
         if (QAbstractButton* negative = box.button(hasNo ? QMessageBox::No : QMessageBox::Cancel))

@@ -2,9 +2,14 @@
 
 #include "qt/WindowPlacement.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QStyle>
+#include <QToolBar>
 #include <QWidget>
 
 namespace platform {
@@ -107,6 +112,20 @@ void GrowWindowToContent(QWidget* window)
     const QSize size = window->size().expandedTo(NeededSize(window, AvailableClientSize(window)));
     if (size != window->size())
         ResizeOnScreen(window, size);
+}
+
+void FitToolbarWindow(QWidget* window)
+{
+    const QSize room = AvailableClientSize(window);
+    int width = window->sizeHint().width();
+    const QMargins margins = window->layout() ? window->layout()->contentsMargins() : QMargins();
+    for (const QToolBar* bar : window->findChildren<QToolBar*>())
+        width = std::max(width, bar->sizeHint().width() + margins.left() + margins.right());
+    std::optional<QPoint> centre;
+    if (const QWidget* parent = window->parentWidget())
+        centre = parent->window()->geometry().center();
+    PlaceWhole(*window, QSize(width, room.height()).boundedTo(room), ExpectedFrameMargins(*window),
+               AvailableArea(*window), centre);
 }
 
 void FitToScreenWhenShown(QWidget* window)

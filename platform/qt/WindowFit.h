@@ -31,6 +31,11 @@ void FitWindowToScreen(QWidget* window);
 // content needs, within AvailableClientSize; it never shrinks (the user may have made it larger).
 void GrowWindowToContent(QWidget* window);
 
+// Sizes a window whose toolbar runs along its top (a print preview) before it is first shown:
+// wide enough for the whole toolbar and as tall as the available area, within that area, centred
+// over its parent's window.
+void FitToolbarWindow(QWidget* window);
+
 // FitWindowToScreen as `window` is first shown, once the window's own show handling (which may
 // fill or hide controls) has run.
 void FitToScreenWhenShown(QWidget* window);

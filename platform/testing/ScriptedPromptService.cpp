@@ -28,15 +28,21 @@ PromptAnswer ScriptedPromptService::Ask(const Prompt& prompt)
     m_shown.push_back(prompt);
     if (m_answers.empty())
         return FirstButton(prompt.buttons);
-    const PromptAnswer answer = m_answers.front();
+    const std::optional<PromptAnswer> answer = m_answers.front();
     m_answers.pop_front();
-    return answer;
+    return answer.value_or(EscapeAnswer(prompt.buttons));
 }
 
 void ScriptedPromptService::QueueAnswer(PromptAnswer answer)
 {
     std::lock_guard lock(m_mutex);
     m_answers.push_back(answer);
+}
+
+void ScriptedPromptService::QueueEscape()
+{
+    std::lock_guard lock(m_mutex);
+    m_answers.push_back(std::nullopt);
 }
 
 void ScriptedPromptService::SetObserver(std::function<void(const Prompt&)> observer)

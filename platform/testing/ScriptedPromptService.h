@@ -2,6 +2,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ public:
     PromptAnswer Ask(const Prompt& prompt) override;
 
     void QueueAnswer(PromptAnswer answer);
+    // The next prompt is answered by Escape (or its close button): EscapeAnswer of its buttons.
+    void QueueEscape();
     void SetObserver(std::function<void(const Prompt&)> observer);
 
     std::vector<Prompt> Shown() const;
@@ -31,7 +34,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<Prompt> m_shown;
-    std::deque<PromptAnswer> m_answers;
+    std::deque<std::optional<PromptAnswer>> m_answers; // none: Escape
     std::function<void(const Prompt&)> m_observer;
 };
 

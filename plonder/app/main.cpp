@@ -19,6 +19,22 @@ constexpr const char* kUsage =
     "Opens the curve file, or prints it on the default printer without a dialog and ends\n"
     "(MOLT4K_PRINT_PDF=out.pdf writes the page to that PDF file instead).\n";
 
+// The print verb runs with no window a user watches: every message goes to the standard error
+// as well, so a script that prints learns why it failed.
+class EchoedPrompts final : public platform::PromptService {
+public:
+    explicit EchoedPrompts(platform::PromptService& shown) : m_shown(shown) {}
+    platform::PromptAnswer Ask(const platform::Prompt& prompt) override
+    {
+        std::fprintf(stderr, "plonder: %s\n", prompt.text.c_str());
+        std::fflush(stderr);
+        return m_shown.Ask(prompt);
+    }
+
+private:
+    platform::PromptService& m_shown;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -51,6 +67,8 @@ int main(int argc, char* argv[])
             std::fputs(kUsage, stderr);
             return 2;
         }
+        EchoedPrompts echoed(prompts);
+        platform::ScopedPrompts scopedEcho(echoed);
         return frame.PrintCurveFile(std::string(argv[2])) ? 0 : 1;
     }
 

@@ -13,11 +13,52 @@ namespace {
 
 const std::string kDelayFloor = "0.045";
 
+bool ReadsField(CurveKind kind, int field)
+{
+    if (field == kGamma)
+        return kind == CurveKind::UserAnsi;
+    if (field == kAlpha || field == kBeta)
+        return kind != CurveKind::Defined;
+    return true;
+}
+
 } // namespace
 
 FieldTexts StartFieldTexts()
 {
     return {"1.0", "0.0", "0.0", "0.14", "0.02", "0.025", "0.0", "0.0", "0.0", "0.0"};
+}
+
+const char* FieldLabel(int field)
+{
+    static const char* const labels[kFieldCount] = {
+        "Time Dial", "Time adder",      "Minimum response",        "Alpha",
+        "Beta",      "Gamma",           "50-1 Multi. of CT Ratio", "50-1 Time Delay",
+        "50-2 Multi. of CT Ratio",      "50-2 Time Delay"};
+    return field >= 0 && field < kFieldCount ? labels[field] : "";
+}
+
+bool IsFieldNumber(const std::string& text)
+{
+    std::size_t at = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    int digits = 0, points = 0;
+    for (; at < text.size(); ++at) {
+        if (text[at] >= '0' && text[at] <= '9')
+            ++digits;
+        else if (text[at] != '.' || ++points > 1)
+            return false;
+    }
+    if (digits == 0)
+        return false;
+    // the file holds "%.6f" of the single-precision value: it must read back as that value
+    const float typed = static_cast<float>(std::strtod(text.c_str(), nullptr));
+    return std::isfinite(typed) && typed == static_cast<float>(StoredFieldValue(text));
+}
+
+std::string FieldMessage(int field)
+{
+    return std::string("Please enter a number for ") + FieldLabel(field) +
+           ", written with digits and at most one decimal point (such as 0.05).";
 }
 
 double FieldValue(const std::string& text)
@@ -95,6 +136,13 @@ AddOutcome CurveLists::Add(CurveKind kind, const FieldTexts& f, int nameIndex)
         return out;
     };
 
+    // every field the kind reads takes its whole text as a number that a saved file keeps
+    for (int field = 0; field < kFieldCount; ++field) {
+        if (ReadsField(kind, field) && !IsFieldNumber(f[static_cast<std::size_t>(field)])) {
+            out.refusedField = field;
+            return stop(FieldMessage(field), PromptKind::Warning);
+        }
+    }
     // 1. capacity
     if (static_cast<int>(list.size()) >= Capacity(kind)) {
         switch (kind) {

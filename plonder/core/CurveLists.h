@@ -17,6 +17,13 @@ using FieldTexts = std::array<std::string, kFieldCount>;
 
 // The texts of the fields at start (and after a file was loaded).
 FieldTexts StartFieldTexts();
+// A field's label on its toolbar ("Time Dial", "50-1 Time Delay", ...).
+const char* FieldLabel(int field);
+// Whether ADD takes a field's text: a plain decimal number (an optional sign, digits, at most one
+// point) whose value a saved file keeps, so the curve opens again the same.
+bool IsFieldNumber(const std::string& text);
+// What ADD says of a field whose text it does not take.
+std::string FieldMessage(int field);
 
 // A field's value: its text (at most 40 characters) read like the C library's atof.
 double FieldValue(const std::string& text);
@@ -43,6 +50,7 @@ const std::vector<int>& ColumnWidths(CurveKind kind);
 struct AddOutcome {
     bool added = false;
     std::vector<PromptText> messages; // in the order they are shown
+    int refusedField = -1;            // the field whose text is not a number ADD takes
 };
 
 // The three curve lists of the main frame.

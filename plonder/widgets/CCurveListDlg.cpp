@@ -153,6 +153,10 @@ bool CCurveListDlg::AddCurve()
 {
     const AddOutcome outcome = m_frame->Lists().Add(m_kind, m_frame->Fields(), m_names->currentIndex());
     ShowMessages(outcome);
+    if (QLineEdit* refused = outcome.refusedField >= 0 ? m_frame->FieldEdit(outcome.refusedField) : nullptr) {
+        refused->setFocus();
+        refused->selectAll();
+    }
     if (outcome.added) {
         RefreshLists();
         m_frame->NoteListsChanged();

@@ -104,42 +104,42 @@ CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::BuildToolbars()
 {
+    // a field behind its label (the field's own label text)
     struct Slot {
-        const char* label;
         int labelId;
         int labelWidth;
-        int field; // -1: none
+        int field; // -1: a separator
         int fieldId;
         const char* tip;
     };
     // Each toolbar takes two rows: in one row neither fits a 790-pixel window.
     static const Slot bar1[] = {
-        {"Time Dial", 50, 80, kTimeDial, 32775, "Change the Time Multi of Time Data\nMULTI"},
-        {"Time adder", 51, 80, kTimeAdder, 32776, "Change the Time Adder of Time Data\nTIME ADDER"},
-        {"Minimum response", 52, 130, kMinimumResponse, 32777, "Change the Minimum Response of Time Data\nMINIMUM RESPONSE"},
-        {nullptr, 0, 0, -1, 0, nullptr},
-        {"Alpha", 53, 40, kAlpha, 32782, "Change the ALPHA in the formula for IEC Curve\nALPHA"},
-        {"Beta", 54, 35, kBeta, 32783, "Change the BETA in the formula for IEC Curve\nBETA"},
+        {50, 80, kTimeDial, 32775, "Change the Time Multi of Time Data\nMULTI"},
+        {51, 80, kTimeAdder, 32776, "Change the Time Adder of Time Data\nTIME ADDER"},
+        {52, 130, kMinimumResponse, 32777, "Change the Minimum Response of Time Data\nMINIMUM RESPONSE"},
+        {0, 0, -1, 0, nullptr},
+        {53, 40, kAlpha, 32782, "Change the ALPHA in the formula for IEC Curve\nALPHA"},
+        {54, 35, kBeta, 32783, "Change the BETA in the formula for IEC Curve\nBETA"},
     };
     static const Slot bar1b[] = {
-        {"Gamma", 55, 55, kGamma, 32790, "Change the GAMMA in the formula for ANSI Curve\nGAMMA"},
-        {nullptr, 0, 0, -1, 0, nullptr},
+        {55, 55, kGamma, 32790, "Change the GAMMA in the formula for ANSI Curve\nGAMMA"},
+        {0, 0, -1, 0, nullptr},
     };
     static const Slot bar2[] = {
-        {"50-1 Multi. of CT Ratio", 56, 150, kMulti1, 32807, "High Current Trip Multi\nH-C Trip Time Dial"},
-        {"50-1 Time Delay", 57, 130, kDelay1, 32808, "High Current Trip Time Delay\nH-C Trip Time Delay"},
+        {56, 150, kMulti1, 32807, "High Current Trip Multi\nH-C Trip Time Dial"},
+        {57, 130, kDelay1, 32808, "High Current Trip Time Delay\nH-C Trip Time Delay"},
     };
     static const Slot bar2b[] = {
-        {"50-2 Multi. of CT Ratio", 58, 150, kMulti2, 32811, "High Current Lockout Multi\nH-C Lockout Time Dial"},
-        {"50-2 Time Delay", 59, 130, kDelay2, 32813, "High Current Lockout Time Delay\nH-C Lockout Time Delay"},
+        {58, 150, kMulti2, 32811, "High Current Lockout Multi\nH-C Lockout Time Dial"},
+        {59, 130, kDelay2, 32813, "High Current Lockout Time Delay\nH-C Lockout Time Delay"},
     };
     auto fill = [this](QToolBar* bar, const auto& entries) {
         for (const Slot& s : entries) {
-            if (!s.label) {
+            if (s.field < 0) {
                 bar->addSeparator();
                 continue;
             }
-            auto* label = new QLabel(QString::fromLatin1(s.label), bar);
+            auto* label = new QLabel(QString::fromLatin1(FieldLabel(s.field)), bar);
             label->setObjectName(QStringLiteral("c%1").arg(s.labelId));
             label->setAlignment(Qt::AlignCenter);
             label->setFixedSize(s.labelWidth, 22);
@@ -263,7 +263,7 @@ void CMainFrame::NewDiagram()
 
 void CMainFrame::OnFileNew()
 {
-    if (SaveEditsFirst())
+    if (SaveEditsFirst(true))
         NewDiagram();
 }
 
@@ -273,18 +273,21 @@ bool CMainFrame::HasUnsavedWork() const
     return points || (m_listsUnsaved && !m_lists.Empty());
 }
 
-bool CMainFrame::SaveEditsFirst()
+bool CMainFrame::SaveEditsFirst(bool offerCancel)
 {
     if (!HasUnsavedWork())
         return true;
-    const auto answer = platform::Prompts().Show("Save Graph Data that you edit?", platform::PromptIcon::Question,
-                                                 platform::PromptButtons::YesNo, kCaption);
-    return answer != platform::PromptAnswer::Yes || OnFileSave();
+    const auto answer = platform::Prompts().Show(
+        "Save Graph Data that you edit?", platform::PromptIcon::Question,
+        offerCancel ? platform::PromptButtons::YesNoCancel : platform::PromptButtons::YesNo, kCaption);
+    if (answer == platform::PromptAnswer::Yes)
+        return OnFileSave();
+    return answer == platform::PromptAnswer::No;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (SaveEditsFirst())
+    if (SaveEditsFirst(true))
         event->accept();
     else
         event->ignore();
@@ -399,7 +402,7 @@ bool CMainFrame::SaveCurveFileTo(const QString& path)
 void CMainFrame::OnFileOpen()
 {
     // Yes saves first; whether or not that happens, Open goes on (nothing changes before a file is read)
-    SaveEditsFirst();
+    SaveEditsFirst(false);
     // nothing is reset before a file was chosen and read whole
     const QString path = Chooser()(this, false, m_dataFolder);
     if (!path.isEmpty())

@@ -102,9 +102,10 @@ private:
     void BuildToolbars();
     bool CheckPath(const QString& path);
     void RememberFile(const QString& path);
-    // "Save Graph Data that you edit?" when there is unsaved work; false when Yes was answered
-    // and nothing got saved, so the caller stops and nothing is lost.
-    bool SaveEditsFirst();
+    // "Save Graph Data that you edit?" when there is unsaved work. `offerCancel` adds Cancel, which
+    // (as do Escape and the close button then) keeps the work. False when the caller stops and
+    // nothing is lost: Cancel, or Yes and nothing got saved.
+    bool SaveEditsFirst(bool offerCancel);
     // The caption names the file, as the framework names an opened or saved document.
     void ShowFileInCaption(const QString& path);
 

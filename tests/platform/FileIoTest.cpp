@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fcntl.h>
+#include <span>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -157,6 +158,58 @@ TEST(FileIoWrite, AFailureHalfWayLeavesTheOldFileAndNoTemporaryFile)
         EXPECT_EQ(Contents(path), std::string(old.begin(), old.end())) << failAt;
         EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"DATA.RDB"}) << failAt;
     }
+}
+
+// A file written in pieces: the target stays as it was until Commit, and a failure at any piece,
+// a Discard or a writer dropped without Commit leaves it so, with no temporary file behind.
+TEST(FileIoWrite, APieceByPieceSaveReplacesTheFileOnlyAtCommit)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("LIST.ASM", "old");
+    const auto bytes = Bytes(200000, 2);
+    const auto piece = [&bytes](std::size_t first, std::size_t count) {
+        return std::span(bytes).subspan(first, count);
+    };
+    {
+        AtomicFileWriter writer;
+        ASSERT_FALSE(writer.Open(path));
+        ASSERT_FALSE(writer.Write(piece(0, 70000)));
+        ASSERT_FALSE(writer.Write(piece(70000, 130000)));
+        EXPECT_EQ(Contents(path), "old");
+        EXPECT_EQ(Names(folder.Path()).size(), 2u);
+        ASSERT_FALSE(writer.Commit());
+        EXPECT_FALSE(writer.IsOpen());
+    }
+    EXPECT_EQ(Contents(path), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"LIST.ASM"});
+
+    folder.Write("LIST.ASM", "old");
+    {
+        AtomicFileWriter dropped;
+        ASSERT_FALSE(dropped.Open(path));
+        ASSERT_FALSE(dropped.Write(piece(0, 1000)));
+    }
+    AtomicFileWriter discarded;
+    ASSERT_FALSE(discarded.Open(path));
+    ASSERT_FALSE(discarded.Write(piece(0, 1000)));
+    discarded.Discard();
+    EXPECT_TRUE(discarded.Commit());
+    EXPECT_EQ(Contents(path), "old");
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"LIST.ASM"});
+
+    // the failure counts the bytes of the whole file, not of one piece
+    ScopedWriteFailure fault(150000);
+    AtomicFileWriter failing;
+    ASSERT_FALSE(failing.Open(path));
+    ASSERT_FALSE(failing.Write(piece(0, 100000)));
+    const FileError error = failing.Write(piece(100000, 100000));
+    EXPECT_EQ(error.kind, FileErrorKind::WriteFailed);
+    EXPECT_EQ(error.systemError, ENOSPC);
+    EXPECT_FALSE(failing.IsOpen());
+    EXPECT_TRUE(failing.Commit());
+    EXPECT_EQ(fault.Failures(), 1);
+    EXPECT_EQ(Contents(path), "old");
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"LIST.ASM"});
 }
 
 TEST(FileIoWrite, RefusesAFolderInTheWayAndAMissingFolder)

@@ -144,6 +144,33 @@ private slots:
         QCOMPARE(seenIcon, QMessageBox::Warning);
     }
 
+    // Escape and the close button answer what the scripted prompts answer for Escape: the answer
+    // that changes nothing (No of Yes/No, Cancel of Yes/No/Cancel).
+    void escapeAndTheCloseButtonGiveTheEscapeAnswer_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<bool>("closeButton");
+        for (PromptButtons buttons : {PromptButtons::Ok, PromptButtons::OkCancel, PromptButtons::YesNo,
+                                      PromptButtons::YesNoCancel, PromptButtons::RetryCancel})
+            for (bool closeButton : {false, true})
+                QTest::addRow("%d %s", int(buttons), closeButton ? "close" : "escape") << int(buttons) << closeButton;
+    }
+
+    void escapeAndTheCloseButtonGiveTheEscapeAnswer()
+    {
+        QFETCH(int, buttons);
+        QFETCH(bool, closeButton);
+        QtPromptService prompts;
+        testsupport::WhenModalOf<QMessageBox>([&](QMessageBox* box) {
+            if (closeButton)
+                box->close();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        const auto answer = prompts.Show("Save Graph Data that you edit?", PromptIcon::Question, PromptButtons(buttons));
+        QCOMPARE(int(answer), int(EscapeAnswer(PromptButtons(buttons))));
+    }
+
     // Before a change on a device, Enter answers No (or Cancel).
     void questionBeforeAChangeDefaultsToTheNegativeAnswer_data()
     {

@@ -42,6 +42,27 @@ TEST(ScriptedPromptService, ForgettingWhatWasShownKeepsTheQueuedAnswers)
     EXPECT_EQ(prompts.Show("three", PromptIcon::None, PromptButtons::YesNo), PromptAnswer::Yes);
 }
 
+// Escape answers by the buttons shown, as a box on screen does.
+TEST(ScriptedPromptService, EscapeAnswersWhatChangesNothing)
+{
+    ScriptedPromptService prompts;
+    const struct {
+        PromptButtons buttons;
+        PromptAnswer expected;
+    } cases[] = {
+        {PromptButtons::Ok, PromptAnswer::Ok},
+        {PromptButtons::OkCancel, PromptAnswer::Cancel},
+        {PromptButtons::YesNo, PromptAnswer::No},
+        {PromptButtons::YesNoCancel, PromptAnswer::Cancel},
+        {PromptButtons::RetryCancel, PromptAnswer::Cancel},
+    };
+    for (const auto& c : cases) {
+        prompts.QueueEscape();
+        EXPECT_EQ(prompts.Show("Save Graph Data that you edit?", PromptIcon::Question, c.buttons), c.expected);
+        EXPECT_EQ(EscapeAnswer(c.buttons), c.expected);
+    }
+}
+
 TEST(ScriptedPromptService, ScopeRestoresThePreviousService)
 {
     ScriptedPromptService outer, inner;

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -141,6 +142,22 @@ TYPED_TEST(SerialPortContract, SilenceIsATimeOutNotAnError)
     ASSERT_TRUE(this->rig.Open());
     std::uint8_t buf[18];
     EXPECT_EQ(this->rig.Port().Read(buf, Millis(50)), 0);
+}
+
+// A sender that pauses mid-read: what came is handed over once the line has been quiet a while,
+// not held until the time-out.
+TYPED_TEST(SerialPortContract, AReadForMoreHandsOverWhatCameWhenTheLinePauses)
+{
+    ASSERT_TRUE(this->rig.Open());
+    const Bytes sent{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    this->rig.DeviceSends(sent);
+    Bytes buffer(100);
+    const auto start = std::chrono::steady_clock::now();
+    const long n = this->rig.Port().ReadAtLeast(buffer, buffer.size(), Millis(20000));
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(n, static_cast<long>(sent.size()));
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + n), sent);
+    EXPECT_LT(took, std::chrono::seconds(10)); // some 20 ms on an idle machine
 }
 
 TYPED_TEST(SerialPortContract, PurgeDropsUnreadInput)

@@ -4,6 +4,7 @@
 // and by the fuzz target.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,11 +51,15 @@ inline std::string Difference(const plonder::TcdContent& a, const plonder::Curve
         if (x.size() != y.size())
             return what + " holds " + std::to_string(x.size()) + " / " + std::to_string(y.size());
         for (std::size_t i = 0; i < x.size(); ++i) {
-            // a number as the file holds it: typed "1e-7" and read "0.000000" are the same cell
+            // a number is the same to the file's single precision: typed "0.5" and read "0.500000"
+            // are one cell, typed "1e-7" and read "0.000000" are not
             bool cellsSame = x[i].cells.size() == y[i].cells.size();
-            for (std::size_t c = 0; cellsSame && c < x[i].cells.size(); ++c)
+            for (std::size_t c = 0; cellsSame && c < x[i].cells.size(); ++c) {
+                const float u = static_cast<float>(std::strtod(x[i].cells[c].c_str(), nullptr));
+                const float v = static_cast<float>(std::strtod(y[i].cells[c].c_str(), nullptr));
                 cellsSame = kind == CurveKind::Defined && c == 0 ? x[i].cells[c] == y[i].cells[c]
-                                                                 : StoredFieldText(x[i].cells[c]) == StoredFieldText(y[i].cells[c]);
+                                                                 : u == v || (u != u && v != v);
+            }
             if (!cellsSame)
                 return what + " row " + std::to_string(i + 1) + " cells differ";
             const CurveParameterSet& s = x[i].set;
@@ -69,6 +74,21 @@ inline std::string Difference(const plonder::TcdContent& a, const plonder::Curve
         }
     }
     return {};
+}
+
+// Lists a curve typed into the fields as ADD does; when ADD takes it, saves it and reads the file
+// again. "" when the file opens to the same list (or ADD refused the curve), else what went wrong.
+inline std::string TypedRoundTripFault(plonder::CurveKind kind, const plonder::FieldTexts& fields, int nameIndex)
+{
+    using namespace plonder;
+    CurveLists typed;
+    if (!typed.Add(kind, fields, nameIndex).added)
+        return {};
+    const TcdContent saved = ContentFor({}, {}, typed);
+    const TcdReadResult again = ReadTcd(WriteTcd(saved));
+    if (!again)
+        return "the saved file is refused: " + again.reason;
+    return Difference(saved, typed, again.content, Replay(again.content));
 }
 
 // Reads `bytes`; when they open, saves what opened and reads that again. "" when the second

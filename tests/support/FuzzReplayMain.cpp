@@ -1,6 +1,7 @@
 // Runs a fuzz entry point without libFuzzer: replays the files (and every file of the folders)
 // named on the command line and, with --random N, N more inputs: random bytes, or mutations of
-// those files and of the entry point's FuzzSeeds() when it has one.
+// those files and of the entry point's FuzzSeeds() when it has one. --write-seeds FOLDER writes
+// FuzzSeeds() there, one file each, as the libFuzzer target's corpus, and does nothing else.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -66,10 +67,28 @@ bool ReadInput(const std::filesystem::path& file, Input& bytes)
     return true;
 }
 
+// seed-1, seed-2, ... in `folder`, which is made first; false when one cannot be written.
+bool WriteSeeds(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::vector<Input> seeds = FuzzSeeds ? FuzzSeeds() : std::vector<Input>{};
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        std::ofstream out(folder / ("seed-" + std::to_string(i + 1)), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(seeds[i].data()), static_cast<std::streamsize>(seeds[i].size()));
+        if (!out)
+            return false;
+    }
+    std::printf("%zu seeds written to %s\n", seeds.size(), folder.c_str());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--write-seeds") == 0)
+        return WriteSeeds(argv[2]) ? 0 : 1;
     long randomRuns = 0;
     unsigned seed = 20240228;
     std::vector<std::filesystem::path> files;

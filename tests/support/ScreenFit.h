@@ -1,6 +1,7 @@
 #pragma once
 // The smallest screen the programs are used on is 800 by 600: a window must fit it whole.
 #include <algorithm>
+#include <climits>
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QString>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -68,6 +70,75 @@ inline QRect VisiblePart(const QWidget* w, const QWidget* window)
     for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
         visible &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
     return visible & window->rect();
+}
+
+// What the user sees of `w` without scrolling further than a scroll area has to, in root
+// coordinates: the part its ancestors up to root leave visible. A scroll area hides nothing in a
+// direction where what it shows needs more room than its viewport (the user scrolls there), nor
+// does anything around it; what it shows is the page on top of a stack of pages (a tab's page),
+// not the largest page.
+inline QRect InSight(const QWidget* w, const QWidget* root)
+{
+    QRect seen(w->mapTo(root, QPoint(0, 0)), w->size());
+    bool scrollsAcross = false;
+    bool scrollsDown = false;
+    const auto clipTo = [&](QRect clip) {
+        if (scrollsAcross) {
+            clip.setLeft(seen.left());
+            clip.setRight(seen.right());
+        }
+        if (scrollsDown) {
+            clip.setTop(seen.top());
+            clip.setBottom(seen.bottom());
+        }
+        seen &= clip;
+    };
+    for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget());
+        if (area && area->viewport() == p) {
+            const auto* scroll = qobject_cast<const QScrollArea*>(area);
+            const QWidget* shown = scroll ? scroll->widget() : nullptr;
+            for (const QWidget* q = w; shown && q != scroll->widget(); q = q->parentWidget())
+                if (qobject_cast<const QStackedWidget*>(q->parentWidget())) {
+                    shown = q;
+                    break;
+                }
+            // a list's or a table's own viewport scrolls whatever it holds
+            const QSize needed =
+                shown ? shown->minimumSizeHint().expandedTo(shown->minimumSize()) : QSize(INT_MAX, INT_MAX);
+            scrollsAcross = scrollsAcross || needed.width() > p->width();
+            scrollsDown = scrollsDown || needed.height() > p->height();
+        }
+        clipTo(QRect(p->mapTo(root, QPoint(0, 0)), p->size()));
+    }
+    clipTo(root->rect());
+    return seen;
+}
+
+// The captions of the tab bar that do not show whole, each with what hides it: a tab narrower
+// than its caption, or a tab not wholly in sight (behind the bar's scroll arrows, or past the edge
+// of what holds the bar, a scroll area included: a caption is read as the sheet opens).
+inline QStringList CutTabCaptions(const QTabBar* bar, const QWidget* root)
+{
+    QStringList cut;
+    const QRect seen = VisiblePart(bar, root);
+    const auto arrows = bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+    if (std::any_of(arrows.begin(), arrows.end(), [bar](const QToolButton* arrow) { return arrow->isVisibleTo(bar); }))
+        cut << QStringLiteral("the tabs scroll behind arrows");
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i))
+            continue;
+        const QRect tab(bar->mapTo(root, bar->tabRect(i).topLeft()), bar->tabRect(i).size());
+        const int text = bar->fontMetrics().horizontalAdvance(bar->tabText(i));
+        if (tab.width() < text)
+            cut << QString("tab \"%1\" lacks %2 px").arg(bar->tabText(i)).arg(text - tab.width());
+        else if ((seen & tab) != tab)
+            cut << QString("tab \"%1\" shows %2 of %3 px")
+                       .arg(bar->tabText(i))
+                       .arg((seen & tab).width())
+                       .arg(tab.width());
+    }
+    return cut;
 }
 
 // The room a control needs to show its text whole: a label its minimum size, a combo box its
@@ -128,20 +199,32 @@ inline QSize TextRoom(const QWidget* w)
 
 } // namespace detail
 
-// The texts of the shown controls under root that do not show whole at root's size (by
-// detail::TextRoom), each with the room it lacks; empty when every text shows whole.
+// The texts of the shown controls under root that do not show whole at root's size, each with
+// the room it lacks (by detail::TextRoom) or the part of it out of sight (by detail::InSight),
+// and the tab captions cut (by detail::CutTabCaptions); empty when every text shows whole.
 inline QStringList CutTexts(const QWidget& root)
 {
     QStringList cut;
     for (const QWidget* widget : root.findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(&root))
             continue;
+        if (const auto* bar = qobject_cast<const QTabBar*>(widget)) {
+            cut << detail::CutTabCaptions(bar, &root);
+            continue;
+        }
         const QSize needed = detail::TextRoom(widget);
-        if (needed.width() > widget->width() || needed.height() > widget->height())
+        if (needed.width() > widget->width() || needed.height() > widget->height()) {
             cut << QString("%1 lacks %2x%3 px")
                        .arg(detail::Name(widget))
                        .arg(std::max(0, needed.width() - widget->width()))
                        .arg(std::max(0, needed.height() - widget->height()));
+        } else if (needed.isValid()) {
+            const QRect seen = detail::InSight(widget, &root);
+            if (seen.size() != widget->size())
+                cut << QString("%1 shows %2x%3 of %4x%5 px")
+                           .arg(detail::Name(widget))
+                           .arg(seen.width()).arg(seen.height()).arg(widget->width()).arg(widget->height());
+        }
     }
     return cut;
 }
@@ -161,8 +244,8 @@ inline void VerifyTextsShowWhole(const QWidget& root)
 // platform of tests/support/SmallScreen.json) as a user would use it:
 // - the whole window, frame included, lies on the screen's available area;
 // - every visible button, combo box, edit and label outside scroll areas is whole on the window;
-// - no visible control cuts its text (a combo box holds its longest item), no tab caption is
-//   shortened and no list column is narrower than its heading;
+// - no visible control cuts its text (a combo box holds its longest item), every tab caption
+//   shows whole and no list column is narrower than its heading;
 // - a scroll area scrolls only in a direction where the window already takes the whole screen.
 inline void VerifyUsableOnSmallScreen(QWidget& window)
 {
@@ -204,9 +287,8 @@ inline void VerifyUsableOnSmallScreen(QWidget& window)
                                 .arg(title, detail::Name(w))
                                 .arg(w->width()).arg(w->height()).arg(needed.width()).arg(needed.height())));
         if (auto* bar = qobject_cast<QTabBar*>(w)) {
-            for (int i = 0; i < bar->count(); ++i)
-                QVERIFY2(bar->tabRect(i).width() >= bar->fontMetrics().horizontalAdvance(bar->tabText(i)),
-                         qPrintable(QString("%1: tab \"%2\" is shortened").arg(title, bar->tabText(i))));
+            const QStringList cut = detail::CutTabCaptions(bar, &window);
+            QVERIFY2(cut.isEmpty(), qPrintable(QString("%1: %2").arg(title, cut.join("; "))));
         }
         if (auto* header = qobject_cast<QHeaderView*>(w); header && header->orientation() == Qt::Horizontal) {
             const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);

@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QWidget>
 
@@ -73,6 +76,47 @@ private slots:
         QVERIFY(testsupport::detail::TextRoom(edit).width() > metrics.horizontalAdvance(edit->text()) + 4);
         QVERIFY(testsupport::detail::TextRoom(combo).width() > metrics.horizontalAdvance(combo->itemText(1)));
         QVERIFY(testsupport::detail::TextRoom(push).width() < push->sizeHint().width());
+    }
+
+    // A sheet in a scroll area narrower than its widest page: that page scrolls, which hides none
+    // of its texts, but a narrow page stretched to the same width keeps its texts out of sight,
+    // and so does a tab past the area's edge.
+    void aTextOrATabOutOfSightIsCutUnlessItsPageNeedsTheScrolling()
+    {
+        QWidget root;
+        root.resize(300, 200);
+        auto* sheet = new QTabWidget;
+        auto* narrow = new QWidget;
+        auto* stretched = new QLabel("Lag", narrow);
+        stretched->setObjectName("stretched");
+        auto* wide = new QWidget;
+        wide->setMinimumWidth(600);
+        auto* far = new QLabel("Reactive Power", wide);
+        far->setObjectName("far");
+        far->move(500, 0);
+        sheet->addTab(narrow, "Current");
+        sheet->addTab(wide, "Control Panel, a caption that runs past the edge");
+        auto* area = new QScrollArea(&root);
+        area->setWidgetResizable(true);
+        area->setWidget(sheet);
+        area->setGeometry(0, 0, 300, 200);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+
+        sheet->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        const QStringList onWide = testsupport::CutTexts(root);
+        QCOMPARE(onWide.size(), 1);
+        QVERIFY2(onWide.front().startsWith("tab \"Control Panel, a caption that runs past the edge\" shows"),
+                 qPrintable(onWide.front()));
+
+        sheet->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        stretched->move(350, 0);
+        const QStringList onNarrow = testsupport::CutTexts(root);
+        QVERIFY2(onNarrow.contains(QString("stretched \"Lag\" shows 0x0 of %1x%2 px")
+                                       .arg(stretched->width()).arg(stretched->height())),
+                 qPrintable(onNarrow.join("; ")));
     }
 };
 

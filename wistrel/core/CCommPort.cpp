@@ -58,14 +58,21 @@ bool ApplyFrameFormat(int fd, const LineSettings& line, std::string& reason)
     return true;
 }
 
-// Why reading stopped: the line hung up (the device went away, or its other end closed), or the
-// system's error. A read that fails on a hang-up leaves no error number of its own behind.
-std::string ReadFailureReason(int fd, int error)
+// The line hung up: the device went away, or its other end closed.
+bool HungUp(int fd)
 {
     pollfd pfd{fd, POLLIN, 0};
-    const int ready = fd >= 0 ? ::poll(&pfd, 1, 0) : 0;
-    if (ready > 0 && (pfd.revents & POLLHUP))
+    return fd >= 0 && ::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLHUP);
+}
+
+// Why reading or writing failed: the line hung up, or the system's error. A read that fails on a
+// hang-up leaves no error number of its own behind.
+std::string FailureReason(int fd, int error)
+{
+    if (HungUp(fd))
         return "The line hung up: the device was removed or closed at its other end.";
+    pollfd pfd{fd, POLLIN, 0};
+    const int ready = fd >= 0 ? ::poll(&pfd, 1, 0) : 0;
     if (fd < 0 || (ready > 0 && (pfd.revents & POLLNVAL)))
         return "The port is no longer open.";
     if (error != 0 && error != EAGAIN && error != EWOULDBLOCK && error != EINTR)
@@ -132,6 +139,7 @@ bool CCommPort::StartMonitoring()
         m_shutdown = false;
         m_writes.clear();
     }
+    m_lineLost = false;
     m_alive = true;
     try {
         m_thread = std::thread([this] { CommThread(); });
@@ -144,7 +152,7 @@ bool CCommPort::StartMonitoring()
 
 bool CCommPort::WriteToPort(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() > m_writeBufferSize || !m_alive.load())
+    if (bytes.size() > m_writeBufferSize || !m_alive.load() || m_lineLost.load())
         return false;
     {
         std::lock_guard lock(m_mutex);
@@ -184,9 +192,19 @@ void CCommPort::WritePending()
             bytes = std::move(m_writes.front());
             m_writes.pop_front();
         }
+        // the line is gone: a command for it cannot leave, and that is no new error
+        if (m_lineLost.load())
+            continue;
         // The input queue is left alone: monitor bytes already received stay to be read.
-        if (!m_port.Write(bytes) && m_owner)
-            m_owner->OnPortError(ErrorText("WriteFile()", std::strerror(errno), m_portNumber), m_portNumber);
+        if (m_port.Write(bytes))
+            continue;
+        const int error = errno;
+        // a line that hung up is lost once, whether a write or a read meets it first
+        if (HungUp(m_port.Descriptor()))
+            m_lineLost = true;
+        if (m_owner)
+            m_owner->OnPortError(ErrorText("WriteFile()", FailureReason(m_port.Descriptor(), error), m_portNumber),
+                                 m_portNumber);
     }
 }
 
@@ -234,8 +252,8 @@ void CCommPort::CommThread()
                                  ReadStamp{readAt, previousRead, m_characterTime, count}, m_portNumber);
         previousRead = readAt;
         if (n < 0) {
-            if (m_owner)
-                m_owner->OnPortError(ErrorText("ReadFile()", ReadFailureReason(m_port.Descriptor(), error), m_portNumber),
+            if (!m_lineLost.exchange(true) && m_owner)
+                m_owner->OnPortError(ErrorText("ReadFile()", FailureReason(m_port.Descriptor(), error), m_portNumber),
                                      m_portNumber);
             // The line is gone: no more reads, but stay for the close.
             readable = false;

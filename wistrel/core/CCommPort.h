@@ -69,14 +69,17 @@ public:
     platform::PortError InitPort(CommPortOwner* owner, int portNumber, const std::string& device,
                                  const LineSettings& line, std::size_t writeBufferSize = 4096);
     bool StartMonitoring();
-    // Queues the bytes for the reader thread to write; false when no port is monitored or the
-    // bytes do not fit the write buffer.
+    // Queues the bytes for the reader thread to write; false when no port is monitored, its line
+    // is lost or the bytes do not fit the write buffer.
     bool WriteToPort(std::span<const std::uint8_t> bytes);
     // Lets the queued bytes leave (bounded by their wire time), ends the reader thread, closes.
     bool ClosePort();
 
     bool IsOpen() const { return m_port.IsOpen(); }
     bool IsMonitoring() const { return m_alive.load(); }
+    // A read failed (the line hung up or the device went): nothing more is read from or written
+    // to the port, and a command queued for it is dropped without an error, until it is opened again.
+    bool LineLost() const { return m_lineLost.load(); }
     int PortNumber() const { return m_portNumber; }
 
     // The text of the error box: "WARNING:  <call> Failed with the following error: ..." (at most 199 characters).
@@ -107,6 +110,7 @@ private:
     std::size_t m_writeBufferSize = 4096;
     std::thread m_thread;
     std::atomic<bool> m_alive{false};
+    std::atomic<bool> m_lineLost{false};
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_shutdown = false;

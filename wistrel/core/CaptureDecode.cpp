@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileIo.h"
 #include "wistrel/core/CFrameCapture.h"
 
 namespace wistrel {
@@ -39,8 +40,8 @@ private:
 
 } // namespace
 
-AssemblerCounters DecodeCapture(std::span<const std::uint8_t> capture, bool rows, std::ostream& out,
-                                platform::Clock& clock)
+CaptureSummary DecodeCapture(std::span<const std::uint8_t> capture, bool rows, std::ostream& out,
+                             platform::Clock& clock)
 {
     StreamOutput output(rows, out);
     CFrameCapture decoder(clock);
@@ -48,7 +49,52 @@ AssemblerCounters DecodeCapture(std::span<const std::uint8_t> capture, bool rows
     decoder.OnBytes(capture);
     if (rows)
         output.PrintRows();
-    return decoder.Assembler().Counters();
+    const FrameAssembler& assembler = decoder.Assembler();
+    CaptureSummary summary;
+    summary.counters = assembler.Counters();
+    summary.cutEnvelopeBytes = assembler.PendingBytes();
+    if (assembler.State() == AssemblerState::ReadingFrame)
+        summary.cutFrameLength = assembler.DataLength();
+    return summary;
+}
+
+int RunDecode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    constexpr const char* kUsage = "usage: wistrel-decode [--rows] CAPTURE\n";
+    bool rows = false;
+    std::string path;
+    for (const std::string& arg : args) {
+        if (arg == "--rows") {
+            rows = true;
+        } else if (path.empty() && arg.rfind("--", 0) != 0) {
+            path = arg;
+        } else {
+            err << kUsage << "Decodes a captured monitor stream (envelopes 16 64 05 16, sequence, length, frame).\n";
+            return 2;
+        }
+    }
+    if (path.empty()) {
+        err << kUsage;
+        return 2;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (platform::FileError error = platform::ReadFile(path, 256u << 20, bytes)) {
+        err << "wistrel-decode: " << error.Text() << "\n";
+        return 1;
+    }
+    const CaptureSummary summary = DecodeCapture(bytes, rows, out);
+    const AssemblerCounters& counters = summary.counters;
+    err << "wistrel-decode: " << counters.frames << " frames, " << counters.syncRejects << " sync rejects, "
+        << counters.lengthRejects << " length rejects\n";
+    if (summary.cutEnvelopeBytes == 0)
+        return 0;
+    err << "wistrel-decode: the last frame is incomplete: the capture ends ";
+    if (summary.cutFrameLength > 0)
+        err << "after " << summary.cutEnvelopeBytes - kEnvelopeHeader << " of its " << summary.cutFrameLength
+            << " bytes\n";
+    else
+        err << "inside its envelope header (" << summary.cutEnvelopeBytes << " of " << kEnvelopeHeader << " bytes)\n";
+    return 1;
 }
 
 } // namespace wistrel

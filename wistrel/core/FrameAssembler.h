@@ -35,6 +35,8 @@ public:
     void Reset();
 
     AssemblerState State() const { return m_state; }
+    // Bytes taken of the envelope being read, sync included (0 between envelopes).
+    int PendingBytes() const { return m_byteCount; }
     // Of the envelope being read, or of the frame just completed.
     int Sequence() const { return m_sequence; }
     int DataLength() const { return m_dataLength; }

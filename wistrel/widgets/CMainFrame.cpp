@@ -28,6 +28,7 @@
 #include "core/PromptService.h"
 #include "qt/Profile.h"
 #include "qt/ReportPrinter.h"
+#include "qt/WindowFit.h"
 #include "qt/WindowPlacement.h"
 #include "wistrel/widgets/CCommSettingDlg.h"
 #include "wistrel/widgets/CLogBufferSetupDlg.h"
@@ -275,6 +276,15 @@ void CMainFrame::OnPortError(const std::string& text, int)
 
 void CMainFrame::ShowPortError(const QString& text)
 {
+    // the window is closed: the program ends whatever became of its port
+    if (m_closed)
+        return;
+    if (m_portOpen && m_monitor.Port().LineLost()) {
+        // the port counts as closed until Comm. Setup opens one again
+        m_monitor.Port().ClosePort();
+        m_portOpen = false;
+        UpdateCommandStates();
+    }
     platform::Prompts().Show(text.toStdString(), platform::PromptIcon::Error, platform::PromptButtons::Ok,
                              "Application Error");
 }
@@ -292,6 +302,7 @@ void CMainFrame::OnCommSetup()
 void CMainFrame::ApplyCommSetting(int portNumber, const LineSettings& line)
 {
     m_monitor.Port().ClosePort();
+    m_closed = false;
     if (portNumber == CCommSettingDlg::kNoPort) {
         m_portOpen = false;
         m_settingText = QStringLiteral("이전 설정 없음");
@@ -433,6 +444,7 @@ void CMainFrame::OnPrintPreview()
         QPainter painter(printer);
         m_view->PrintOn(painter, *printer);
     });
+    platform::FitToolbarWindow(&dialog);
     dialog.exec();
 }
 
@@ -496,6 +508,7 @@ void CMainFrame::OnAbout()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    m_closed = true;
     if (m_portOpen) {
         // the reader thread writes the Stop before it ends, so the control stops streaming
         m_monitor.SendMonitorCommand(false);

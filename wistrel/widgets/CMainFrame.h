@@ -115,6 +115,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     QString m_settingText = QStringLiteral("이전 설정 없음");
     bool m_portOpen = false;
+    bool m_closed = false; // errors of the port still on their way are not shown any more
     QString m_documentPath;
     QString m_findText;
     bool m_findMatchCase = false;

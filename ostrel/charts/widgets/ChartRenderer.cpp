@@ -91,6 +91,27 @@ QString Number(double v)
     return QString::number(v, 'f', 1);
 }
 
+// Ticks along a Y axis and along the X axis, ends included.
+constexpr int kYTicks = 4;
+constexpr int kXTicks = 10;
+// From the band's left edge to a Y number's right edge, and from the plot's bottom to an X number.
+constexpr double kYNumberGap = 6.0;
+constexpr double kXNumberGap = 5.0;
+
+double YTickValue(double low, double high, int i) { return low + (high - low) * i / kYTicks; }
+double XTickValue(double low, double high, int i) { return low + (high - low) * i / kXTicks; }
+
+QFont TickFont() { return ChartFont(7); }
+
+// Axis 0 on top; stacked axes are kept a little apart.
+QRectF BandOf(const QRectF& area, const QRectF& plot, const ChartModel& chart, int axis)
+{
+    const int axes = std::max(1, chart.AxisCount());
+    const double gap = axes > 1 ? 6.0 * Scale(area) : 0.0;
+    const double bandHeight = (plot.height() - gap * (axes - 1)) / axes;
+    return QRectF(plot.left(), plot.top() + axis * (bandHeight + gap), plot.width(), bandHeight);
+}
+
 // More points than pixel columns: each column keeps its first, lowest, highest and last point,
 // which draws the same picture with a fraction of the segments.
 QPolygonF Decimate(const QPolygonF& run)
@@ -188,11 +209,50 @@ std::vector<QRectF> LegendEntries(const QRectF& area, const ChartModel& chart, c
 
 QRectF AxisBand(const QRectF& area, const ChartModel& chart, int axis, const QPaintDevice* device)
 {
+    return BandOf(area, PlotArea(area, chart, device), chart, axis);
+}
+
+std::vector<AxisNumber> AxisNumbers(const QRectF& area, const ChartModel& chart, const XWindow& zoom,
+                                    const QPaintDevice* device)
+{
+    const double scale = Scale(area);
+    const QFontMetricsF metrics = MetricsOn(TickFont(), device);
+    const double height = metrics.height();
     const QRectF plot = PlotArea(area, chart, device);
-    const int axes = std::max(1, chart.AxisCount());
-    const double gap = axes > 1 ? 6.0 * Scale(area) : 0.0;
-    const double bandHeight = (plot.height() - gap * (axes - 1)) / axes;
-    return QRectF(plot.left(), plot.top() + axis * (bandHeight + gap), plot.width(), bandHeight);
+    // lower ranks are placed first: the ends of the Y axes, the ends of the X axis, then the rest
+    std::vector<std::pair<int, AxisNumber>> candidates;
+    for (int a = 0; a < chart.AxisCount(); ++a) {
+        const QRectF band = BandOf(area, plot, chart, a);
+        const auto [low, high] = chart.YRange(a);
+        for (int i = 0; i <= kYTicks; ++i) {
+            const double value = YTickValue(low, high, i);
+            const double y = band.bottom() - (value - low) / (high - low) * band.height();
+            const QString text = Number(value);
+            const double width = metrics.horizontalAdvance(text);
+            const double top = std::max(band.top(), std::min(y - height / 2, band.bottom() - height));
+            const bool end = i == 0 || i == kYTicks;
+            candidates.push_back({end ? 0 : 2, {QRectF(band.left() - kYNumberGap * scale - width, top, width, height), text}});
+        }
+    }
+    const auto [xLow, xHigh] = ShownXRange(chart, zoom);
+    for (int i = 0; i <= kXTicks; ++i) {
+        const double value = XTickValue(xLow, xHigh, i);
+        const double x = plot.left() + (value - xLow) / (xHigh - xLow) * plot.width();
+        const QString text = Number(value);
+        const double width = metrics.horizontalAdvance(text);
+        const bool end = i == 0 || i == kXTicks;
+        candidates.push_back({end ? 1 : 3, {QRectF(x - width / 2, plot.bottom() + kXNumberGap * scale, width, height), text}});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const double apart = 2 * scale;
+    std::vector<AxisNumber> placed;
+    for (const auto& [rank, number] : candidates) {
+        const QRectF room = number.box.adjusted(-apart, -apart, apart, apart);
+        if (std::none_of(placed.begin(), placed.end(), [&](const AxisNumber& p) { return p.box.intersects(room); }))
+            placed.push_back(number);
+    }
+    return placed;
 }
 
 QSizeF AxisTitleBox(const QRectF& area, const QRectF& band)
@@ -261,36 +321,26 @@ void RenderChart(QPainter& painter, const QRectF& area, const ChartModel& chart,
     const double xSpan = xHigh - xLow;
     const auto toX = [&](double v) { return plot.left() + (v - xLow) / xSpan * plot.width(); };
 
-    const int axes = chart.AxisCount();
-    const double gap = axes > 1 ? 6.0 * scale : 0.0;
-    const double bandHeight = (plot.height() - gap * (axes - 1)) / axes;
     const QPen frame(Qt::black, scale);
     const QPen grid = GridPen(chart.GridType(), scale);
 
-    for (int a = 0; a < axes; ++a) {
-        const QRectF band(plot.left(), plot.top() + a * (bandHeight + gap), plot.width(), bandHeight);
+    for (int a = 0; a < chart.AxisCount(); ++a) {
+        const QRectF band = BandOf(area, plot, chart, a);
         const ChartAxis& axis = chart.Axis(std::min(a, kMaxAxes - 1));
         const auto [yLow, yHigh] = chart.YRange(a);
         const auto toY = [&, yLow = yLow, yHigh = yHigh](double v) {
             return band.bottom() - (v - yLow) / (yHigh - yLow) * band.height();
         };
 
-        // Ticks, labels and grid.
-        painter.setFont(ChartFont(painter, 7));
-        QFontMetricsF tickMetrics(painter.font(), painter.device());
-        constexpr int kTicks = 4;
-        for (int i = 0; i <= kTicks; ++i) {
-            const double value = yLow + (yHigh - yLow) * i / kTicks;
-            const double py = toY(value);
-            if ((axis.gridLines == kGridBoth || axis.gridLines == kGridHorizontal) && i > 0 && i < kTicks) {
+        // Ticks and grid; the numbers come after the bands.
+        for (int i = 0; i <= kYTicks; ++i) {
+            const double py = toY(YTickValue(yLow, yHigh, i));
+            if ((axis.gridLines == kGridBoth || axis.gridLines == kGridHorizontal) && i > 0 && i < kYTicks) {
                 painter.setPen(grid);
                 painter.drawLine(QPointF(band.left(), py), QPointF(band.right(), py));
             }
             painter.setPen(frame);
             painter.drawLine(QPointF(band.left() - 4 * scale, py), QPointF(band.left(), py));
-            painter.drawText(QRectF(band.left() - 50 * scale, py - tickMetrics.height() / 2, 44 * scale,
-                                    tickMetrics.height()),
-                             Qt::AlignRight | Qt::AlignVCenter, Number(value));
         }
         if (axis.gridLines == kGridBoth || axis.gridLines == kGridVertical) {
             painter.setPen(grid);
@@ -356,17 +406,16 @@ void RenderChart(QPainter& painter, const QRectF& area, const ChartModel& chart,
         painter.drawRect(band);
     }
 
-    // X axis under the lowest band.
-    painter.setFont(ChartFont(painter, 7));
-    QFontMetricsF tickMetrics(painter.font(), painter.device());
+    // X axis ticks under the lowest band, then the numbers of every axis.
     painter.setPen(frame);
-    for (int i = 0; i <= 10; ++i) {
-        const double value = xLow + xSpan * i / 10;
-        const double px = toX(value);
+    for (int i = 0; i <= kXTicks; ++i) {
+        const double px = toX(XTickValue(xLow, xHigh, i));
         painter.drawLine(QPointF(px, plot.bottom()), QPointF(px, plot.bottom() + 4 * scale));
-        painter.drawText(QRectF(px - 30 * scale, plot.bottom() + 5 * scale, 60 * scale, tickMetrics.height()),
-                         Qt::AlignHCenter | Qt::AlignTop, Number(value));
     }
+    painter.setFont(TickFont());
+    painter.setPen(Qt::black);
+    for (const AxisNumber& number : AxisNumbers(area, chart, zoom, painter.device()))
+        painter.drawText(number.box, Qt::AlignCenter, number.text);
     painter.restore();
 }
 

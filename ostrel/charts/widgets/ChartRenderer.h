@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -26,6 +27,17 @@ QRectF PlotArea(const QRectF& area, const ChartModel& chart, const QPaintDevice*
 std::vector<QRectF> LegendEntries(const QRectF& area, const ChartModel& chart, const QPaintDevice* device = nullptr);
 // The band axis `axis` is drawn in (axis 0 on top).
 QRectF AxisBand(const QRectF& area, const ChartModel& chart, int axis, const QPaintDevice* device = nullptr);
+// A number at a tick of an axis and the box its text takes.
+struct AxisNumber {
+    QRectF box;
+    QString text;
+};
+// The numbers the Y axes and the X axis show, texts measured on `device` (the screen when none).
+// A number stays beside its tick but within its axis' band, so the end numbers of two stacked
+// axes never meet; the end numbers of each axis are placed first, and a number that would come
+// closer than a small gap to one already placed is left out.
+std::vector<AxisNumber> AxisNumbers(const QRectF& area, const ChartModel& chart, const XWindow& zoom = {},
+                                    const QPaintDevice* device = nullptr);
 // The room an axis title has beside its band, along the band (width) and across it (height).
 QSizeF AxisTitleBox(const QRectF& area, const QRectF& band);
 // The font an axis title is drawn with: the chart's 7-point font, smaller where the title,

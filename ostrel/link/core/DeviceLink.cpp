@@ -92,18 +92,37 @@ void CDeviceLink::AppendBlock(const LinkBlock& block)
 
 std::size_t CDeviceLink::BlocksToGather() const
 {
-    std::size_t blocks = 1;
     // until a header gives the length, the next block may be the last (a refusal, an identification)
-    if (m_lengthTaken && m_requestType != ToByte(LinkRequestType::Identification)) {
-        blocks = m_expectedLeft > 0 ? (static_cast<std::size_t>(m_expectedLeft) + kLinkContentSize - 1) / kLinkContentSize : 1;
-        // a reply announced shorter than the request brings only the blocks it announced
-        if (m_payloadLeft != 0)
-            blocks = std::min<std::size_t>(blocks, (m_payloadLeft + kLinkContentSize - 1) / kLinkContentSize);
+    if (!m_lengthTaken || m_requestType == ToByte(LinkRequestType::Identification))
+        return 1;
+    std::size_t blocks = m_expectedLeft > 0 ? (static_cast<std::size_t>(m_expectedLeft) + kLinkContentSize - 1) / kLinkContentSize : 1;
+    // a reply announced shorter than the request brings only the blocks it announced
+    if (m_payloadLeft != 0)
+        blocks = std::min<std::size_t>(blocks, (m_payloadLeft + kLinkContentSize - 1) / kLinkContentSize);
+    if (m_shownProgress) {
+        // Enough for the display to show something new, and no fewer than the line brings in one
+        // repaint interval (and a block more, so the display is due when they have come).
+        const auto blockTime = platform::ByteTime(m_port.BaudRate()) * static_cast<long long>(kLinkBlockSize);
+        const std::size_t perRepaint =
+            blockTime.count() > 0
+                ? static_cast<std::size_t>(std::chrono::microseconds(kProgressRepaintInterval) / blockTime) + 1
+                : kMaxGatherBlocks;
+        blocks = std::min(blocks, std::max(BlocksToNextPercent(), perRepaint));
     }
-    const auto blockTime = platform::ByteTime(m_port.BaudRate()) * static_cast<long long>(kLinkBlockSize);
-    const std::size_t inTime = blockTime.count() > 0 ? static_cast<std::size_t>(std::chrono::microseconds(kGatherTime) / blockTime)
-                                                     : kMaxGatherBlocks;
-    return std::clamp<std::size_t>(std::min(blocks, inTime), 1, kMaxGatherBlocks);
+    return std::clamp<std::size_t>(blocks, 1, kMaxGatherBlocks);
+}
+
+std::size_t CDeviceLink::BlocksToNextPercent() const
+{
+    // the request's range is 0..expected bytes (Request)
+    const long long span = m_expectedAtStart;
+    const long long position = m_expectedAtStart - m_expectedLeft;
+    if (span <= 0 || position < 0)
+        return 1;
+    const long long percent = ProgressPercent(0, m_expectedAtStart, static_cast<int>(position));
+    const long long next = ((percent + 1) * span + 99) / 100; // the first position that shows percent + 1
+    const long long bytes = std::max(next - position, 1LL);
+    return static_cast<std::size_t>((bytes + static_cast<long long>(kLinkContentSize) - 1) / static_cast<long long>(kLinkContentSize));
 }
 
 LinkResult CDeviceLink::Step()
@@ -125,9 +144,13 @@ LinkResult CDeviceLink::Step()
         const auto left = m_lastTick + m_blockTimeout - m_clock.Now();
         if (left <= std::chrono::steady_clock::duration::zero())
             return LinkResult::Timeout;
-        const auto wait = std::min(CeilMillis(left), kWaitSlice);
-        // One wait for the blocks the reply still owes (as many as the line brings in a short
-        // while), not one per block or per byte.
+        // One wait up to the block's deadline for the blocks the reply still owes (as many as
+        // change what the display shows), not one per block or per byte, nor one per slice of
+        // time: a cancel interrupts it. Only a position the display holds back ends it sooner.
+        auto wait = CeilMillis(left);
+        if (m_shownProgress)
+            if (const auto due = m_shownProgress->HeldBackDue())
+                wait = std::min(wait, std::max(*due, platform::Millis(1)));
         const std::size_t wanted = BlocksToGather() * kLinkBlockSize;
         const auto room = std::span(m_ahead).subspan(m_aheadCount, wanted - m_aheadCount);
         const long n = m_port.ReadAtLeast(room, room.size(), wait);
@@ -214,6 +237,7 @@ LinkResult CDeviceLink::Request(std::uint8_t type)
     if (progress)
         progress->Begin(0, info.expectedBytes, info.message, std::string(kReceiveCaption));
 
+    m_shownProgress = progress;
     LinkResult result = Step();
     if (progress && result == LinkResult::WriteFailure)
         progress->SetMessage(std::string(kPortWriteErrorText));
@@ -228,6 +252,7 @@ LinkResult CDeviceLink::Request(std::uint8_t type)
             }
         }
     }
+    m_shownProgress = nullptr; // a drain gathers for nobody's display
     if (progress) {
         progress->SetMessage(std::string(result == LinkResult::Complete    ? kReceiveCompleteText
                                          : result == LinkResult::Cancelled ? kReceiveCancelledText

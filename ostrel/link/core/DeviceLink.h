@@ -45,11 +45,9 @@ public:
     static constexpr std::size_t kReceiveBufferSize = 210000;
     static constexpr platform::Millis kBlockTimeout{7000};
     static constexpr platform::Millis kHeaderDelay{1000};
-    // Longest single wait inside one Step, so a cancel is seen even on a stalled line.
-    static constexpr platform::Millis kWaitSlice{50};
-    // The blocks of a reply that one wait gathers, at most this much of the line's time: a fast
-    // line is not woken for every block, and the progress still moves several times a second.
-    static constexpr platform::Millis kGatherTime{40};
+    // One wait for the line lasts until the block's deadline, a cancel (InterruptWait) or the
+    // blocks it gathers: those the reply still owes, at most enough for the shown percentage to
+    // change or for one repaint interval of the line, whichever is more, and at most this many.
     static constexpr std::size_t kMaxGatherBlocks = 64;
 
     explicit CDeviceLink(platform::SerialPort& port, platform::Clock& clock = platform::SystemClock::Instance());
@@ -125,6 +123,8 @@ private:
     LinkResult TakeBlock(const LinkBlock& block);
     // Whole blocks the running reply still owes, at most what one wait may gather.
     std::size_t BlocksToGather() const;
+    // Data blocks until the running request's shown percentage changes.
+    std::size_t BlocksToNextPercent() const;
     void StartDrain();
     void DrainThreadProc();
     void Notice(const std::string& text);
@@ -133,6 +133,7 @@ private:
     platform::Clock& m_clock;
     VersionGate m_versionGate;
     LinkProgress* m_progress = nullptr;
+    LinkProgress* m_shownProgress = nullptr; // the display of the request running now, if it has one
     std::function<void(const std::string&)> m_notice;
     int m_waveRecordRow = 0;
     platform::Millis m_blockTimeout = kBlockTimeout;

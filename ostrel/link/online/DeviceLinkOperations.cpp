@@ -92,6 +92,18 @@ private:
     CDeviceLinkOperations& m_ops;
 };
 
+// The requests of one command share one progress display, from the first to the last.
+class CDeviceLinkOperations::ProgressHold {
+public:
+    explicit ProgressHold(LinkExchange& exchange) : m_exchange(exchange) { m_exchange.HoldProgress(true); }
+    ~ProgressHold() { m_exchange.HoldProgress(false); }
+    ProgressHold(const ProgressHold&) = delete;
+    ProgressHold& operator=(const ProgressHold&) = delete;
+
+private:
+    LinkExchange& m_exchange;
+};
+
 struct CDeviceLinkOperations::SingleDownload {
     std::string_view question;
     std::uint8_t type = 0;
@@ -450,6 +462,7 @@ void CDeviceLinkOperations::ReceiveSettings()
     if (!Confirm(text::kAskSettings))
         return;
     WaitCursor wait(m_view);
+    ProgressHold hold(m_exchange);
     std::vector<std::uint16_t> image(kSettingImageWords, 0);
     const std::span<std::uint16_t> all(image);
     auto bank = [&](int k) { return all.subspan(kBankWords * static_cast<std::size_t>(k - 1), kBankWords); };
@@ -530,6 +543,7 @@ void CDeviceLinkOperations::DownloadAll()
     if (!Confirm(text::kAskDownloadAll))
         return;
     WaitCursor wait(m_view);
+    ProgressHold hold(m_exchange);
     auto failed = [&] { ClearAfterFailure(); };
 
     // Settings: built from zeros, stored only when every bank arrived.

@@ -57,6 +57,7 @@ public:
 private:
     class WaitCursor;
     class SequenceScope;
+    class ProgressHold;
     struct SingleDownload;
 
     // One request; a reply shorter than the request expects counts as a read failure (the class

@@ -18,6 +18,9 @@ public:
     // Two command headers, then the stream's data blocks (CDeviceLink::Upload). An exchange that
     // does not override it sends nothing: it shows why and returns 10.
     virtual LinkResult Upload(const UploadStream& stream);
+    // Between HoldProgress(true) and HoldProgress(false) the requests are one command's: a
+    // progress display may stay up from one to the next (and closes before any message).
+    virtual void HoldProgress(bool /*hold*/) {}
 };
 
 // Runs each request on the calling thread, straight on the engine.

@@ -10,6 +10,7 @@ public:
     explicit CDriverExchange(CLinkDriver& driver) : m_driver(driver) {}
     LinkResult Request(std::uint8_t type) override { return m_driver.Request(type); }
     LinkResult Upload(const UploadStream& stream) override { return m_driver.Upload(stream); }
+    void HoldProgress(bool hold) override { m_driver.HoldProgress(hold); }
 
 private:
     CLinkDriver& m_driver;

@@ -16,48 +16,59 @@
 namespace ostrel {
 
 // The engine's progress hooks, called on the worker; the dialog is touched on the GUI thread only.
+// The worker wakes the GUI thread only when the percentage shown would change, and no sooner
+// than kRepaintInterval after the last update it posted; a position held back meanwhile is due
+// then, and the engine's wait for the line ends in time to post it (HeldBackDue).
 class CLinkDriver::Bridge final : public LinkProgress {
 public:
-    explicit Bridge(CLinkDriver& driver)
-        : m_driver(driver), m_guiPacer(driver.m_clock, kRepaintInterval), m_workerPacer(driver.m_clock, kRepaintInterval)
-    {
-    }
+    explicit Bridge(CLinkDriver& driver) : m_driver(driver), m_pacer(driver.m_clock, kRepaintInterval) {}
 
     void Begin(int low, int high, const std::string& message, const std::string& caption) override
     {
-        m_cancel.store(false);
+        if (!m_holding.load())
+            m_cancel.store(false);
         m_position.store(low);
         m_low = low;
         m_high = high;
-        m_postedPercent = ProgressPercent(low, high, low); // Begin shows it
-        m_workerPacer.Reset();
-        (void)m_workerPacer.TryPaint();
+        m_shownPercent.store(ProgressPercent(low, high, low)); // Begin shows it
+        m_heldBack = false;
+        m_pacer.Reset();
+        (void)m_pacer.TryPaint();
         Post([this, low, high, m = QString::fromStdString(message), c = QString::fromStdString(caption)] {
-            m_guiPacer.Reset();
-            (void)m_guiPacer.TryPaint();
             m_driver.m_dialog->SetRange(low, high, m, c);
+            m_driver.m_heldOpen = false;
             m_driver.m_dialog->Begin();
+            // a Cancel pressed while a hold kept the dialog up ends this transfer
+            if (m_cancel.load())
+                m_driver.m_dialog->reject();
         });
     }
     void SetPos(int position) override
     {
         m_position.store(position);
-        // Worker side: wake the GUI thread only when the percentage a repaint would show has
-        // changed, and no more often than it may repaint; a position held back goes with a later
-        // call (the engine calls at least every wait slice) or with the final text.
-        const int percent = ProgressPercent(m_low, m_high, position);
-        if (percent == m_postedPercent || !m_workerPacer.TryPaint())
-            return;
-        m_postedPercent = percent;
         // One queued update at a time; it shows the latest position when it runs.
-        if (!m_posQueued.exchange(true)) {
-            m_posts.fetch_add(1);
-            Post([this] { PacedFlush(); });
+        if (m_posQueued.load(std::memory_order_acquire)) {
+            m_heldBack = false;
+            return;
         }
+        m_heldBack = ProgressPercent(m_low, m_high, position) != m_shownPercent.load();
+        if (!m_heldBack || !m_pacer.TryPaint())
+            return;
+        m_heldBack = false;
+        m_posQueued.store(true, std::memory_order_release);
+        m_posts.fetch_add(1);
+        Post([this] { FlushPos(); });
+    }
+    std::optional<platform::Millis> HeldBackDue() const override
+    {
+        if (!m_heldBack)
+            return std::nullopt;
+        return m_pacer.UntilDue();
     }
     bool IsCancelled() const override { return m_cancel.load(); }
     void SetMessage(const std::string& text) override
     {
+        m_heldBack = false;
         m_posQueued.store(true); // the last position, even one held back, is shown with the final text
         Post([this, t = QString::fromStdString(text)] {
             FlushPos();
@@ -66,9 +77,10 @@ public:
     }
     void End() override
     {
+        m_heldBack = false;
         Post([this] {
             FlushPos();
-            m_driver.m_dialog->End();
+            m_driver.EndTransfer();
         });
     }
 
@@ -78,27 +90,25 @@ public:
         m_cancel.store(true);
         m_driver.m_link.InterruptWait();
     }
+    // While a hold lasts a Cancel is kept from one transfer to the next.
+    void Hold(bool hold)
+    {
+        if (hold)
+            m_cancel.store(false);
+        m_holding.store(hold);
+    }
 
 private:
-    // GUI thread: the bar and percentage are repainted at most every kRepaintInterval of the clock;
-    // an update that comes sooner waits for its turn.
-    void PacedFlush()
-    {
-        if (m_guiPacer.TryPaint()) {
-            FlushPos();
-            return;
-        }
-        if (!m_driver.m_repaintTimer.isActive())
-            m_driver.m_repaintTimer.start(std::max(1, static_cast<int>(m_guiPacer.UntilDue().count())));
-    }
-    // GUI thread: the latest position now (the final one of a transfer is never held back).
+    // GUI thread: the latest position now.
     void FlushPos()
     {
-        m_driver.m_repaintTimer.stop();
-        if (m_posQueued.exchange(false)) {
-            m_driver.m_dialog->SetPos(m_position.load());
-            m_repaints.fetch_add(1);
-        }
+        if (!m_posQueued.load(std::memory_order_acquire))
+            return;
+        const int position = m_position.load();
+        m_shownPercent.store(ProgressPercent(m_low, m_high, position));
+        m_posQueued.store(false, std::memory_order_release);
+        m_driver.m_dialog->SetPos(position);
+        m_repaints.fetch_add(1);
     }
     friend class CLinkDriver;
     template <typename F>
@@ -108,17 +118,39 @@ private:
     }
 
     CLinkDriver& m_driver;
-    RepaintPacer m_guiPacer;
     std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_holding{false};
     std::atomic<int> m_position{0};
     std::atomic<bool> m_posQueued{false};
+    std::atomic<int> m_shownPercent{0}; // what the dialog shows, or will once the queued update runs
     std::atomic<int> m_posts{0};
     std::atomic<int> m_repaints{0};
-    // Worker side only.
-    RepaintPacer m_workerPacer;
+    // Worker side; the range is read on the GUI thread only after the post that follows Begin.
+    RepaintPacer m_pacer;
+    bool m_heldBack = false;
     int m_low = 0;
     int m_high = 0;
-    int m_postedPercent = 0;
+};
+
+// While a hold lasts, every message goes through here: a dialog kept up after its transfer closes
+// first, so the message box does not open over it.
+class CLinkDriver::HoldingPrompts final : public platform::PromptService {
+public:
+    explicit HoldingPrompts(CLinkDriver& driver) : m_driver(driver), m_previous(platform::SetPrompts(this)) {}
+    ~HoldingPrompts() override
+    {
+        if (&platform::Prompts() == this)
+            platform::SetPrompts(m_previous);
+    }
+    platform::PromptAnswer Ask(const platform::Prompt& prompt) override
+    {
+        m_driver.CloseHeldDialog();
+        return m_previous ? m_previous->Ask(prompt) : platform::PromptAnswer::Cancel;
+    }
+
+private:
+    CLinkDriver& m_driver;
+    platform::PromptService* m_previous;
 };
 
 // The one thread that runs the exchanges, started with the first and kept for the next.
@@ -193,13 +225,10 @@ private:
 };
 
 CLinkDriver::CLinkDriver(CDeviceLink& link, QWidget* window, platform::Clock& clock)
-    : m_link(link), m_clock(clock), m_dialog(new CTransferProgressDlg(window)), m_bridge(std::make_unique<Bridge>(*this)),
+    : m_link(link), m_clock(clock), m_dialog(new CTransferProgressDlg(window, clock)), m_bridge(std::make_unique<Bridge>(*this)),
       m_worker(std::make_unique<Worker>())
 {
     m_dialog->hide();
-    m_repaintTimer.setSingleShot(true);
-    // the timer only wakes the GUI thread; whether the repaint is due is the clock's to say
-    connect(&m_repaintTimer, &QTimer::timeout, this, [this] { m_bridge->PacedFlush(); });
     connect(m_dialog, &CTransferProgressDlg::cancelRequested, this, [this] { m_bridge->Cancel(); });
     m_link.SetProgress(m_bridge.get());
     // A refusal found on the worker is shown on the GUI thread.
@@ -211,6 +240,7 @@ CLinkDriver::CLinkDriver(CDeviceLink& link, QWidget* window, platform::Clock& cl
 
 CLinkDriver::~CLinkDriver()
 {
+    m_holdingPrompts.reset();
     m_worker.reset();
     m_link.SetProgress(nullptr);
     m_link.SetNotice(nullptr);
@@ -268,6 +298,39 @@ LinkResult CLinkDriver::Run(const std::function<LinkResult(CDeviceLink&)>& job)
     m_running = false;
     emit exchangeFinished(ToInt(result));
     return result;
+}
+
+void CLinkDriver::HoldProgress(bool hold)
+{
+    if (hold) {
+        if (m_holds++ == 0) {
+            m_bridge->Hold(true);
+            m_holdingPrompts = std::make_unique<HoldingPrompts>(*this);
+        }
+        return;
+    }
+    if (m_holds == 0 || --m_holds > 0)
+        return;
+    m_bridge->Hold(false);
+    m_holdingPrompts.reset();
+    CloseHeldDialog();
+}
+
+void CLinkDriver::EndTransfer()
+{
+    if (m_holds > 0 && m_dialog->isVisible()) {
+        m_heldOpen = true;
+        return;
+    }
+    m_dialog->End();
+}
+
+void CLinkDriver::CloseHeldDialog()
+{
+    if (!m_heldOpen)
+        return;
+    m_heldOpen = false;
+    m_dialog->End();
 }
 
 int CLinkDriver::ProgressUpdatesPosted() const { return m_bridge->m_posts.load(); }

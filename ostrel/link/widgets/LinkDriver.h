@@ -2,7 +2,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -18,13 +17,13 @@ namespace ostrel {
 // Runs the link's exchanges from the GUI thread without freezing it: the engine runs on a
 // worker thread that alone owns the port while the GUI thread waits in a local event loop,
 // repainting; user input to the other windows open when it starts is dropped meanwhile, so
-// no other command can start an exchange. Progress and messages come back to the GUI thread, the
-// bar and percentage repainted at most every kRepaintInterval of `clock`; the worker wakes the GUI
-// thread no more often than that either.
+// no other command can start an exchange. Progress and messages come back to the GUI thread: the
+// worker wakes it only when the percentage shown changes, at most every kRepaintInterval of
+// `clock`, and nothing on either thread wakes on a clock while the line brings nothing new.
 class CLinkDriver : public QObject {
     Q_OBJECT
 public:
-    static constexpr platform::Millis kRepaintInterval{50};
+    static constexpr platform::Millis kRepaintInterval = kProgressRepaintInterval;
 
     // `window` parents the progress dialog (the driver itself has no parent). The link must outlive the driver.
     explicit CLinkDriver(CDeviceLink& link, QWidget* window = nullptr,
@@ -41,6 +40,12 @@ public:
     LinkResult Upload(const UploadStream& stream);
     // Any sequence of engine calls as one exchange (for example a download of several types).
     LinkResult Run(const std::function<LinkResult(CDeviceLink&)>& job);
+
+    // Between HoldProgress(true) and HoldProgress(false) (nested, GUI thread) the exchanges are
+    // one command's: the progress dialog stays up from one transfer to the next instead of closing
+    // and opening for each, and a Cancel pressed between two of them ends the next. It closes
+    // when the hold ends, and before any message box meanwhile.
+    void HoldProgress(bool hold);
 
     bool IsExchangeRunning() const { return m_running; }
     // Counted since construction: progress updates the worker posted to the GUI thread, times
@@ -60,7 +65,12 @@ protected:
 private:
     class Bridge;
     class Worker;
+    class HoldingPrompts;
     bool IsBlocked(QObject* object) const;
+    // The dialog of a finished transfer: closed, or kept up while a hold lasts.
+    void EndTransfer();
+    // Closes a dialog kept up after its transfer.
+    void CloseHeldDialog();
 
     CDeviceLink& m_link;
     platform::Clock& m_clock;
@@ -69,7 +79,9 @@ private:
     std::unique_ptr<Worker> m_worker;
     bool m_running = false;
     QSet<const QObject*> m_blocked; // the other windows, while an exchange runs
-    QTimer m_repaintTimer;
+    int m_holds = 0;
+    bool m_heldOpen = false; // the dialog is up with no transfer running
+    std::unique_ptr<HoldingPrompts> m_holdingPrompts;
 };
 
 } // namespace ostrel

@@ -15,21 +15,37 @@
 
 namespace ostrel {
 
-CTransferAnimation::CTransferAnimation(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
+CTransferAnimation::CTransferAnimation(QWidget* parent, platform::Clock& clock)
+    : QWidget(parent), m_clock(clock), m_timer(new QTimer(this))
 {
     // Four frames a second is all the eye needs to see it move; each frame is a repaint.
-    m_timer->setInterval(250);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        m_frame = (m_frame + 1) % kFrames;
-        update();
-    });
+    m_timer->setInterval(static_cast<int>(kFrameTime.count()));
+    connect(m_timer, &QTimer::timeout, this, &CTransferAnimation::NextFrame);
     setMinimumSize(sizeHint());
+}
+
+void CTransferAnimation::NextFrame()
+{
+    m_frame = (m_frame + 1) % kFrames;
+    m_frameShown = m_clock.Now();
+    update();
+}
+
+void CTransferAnimation::RepaintingAnyway()
+{
+    if (!m_timer->isActive() || m_clock.Now() - m_frameShown < kNearlyDue)
+        return;
+    NextFrame();
+    m_timer->start(); // the next frame counts from this one
 }
 
 void CTransferAnimation::Play()
 {
+    if (m_playing)
+        return; // a dialog kept up from one transfer to the next plays on
     m_frame = 0;
     m_playing = true;
+    m_frameShown = m_clock.Now();
     if (isVisible())
         m_timer->start();
 }
@@ -99,9 +115,9 @@ protected:
 
 } // namespace
 
-CTransferProgressDlg::CTransferProgressDlg(QWidget* parent)
+CTransferProgressDlg::CTransferProgressDlg(QWidget* parent, platform::Clock& clock)
     : QDialog(parent), m_cancelButton(new QPushButton(tr("&Cancel"), this)), m_bar(new FlatProgressBar(this)),
-      m_animation(new CTransferAnimation(this)), m_messageLabel(new QLabel(this)), m_percentLabel(new QLabel(this))
+      m_animation(new CTransferAnimation(this, clock)), m_messageLabel(new QLabel(this)), m_percentLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("d141"));
     // Nothing else may start an exchange while one runs.
@@ -117,6 +133,10 @@ CTransferProgressDlg::CTransferProgressDlg(QWidget* parent)
     m_bar->setRange(0, 100);
     m_bar->setTextVisible(false);
     m_messageLabel->setMinimumWidth(280);
+    // A fixed size: a new percentage repaints the label alone, never the dialog's layout.
+    m_percentLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_percentLabel->setFixedSize(m_percentLabel->fontMetrics().horizontalAdvance(QStringLiteral("0000%")),
+                                 m_percentLabel->sizeHint().height());
 
     auto* top = new QHBoxLayout;
     top->addWidget(m_animation);
@@ -154,9 +174,12 @@ void CTransferProgressDlg::Begin()
     m_percentText = QStringLiteral("0%");
     m_cancel.store(0);
     Refresh();
-    show();
-    raise();
-    activateWindow();
+    // kept up from the transfer before (one command's): already shown and on top
+    if (!isVisible()) {
+        show();
+        raise();
+        activateWindow();
+    }
     m_animation->Play();
 }
 
@@ -169,10 +192,15 @@ void CTransferProgressDlg::SetMessage(const QString& text)
 void CTransferProgressDlg::SetPos(int position)
 {
     m_position = position;
-    m_percent = ProgressPercent(m_low, m_high, position);
-    m_bar->setValue(std::clamp(m_percent, 0, 100));
+    const int percent = ProgressPercent(m_low, m_high, position);
+    if (percent == m_percent)
+        return; // nothing it shows has changed: no repaint
+    m_percent = percent;
     m_percentText = QStringLiteral("%1%").arg(m_percent);
-    Refresh();
+    m_animation->RepaintingAnyway();
+    // the bar last: it repaints at once, and takes the label's and the animation's changes along
+    m_percentLabel->setText(m_percentText);
+    m_bar->setValue(std::clamp(m_percent, 0, 100));
 }
 
 void CTransferProgressDlg::End()

@@ -3,6 +3,8 @@
 #include <QString>
 #include <atomic>
 
+#include "core/Clock.h"
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -10,16 +12,26 @@ class QTimer;
 
 namespace ostrel {
 
-// An endless animation, for control 1093.
+// An endless animation, for control 1093: a few frames a second while it is shown. When the dialog
+// repaints anyway and the next frame is nearly due, the frame goes with that repaint and the frame
+// timer starts over, so the timer wakes the program only while nothing else on the dialog changes.
 class CTransferAnimation : public QWidget {
     Q_OBJECT
 public:
-    explicit CTransferAnimation(QWidget* parent = nullptr);
+    static constexpr platform::Millis kFrameTime{250};
+    // A repaint takes the next frame along once this much of kFrameTime has passed.
+    static constexpr platform::Millis kNearlyDue{170};
+    static constexpr int kFrames = 8;
+
+    explicit CTransferAnimation(QWidget* parent = nullptr, platform::Clock& clock = platform::SystemClock::Instance());
     void Play();
     void Stop();
     bool IsPlaying() const;
     // The frame timer runs: playing and shown.
     bool IsTicking() const;
+    int Frame() const { return m_frame; }
+    // The dialog repaints now: the next frame goes with it when it is due.
+    void RepaintingAnyway();
     QSize sizeHint() const override { return {48, 48}; }
 
 protected:
@@ -28,8 +40,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    static constexpr int kFrames = 8;
+    void NextFrame();
+
+    platform::Clock& m_clock;
     QTimer* m_timer;
+    platform::SteadyTime m_frameShown{};
     int m_frame = 0;
     bool m_playing = false;
 };
@@ -40,7 +55,8 @@ private:
 class CTransferProgressDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CTransferProgressDlg(QWidget* parent = nullptr);
+    // `clock` times the animation's frames.
+    explicit CTransferProgressDlg(QWidget* parent = nullptr, platform::Clock& clock = platform::SystemClock::Instance());
 
     void SetRange(int low, int high, const QString& message, const QString& caption);
     void Begin();

@@ -10,7 +10,9 @@ namespace {
 ReportHeading Same(std::string_view text, double multiple) { return {text, multiple, multiple}; }
 ReportCell Cell(int column, double multiple) { return {{column}, "", multiple}; }
 
-std::string Joined(const ListRow& row, const ReportCell& cell)
+} // namespace
+
+std::string CellText(const ListRow& row, const ReportCell& cell)
 {
     std::string text;
     for (std::size_t i = 0; i < cell.columns.size(); ++i) {
@@ -22,8 +24,6 @@ std::string Joined(const ListRow& row, const ReportCell& cell)
     }
     return text;
 }
-
-} // namespace
 
 const ListReportLayout& ReportLayout(ViewerKind kind)
 {
@@ -57,14 +57,13 @@ const ListReportLayout& ReportLayout(ViewerKind kind)
 
 std::vector<const ListRow*> PrintedRows(const std::vector<ListRow>& rows, const ViewerSpec& spec)
 {
-    // as many rows as hold a record, taken from the top of the list as it shows them
     const auto check = static_cast<std::size_t>(spec.checkColumn);
-    const auto count = static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [check](const ListRow& row) {
+    const auto last = std::find_if(rows.rbegin(), rows.rend(), [check](const ListRow& row) {
         return check < row.size() && row[check] != kDash;
-    }));
+    });
     std::vector<const ListRow*> printed;
-    for (std::size_t i = 0; i < count; ++i)
-        printed.push_back(&rows[i]);
+    for (auto row = rows.begin(); row != last.base(); ++row)
+        printed.push_back(&*row);
     return printed;
 }
 
@@ -92,7 +91,7 @@ void DrawListReport(report::ReportCanvas& canvas, const report::PageMetrics& m, 
         for (std::size_t i = first; i < printed.size() && i < first + kRowsPerPage; ++i) {
             const int y = m.LineY(kFirstRowLine + static_cast<int>(i - first));
             for (const ReportCell& cell : layout.cells)
-                canvas.TextOut(m.Column(cell.multiple), y, Joined(*printed[i], cell));
+                canvas.TextOut(m.Column(cell.multiple), y, CellText(*printed[i], cell));
         }
     }
 }

@@ -31,9 +31,11 @@ struct ListReportLayout {
     std::vector<ReportCell> cells;
 };
 const ListReportLayout& ReportLayout(ViewerKind kind);
+// The text a cell prints for a row.
+std::string CellText(const ListRow& row, const ReportCell& cell);
 
-// The rows a report prints: the first k rows of the list as it shows them, "-" rows included,
-// where k is the number of rows whose check-column cell is not "-".
+// The rows a report prints: the list as it shows them, from its first row to its last row that
+// holds a record, "-" rows among them included.
 std::vector<const ListRow*> PrintedRows(const std::vector<ListRow>& rows, const ViewerSpec& spec);
 // Pages for k printed rows: k / 35 rounded up, and one page for an empty report.
 int ListPageCount(std::size_t printedRows);

@@ -90,7 +90,7 @@ const ViewerSpec& Spec(ViewerKind kind)
           {"Real P. A", 70},  {"Real P. B", 70},  {"Real P. C", 70},  {"Real P. 3P", 70},  {"Reac. P. A", 70},
           {"Reac. P. B", 70}, {"Reac. P. C", 70}, {"Reac. P. 3P", 70}, {"Y", 45},          {"M", 30},
           {"D", 30},          {"H", 30},          {"M", 30},          {"S", 30}},
-         13, 14, 15, 1},
+         13, 14, 15, 13},
         {ViewerKind::FaultCycle, "Fault Cycle Event Summary", "Fault Cycle Event Summary Report",
          "* F/L : Fault Locator, T/C : Trip Counter", "No received Fault Cycle Event.", "No Fault Cycle Event.",
          {{"No", 40}, {"Target", 85}, {"Fault Locator", 85}, {"Shot Counter", 80}, {"Ia", 45}, {"Ib", 45},
@@ -98,15 +98,15 @@ const ViewerSpec& Spec(ViewerKind kind)
           {"D", 30},  {"H", 30},      {"M", 30},             {"S", 30},            {"MS", 35}},
          -1, -1, -1, 10},
         {ViewerKind::Diagnostic, "Diagnostic Event", "Diagnostic Event Report", "", "No received Diagnostic Event.",
-         "No Diagnostic Event.", EventColumns(), 3, 4, 5, 1},
+         "No Diagnostic Event.", EventColumns(), 3, 4, 5, 3},
         {ViewerKind::FaultTrip, "Fault Trip Event", "Fault Trip Event Report", "", "No received Fault Trip Event.",
          "No Fault Trip Event.",
          {{"No", 40}, {"Target", 85}, {"Shot Counter", 80}, {"Ia", 45}, {"Ib", 45}, {"Ic", 45},
           {"Ig", 45}, {"Is", 45},     {"Iq", 45},           {"Y", 45},  {"M", 30},  {"D", 30},
           {"H", 30},  {"M", 30},      {"S", 30},            {"MS", 35}},
-         9, 10, 11, 10},
+         9, 10, 11, 9},
         {ViewerKind::SystemStatus, "System Status", "System Status Report", "", "No received System Status.",
-         "No System Status.", EventColumns(), 3, 4, 5, 1},
+         "No System Status.", EventColumns(), 3, 4, 5, 3},
     }};
     return specs[static_cast<std::size_t>(kind)];
 }

@@ -31,7 +31,7 @@ struct ViewerSpec {
     int yearColumn = -1; // -1: no date fields
     int monthColumn = -1;
     int dayColumn = -1;
-    int checkColumn = 0; // a row whose cell here is "-" is not printed
+    int checkColumn = 0; // a date cell: "-" here marks a row that holds no record
 };
 const ViewerSpec& Spec(ViewerKind kind);
 

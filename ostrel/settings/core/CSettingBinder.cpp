@@ -3,6 +3,7 @@
 
 #include "ostrel/settings/core/SettingTexts.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace ostrel {
@@ -15,6 +16,13 @@ std::string FourDigits(std::uint16_t word)
     char text[16];
     std::snprintf(text, sizeof text, "%04d", static_cast<int>(word));
     return text;
+}
+
+// A numeric combo item's number: the items are whole numbers of our own making.
+std::uint32_t ComboNumber(const SettingComboControl& combo, int index)
+{
+    const double value = FieldNumber(combo.ItemText(index), {}).value_or(0.0);
+    return value < 4294967295.0 ? static_cast<std::uint32_t>(value) : 0xFFFFFFFFu;
 }
 
 } // namespace
@@ -151,10 +159,8 @@ void CSettingBinder::Refresh(std::span<const std::uint16_t> bankWords)
                 break;
             int match = -1;
             for (int k = 0; k < combo->ItemCount(); ++k) {
-                const int value = combo->IsNumeric()
-                                      ? static_cast<std::uint16_t>(static_cast<long long>(
-                                            ParseNumber(combo->ItemText(k))))
-                                      : combo->ItemData(k);
+                const int value = combo->IsNumeric() ? static_cast<std::uint16_t>(ComboNumber(*combo, k))
+                                                     : combo->ItemData(k);
                 if (value == word) {
                     match = k;
                     break;
@@ -244,8 +250,7 @@ int CSettingBinder::WriteCombo(SettingComboControl& combo)
     if (index < 0 || index >= combo.ItemCount())
         return 0;
     if (combo.IsNumeric()) {
-        const double value = ParseNumber(combo.ItemText(index));
-        WriteWord(combo.m_pRow->w0, value > 0.0 ? static_cast<std::uint32_t>(value) : 0u);
+        WriteWord(combo.m_pRow->w0, ComboNumber(combo, index));
     } else {
         WriteWord(combo.m_pRow->w0, static_cast<std::uint32_t>(combo.ItemData(index)));
     }
@@ -258,28 +263,24 @@ int CSettingBinder::WriteEdit(SettingFloatEditControl& edit)
         return 0;
     const SettingDescriptor& row = *edit.m_pRow;
     const SettingDescriptor* pair = edit.m_pPairRow;
-    std::string text = edit.Text();
+    const std::string text = edit.Text();
     // only a value that passes the range and step test reaches the image
     if (!edit.Check(text))
         return 0;
-    if (edit.m_bSpecial && (text == edit.m_strSpecial || ParseNumber(text) == 0.0)) {
+    if (edit.IsSpecialZero(text)) {
         WriteWord(row.w0, 0);
         if (pair)
             WriteWord(pair->w0, 0);
         edit.SetTextState(edit.m_strSpecial);
         return 0;
     }
-    edit.SetTextState(text);
-    const std::size_t sign = text.find_first_not_of(' ');
-    const bool hasMinus = sign != std::string::npos && text[sign] == '-';
-    if (edit.m_bNegative) {
-        if (hasMinus)
-            text.erase(sign, 1);
-    } else if (hasMinus) {
+    const std::optional<double> number = FieldNumber(text, edit.Form());
+    if (!number)
         return 0;
-    }
+    edit.SetTextState(text);
+    // a negative row stores the value without its sign
     const std::uint32_t divisor = row.w7 != 0 ? row.w7 : 1;
-    const std::uint32_t scaled = TextToScaledInt(text, divisor);
+    const std::uint32_t scaled = ScaledInt(std::fabs(*number), divisor);
     if (pair) {
         WriteWord(pair->w0, scaled / divisor);
         WriteWord(row.w0, scaled % divisor);
@@ -314,15 +315,15 @@ int CSettingBinder::WriteDigit(SettingDigitControl& edit, int digit)
     const std::span<std::uint16_t> bank = BankWords(m_nCurrentBank);
     if (bank.empty())
         return 0;
-    const std::string text = edit.Text();
-    // a digit outside 0-8 is never a relay number; the box restores 0 when it is left
-    if (text.empty() || !SettingDigitControl::IsDigitKey(text[0]))
+    // a text that is no digit 0-8 is never a relay number; the box restores its digit when left
+    const std::optional<int> value = edit.Value();
+    if (!value)
         return 0;
     std::string digits = FourDigits(WordAt(bank, edit.m_pRow->w0));
     const std::size_t position = static_cast<std::size_t>(digit);
     if (position >= digits.size())
         return 0;
-    digits[position] = text[0];
+    digits[position] = static_cast<char>('0' + *value);
     WriteWord(edit.m_pRow->w0, static_cast<std::uint32_t>(std::stoi(digits)));
     return 0;
 }

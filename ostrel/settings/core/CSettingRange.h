@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ostrel/model/SettingDescriptors.h"
+#include "ostrel/settings/core/SettingValues.h"
 
 #include <string>
 
@@ -15,6 +16,8 @@ public:
     // A null row changes nothing. A pair row adds its whole-unit range to the row's.
     virtual void Bind(const SettingDescriptor* row, const SettingDescriptor* pairRow);
     void SetDecimals(int n) { m_nDecimals = n; }
+    // The form a typed number of this control takes: '-' for a negative row, a point with decimals.
+    NumberForm Form() const { return {m_bNegative != 0, m_nDecimals > 0}; }
 
     const SettingDescriptor* Row() const { return m_pRow; }
     const SettingDescriptor* PairRow() const { return m_pPairRow; }

@@ -13,7 +13,7 @@ namespace {
 // The six-decimal rounding of TrimmedNumber, as a number.
 double Rounded6(double value)
 {
-    return ParseNumber(TrimmedNumber(value));
+    return FieldNumber(TrimmedNumber(value), {true, true}).value_or(value);
 }
 
 int DecimalsOfDivisor(int divisor)
@@ -75,31 +75,28 @@ void SettingFloatEditControl::Bind(const SettingDescriptor* row, const SettingDe
         m_strSpecial = std::string(special);
 }
 
+bool SettingFloatEditControl::IsSpecialZero(std::string_view text) const
+{
+    return m_bSpecial && (text == m_strSpecial || FieldNumber(text, Form()) == 0.0);
+}
+
 bool SettingFloatEditControl::Check(std::string_view text, double* value) const
 {
     if (!IsControlEnabled())
         return true;
-    if (!m_pRow || IsBlankText(text))
+    if (!m_pRow)
         return false;
-    if (m_bSpecial && text == m_strSpecial) {
+    if (IsSpecialZero(text)) {
         if (value)
             *value = 0.0;
         return true;
     }
-    // "-" or "." on the way to a number is no value yet
-    if (text.find_first_of("0123456789") == std::string_view::npos)
-        return false;
-    const double v = ParseNumber(text);
-    if (m_bSpecial && v == 0.0) {
-        if (value)
-            *value = 0.0;
-        return true;
-    }
-    // a text with a sign is a negative value, refused on rows that are not negative
-    if (!m_bNegative && v < 0.0)
+    // the whole text is the number, or there is none
+    const std::optional<double> v = FieldNumber(text, Form());
+    if (!v)
         return false;
     const double d = m_dDivisor;
-    const double c = Rounded6(d * v);
+    const double c = Rounded6(d * *v);
     const double low = Rounded6(d * m_dMin);
     const double high = Rounded6(d * m_dMax);
     if (!(low <= c && c <= high))
@@ -118,10 +115,8 @@ bool SettingFloatEditControl::Validate(double* value)
     double c = 0.0;
     if (!Check(text, &c))
         return false;
-    if (IsControlEnabled()) {
-        const bool special = m_bSpecial && (ParseNumber(text) == 0.0 || text == m_strSpecial);
-        m_strLastValid = special ? m_strSpecial : text;
-    }
+    if (IsControlEnabled())
+        m_strLastValid = IsSpecialZero(text) ? m_strSpecial : text;
     if (value)
         *value = c;
     return true;
@@ -129,7 +124,7 @@ bool SettingFloatEditControl::Validate(double* value)
 
 void SettingFloatEditControl::SetTextState(const std::string& text)
 {
-    if (m_bSpecial && ParseNumber(text) == 0.0) {
+    if (IsSpecialZero(text)) {
         if (Text() != m_strSpecial && m_strLastValid.empty())
             SetText(m_strSpecial);
     }
@@ -212,7 +207,11 @@ void SettingSpinControl::SetPos(double value)
 double SettingSpinControl::GetBuddyValue() const
 {
     const SettingFloatEditControl* buddy = Buddy();
-    return buddy ? ParseNumber(buddy->Text()) : 0.0;
+    if (!buddy)
+        return 0.0;
+    // a text that is no number of the field steps from the value last accepted
+    return FieldNumber(buddy->Text(), buddy->Form())
+        .value_or(FieldNumber(buddy->m_strLastValid, buddy->Form()).value_or(0.0));
 }
 
 void SettingSpinControl::SetBuddyValue(double value)
@@ -257,11 +256,15 @@ bool SettingDigitControl::Validate() const
 {
     if (!IsControlEnabled())
         return true;
-    const std::string text = Text();
-    if (IsBlankText(text))
-        return false;
-    const int value = static_cast<int>(ParseNumber(text));
-    return value >= static_cast<int>(m_dMin) && value <= static_cast<int>(m_dMax);
+    return Value().has_value();
+}
+
+std::optional<int> SettingDigitControl::Value() const
+{
+    const std::optional<double> value = FieldNumber(Text(), Form());
+    if (!value || *value < m_dMin || *value > m_dMax)
+        return std::nullopt;
+    return static_cast<int>(*value);
 }
 
 std::string SettingDigitControl::RangeText() const

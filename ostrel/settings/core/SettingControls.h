@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,10 +40,13 @@ public:
     virtual bool IsControlEnabled() const = 0;
     virtual void SetTextLimit(int /*characters*/) {}
 
-    // The range and step test without side effects; value = the text times the divisor.
+    // The range and step test of the whole text without side effects; value = the number times
+    // the divisor.
     bool Check(std::string_view text, double* value = nullptr) const;
     // Check of the shown text; a valid text becomes the last valid one.
     bool Validate(double* value = nullptr);
+    // The special text, or a zero, on a row whose zero shows as its special text.
+    bool IsSpecialZero(std::string_view text) const;
     // Called by the binder once a value is stored: the first zero of a special row shows its text.
     void SetTextState(const std::string& text);
     // The text shown from a stored word; wrong input later puts this one back.
@@ -89,6 +93,8 @@ public:
     virtual bool IsControlEnabled() const = 0;
 
     bool Validate() const;
+    // The digit the whole text is, when it is one within the range.
+    std::optional<int> Value() const;
     std::string RangeText() const;
     static bool IsDigitKey(char c) { return c >= '0' && c <= '8'; }
 

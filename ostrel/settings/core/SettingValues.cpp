@@ -10,42 +10,75 @@ namespace ostrel {
 
 namespace {
 
-bool IsBlank(char c)
+bool IsEndBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    return c == ' ' || c == '\t';
+}
+
+bool IsAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
 }
 
 } // namespace
 
-double ParseNumber(std::string_view text)
+FieldTextState ReadFieldText(std::string_view text, NumberForm form, double* value)
 {
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
+    while (!text.empty() && IsEndBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsEndBlank(text.back()))
+        text.remove_suffix(1);
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
+    if (!text.empty() && (text.front() == '+' || (form.negative && text.front() == '-'))) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
     }
-    // from_chars takes no sign of its own beyond the one read above
-    const char* first = text.data() + i;
-    const char* last = text.data() + text.size();
-    if (first == last || *first == '+' || *first == '-')
-        return 0.0;
-    double value = 0.0;
-    const auto result = std::from_chars(first, last, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range)
-        value = std::numeric_limits<double>::infinity();
-    else if (result.ec != std::errc())
-        return 0.0;
-    if (std::isnan(value))
-        return 0.0;
-    return negative ? -value : value;
+    bool digits = false;
+    bool point = false;
+    bool whole = false; // a digit other than 0 before the point
+    for (char c : text) {
+        if (IsAsciiDigit(c)) {
+            digits = true;
+            whole = whole || (!point && c != '0');
+        } else if (c == '.' && form.point && !point) {
+            point = true;
+        } else {
+            return FieldTextState::Invalid;
+        }
+    }
+    if (!digits)
+        return FieldTextState::Intermediate;
+    if (value) {
+        double number = 0.0;
+        const auto result =
+            std::from_chars(text.data(), text.data() + text.size(), number, std::chars_format::fixed);
+        if (result.ec == std::errc::result_out_of_range)
+            number = whole ? std::numeric_limits<double>::infinity() : 0.0;
+        *value = negative ? -number : number;
+    }
+    return FieldTextState::Acceptable;
 }
 
-std::uint32_t TextToScaledInt(std::string_view text, double scale)
+std::optional<double> FieldNumber(std::string_view text, NumberForm form)
 {
-    const double scaled = (ParseNumber(text) + 0.0000005) * scale;
+    double value = 0.0;
+    if (ReadFieldText(text, form, &value) != FieldTextState::Acceptable)
+        return std::nullopt;
+    return value;
+}
+
+bool AcceptsTypedKey(char key, std::string_view typed, NumberForm form)
+{
+    if (IsAsciiDigit(key))
+        return true;
+    if (key != '-' && key != '.')
+        return false;
+    return ReadFieldText(typed, form) != FieldTextState::Invalid;
+}
+
+std::uint32_t ScaledInt(double number, double scale)
+{
+    const double scaled = (number + 0.0000005) * scale;
     if (!(scaled > 0.0))
         return 0;
     if (scaled >= 4294967295.0)

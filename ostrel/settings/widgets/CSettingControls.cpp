@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QToolButton>
@@ -27,6 +26,23 @@ bool IsEditingKey(const QKeyEvent* event)
            event->key() == Qt::Key_Backtab || event->key() == Qt::Key_Return ||
            event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape ||
            (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
+}
+
+// Whether a typed key keeps the edit on its way to a number of `form` within `limit` characters
+// (0: no limit); judged on the text the key would make, the selection replaced at the cursor.
+bool KeepsNumberForm(const QLineEdit* edit, const QString& typed, ostrel::NumberForm form, int limit)
+{
+    QString after = edit->text();
+    const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    after.replace(at, edit->selectedText().size(), typed);
+    if (limit > 0 && after.size() > limit)
+        return false;
+    const std::string made = after.toStdString();
+    for (QChar c : typed) {
+        if (c.unicode() > 127 || !ostrel::AcceptsTypedKey(static_cast<char>(c.unicode()), made, form))
+            return false;
+    }
+    return true;
 }
 
 // A leaving of the focus that the user made inside the window (not a switch of windows).
@@ -134,16 +150,9 @@ void CSettingFloatEdit::keyPressEvent(QKeyEvent* event)
         m_pSpin->StepBuddy(event->key() == Qt::Key_Up ? 1 : -1);
         return;
     }
-    if (!IsEditingKey(event)) {
-        const QString typed = event->text();
-        for (QChar c : typed) {
-            if (!(c.isDigit() && c.unicode() < 128) && c != u'-' && c != u'.')
-                return;
-        }
-        // the limit counts characters the typed text would add, as the edit's own limit does
-        if (m_nTextLimit > 0 && text().size() - selectedText().size() + typed.size() > m_nTextLimit)
-            return;
-    }
+    // a pasted or dropped text is not filtered: it is taken whole or refused when left
+    if (!IsEditingKey(event) && !KeepsNumberForm(this, event->text(), Form(), m_nTextLimit))
+        return;
     QLineEdit::keyPressEvent(event);
 }
 
@@ -222,7 +231,7 @@ void CSettingSpin::SetBuddy(CSettingFloatEdit* buddy)
 
 CSettingEdit::CSettingEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setMaxLength(1);
+    // one digit is typed; no length limit, which would cut a pasted text down to its first digit
     setAlignment(Qt::AlignCenter);
 }
 
@@ -248,6 +257,8 @@ void CSettingEdit::keyPressEvent(QKeyEvent* event)
             if (c.unicode() > 127 || !IsDigitKey(static_cast<char>(c.unicode())))
                 return;
         }
+        if (!KeepsNumberForm(this, event->text(), Form(), 1))
+            return;
     }
     QLineEdit::keyPressEvent(event);
 }
@@ -268,8 +279,11 @@ bool CSettingEdit::AcceptTypedText()
 {
     if (!HasTypedText())
         return true;
-    if (!Validate())
+    const std::optional<int> value = Value();
+    if (!value)
         return false;
+    // the digit shown, as the word will hold it
+    SetText(std::to_string(*value));
     m_strRestore = Text();
     emit settingChanged();
     return true;
@@ -369,10 +383,9 @@ CSettingIPAddress::CSettingIPAddress(QWidget* parent) : QWidget(parent)
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         if (i > 0)
             layout->addWidget(new QLabel(QStringLiteral("."), this));
+        // keys are filtered as typed; a pasted text is taken whole or refused when left
         auto* field = new QLineEdit(this);
         field->setObjectName(QStringLiteral("field%1").arg(i));
-        field->setValidator(new QIntValidator(0, 255, field));
-        field->setMaxLength(3);
         field->setAlignment(Qt::AlignCenter);
         field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
         field->installEventFilter(this);
@@ -381,11 +394,19 @@ CSettingIPAddress::CSettingIPAddress(QWidget* parent) : QWidget(parent)
     }
 }
 
+std::optional<std::uint8_t> CSettingIPAddress::FieldValue(std::size_t index) const
+{
+    const std::optional<double> value = ostrel::FieldNumber(m_fields[index]->text().toStdString(), Form());
+    if (!value || *value > 255.0)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(*value);
+}
+
 std::array<std::uint8_t, 4> CSettingIPAddress::Fields() const
 {
     std::array<std::uint8_t, 4> fields{};
     for (std::size_t i = 0; i < fields.size(); ++i)
-        fields[i] = static_cast<std::uint8_t>(std::clamp(m_fields[i]->text().toInt(), 0, 255));
+        fields[i] = FieldValue(i).value_or(0);
     return fields;
 }
 
@@ -411,12 +432,14 @@ bool CSettingIPAddress::AcceptTypedText()
 {
     if (!HasTypedText())
         return true;
-    // every field holds a number 0-255 (its validator keeps the rest out); an empty one is no address
-    for (QLineEdit* field : m_fields)
-        if (!field->hasAcceptableInput())
-            return false;
+    // every field's whole text is a number 0-255; an empty one is no address
     for (std::size_t i = 0; i < m_fields.size(); ++i)
-        m_accepted[i] = m_fields[i]->text();
+        if (!FieldValue(i))
+            return false;
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        m_accepted[i] = QString::number(*FieldValue(i));
+        m_fields[i]->setText(m_accepted[i]);
+    }
     emit settingChanged();
     return true;
 }
@@ -437,6 +460,11 @@ QWidget* CSettingIPAddress::EntryWidget()
 
 bool CSettingIPAddress::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!IsEditingKey(key) && !KeepsNumberForm(static_cast<QLineEdit*>(watched), key->text(), Form(), 3))
+            return true;
+    }
     if (event->type() == QEvent::FocusOut) {
         auto* focus = static_cast<QFocusEvent*>(event);
         QWidget* next = QApplication::focusWidget();

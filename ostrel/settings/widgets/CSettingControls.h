@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QToolButton;
 
@@ -53,8 +54,9 @@ public:
 
 class CSettingSpin;
 
-// The edit of a numeric setting (a paired value too): digits, '-' and '.' only; its text is
-// checked and stored when it is left.
+// The edit of a numeric setting (a paired value too): typed keys keep it on its way to a number of
+// its row's form (digits; '-' at the front of a negative row; one '.' where it has decimals); its
+// whole text is checked and stored when it is left.
 class CSettingFloatEdit : public QLineEdit, public ostrel::SettingFloatEditControl, public CTypedSetting {
     Q_OBJECT
 public:
@@ -107,8 +109,8 @@ private:
     QToolButton* m_pDown = nullptr;
 };
 
-// One digit box of a relay line: the keys '0' to '8' only; an empty box is refused when left,
-// and the digit the word holds comes back.
+// One digit box of a relay line: the keys '0' to '8', one at a time; a text that is not one digit
+// 0-8 (an empty one too) is refused when left, and the digit the word holds comes back.
 class CSettingEdit : public QLineEdit, public ostrel::SettingDigitControl, public CTypedSetting {
     Q_OBJECT
 public:
@@ -171,8 +173,9 @@ private:
     QRadioButton* m_pPartner = nullptr;
 };
 
-// Four address fields 0-255, left as one control: an empty field is refused when the control
-// is left, and the address last shown or accepted comes back.
+// Four address fields 0-255, left as one control: up to three digits are typed per field; a
+// field whose whole text is not a number 0-255 (an empty one too) is refused when the control is
+// left, and the address last shown or accepted comes back.
 class CSettingIPAddress : public QWidget, public ostrel::SettingIpAddressControl, public CTypedSetting {
     Q_OBJECT
 public:
@@ -195,6 +198,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The number a field's whole text is, when it is one of 0-255.
+    std::optional<std::uint8_t> FieldValue(std::size_t index) const;
+
     std::array<QLineEdit*, 4> m_fields{};
     std::array<QString, 4> m_accepted;
 };

@@ -58,7 +58,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void ActivateCurrent();
 
-    const ostrel::SettingContext& m_context;
+    // the dialog's own copy: what a caller passes may be gone before the dialog loads or shows
+    const ostrel::SettingContext m_context;
     ostrel::IdentitySource m_source;
 
 private:

@@ -55,7 +55,6 @@ QStringList ReadRecentFiles(const platform::Profile& profile)
 MainWindowKeys ReadMainWindowKeys(const platform::Profile& profile)
 {
     MainWindowKeys keys;
-    keys.listCx = profile.GetInt(kMainWindow, QStringLiteral("List_CX"), keys.listCx);
     keys.listCy = profile.GetInt(kMainWindow, QStringLiteral("List_CY"), keys.listCy);
     keys.workspaceVisible = profile.GetInt(kMainWindow, QStringLiteral("IsWorkspaceVisible"), keys.workspaceVisible);
     keys.sampleNumber = profile.GetInt(kMainWindow, QStringLiteral("Sample_Number"), keys.sampleNumber);
@@ -67,6 +66,11 @@ MainWindowKeys ReadMainWindowKeys(const platform::Profile& profile)
     // an RTU address is a 16-bit unsigned number
     keys.rtuAddress = profile.GetInt(kMainWindow, QStringLiteral("OnlineNumber"), keys.rtuAddress, 0, 65535);
     return keys;
+}
+
+int ReadListWidth(const platform::Profile& profile, int windowWidth, int smallest)
+{
+    return profile.GetInt(kMainWindow, QStringLiteral("List_CX"), kDefaultListWidth, smallest, windowWidth - smallest);
 }
 
 PortSettings ReadPortSettings(const platform::Profile& profile)
@@ -85,27 +89,33 @@ std::string ReadDevicePath(const platform::Profile& profile, int portIndex)
 }
 
 FramePlacement ReadFramePlacement(const platform::Profile& profile, QRect workArea, const ScreenAt& screenAt,
-                                  QSize minimum)
+                                  QSize minimum, const QMargins& frame)
 {
     // Computed in 64 bits: a damaged profile may hold any int, and the sums must not overflow.
-    const qint64 minWidth = minimum.width();
-    const qint64 minHeight = minimum.height();
     const qint64 left = profile.GetInt(kSettings, QStringLiteral("Left"), workArea.width() / 2 - 395);
     const qint64 top = profile.GetInt(kSettings, QStringLiteral("Top"), workArea.height() / 2 - 290);
-    qint64 width = std::max<qint64>(profile.GetInt(kSettings, QStringLiteral("Width"), minimum.width()), minWidth);
-    qint64 height = std::max<qint64>(profile.GetInt(kSettings, QStringLiteral("Height"), minimum.height()), minHeight);
+    qint64 width = profile.GetInt(kSettings, QStringLiteral("Width"), minimum.width());
+    qint64 height = profile.GetInt(kSettings, QStringLiteral("Height"), minimum.height());
     const int winMinMax = profile.GetInt(kSettings, QStringLiteral("WinMinMax"), 1);
 
     // A placement saved on a screen that is gone would open the window out of reach, and a size
     // larger than the screen would only ask for a huge window buffer.
     const std::optional<QRect> home =
-        screenAt ? screenAt(QPoint(ToInt(left + std::min<qint64>(width, 100)), ToInt(top + 10))) : std::nullopt;
+        screenAt ? screenAt(QPoint(ToInt(left + std::clamp<qint64>(width, 0, 100)), ToInt(top + 10))) : std::nullopt;
     const QRect fit = home ? *home : workArea;
-    width = std::clamp<qint64>(width, minWidth, std::max<qint64>(minWidth, fit.width()));
-    height = std::clamp<qint64>(height, minHeight, std::max<qint64>(minHeight, fit.height()));
-    const qint64 x = std::clamp<qint64>(left, fit.left(), std::max<qint64>(fit.left(), qint64(fit.left()) + fit.width() - width));
-    const qint64 y = std::clamp<qint64>(top, fit.top(), std::max<qint64>(fit.top(), qint64(fit.top()) + fit.height() - height));
-    return {QRect(ToInt(x), ToInt(y), ToInt(width), ToInt(height)), winMinMax == 3};
+    // the room inside the frame; a screen too small for the smallest window bounds it
+    const qint64 roomWidth = std::max<qint64>(0, qint64(fit.width()) - frame.left() - frame.right());
+    const qint64 roomHeight = std::max<qint64>(0, qint64(fit.height()) - frame.top() - frame.bottom());
+    const qint64 minWidth = std::min<qint64>(minimum.width(), roomWidth);
+    const qint64 minHeight = std::min<qint64>(minimum.height(), roomHeight);
+    width = std::clamp<qint64>(width, minWidth, roomWidth);
+    height = std::clamp<qint64>(height, minHeight, roomHeight);
+    const qint64 firstX = qint64(fit.left()) + frame.left();
+    const qint64 firstY = qint64(fit.top()) + frame.top();
+    const qint64 x = std::clamp<qint64>(left, firstX, firstX + roomWidth - width);
+    const qint64 y = std::clamp<qint64>(top, firstY, firstY + roomHeight - height);
+    return {QRect(ToInt(x), ToInt(y), ToInt(width), ToInt(height)), QSize(ToInt(minWidth), ToInt(minHeight)),
+            winMinMax == 3};
 }
 
 } // namespace ostrel

@@ -1,4 +1,5 @@
 #pragma once
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -35,7 +36,6 @@ QStringList ReadRecentFiles(const platform::Profile& profile);
 
 // "Main Window": read at start and written back at exit.
 struct MainWindowKeys {
-    int listCx = 300;
     int listCy = 200;
     int workspaceVisible = 0; // as stored: 0 shows the bar
     int sampleNumber = 12;
@@ -46,19 +46,27 @@ struct MainWindowKeys {
 };
 MainWindowKeys ReadMainWindowKeys(const platform::Profile& profile);
 
+// "Main Window" "List_CX", the width of the RDB File Manager beside the form view in a window
+// `windowWidth` wide: a width that leaves either of them less than `smallest` reads as 300.
+inline constexpr int kDefaultListWidth = 300;
+int ReadListWidth(const platform::Profile& profile, int windowWidth, int smallest);
+
 // "Communication": the port settings and the device of each COM port.
 PortSettings ReadPortSettings(const platform::Profile& profile);
 std::string ReadDevicePath(const platform::Profile& profile, int portIndex);
 
 // "Settings" Left, Top, Width, Height and WinMinMax, brought onto a screen: `screenAt` gives the
 // available area of the screen holding a point (none: off every screen), `workArea` the primary
-// screen's. The frame never comes out smaller than `minimum` nor larger than its screen.
+// screen's. The rectangle is the window's without the frame the window system puts around it;
+// with `frame` around it the window lies whole inside that area. The window never comes out
+// smaller than `minimum`, or than the area less the frame where that is smaller.
 struct FramePlacement {
     QRect rect;
+    QSize minimum; // the smallest the window may be made on that screen
     bool maximised = false;
 };
 using ScreenAt = std::function<std::optional<QRect>(QPoint)>;
 FramePlacement ReadFramePlacement(const platform::Profile& profile, QRect workArea, const ScreenAt& screenAt,
-                                  QSize minimum);
+                                  QSize minimum, const QMargins& frame);
 
 } // namespace ostrel

@@ -29,6 +29,7 @@
 #include "core/PromptService.h"
 #include "ostrel/files/Paths.h"
 #include "ostrel/model/FirmwareGates.h"
+#include "qt/WindowPlacement.h"
 
 using namespace ostrel;
 
@@ -65,7 +66,6 @@ CMainFrame::CMainFrame(CProjectApp& app) : m_app(app), m_store(app.Store())
         });
 
     const MainWindowKeys keys = ReadMainWindowKeys(m_app.Profile());
-    m_nListCx = keys.listCx;
     m_nListCy = keys.listCy;
     m_bWorkspaceVisible = keys.workspaceVisible;
     m_nSampleNumber = keys.sampleNumber;
@@ -229,7 +229,6 @@ void CMainFrame::BuildToolBar()
 bool CMainFrame::OnCreate()
 {
     setWindowTitle(TitleText());
-    setMinimumSize(kMinWidth, kMinHeight);
     m_view = new CProjectView(this);
     setCentralWidget(m_view);
 
@@ -258,6 +257,9 @@ bool CMainFrame::OnCreate()
         m_actualLink, [this](const ExchangeJob& job) { return m_driver->Run([&](CDeviceLink&) { return job(); }); },
         this);
 
+    // the bar's width is read within the window's: placed first
+    RestorePlacement();
+    m_nListCx = ReadListWidth(m_app.Profile(), width(), CWorkspaceBar::kMinSize);
     m_workspaceBar = new CWorkspaceBar(QStringLiteral("RDB File Manager"), this);
     m_workspaceBar->SetInitialSize(m_nListCx, m_nListCy);
     m_rdbManagerDlg = new CRdbFileManagerDlg(m_app.Profile(), m_workspaceBar);
@@ -275,7 +277,6 @@ bool CMainFrame::OnCreate()
     m_view->SetInformationSource([this] { return CurrentInformationContext(); });
 
     OnViewWorkspace();
-    RestorePlacement();
 
     m_actions.value(cmd::kToolBar)->setChecked(true);
     m_actions.value(cmd::kStatusBar)->setChecked(true);
@@ -299,18 +300,30 @@ bool CMainFrame::OnCreate()
 
 void CMainFrame::RestorePlacement()
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    // the frame the window system puts around the window, or a usual one until it has told it
+    m_placedFrame = platform::KnownFrameMargins(*this);
     const FramePlacement placement = ReadFramePlacement(
-        m_app.Profile(), area,
+        m_app.Profile(), platform::AvailableArea(*this),
         [](QPoint point) -> std::optional<QRect> {
             QScreen* home = QGuiApplication::screenAt(point);
             return home ? std::optional(home->availableGeometry()) : std::nullopt;
         },
-        QSize(kMinWidth, kMinHeight));
-    setGeometry(placement.rect);
+        QSize(kMinWidth, kMinHeight), platform::ExpectedFrameMargins(*this));
+    setMinimumSize(placement.minimum);
+    if (!isMaximized())
+        setGeometry(placement.rect);
     if (placement.maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    // A window system may tell the frame only once the window is up: placed again with it then.
+    if (m_placedFrame.isNull() && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        !platform::KnownFrameMargins(*this).isNull())
+        RestorePlacement();
+    return handled;
 }
 
 void CMainFrame::SetWindowTitle(const QString& text) { setWindowTitle(text); }

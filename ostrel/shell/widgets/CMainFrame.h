@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <QMargins>
 #include <QMap>
 #include <QString>
 #include <array>
@@ -182,6 +183,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void BuildActions();
@@ -189,6 +191,8 @@ private:
     void ConnectRecordViewers();
     void BuildMenus();
     void BuildToolBar();
+    // Size and place from the profile, the whole frame inside the screen's available area; the
+    // smallest size is kMinWidth x kMinHeight, or the area less the frame where that is smaller.
     void RestorePlacement();
     void OnDestroy();
     void WriteMainWindowKeys();
@@ -223,4 +227,5 @@ private:
     std::unique_ptr<ostrel::records::LinkWaveHost> m_waveHost;
     int m_waitCursors = 0;
     bool m_closed = false;
+    QMargins m_placedFrame; // the frame the last placement knew of; none: a usual one was assumed
 };

@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/PromptService.h"
+#include "qt/WindowFit.h"
 #include "shared/metering/widgets/CLedWidgets.h"
 
 namespace metering {
@@ -15,21 +17,46 @@ namespace {
 
 QString Id(int controlId) { return QStringLiteral("c%1").arg(controlId); }
 
-QLabel* MakeValueLabel(int controlId, QWidget* parent)
+// The groups' cells sit close, as on the dialog templates: with the desktop's margins and
+// spacing the Demand page's two power groups do not fit beside each other on an 800x600 screen.
+constexpr int kGroupMargin = 6;
+constexpr int kCellSpacing = 4;
+
+QLabel* MakeValueLabel(int controlId, ValueFormat format, QWidget* parent)
 {
-    auto* label = new QLabel(QString::fromUtf8(kNoValue.data(), static_cast<int>(kNoValue.size())), parent);
+    // room for the widest value ("-32768", "-3276.8", "-327.68", a time stamp), whatever it shows now
+    const QString widest =
+        format == ValueFormat::TimeStamp ? QStringLiteral("00/00/00 00:00:00") : QStringLiteral("-3276.8");
+    auto* label = new QLabel(widest, parent);
     label->setObjectName(Id(controlId));
     label->setTextFormat(Qt::PlainText);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // room for the widest value ("-32768", "-3276.8", "-327.68"); a time stamp asks for its own
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("-3276.8")) + 8);
+    label->setMinimumWidth(label->minimumSizeHint().width());
+    label->setText(QString::fromUtf8(kNoValue.data(), static_cast<int>(kNoValue.size())));
     return label;
+}
+
+ValueFormat FormatOf(MeterPageId page, int controlId)
+{
+    for (const MeterField& field : PageFields(page))
+        if (field.controlId == controlId)
+            return field.format;
+    return ValueFormat::Integer;
 }
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 } // namespace
+
+CMeterPage::CMeterPage(QWidget* parent) : QWidget(parent), m_content(new QWidget)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroller = new platform::FitScrollArea(m_content, this);
+    scroller->setObjectName(QStringLiteral("pageScroller"));
+    layout->addWidget(scroller);
+}
 
 void CMeterPage::showEvent(QShowEvent* event)
 {
@@ -39,32 +66,39 @@ void CMeterPage::showEvent(QShowEvent* event)
 
 CMeterTablePage::CMeterTablePage(MeterPageId page, QWidget* parent) : CMeterPage(parent), m_page(page)
 {
-    new QGridLayout(this);
+    auto* layout = new QGridLayout(Content());
+    layout->setContentsMargins(kCellSpacing, kCellSpacing, kCellSpacing, kCellSpacing);
 }
 
 void CMeterTablePage::AddGroup(const char* title, std::initializer_list<const char*> headers,
                                std::initializer_list<Row> rows, int groupId, int column)
 {
-    auto* box = new QGroupBox(QString::fromUtf8(title), this);
+    auto* box = new QGroupBox(QString::fromUtf8(title), Content());
     if (groupId != 0) {
         box->setObjectName(Id(groupId));
         if (groupId == kEnergyGroupId)
             m_energyGroup = box;
     }
     auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(kGroupMargin, kGroupMargin, kGroupMargin, kGroupMargin);
+    grid->setHorizontalSpacing(kCellSpacing);
+    // a group that shares its neighbour's row labels has no column for them
+    const bool labelled = std::any_of(rows.begin(), rows.end(), [](const Row& row) { return *row.label != '\0'; });
+    const int firstCell = labelled ? 1 : 0;
     int r = 0;
     if (headers.size() > 0) {
-        int c = 1;
+        int c = firstCell;
         for (const char* h : headers)
             grid->addWidget(new QLabel(QString::fromUtf8(h), box), 0, c++, Qt::AlignCenter);
         r = 1;
     }
     for (const Row& row : rows) {
-        grid->addWidget(new QLabel(QString::fromUtf8(row.label), box), r, 0);
-        int c = 1;
+        if (labelled)
+            grid->addWidget(new QLabel(QString::fromUtf8(row.label), box), r, 0);
+        int c = firstCell;
         for (const Cell& cell : row.cells) {
             if (cell.id > 0) {
-                QLabel* value = MakeValueLabel(cell.id, box);
+                QLabel* value = MakeValueLabel(cell.id, FormatOf(m_page, cell.id), box);
                 m_values[cell.id] = value;
                 grid->addWidget(value, r, c++);
             } else {
@@ -73,7 +107,7 @@ void CMeterTablePage::AddGroup(const char* title, std::initializer_list<const ch
         }
         ++r;
     }
-    auto* layout = static_cast<QGridLayout*>(this->layout());
+    auto* layout = static_cast<QGridLayout*>(Content()->layout());
     int rowInColumn = 0;
     while (layout->itemAtPosition(rowInColumn, column))
         ++rowInColumn;
@@ -181,8 +215,9 @@ CMeterNDemandPage6::CMeterNDemandPage6(QWidget* parent) : CMeterTablePage(MeterP
 
 CMeterNDemandPage5::CMeterNDemandPage5(QWidget* parent) : CMeterPage(parent)
 {
-    auto* top = new QVBoxLayout(this);
-    m_title = new QLabel(Text(kPanelTitleText), this);
+    QWidget* content = Content();
+    auto* top = new QVBoxLayout(content);
+    m_title = new QLabel(Text(kPanelTitleText), content);
     m_title->setObjectName(Id(kPanelTitleId));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
@@ -204,7 +239,7 @@ CMeterNDemandPage5::CMeterNDemandPage5(QWidget* parent) : CMeterPage(parent)
         return cell;
     };
     auto lampGroup = [&](const char* title, std::initializer_list<int> ids, int columns) {
-        auto* box = new QGroupBox(QString::fromUtf8(title), this);
+        auto* box = new QGroupBox(QString::fromUtf8(title), content);
         auto* grid = new QGridLayout(box);
         int i = 0;
         for (const int id : ids)
@@ -231,7 +266,7 @@ CMeterNDemandPage5::CMeterNDemandPage5(QWidget* parent) : CMeterPage(parent)
         const bool above = def.role == SwitchRole::Close || def.role == SwitchRole::Open;
         auto* sw = new CSwitchWidget(Text(def.caption),
                                      above ? CSwitchWidget::LampPlacement::Above : CSwitchWidget::LampPlacement::Right,
-                                     this);
+                                     content);
         sw->setObjectName(Id(def.controlId));
         m_switches[def.controlId] = sw;
         const int id = def.controlId;
@@ -244,10 +279,10 @@ CMeterNDemandPage5::CMeterNDemandPage5(QWidget* parent) : CMeterPage(parent)
             ++i;
         }
     }
-    auto* fiReset = new QPushButton(QStringLiteral("FI RESET"), this);
+    auto* fiReset = new QPushButton(QStringLiteral("FI RESET"), content);
     fiReset->setObjectName(Id(1818));
     connect(fiReset, &QPushButton::clicked, this, &CMeterNDemandPage5::OnFiReset);
-    auto* batCheck = new QPushButton(QStringLiteral("BAT. CHECK"), this);
+    auto* batCheck = new QPushButton(QStringLiteral("BAT. CHECK"), content);
     batCheck->setObjectName(Id(1819));
     connect(batCheck, &QPushButton::clicked, this, &CMeterNDemandPage5::OnBatCheck);
     controls->addWidget(fiReset, 6, 0);

@@ -20,10 +20,12 @@ class CSwitchWidget;
 
 // A page that shows the record its host points it at; no record (nullptr) shows "-".
 // The host owns the record and keeps it alive while the page points at it.
+// A page given less room than its controls need scrolls them inside itself, so the sheet's tabs
+// and the host's side column stay in sight.
 class CMeterPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CMeterPage(QWidget* parent = nullptr) : QWidget(parent) {}
+    explicit CMeterPage(QWidget* parent = nullptr);
 
     void SetRecord(const ActualValueBlock* record) { m_record = record; }
     const ActualValueBlock* Record() const { return m_record; }
@@ -34,9 +36,12 @@ public:
 protected:
     // A page becoming visible shows the current record.
     void showEvent(QShowEvent* event) override;
+    // What holds the page's controls, inside its scroll area.
+    QWidget* Content() const { return m_content; }
 
 private:
     const ActualValueBlock* m_record = nullptr;
+    QWidget* m_content = nullptr;
 };
 
 // One of the five text pages: each value control is a label named "c<id>".

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/PdfInfo.h"
+#include "ostrel/support/PdfText.h"
 #include "ostrel/charts/widgets/CChartView.h"
 #include "ostrel/charts/widgets/CFaultWaveDlg.h"
 #include "ostrel/charts/widgets/CGraphConfigDlg.h"
@@ -47,6 +48,22 @@ std::vector<std::uint16_t> FixtureRecord()
             record[d + static_cast<std::size_t>(p / 8)] |= static_cast<std::uint16_t>(1u << (p % 8));
     }
     return record;
+}
+
+// A load profile of 1024 records whose twelve channels swing from -30 to 149.
+std::vector<std::uint8_t> ProfileBlock()
+{
+    std::vector<std::uint8_t> block(30756, 0xFF);
+    for (std::size_t r = 0; r < 1024; ++r) {
+        block[30 * r] = 0x06;
+        block[30 * r + 1] = 0x26;
+        for (std::size_t w = 3; w < 15; ++w) {
+            const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(-30 + static_cast<int>(r % 180)));
+            block[30 * r + 2 * w] = v & 0xFF;
+            block[30 * r + 2 * w + 1] = v >> 8;
+        }
+    }
+    return block;
 }
 
 template <typename T>
@@ -418,19 +435,74 @@ private slots:
         dialog->accept();
     }
 
-    void loadProfileChartFromTheRecordBlock()
+    // Stacked axes on paper: no two word boxes of either printed chart overlap, and every axis
+    // keeps the numbers at both its ends.
+    void printedChartsKeepTheirNumbersApart()
     {
-        std::vector<std::uint8_t> block(30756, 0xFF);
-        for (std::size_t r = 0; r < 1024; ++r) {
-            block[30 * r] = 0x06;
-            block[30 * r + 1] = 0x26;
-            for (std::size_t w = 3; w < 15; ++w) {
-                const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(-30 + static_cast<int>(r % 180)));
-                block[30 * r + 2 * w] = v & 0xFF;
-                block[30 * r + 2 * w + 1] = v >> 8;
+        auto faultWave = OpenFaultWave();
+        QVERIFY(faultWave);
+        CLoadProfileGraphDlg loadProfile(ProfileBlock(), m_profile.get());
+        loadProfile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&loadProfile));
+        const struct {
+            CChartDlg* dialog;
+            QStringList ends; // of each Y axis from the top, then of the X axis
+        } charts[] = {
+            // currents and voltages from -10 to 1.1 x 110, the digital points from 0 to 17
+            {faultWave.get(), {"121", "-10", "121", "-10", "17", "0", "-10", "250"}},
+            {&loadProfile, {"180.3", "-44.9", "180.3", "-44.9", "-10", "1034"}},
+        };
+        for (const auto& chart : charts) {
+            const QString pdf = m_dir.filePath(chart.dialog->windowTitle() + ".pdf");
+            platform::ReportPrinter::SetPdfTarget(pdf);
+            QTest::mouseClick(Child<QPushButton>(chart.dialog, 1158), Qt::LeftButton);
+            platform::ReportPrinter::SetPdfTarget({});
+            const std::vector<ostrel_testing::PdfWord> words = ostrel_testing::PdfWords(pdf);
+            const QString overprint = ostrel_testing::Overprint(words);
+            QVERIFY2(overprint.isEmpty(), qPrintable(chart.dialog->windowTitle() + ": " + overprint));
+            QStringList texts;
+            for (const auto& word : words)
+                texts << word.text;
+            for (const QString& end : chart.ends)
+                QVERIFY2(texts.count(end) >= chart.ends.count(end), qPrintable(chart.dialog->windowTitle() + ": " + end));
+        }
+        faultWave->accept();
+        loadProfile.accept();
+    }
+
+    // The same on screen, down to a chart so short that its axes hold little more than their ends.
+    void chartNumbersKeepApartOnScreen()
+    {
+        auto dialog = OpenFaultWave();
+        QVERIFY(dialog);
+        CChartView* view = dialog->ChartView();
+        const ChartModel& model = dialog->Model();
+        for (const QRectF area : {QRectF(view->rect()), QRectF(0, 0, 420, 240)}) {
+            std::vector<AxisNumber> numbers = AxisNumbers(area, model, {}, view);
+            std::sort(numbers.begin(), numbers.end(), [](const auto& a, const auto& b) { return a.box.top() < b.box.top(); });
+            for (std::size_t i = 0; i < numbers.size(); ++i)
+                for (std::size_t j = i + 1; j < numbers.size(); ++j)
+                    QVERIFY2(!numbers[i].box.adjusted(-1, -1, 1, 1).intersects(numbers[j].box),
+                             qPrintable(numbers[i].text + " touches " + numbers[j].text));
+            // the top and bottom numbers beside each band are its axis' ends
+            const QRectF plot = PlotArea(area, model, view);
+            for (int axis = 0; axis < model.AxisCount(); ++axis) {
+                const QRectF band = AxisBand(area, model, axis, view);
+                QStringList beside;
+                for (const AxisNumber& number : numbers)
+                    if (number.box.right() < plot.left() && band.contains(QPointF(band.left(), number.box.center().y())))
+                        beside << number.text;
+                const QStringList ends = axis < 2 ? QStringList{"121", "-10"} : QStringList{"17", "0"};
+                QVERIFY2(beside.size() >= 2 && beside.front() == ends[0] && beside.back() == ends[1],
+                         qPrintable(beside.join(' ')));
             }
         }
-        CLoadProfileGraphDlg dialog(block, m_profile.get());
+        dialog->accept();
+    }
+
+    void loadProfileChartFromTheRecordBlock()
+    {
+        CLoadProfileGraphDlg dialog(ProfileBlock(), m_profile.get());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Load Profile"));

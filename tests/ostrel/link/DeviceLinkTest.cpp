@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 #include "LinkTestUtil.h"
 #include "core/FakeSerialPort.h"
@@ -308,6 +309,166 @@ TEST(DeviceLink, ClosedPortGivesWriteAndReadFailures)
     rig.port.Close();
     EXPECT_EQ(rig.link.Step(), LinkResult::ReadFailure); // the port read failed
 }
+
+// A line in fake time: the reply's bytes arrive in chunks, each at its time after the request was
+// written; every wait for the line is recorded with what it wanted and how long it could last.
+class TimedLine final : public platform::SerialPort {
+public:
+    struct Chunk {
+        Millis at;
+        Bytes bytes;
+    };
+    struct Wait {
+        Millis at; // after the request
+        std::size_t wanted;
+        Millis timeout;
+    };
+
+    explicit TimedLine(FakeClock& clock, int baud) : m_clock(clock), m_baud(baud) {}
+    void SetReply(std::vector<Chunk> reply) { m_reply = std::move(reply); }
+    const std::vector<Wait>& Waits() const { return m_waits; }
+
+    using SerialPort::Open;
+    platform::PortError Open(const std::string&, int) override { return {}; }
+    void Close() override {}
+    bool IsOpen() const override { return true; }
+    int BaudRate() const override { return m_baud; }
+    bool Write(std::span<const std::uint8_t>) override
+    {
+        m_sent = m_clock.Now();
+        m_next = 0;
+        m_arrived.clear();
+        m_waits.clear();
+        return true;
+    }
+    long Read(std::span<std::uint8_t> buffer, Millis timeout) override { return ReadAtLeast(buffer, 1, timeout); }
+    // As the port's contract says: returns once `wanted` bytes came, at the time-out, or when the
+    // line has been quiet for a while after some bytes.
+    long ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t wanted, Millis timeout) override
+    {
+        m_waits.push_back({Since(), wanted, timeout});
+        const auto deadline = m_clock.Now() + timeout;
+        std::size_t got = 0;
+        for (;;) {
+            while (m_next < m_reply.size() && m_sent + m_reply[m_next].at <= m_clock.Now()) {
+                m_arrived.insert(m_arrived.end(), m_reply[m_next].bytes.begin(), m_reply[m_next].bytes.end());
+                ++m_next;
+            }
+            const std::size_t n = std::min(m_arrived.size(), buffer.size() - got);
+            std::copy_n(m_arrived.begin(), n, buffer.begin() + static_cast<std::ptrdiff_t>(got));
+            m_arrived.erase(m_arrived.begin(), m_arrived.begin() + static_cast<std::ptrdiff_t>(n));
+            got += n;
+            if (got >= std::min(wanted, buffer.size()) || m_clock.Now() >= deadline)
+                return static_cast<long>(got);
+            auto until = m_next < m_reply.size() ? std::min(deadline, m_sent + m_reply[m_next].at) : deadline;
+            if (got > 0 && until > m_clock.Now() + platform::QuietLine(m_baud)) {
+                m_clock.Advance(platform::QuietLine(m_baud));
+                return static_cast<long>(got);
+            }
+            m_clock.Advance(std::chrono::duration_cast<std::chrono::microseconds>(until - m_clock.Now()));
+        }
+    }
+    void PurgeInput() override { m_arrived.clear(); }
+
+private:
+    Millis Since() const { return std::chrono::duration_cast<Millis>(m_clock.Now() - m_sent); }
+
+    FakeClock& m_clock;
+    int m_baud;
+    std::vector<Chunk> m_reply;
+    std::size_t m_next = 0;
+    Bytes m_arrived;
+    platform::SteadyTime m_sent{};
+    std::vector<Wait> m_waits;
+};
+
+// A display that holds every other new position back for a while, as one that paces its repaints.
+class PacingProgress final : public LinkProgress {
+public:
+    explicit PacingProgress(std::optional<Millis> holdFor) : m_holdFor(holdFor) {}
+    void Begin(int, int, const std::string&, const std::string&) override {}
+    void SetPos(int) override { m_held = m_holdFor && !m_held; }
+    bool IsCancelled() const override { return false; }
+    void SetMessage(const std::string&) override {}
+    void End() override {}
+    std::optional<Millis> HeldBackDue() const override { return m_held ? m_holdFor : std::nullopt; }
+
+private:
+    std::optional<Millis> m_holdFor;
+    bool m_held = false;
+};
+
+struct SilenceCase {
+    const char* name;
+    std::optional<Millis> heldBack;
+    std::vector<Millis> silentWaits; // how long each wait made during the silence could last
+};
+
+class SilentLine : public testing::TestWithParam<SilenceCase> {};
+
+// 3 s without a byte in the middle of a reply: one wait up to the block's deadline (a cancel
+// interrupts it), not one every slice of time; only a position the display holds back ends it
+// sooner, once.
+TEST_P(SilentLine, IsWaitedForInOneCallUpToTheDeadline)
+{
+    const SilenceCase& c = GetParam();
+    FakeClock clock;
+    TimedLine line(clock, 19200);
+    line.SetReply({{Millis(0), Wire(Concat({Header(12 + 1600)}, DataBlocks(10)))},
+                   {Millis(3000), Wire(DataBlocks(90, 160))}});
+    CDeviceLink link(line, clock);
+    PacingProgress progress(c.heldBack);
+    link.SetProgress(&progress);
+    EXPECT_EQ(link.Request(LinkRequestType::DiagnosticEvents), LinkResult::Complete);
+    std::vector<Millis> silent;
+    for (const auto& wait : line.Waits())
+        if (wait.at > Millis(0) && wait.at < Millis(3000))
+            silent.push_back(wait.timeout);
+    EXPECT_EQ(silent, c.silentWaits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Link, SilentLine,
+    testing::Values(SilenceCase{"NothingHeldBack", std::nullopt, {Millis(7000)}},
+                    SilenceCase{"APositionHeldBack", Millis(20), {Millis(20), Millis(6980)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct GatherCase {
+    const char* name;
+    LinkRequestType type;
+    int baud;
+    bool display;
+    std::size_t blocks; // the first wait for data gathers this many
+};
+
+class GatherBlocks : public testing::TestWithParam<GatherCase> {};
+
+// One wait gathers the blocks until the shown percentage changes, and no fewer than the line brings
+// in a repaint interval and one block more; with nobody to show them, all the reply owes (at most 64).
+TEST_P(GatherBlocks, UpToTheNextShownChange)
+{
+    const GatherCase& c = GetParam();
+    FakeClock clock;
+    TimedLine line(clock, c.baud);
+    const int bytes = DescribeRequest(ToByte(c.type), [](unsigned) { return true; }).expectedBytes;
+    line.SetReply({{Millis(0), Wire(Concat({Header(12 + bytes)}, DataBlocks((bytes + 15) / 16)))}});
+    CDeviceLink link(line, clock);
+    link.SetVersionGate([](unsigned) { return true; });
+    PacingProgress progress(std::nullopt);
+    link.SetProgress(c.display ? &progress : nullptr);
+    EXPECT_EQ(link.Request(c.type), LinkResult::Complete);
+    ASSERT_GE(line.Waits().size(), 2u);
+    EXPECT_EQ(line.Waits()[0].wanted, kLinkBlockSize); // the header first: it may be the whole reply
+    EXPECT_EQ(line.Waits()[1].wanted, c.blocks * kLinkBlockSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Link, GatherBlocks,
+    testing::Values(GatherCase{"LoadProfileAPercentAt19200", LinkRequestType::LoadProfile, 19200, true, 20},
+                    GatherCase{"LoadProfileARepaintIntervalAt115200", LinkRequestType::LoadProfile, 115200, true, 33},
+                    GatherCase{"SummaryARepaintIntervalAt19200", LinkRequestType::FaultCycleSummary, 19200, true, 6},
+                    GatherCase{"NobodyToShowIt", LinkRequestType::LoadProfile, 19200, false, 64}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RequestTable, EveryTypeByte)
 {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <map>
 #include <thread>
 
 #include "ControlSim.h"
@@ -64,6 +65,43 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// Counts the events of some types each object gets, for every object of the application.
+class EventCount : public QObject {
+public:
+    explicit EventCount(std::initializer_list<QEvent::Type> types) : m_types(types) { qApp->installEventFilter(this); }
+    ~EventCount() override { qApp->removeEventFilter(this); }
+    int Of(QEvent::Type type, const QObject* object = nullptr) const
+    {
+        int n = 0;
+        for (const auto& [key, count] : m_counts)
+            if (key.first == type && (!object || key.second == object))
+                n += count;
+        return n;
+    }
+    // The objects that got an event of this type.
+    QList<const QObject*> Receivers(QEvent::Type type) const
+    {
+        QList<const QObject*> objects;
+        for (const auto& [key, count] : m_counts)
+            if (key.first == type)
+                objects.append(key.second);
+        return objects;
+    }
+    void Clear() { m_counts.clear(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_types.contains(event->type()))
+            ++m_counts[{event->type(), watched}];
+        return false;
+    }
+
+private:
+    QList<QEvent::Type> m_types;
+    std::map<std::pair<QEvent::Type, const QObject*>, int> m_counts;
 };
 
 // A main window with a link to a simulated control.
@@ -297,6 +335,76 @@ private slots:
         QCOMPARE(dlg.Message(), QString("Complete Data receive."));
     }
 
+    // A slow control: half a second before every block. While the line brings nothing, the link
+    // waits in one call and nothing on the GUI thread wakes on a clock but the animation's few
+    // frames a second.
+    void nothingWakesOnAClockWhileTheLineBringsNothing()
+    {
+        sim::SimFaults slow;
+        slow.blockDelayMs = 500;
+        Rig rig(slow, 19200);
+        auto& dlg = rig.driver->ProgressDialog();
+        const platform::PortCounters before = rig.port.Counters();
+        const int posted = rig.driver->ProgressUpdatesPosted();
+        EventCount timers{QEvent::Timer};
+        QElapsedTimer took;
+        took.start();
+        // the header and 3 data blocks
+        QCOMPARE(int(rig.driver->Request(LinkRequestType::SoftwareSpec)), int(LinkResult::Complete));
+        const qint64 ms = took.elapsed();
+        QVERIFY(ms >= 4 * 500);
+        // a few waits for each block (its first byte, then its wire time), never one per slice of time
+        const auto waits = rig.port.Counters().waits - before.waits;
+        QVERIFY2(waits <= 4 * 4, qPrintable(QString("%1 waits in %2 ms").arg(waits).arg(ms)));
+        // one update for each block's new percentage at the most
+        QVERIFY(rig.driver->ProgressUpdatesPosted() - posted <= 3);
+        for (const QObject* receiver : timers.Receivers(QEvent::Timer))
+            QVERIFY2(receiver->parent() == dlg.Animation(), receiver->metaObject()->className());
+        QVERIFY(timers.Of(QEvent::Timer) <= ms / CTransferAnimation::kFrameTime.count() + 1);
+    }
+
+    // The dialog repaints when the percentage it shows changes, bar and percentage (and a frame of
+    // the animation that is nearly due) in one pass that leaves its layout alone; a position within
+    // the same percentage repaints nothing.
+    void theDialogRepaintsOnlyWhenItsPercentageChanges()
+    {
+        platform::FakeClock clock;
+        CTransferProgressDlg dlg(nullptr, clock);
+        dlg.SetRange(0, 1000, "Load Profile receiving...", "Data receiving");
+        dlg.Begin();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        // frames come on the fake clock alone: the frame timer does not fire however slow the machine
+        dlg.Animation()->findChild<QTimer*>()->setInterval(3'600'000);
+        QCoreApplication::processEvents();
+        EventCount events{QEvent::Paint, QEvent::LayoutRequest};
+        struct Step {
+            int advanceMs; // on the animation's clock, before the position
+            int position;
+            int passes;   // repaints of the dialog
+            int frame;    // of the animation afterwards
+        };
+        const Step steps[] = {
+            {0, 5, 0, 0},     // 0 %, as shown
+            {0, 9, 0, 0},     //
+            {0, 10, 1, 0},    // 1 %
+            {0, 19, 0, 0},    //
+            {200, 25, 1, 1},  // 2 %, and the frame that is nearly due goes with it
+            {100, 35, 1, 1},  // 3 %; the next frame is not due yet
+            {100, 1000, 1, 2} // 100 %, three digits
+        };
+        for (const Step& step : steps) {
+            clock.Advance(platform::Millis(step.advanceMs));
+            events.Clear();
+            dlg.SetPos(step.position);
+            QCoreApplication::processEvents();
+            QCOMPARE(events.Of(QEvent::Paint, &dlg), step.passes);
+            QCOMPARE(events.Of(QEvent::LayoutRequest), 0);
+            QCOMPARE(dlg.Animation()->Frame(), step.frame);
+        }
+        QCOMPARE(dlg.findChild<QLabel*>("c1096")->text(), QString("100%"));
+        dlg.End();
+    }
+
     // The worker wakes the GUI thread only when the percentage changes: a 1922-block load profile
     // on a line as fast as the machine posts at most one update per percent, not one per block.
     void progressPostsAtMostOneUpdatePerPercent()
@@ -329,6 +437,64 @@ private slots:
         QCOMPARE(rig.driver->WorkerThreadsStarted(), 1);
         QVERIFY(tickedWhileShown);
         QVERIFY(!dlg.Animation()->IsTicking());
+    }
+
+    // One command's transfers share one dialog: it stays up from one to the next, closes before a
+    // message box, opens again for a transfer after it, and closes when the hold ends.
+    void aHeldDialogStaysUpBetweenTransfersAndClosesBeforeAMessage()
+    {
+        Rig rig;
+        platform::ScriptedPromptService prompts;
+        platform::ScopedPrompts scoped(prompts);
+        auto& dlg = rig.driver->ProgressDialog();
+        QList<bool> upAtPrompt;
+        prompts.SetObserver([&](const platform::Prompt&) { upAtPrompt.append(dlg.isVisible()); });
+        EventCount shown{QEvent::Show, QEvent::Hide};
+
+        rig.driver->HoldProgress(true);
+        for (auto type : {LinkRequestType::FaultCycleSummary, LinkRequestType::DiagnosticEvents, LinkRequestType::SoftwareSpec}) {
+            QCOMPARE(int(rig.driver->Request(type)), int(LinkResult::Complete));
+            QVERIFY(dlg.isVisible());
+        }
+        QCOMPARE(dlg.Message(), QString("Complete Data receive."));
+        QCOMPARE(shown.Of(QEvent::Show, &dlg), 1);
+        QCOMPARE(shown.Of(QEvent::Hide, &dlg), 0);
+
+        platform::Prompts().Show("Complete to download all data.", platform::PromptIcon::Information);
+        QCOMPARE(upAtPrompt, QList<bool>{false});
+        QCOMPARE(int(rig.driver->Request(LinkRequestType::SoftwareSpec)), int(LinkResult::Complete));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(shown.Of(QEvent::Show, &dlg), 2);
+        rig.driver->HoldProgress(false);
+        QVERIFY(!dlg.isVisible());
+        QVERIFY(!dlg.Animation()->IsTicking());
+
+        // Without a hold every transfer closes its dialog.
+        QCOMPARE(int(rig.driver->Request(LinkRequestType::SoftwareSpec)), int(LinkResult::Complete));
+        QVERIFY(!dlg.isVisible());
+    }
+
+    // Cancel pressed on a dialog kept up between two transfers ends the next one within one block.
+    void aCancelBetweenHeldTransfersEndsTheNext()
+    {
+        Rig rig;
+        platform::ScriptedPromptService prompts;
+        platform::ScopedPrompts scoped(prompts);
+        auto& dlg = rig.driver->ProgressDialog();
+        rig.driver->HoldProgress(true);
+        QCOMPARE(int(rig.driver->Request(LinkRequestType::SoftwareSpec)), int(LinkResult::Complete));
+        QVERIFY(dlg.isVisible());
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QCOMPARE(int(rig.driver->Request(LinkRequestType::LoadProfile)), int(LinkResult::Cancelled));
+        QVERIFY(dlg.Position() <= 2 * 16);
+        QCOMPARE(dlg.Message(), QString("Calcel Data receive."));
+        rig.driver->HoldProgress(false);
+        rig.link.WaitForDrain();
+
+        // the next command starts uncancelled
+        rig.driver->HoldProgress(true);
+        QCOMPARE(int(rig.driver->Request(LinkRequestType::SoftwareSpec)), int(LinkResult::Complete));
+        rig.driver->HoldProgress(false);
     }
 
     void finalTextsOfCompleteAndFailedTransfers()

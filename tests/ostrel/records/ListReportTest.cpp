@@ -212,30 +212,32 @@ TEST(ListReport, ThirtySixRowsMakeTwoPages)
     EXPECT_TRUE(canvas.Find("Type", 2));
 }
 
-// The paper holds the rows as the list shows them: as many rows from the top as hold a record,
-// "-" rows among them included; a dated row below that many is left off.
-TEST(ListReport, PrintsTheFirstRowsOfTheListDashRowsIncluded)
+// The paper holds the rows as the list shows them, from the first to the last dated one, the "-"
+// rows among them included, on all five lists; a dated row may show "-" in other cells (a type
+// without a text, no fault locator). Rows after the last dated one are left off.
+TEST(ListReport, PrintsEveryRowUpToTheLastDatedOne)
 {
-    std::vector<ListRow> rows;
-    for (int i = 0; i < 50; ++i) {
-        ListRow row(16, "-");
-        row[0] = std::to_string(i);
-        if (i == 0 || i == 2) {
-            row = ListRow{std::to_string(i), " 27", "1", "1", "2", "3", "4", "5", "6", "2009", "03", "05", "01", "02", "03", "004"};
+    for (const ViewerKind kind : {ViewerKind::LoadProfile, ViewerKind::FaultCycle, ViewerKind::Diagnostic,
+                                  ViewerKind::FaultTrip, ViewerKind::SystemStatus}) {
+        const ViewerSpec& spec = Spec(kind);
+        std::vector<ListRow> rows;
+        for (int i = 0; i < 12; ++i) {
+            const bool dated = i == 0 || i == 2 || i == 3 || i == 7;
+            ListRow row(spec.columns.size(), dated ? "07" : "-");
+            row[0] = std::to_string(i + 1);
+            rows.push_back(row);
         }
-        rows.push_back(row);
+        rows[7][1] = rows[7][2] = "-";
+        RecordingCanvas canvas;
+        DrawListReport(canvas, Page(), spec, rows, Date);
+        std::vector<std::string> numbers; // what stands in the No. column, line by line
+        for (const auto& item : canvas.Items())
+            if (item.x == 50 && item.y >= 7 * 40)
+                numbers.push_back(std::to_string(item.y / 40) + ":" + item.text);
+        EXPECT_EQ(numbers, (std::vector<std::string>{"7:1", "8:2", "9:3", "10:4", "11:5", "12:6", "13:7", "14:8"}))
+            << spec.title;
+        EXPECT_TRUE(canvas.Find("Page 1 / Page 1")) << spec.title;
     }
-    RecordingCanvas canvas;
-    DrawListReport(canvas, Page(), Spec(ViewerKind::FaultTrip), rows, Date);
-    std::vector<std::string> numbers; // what stands in the No. column
-    for (const auto& item : canvas.Items())
-        if (item.x == 50 && item.y >= 7 * 40)
-            numbers.push_back(std::to_string(item.y / 40) + ":" + item.text);
-    EXPECT_EQ(numbers, (std::vector<std::string>{"7:0", "8:1"}));
-    EXPECT_EQ(canvas.Find("-/-/-")->y, 8 * 40);
-    EXPECT_TRUE(canvas.Find("Page 1 / Page 1"));
-    EXPECT_EQ(canvas.Find("2009/03/05")->x, 50 + static_cast<int>(14.6 * 120));
-    EXPECT_EQ(canvas.Find("01:02:03:004")->x, 50 + static_cast<int>(15.8 * 120));
 }
 
 TEST(ListReport, HeadingsThatMoveAfterPageOne)

@@ -1,9 +1,10 @@
 // Nothing overprints on paper: every list report and every setup report printed to PDF with the
 // widest texts its cells can hold, and the word boxes pdftotext finds on each page checked not to
 // overlap.
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,54 +23,11 @@ using namespace ostrel::records;
 
 namespace {
 
-using ostrel_testing::RunTool;
+using ostrel_testing::PdfWord;
 
-struct Word {
-    int page;
-    QRectF box;
-    QString text;
-};
-
-// The words of every page as `pdftotext -bbox` finds them.
-std::vector<Word> PdfWords(const QString& pdf)
-{
-    const QString html = RunTool("pdftotext", {"-bbox", pdf, "-"});
-    std::vector<Word> words;
-    int page = 0;
-    static const QRegularExpression tag(
-        R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-    for (auto match = tag.globalMatch(html); match.hasNext();) {
-        const QRegularExpressionMatch m = match.next();
-        if (m.captured(0).startsWith("<page")) {
-            ++page;
-            continue;
-        }
-        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
-        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
-        words.push_back({page, QRectF(topLeft, bottomRight), m.captured(5)});
-    }
-    return words;
-}
-
-// The first two words of a page whose boxes overlap, as a message; empty when none do. A box
-// counts from its top to three quarters of its height: pdftotext's boxes reach below a line's
-// last pixel into the gap before the next line.
-QString Overprint(const std::vector<Word>& words)
-{
-    for (std::size_t a = 0; a < words.size(); ++a)
-        for (std::size_t b = a + 1; b < words.size(); ++b) {
-            if (words[a].page != words[b].page)
-                continue;
-            const auto glyphs = [](const QRectF& box) { return box.adjusted(0, 0, 0, -box.height() / 4); };
-            const QRectF both = glyphs(words[a].box).intersected(glyphs(words[b].box));
-            if (both.width() > 0.01 && both.height() > 0.01)
-                return QString("page %1: \"%2\" and \"%3\" overprint").arg(words[a].page).arg(words[a].text, words[b].text);
-        }
-    return {};
-}
-
-// The widest text a list cell can hold, by its column's heading.
-std::string WidestCell(std::string_view heading, int row)
+// The widest text a list cell can hold, by its column's heading; columns of one kind differ in
+// their digits (all digits are equally wide), so each column's texts are its own.
+std::string WidestCell(std::string_view heading, std::size_t column, int row)
 {
     if (heading == "No")
         return std::to_string(row);
@@ -87,8 +45,8 @@ std::string WidestCell(std::string_view heading, int row)
         return "999";
     if (heading.size() <= 2 || heading == "Month" || heading == "Day" || heading == "Hour" || heading == "Minute" ||
         heading == "Sec")
-        return heading.front() == 'I' ? "-32768" : "12";
-    return "-327.68";
+        return heading.front() == 'I' ? std::to_string(-32768 + static_cast<int>(column)) : std::to_string(10 + column);
+    return "-327." + std::to_string(10 + column);
 }
 
 std::vector<ListRow> WidestRows(const ViewerSpec& spec, int count)
@@ -96,11 +54,49 @@ std::vector<ListRow> WidestRows(const ViewerSpec& spec, int count)
     std::vector<ListRow> rows;
     for (int r = 0; r < count; ++r) {
         ListRow row;
-        for (const ListColumn& column : spec.columns)
-            row.push_back(WidestCell(column.heading, r + 1));
+        for (std::size_t c = 0; c < spec.columns.size(); ++c)
+            row.push_back(WidestCell(spec.columns[c].heading, c, r + 1));
         rows.push_back(row);
     }
     return rows;
+}
+
+// Where a printed row does not read, left to right, as its cells in the report's column order;
+// empty when every row of `rows` does. The rows are the lines below each page's headings.
+QString ColumnOrderFault(std::vector<PdfWord> words, const ViewerSpec& spec, const std::vector<ListRow>& rows)
+{
+    const ListReportLayout& layout = ReportLayout(spec.kind);
+    const QString firstHeading = QString::fromUtf8(layout.headings.front().text.data(),
+                                                   static_cast<qsizetype>(layout.headings.front().text.size()));
+    std::map<std::pair<int, int>, std::vector<PdfWord>> lines; // by page and top, in quarter points
+    for (const PdfWord& word : words)
+        lines[{word.page, qRound(word.box.top() * 4)}].push_back(word);
+    std::size_t row = 0;
+    int page = 0;
+    bool belowHeadings = false;
+    for (auto& [where, line] : lines) {
+        std::sort(line.begin(), line.end(), [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); });
+        if (where.first != page) {
+            page = where.first;
+            belowHeadings = false;
+        }
+        if (!belowHeadings) {
+            belowHeadings = line.front().text == firstHeading;
+            continue;
+        }
+        if (row >= rows.size())
+            return QString("page %1: more rows than the list holds").arg(page);
+        QStringList expected;
+        for (const ReportCell& cell : layout.cells)
+            expected << QString::fromStdString(CellText(rows[row], cell)).split(' ', Qt::SkipEmptyParts);
+        QStringList read;
+        for (const PdfWord& word : line)
+            read << word.text;
+        if (read != expected)
+            return QString("page %1: row %2 reads \"%3\"").arg(page).arg(row + 1).arg(read.join(' '));
+        ++row;
+    }
+    return row == rows.size() ? QString() : QString("%1 of %2 rows found in order").arg(row).arg(rows.size());
 }
 
 } // namespace
@@ -116,9 +112,9 @@ class NoOverprintTest : public QObject {
 
     void VerifyNothingOverprints(const QString& pdf)
     {
-        const std::vector<Word> words = PdfWords(pdf);
+        const std::vector<PdfWord> words = ostrel_testing::PdfWords(pdf);
         QVERIFY2(words.size() > 20, qPrintable(pdf + " holds no text"));
-        const QString overprint = Overprint(words);
+        const QString overprint = ostrel_testing::Overprint(words);
         QVERIFY2(overprint.isEmpty(), qPrintable(overprint));
     }
 
@@ -149,9 +145,20 @@ private slots:
         platform::ReportPrinter::SetPdfTarget({});
         QCOMPARE(outcome, report::PrintOutcome::Printed);
         VerifyNothingOverprints(pdf);
-        // the columns keep their order: a row's cells read left to right as the list shows them
-        const QString text = ostrel_testing::PageText(pdf, 1);
-        QVERIFY2(text.contains(QRegularExpression("2009/12/12")), qPrintable(text.left(600)));
+        // the columns keep their order: every row's words read left to right as its cells
+        const std::vector<PdfWord> words = ostrel_testing::PdfWords(pdf);
+        const QString fault = ColumnOrderFault(words, spec, rows);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        // which lines mirrored on the page, or two columns swapped, would not pass
+        std::vector<PdfWord> mirrored = words;
+        const double pageWidth = 595; // A4, in points
+        for (PdfWord& word : mirrored)
+            word.box.moveLeft(pageWidth - word.box.right());
+        QVERIFY(!ColumnOrderFault(mirrored, spec, rows).isEmpty());
+        std::vector<ListRow> swapped = rows;
+        for (ListRow& row : swapped)
+            std::swap(row[1], row[2]);
+        QVERIFY(!ColumnOrderFault(words, spec, swapped).isEmpty());
     }
 
     void setupReports_data()

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
+#include <string>
 #include <cstdint>
 
 namespace ostrel {
@@ -34,22 +36,77 @@ protected:
     CSettingBinder binder{context};
 };
 
-TEST(SettingValues, TextToScaledIntTruncatesAfterTheNudge)
+TEST(SettingValues, ScaledIntTruncatesAfterTheNudge)
 {
     struct Case {
-        const char* text;
+        double number;
         double scale;
         std::uint32_t expected;
     };
     const Case cases[] = {
-        {"0.29", 100, 29},           {"12.34", 100, 1234},     {"2.01", 100, 201},
-        {"150.9999", 10000, 1509999}, {"0.5", 10, 5},          {" 7", 1, 7},
-        {"3.2xyz", 100, 320},        {"abc", 10, 0},           {"", 100, 0},
-        {"-5", 100, 0},              {"-0.0000001", 1, 0},     {"1e30", 100, 0xFFFFFFFFu},
-        {"42949672.96", 100, 0xFFFFFFFFu},
+        {0.29, 100, 29},           {12.34, 100, 1234},  {2.01, 100, 201},
+        {150.9999, 10000, 1509999}, {0.5, 10, 5},       {7, 1, 7},
+        {-5, 100, 0},              {-0.0000001, 1, 0},  {1e30, 100, 0xFFFFFFFFu},
+        {42949672.96, 100, 0xFFFFFFFFu}, {std::numeric_limits<double>::infinity(), 1, 0xFFFFFFFFu},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TextToScaledInt(c.text, c.scale), c.expected) << c.text;
+        EXPECT_EQ(ScaledInt(c.number, c.scale), c.expected) << c.number;
+}
+
+// A field's whole text is one number of its form, or none: never the number at its front.
+TEST(SettingValues, FieldTextIsOneNumberOfItsForm)
+{
+    constexpr NumberForm whole{};
+    constexpr NumberForm decimals{false, true};
+    constexpr NumberForm negative{true, true};
+    constexpr auto invalid = FieldTextState::Invalid;
+    constexpr auto partial = FieldTextState::Intermediate;
+    constexpr auto number = FieldTextState::Acceptable;
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::string hundredsOfDigits = "1" + std::string(400, '0');
+    const std::string tinyFraction = "0." + std::string(400, '0') + "1";
+    struct Case {
+        std::string text;
+        NumberForm form;
+        FieldTextState state;
+        double value;
+    };
+    const Case cases[] = {
+        {"4-11", whole, invalid, 0},       {"1-", whole, invalid, 0},        {"-", whole, invalid, 0},
+        {"-", negative, partial, 0},       {"", whole, partial, 0},          {"   ", whole, partial, 0},
+        {".", decimals, partial, 0},       {".", whole, invalid, 0},         {"1.2.3", decimals, invalid, 0},
+        {"1e3", decimals, invalid, 0},     {"0x10", whole, invalid, 0},      {"3.2xyz", decimals, invalid, 0},
+        {"OFF", whole, invalid, 0},        {"9 0", whole, invalid, 0},       {"+900", whole, number, 900},
+        {" 90 ", whole, number, 90},       {"\t7\t", whole, number, 7},      {"010", whole, number, 10},
+        {"7.", decimals, number, 7},       {".5", decimals, number, 0.5},    {"7.", whole, invalid, 0},
+        {"-1.5", negative, number, -1.5},  {" -1.5", negative, number, -1.5}, {"1-5", negative, invalid, 0},
+        {"--5", negative, invalid, 0},     {"+-5", negative, invalid, 0},    {"-5", decimals, invalid, 0},
+        {"\xd9\xa4", whole, invalid, 0},   // Arabic-Indic four
+        {"\xef\xbc\x94", whole, invalid, 0}, // full-width four
+        {"12345678901234567890", whole, number, 12345678901234567890.0},
+        {hundredsOfDigits, whole, number, inf},
+        {tinyFraction, decimals, number, 0},
+    };
+    for (const Case& c : cases) {
+        double value = -42;
+        EXPECT_EQ(ReadFieldText(c.text, c.form, &value), c.state) << c.text;
+        if (c.state == number) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+        EXPECT_EQ(FieldNumber(c.text, c.form).has_value(), c.state == number) << c.text;
+    }
+
+    // the keys a field takes as typed: digits, and '-' and '.' where they keep the form
+    EXPECT_FALSE(AcceptsTypedKey('-', "4-", whole));
+    EXPECT_FALSE(AcceptsTypedKey('-', "-", whole));
+    EXPECT_TRUE(AcceptsTypedKey('-', "-", negative));
+    EXPECT_FALSE(AcceptsTypedKey('-', "4-", negative));
+    EXPECT_FALSE(AcceptsTypedKey('.', "1.2.", decimals));
+    EXPECT_FALSE(AcceptsTypedKey('.', "1.", whole));
+    EXPECT_TRUE(AcceptsTypedKey('.', "1.", decimals));
+    EXPECT_TRUE(AcceptsTypedKey('5', "OFF5", whole)); // refused when left, not while typed
+    EXPECT_FALSE(AcceptsTypedKey('e', "1e", decimals));
+    EXPECT_FALSE(AcceptsTypedKey('+', "+", whole));
 }
 
 TEST(SettingValues, TrimmedNumberAndBlankText)
@@ -195,7 +252,10 @@ TEST_F(BinderTest, EditStoresOnlyValidValues)
         std::uint16_t stored;
     };
     const Case cases[] = {{"12.34", 500}, {"2.01", 201}, {"0.29", 29}, {"0.055", 29},
-                          {"7.", 700},    {"-1", 700},   {"", 700},    {"abc", 700}};
+                          {"7.", 700},    {"-1", 700},   {"", 700},    {"abc", 700},
+                          // the whole text or nothing: never the number at its front
+                          {"4-11", 700},  {"1e1", 700},  {"2.5.", 700}, {" 2.5 ", 250},
+                          {"+3", 300}};
     Bank(0)[68] = 500;
     for (const Case& c : cases) {
         edit.text = c.text;
@@ -338,6 +398,15 @@ TEST_F(BinderTest, DigitBoxes)
     digits[0].text = "9"; // never a relay number
     binder.WriteDigit(digits[0], 0);
     EXPECT_EQ(Bank(0)[65], 1238);
+    for (const char* text : {"4-1", "1.", "12345678901234567890"}) {
+        digits[0].text = text;
+        binder.WriteDigit(digits[0], 0);
+        EXPECT_EQ(Bank(0)[65], 1238) << text;
+        EXPECT_FALSE(digits[0].Validate()) << text;
+    }
+    digits[0].text = " 5 ";
+    binder.WriteDigit(digits[0], 0);
+    EXPECT_EQ(Bank(0)[65], 5238);
     digits[0].text = "";
     EXPECT_FALSE(digits[0].Validate());
     digits[0].text = "8";

@@ -70,7 +70,9 @@ private:
     {
         edit->setFocus(Qt::MouseFocusReason);
         edit->selectAll();
-        QTest::keyClicks(edit, text);
+        // one key per character, the keys of other scripts too
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 
 private slots:
@@ -147,6 +149,94 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(edit->text(), QStringLiteral("OFF"));
         QCOMPARE(t.Word(12), std::uint16_t{0});
+        QVERIFY(m_prompts.Shown().empty());
+    }
+
+    // Typed keys keep a field on its way to a number of its own form: a '-' goes in only at the
+    // front of a negative row, a '.' only once and only where the row has decimals.
+    void typedKeysKeepTheFieldsForm_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        const QString arabicFive(QChar(0x0665));
+        const struct {
+            const char* field;
+            QString keys;
+            const char* shown;
+        } rows[] = {
+            {"whole", QStringLiteral("4-11"), "411"},
+            {"whole", QStringLiteral("-5"), "5"},
+            {"whole", QStringLiteral("1.5"), "15"},
+            {"whole", arabicFive + QStringLiteral("5"), "5"},
+            {"decimals", QStringLiteral("1.2.3"), "1.23"},
+            {"decimals", QStringLiteral("-0.5"), "0.5"},
+            {"decimals", QStringLiteral("5-"), "5"},
+            {"negative", QStringLiteral("-1.5"), "-1.5"},
+            {"negative", QStringLiteral("1-5"), "15"},
+            {"negative", QStringLiteral("--5"), "-5"},
+            {"digit box", QStringLiteral("4-11"), "4"},
+            {"address field", QStringLiteral("4-11"), "411"},
+            {"address field", QStringLiteral("1.2"), "12"},
+            {"address field", QStringLiteral("2555"), "255"},
+        };
+        for (const auto& row : rows)
+            QTest::addRow("%s, %s", row.field, qPrintable(row.keys))
+                << QString::fromLatin1(row.field) << row.keys << QString::fromLatin1(row.shown);
+    }
+
+    void typedKeysKeepTheFieldsForm()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        TestPage t(m_context);
+        // a row of display kind 2 (-100.0 to 0 by 0.1): the one form that takes a '-'
+        const SettingDescriptor negative{0, 6, 1, kDisplayKindNegative, 0, 1000, 1, 10, 0, 0};
+        QLineEdit* edit = nullptr;
+        if (field == u"whole" || field == u"decimals") {
+            auto* floatEdit = t.Add<CSettingFloatEdit>();
+            auto* spin = t.Add<CSettingSpin>();
+            spin->SetBuddy(floatEdit);
+            t.page.Register(spin, kBindSpin, field == u"whole" ? 33 : 68); // 1 to 1200; 0.00 to 10.00
+            edit = floatEdit;
+        } else if (field == u"negative") {
+            auto* floatEdit = t.Add<CSettingFloatEdit>();
+            floatEdit->Bind(&negative, nullptr);
+            edit = floatEdit;
+        } else if (field == u"digit box") {
+            auto* digit = t.Add<CSettingEdit>();
+            t.page.Register(digit, kBindDigit3, 65);
+            edit = digit;
+        } else {
+            auto* address = t.Add<CSettingIPAddress>();
+            t.page.Register(address, kBindIpAddress, 100);
+            edit = address->Field(0);
+        }
+        QVERIFY(t.ShowActive());
+        TypeInto(edit, keys);
+        QCOMPARE(edit->text(), shown);
+    }
+
+    // The arrows step from the number the field last accepted when its text is none.
+    void spinStepsFromTheAcceptedValueOverAText()
+    {
+        platform::ScopedPrompts scoped(m_prompts);
+        TestPage t(m_context);
+        auto* edit = t.Add<CSettingFloatEdit>();
+        auto* spin = t.Add<CSettingSpin>();
+        spin->SetBuddy(edit);
+        t.page.Register(spin, kBindSpin, 33); // 1 to 1200
+        t.Word(33) = 100;
+        t.page.RefreshBank(0);
+        QVERIFY(t.ShowActive());
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        edit->insert(QStringLiteral("4-11")); // as a paste puts it
+        QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(edit->text(), QStringLiteral("101"));
+        QCOMPARE(t.Word(33), std::uint16_t{101});
         QVERIFY(m_prompts.Shown().empty());
     }
 

@@ -2,8 +2,12 @@
 // whatever the way out: one table of every kind of typed setting against every way of leaving
 // it, through the real dialogs. A refused text brings the message, the last accepted value back
 // in the field and in the image, and the dialog stays where it was; the same way out, taken
-// again, then goes with nothing changed and nothing asked.
+// again, then goes with nothing changed and nothing asked. What is accepted is the field's whole
+// text as one number of the field's form, never the number at the front of a longer text: one
+// table of texts against every kind of typed setting.
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -12,6 +16,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -37,6 +43,11 @@ using ostrel_testing::ShowActive;
 
 enum class Kind { Float, Pair, Digit, Text };
 enum class Path { TabClick, CtrlTab, Bank, Apply, Close, Escape, CloseBox };
+// A number out of the field's range, typed; or a text with something after its number, pasted.
+enum class Refused { OutOfRange, NotANumber };
+
+constexpr std::pair<Kind, const char*> kKinds[] = {
+    {Kind::Float, "float"}, {Kind::Pair, "pair"}, {Kind::Digit, "digit box"}, {Kind::Text, "address field"}};
 
 constexpr std::string_view kWrongValue = "Wrong value, retry again!!";
 
@@ -77,6 +88,19 @@ std::array<std::uint16_t, kSettingImageWords> SourceBanks()
     return words;
 }
 
+// The words of a bank that an accepted value of the kind's field stores.
+std::vector<std::pair<std::size_t, std::uint16_t>> StoredWords(Kind kind, double value)
+{
+    const auto word = [](double v) { return static_cast<std::uint16_t>(std::llround(v)); };
+    switch (kind) {
+    case Kind::Float: return {{33, word(value)}};
+    case Kind::Pair: return {{340, word(std::floor(value))}, {341, word((value - std::floor(value)) * 10000)}};
+    case Kind::Digit: return {{196, word(1230 + value)}}; // the units digit of 1234
+    case Kind::Text: return {{177, word(value)}};         // the third field of 10.20.30.40
+    }
+    return {};
+}
+
 std::vector<std::uint16_t> WordsOf(std::span<const std::uint16_t> words)
 {
     return {words.begin(), words.end()};
@@ -86,6 +110,7 @@ std::vector<std::uint16_t> WordsOf(std::span<const std::uint16_t> words)
 
 Q_DECLARE_METATYPE(Kind)
 Q_DECLARE_METATYPE(Path)
+Q_DECLARE_METATYPE(Refused)
 
 class SettingEntryRuleTest : public QObject, private ostrel_testing::SettingDialogRig {
     Q_OBJECT
@@ -169,10 +194,28 @@ class SettingEntryRuleTest : public QObject, private ostrel_testing::SettingDial
         return o;
     }
 
+    // Replaces the field's text by pasting, as a user does: the whole text arrives at once, past
+    // the filter of typed keys.
+    static void Paste(QLineEdit* field, const QString& text)
+    {
+        field->setFocus(Qt::MouseFocusReason);
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        if (!text.isEmpty()) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
+    }
+
     // Replaces the field's text as a user does; an empty text is a refused one for a digit box
     // and an address field.
-    static void TypeRefused(QLineEdit* field, Kind kind)
+    static void TypeRefused(QLineEdit* field, Kind kind, Refused refused)
     {
+        if (refused == Refused::NotANumber) {
+            Paste(field, QStringLiteral("4-11"));
+            return;
+        }
         field->setFocus(Qt::MouseFocusReason);
         field->selectAll();
         switch (kind) {
@@ -235,42 +278,53 @@ private slots:
         SetSource(440);
     }
 
+    // The dialog of the kind's field shown, as the field is when the user comes to it.
+    Opened OpenShown(Kind kind)
+    {
+        Opened o = Open(kind);
+        if (!o.field || !ShowActive(*o.dialog))
+            return {};
+        if (o.shown)
+            o.shown();
+        QCoreApplication::processEvents();
+        return o;
+    }
+
     void refusedTextStaysWhateverTheWayOut_data()
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<Path>("path");
-        const std::pair<Kind, const char*> kinds[] = {{Kind::Float, "float"},
-                                                      {Kind::Pair, "pair"},
-                                                      {Kind::Digit, "digit box"},
-                                                      {Kind::Text, "address field"}};
+        QTest::addColumn<Refused>("refused");
         const std::pair<Path, const char*> paths[] = {{Path::TabClick, "tab click"}, {Path::CtrlTab, "Ctrl+Tab"},
                                                       {Path::Bank, "bank selector"}, {Path::Apply, "Apply"},
                                                       {Path::Close, "Close"},        {Path::Escape, "Escape"},
                                                       {Path::CloseBox, "close box"}};
-        for (const auto& [kind, kindName] : kinds)
+        const std::pair<Refused, const char*> texts[] = {{Refused::OutOfRange, "out of range"},
+                                                         {Refused::NotANumber, "4-11"}};
+        for (const auto& [kind, kindName] : kKinds)
             for (const auto& [path, pathName] : paths)
-                QTest::addRow("%s, %s", kindName, pathName) << kind << path;
+                for (const auto& [refused, refusedName] : texts)
+                    QTest::addRow("%s, %s, %s", kindName, pathName, refusedName) << kind << path << refused;
     }
 
     void refusedTextStaysWhateverTheWayOut()
     {
         QFETCH(Kind, kind);
         QFETCH(Path, path);
+        QFETCH(Refused, refused);
         platform::ScopedPrompts scoped(m_prompts);
-        Opened o = Open(kind);
+        Opened o = OpenShown(kind);
         QVERIFY(o.field);
-        QVERIFY(ShowActive(*o.dialog));
-        if (o.shown)
-            o.shown();
-        QCoreApplication::processEvents();
         const QString accepted = o.field->text();
         QVERIFY(!accepted.isEmpty());
         const std::vector<std::uint16_t> working = o.working();
         const int tab = o.tabs->currentIndex();
         const int bank = o.bank();
 
-        TypeRefused(o.field, kind);
+        TypeRefused(o.field, kind, refused);
         QVERIFY(o.field->text() != accepted);
+        if (refused == Refused::NotANumber)
+            QCOMPARE(o.field->text(), QStringLiteral("4-11")); // whole, not cut to its first digits
         Leave(o, path);
 
         QCOMPARE(m_prompts.Texts(), std::vector<std::string>{std::string(kWrongValue)});
@@ -303,6 +357,122 @@ private slots:
         }
     }
 
+    void wholeTextIsOneNumberOrRefused_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value"); // what is stored; -1: refused
+        constexpr double no = -1;
+        const QString twenty = QStringLiteral("12345678901234567890");
+        struct Row {
+            const char* name;
+            QString text;
+            // float 1-1200; pair 0-150.9999 in two words; digit box 0-8; address field 0-255
+            std::array<double, 4> values;
+        };
+        const Row rows[] = {
+            {"4-11", QStringLiteral("4-11"), {no, no, no, no}},
+            {"1-", QStringLiteral("1-"), {no, no, no, no}},
+            {"-", QStringLiteral("-"), {no, no, no, no}},
+            {"1.2.3", QStringLiteral("1.2.3"), {no, no, no, no}},
+            {"1e3", QStringLiteral("1e3"), {no, no, no, no}},
+            {"0x10", QStringLiteral("0x10"), {no, no, no, no}},
+            {"+900", QStringLiteral("+900"), {900, no, no, no}},
+            {"blanks around 90", QStringLiteral(" 90 "), {90, 90, no, 90}},
+            {"blanks around 5", QStringLiteral(" 5 "), {5, 5, 5, 5}},
+            {"empty", QString(), {no, no, no, no}},
+            {"Arabic-Indic digits", QString(QChar(0x0664)) + QChar(0x0665), {no, no, no, no}},
+            {"full-width digits", QString(QChar(0xFF14)) + QChar(0xFF15), {no, no, no, no}},
+            {"twenty digits", twenty, {no, no, no, no}},
+            {"7.", QStringLiteral("7."), {no, 7, no, no}},
+            {".5", QStringLiteral(".5"), {no, 0.5, no, no}},
+        };
+        for (const Row& row : rows)
+            for (std::size_t k = 0; k < std::size(kKinds); ++k)
+                QTest::addRow("%s, %s", kKinds[k].second, row.name) << kKinds[k].first << row.text << row.values[k];
+    }
+
+    void wholeTextIsOneNumberOrRefused()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        platform::ScopedPrompts scoped(m_prompts);
+        Opened o = OpenShown(kind);
+        QVERIFY(o.field);
+        const QString accepted = o.field->text();
+        const int bank = o.bank();
+
+        Paste(o.field, text);
+        QCOMPARE(o.field->text(), text); // the field holds the whole text, none of it cut off
+        Leave(o, Path::Apply);
+
+        if (value < 0) {
+            QCOMPARE(m_prompts.Texts(), std::vector<std::string>{std::string(kWrongValue)});
+            QCOMPARE(o.field->text(), accepted);
+            QVERIFY(m_sys == Images{});
+            QVERIFY(o.entry->isAncestorOf(QApplication::focusWidget()) || o.entry->hasFocus());
+            return;
+        }
+        QCOMPARE(m_prompts.Texts(), std::vector<std::string>{});
+        std::array<std::uint16_t, kSettingImageWords> expected = m_source;
+        for (const auto& [word, stored] : StoredWords(kind, value))
+            expected[static_cast<std::size_t>(bank) * kBankWords + word] = stored;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            QVERIFY2(m_sys.image[i] == expected[i], qPrintable(QStringLiteral("word %1 of the image").arg(i)));
+    }
+
+    // The fields a text with something after its number once reached the image through, on a
+    // 4.60 file whose settings go into all six banks: each refuses it when left.
+    void aTextAfterTheNumberIsRefusedOnEveryPage_data()
+    {
+        QTest::addColumn<Kind>("kind"); // the dialog of that kind's field
+        QTest::addColumn<int>("tab");   // -1: the tab the dialog opens on
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enter"); // left by Enter rather than Apply
+        QTest::addRow("PHA CT Ratio") << Kind::Float << -1 << 1210 << QStringLiteral("4-11") << false;
+        QTest::addRow("VT 2nd(V)") << Kind::Float << -1 << 1214 << QStringLiteral("60-1") << false;
+        QTest::addRow("Interval(m)") << Kind::Float << -1 << 1216 << QStringLiteral("1-0") << false;
+        QTest::addRow("IEC 60870-5-104 TCP Port") << Kind::Text << -1 << 1895 << QStringLiteral("9-9") << false;
+        QTest::addRow("Reclose1") << Kind::Pair << 0 << 1300 << QStringLiteral("1-5") << false;
+        QTest::addRow("user curve Factor a") << Kind::Pair << -1 << 1613 << QStringLiteral("1-5") << false;
+        QTest::addRow("PHA PU") << Kind::Digit << -1 << 1029 << QStringLiteral("1-5") << true;
+    }
+
+    void aTextAfterTheNumberIsRefusedOnEveryPage()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(int, tab);
+        QFETCH(int, id);
+        QFETCH(QString, text);
+        QFETCH(bool, enter);
+        SetSource(460);
+        platform::ScopedPrompts scoped(m_prompts);
+        Opened o = OpenShown(kind);
+        QVERIFY(o.dialog);
+        if (tab >= 0)
+            o.tabs->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        auto* field = o.dialog->findChild<QLineEdit*>(QStringLiteral("c%1").arg(id));
+        QVERIFY(field && field->isVisible());
+        const QString accepted = field->text();
+        const std::vector<std::uint16_t> working = o.working();
+
+        Paste(field, text);
+        if (enter)
+            QTest::keyClick(field, Qt::Key_Return);
+        else
+            Leave(o, Path::Apply);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(m_prompts.Texts(), std::vector<std::string>{std::string(kWrongValue)});
+        QCOMPARE(field->text(), accepted);
+        QVERIFY(field->hasFocus());
+        QVERIFY(o.working() == working);
+        QVERIFY(m_sys == Images{});
+    }
+
     // The message opens over the dialog that owns the field, not over the main window.
     void wrongValueOpensOverTheDialogOfTheField()
     {
@@ -313,7 +483,7 @@ private slots:
         Opened o = Open(Kind::Float);
         o.dialog->setWindowModality(Qt::ApplicationModal);
         QVERIFY(ShowActive(*o.dialog));
-        TypeRefused(o.field, Kind::Float);
+        TypeRefused(o.field, Kind::Float, Refused::OutOfRange);
         QWidget* owner = nullptr;
         QString text;
         testsupport::WhenModalOf<QMessageBox>([&](QMessageBox* box) {

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "core/PromptService.h"
 #include "ostrel/settings/widgets/CSettingControls.h"
@@ -98,6 +99,24 @@ private slots:
         m_prompts.Clear();
         m_source = SourceBanks();
         SetSource(440);
+    }
+
+    // A dialog keeps what it was given to work with: the context a caller made for the call may be
+    // gone, another one in its place, by the time the dialog loads and shows its banks.
+    void aSetupDialogKeepsTheContextItWasGiven()
+    {
+        platform::ScopedPrompts scoped(m_prompts);
+        CapabilityModel firstVersion; // 1.00: two banks, the primary one first
+        SettingDescriptorTables firstTables{firstVersion};
+        firstTables.BuildSettingDescriptors();
+        std::optional<SettingContext> given(std::in_place, m_capability, m_tables);
+        CMonitoringSetupDlg dialog(*given);
+        given.emplace(firstVersion, firstTables);
+        Load(dialog);
+        QVERIFY(ShowActive(dialog));
+        auto* edit = dialog.findChild<CSettingFloatEdit*>("c1029");
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), QString("1.02")); // 4.40: six banks, the primary one is bank 3
     }
 
     void monitoringEditAppliesToTheSysImageAndMarksItUnsaved()

@@ -1,17 +1,22 @@
-// Ostrel itself (offscreen) running Download All of a 4.60 control through its main window, against
-// control-sim in a process of its own that sends its bytes one at a time at the line rate. Prints
-// wall/wire time, this process's CPU as a share of wall time, and per thread (the GUI thread, the
-// link's, the rest) its CPU and its wake-ups per second.
-// Goals: the process at most 2 % of wall at 115200 baud and 1 % at 19200, wall within 1.02 x wire.
+// Ostrel running Download All of a 4.60 control through its main window, as a user runs it: on an X
+// server with a window manager, the main window maximised, against control-sim in a process of its
+// own that sends its bytes one at a time at the line rate. Prints wall/wire time, the CPU of the
+// whole Ostrel process (every thread) as a share of wall time, and per thread (the GUI thread, the
+// link's, the X event queue's, the rest) its CPU and its wake-ups a second.
+// Goals: the process at most 1 % of wall at 19200 baud and 2 % at 115200, wall within 1.02 x wire.
 // Run by hand, not by ctest:   ostrel_download_bench [baud ...]      (default 19200 115200)
+// It runs on $DISPLAY; without one it starts a private X server (tests/tools/with-x-server.sh,
+// 1920x1080) and runs there. QT_QPA_PLATFORM, when set, chooses the platform instead.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QScreen>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -60,6 +65,7 @@ void Run(const QString& folder, int baud)
         ini.WriteString("Communication", "Device1", QString::fromStdString(control.DevicePath()));
         ini.WriteInt("Communication", "Port", 0);
         ini.WriteInt("Communication", "BaudRate", baud);
+        ini.WriteInt("Settings", "WinMinMax", 3); // left maximised the last time
     }
 
     platform::ScriptedPromptService prompts; // answers every question with its first button
@@ -83,17 +89,15 @@ void Run(const QString& folder, int baud)
         std::fprintf(stderr, "%d baud: Ostrel did not connect (%s)\n", baud, prompts.LastText().c_str());
         return;
     }
-    QApplication::processEvents();
+    QTest::qWait(500); // the window manager and the first paints settle
 
     prompts.Clear();
     const platform::PortCounters before = frame->Link().Port().Counters();
     const auto threadsBefore = testsupport::SampleThreads();
     const double processStart = CpuSeconds(RUSAGE_SELF);
-    const double guiStart = CpuSeconds(RUSAGE_THREAD); // this is the GUI thread
     const auto start = std::chrono::steady_clock::now();
     frame->Action(cmd::kDownloadAll)->trigger();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double gui = CpuSeconds(RUSAGE_THREAD) - guiStart;
     const double process = CpuSeconds(RUSAGE_SELF) - processStart;
     const auto threads = testsupport::ThreadsBetween(threadsBefore, testsupport::SampleThreads());
     const platform::PortCounters after = frame->Link().Port().Counters();
@@ -102,40 +106,73 @@ void Run(const QString& folder, int baud)
     const double wire = static_cast<double>(bytes) * 10.0 / baud;
     const double blocks = static_cast<double>(bytes) / 18.0;
     const bool complete = Shown(prompts, "Complete to download all data.");
-    std::printf("%6d baud, Ostrel Download All%s: %llu bytes (%.0f blocks), wire %.2f s, wall %.2f s "
-                "(wall/wire %.3f); CPU of the process %.3f s (%.2f%% of wall), of the GUI thread %.3f s "
-                "(%.2f%%), of the rest %.3f s (%.2f%%); %.2f waits and %.2f reads a block\n",
-                baud, complete ? "" : " (DID NOT COMPLETE)", static_cast<unsigned long long>(bytes), blocks, wire,
-                wall, wall / wire, process, 100.0 * process / wall, gui, 100.0 * gui / wall, process - gui,
-                100.0 * (process - gui) / wall, static_cast<double>(after.waits - before.waits) / blocks,
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const double processPercent = 100.0 * process / wall;
+    const double goal = baud >= 115200 ? 2.0 : 1.0;
+    std::printf("%6d baud, Ostrel Download All%s on %s (screen %dx%d, main window %dx%d%s): %llu bytes (%.0f blocks), "
+                "wire %.2f s, wall %.2f s (wall/wire %.3f); %.2f waits and %.2f reads a block\n",
+                baud, complete ? "" : " (DID NOT COMPLETE)", qPrintable(QGuiApplication::platformName()), screen.width(),
+                screen.height(), frame->width(), frame->height(), frame->isMaximized() ? ", maximised" : "",
+                static_cast<unsigned long long>(bytes), blocks, wire, wall, wall / wire,
+                static_cast<double>(after.waits - before.waits) / blocks,
                 static_cast<double>(after.reads - before.reads) / blocks);
-    // per thread: the GUI thread (this one), the link's worker, and every other thread that ran
+    std::printf("       CPU of the Ostrel process (all threads) %.3f s: %.2f%% of wall\n", process, processPercent);
+    // per thread: the GUI thread (this one), the link's worker, the X event queue and the rest
     const long guiId = testsupport::CurrentThreadId();
     testsupport::ThreadTimes others{"others"};
+    int otherThreads = 0;
     for (const auto& [id, t] : threads) {
-        const char* role = id == guiId ? "GUI" : t.name == "ostrel-link" ? "link" : nullptr;
+        const char* role = id == guiId ? "GUI"
+                           : t.name == "ostrel-link"    ? "link"
+                           : t.name == "QXcbEventQueue" ? "X events" // Qt's reader of the X connection
+                                                        : nullptr;
         if (!role) {
             others.cpuSeconds += t.cpuSeconds;
             others.wakeUps += t.wakeUps;
             others.preemptions += t.preemptions;
+            ++otherThreads;
             continue;
         }
-        std::printf("       %-6s thread: CPU %.3f s (%.2f%% of wall), %.1f wake-ups a second\n", role, t.cpuSeconds,
+        std::printf("       %-8s thread: CPU %.3f s (%.2f%% of wall), %5.1f wake-ups a second\n", role, t.cpuSeconds,
                     100.0 * t.cpuSeconds / wall, static_cast<double>(t.wakeUps) / wall);
     }
-    std::printf("       others (%zu threads): CPU %.3f s (%.2f%% of wall), %.1f wake-ups a second\n",
-                threads.size() - 2, others.cpuSeconds, 100.0 * others.cpuSeconds / wall,
-                static_cast<double>(others.wakeUps) / wall);
-    std::printf("       goals: process %s%% (%.2f%%), wall/wire <= 1.02 (%.3f)\n", baud >= 115200 ? "<= 2" : "<= 1",
-                100.0 * process / wall, wall / wire);
+    std::printf("       others (%d threads): CPU %.3f s (%.2f%% of wall), %5.1f wake-ups a second\n", otherThreads,
+                others.cpuSeconds, 100.0 * others.cpuSeconds / wall, static_cast<double>(others.wakeUps) / wall);
+    auto met = [](bool yes) { return yes ? "met" : "NOT MET"; };
+    std::printf("       goals: process <= %.0f%% (%.2f%%: %s), wall/wire <= 1.02 (%.3f: %s)\n", goal, processPercent,
+                met(processPercent <= goal), wall / wire, met(wall / wire <= 1.02));
     std::fflush(stdout);
     frame->OnConnect(); // disconnect
+}
+
+// On an X server, as a user runs Ostrel: the display there is, or a private one this program runs
+// itself again on. Returns only when the platform is settled.
+void RunOnAnXServer(char** argv)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return;
+    }
+    std::vector<char*> args{const_cast<char*>(WITH_X_SERVER), const_cast<char*>("--"),
+                            const_cast<char*>("/proc/self/exe")};
+    char self[4096] = {};
+    if (const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1); n > 0)
+        args.back() = self;
+    for (char** a = argv + 1; *a; ++a)
+        args.push_back(*a);
+    args.push_back(nullptr);
+    ::execv(WITH_X_SERVER, args.data());
+    std::perror(WITH_X_SERVER);
+    std::exit(2);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    RunOnAnXServer(argv);
     OstrelBenchApp qapp(argc, argv);
 
     QTemporaryDir dir;

@@ -293,6 +293,33 @@ private slots:
         QCOMPARE(IniInt("Main Window/List_CX"), 450);
     }
 
+    // A bar width the window cannot hold is read, and written back, as the default: the RDB File
+    // Manager and the form view beside it both stay in sight.
+    void barWidthTheWindowCannotHoldReadsAsTheDefault_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::newRow("negative") << -300;
+        QTest::newRow("zero") << 0;
+        QTest::newRow("wider than the window") << 2000;
+        QTest::newRow("huge") << 100000;
+    }
+
+    void barWidthTheWindowCannotHoldReadsAsTheDefault()
+    {
+        QFETCH(int, stored);
+        {
+            platform::Profile profile(IniPath());
+            profile.WriteInt("Main Window", "List_CX", stored);
+        }
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        QCOMPARE(frame->m_nListCx, 300);
+        QTRY_COMPARE(frame->WorkspaceBar()->width(), 300);
+        QVERIFY2(frame->centralWidget()->width() >= 300, qPrintable(QString::number(frame->centralWidget()->width())));
+        frame->close();
+        QCOMPARE(IniInt("Main Window/List_CX"), 300);
+    }
+
     // A number the profile cannot hold as the key's value is read, and written back, as its default.
     void damagedMainWindowNumbersComeBackAsTheirDefaults()
     {

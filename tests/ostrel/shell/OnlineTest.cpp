@@ -22,6 +22,7 @@
 #include "core/PromptService.h"
 #include "testing/ScriptedPromptService.h"
 #include "ostrel/link/actual/widgets/CActualValueDlg.h"
+#include "ostrel/link/widgets/TransferProgressDlg.h"
 #include "ostrel/records/widgets/RecordViewers.h"
 #include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
@@ -228,6 +229,42 @@ private slots:
         RdbFileItem* kept = again.FindFileRecord(path.toStdString());
         QVERIFY(kept);
         QCOMPARE(kept->GetArea(), std::string("AREA1"));
+    }
+
+    // Download All shows one progress window from its first request to its last, not one for each,
+    // and closes it before its closing message.
+    void downloadAllShowsOneProgressWindow()
+    {
+        CMainFrame* frame = Start("4.60ft");
+        QVERIFY(frame);
+        RegisterAndConnect(frame, "AREA1");
+        QVERIFY(frame->IsOnline());
+        CTransferProgressDlg& dialog = frame->Driver().ProgressDialog();
+        int shows = 0;
+        bool upAtTheEnd = true;
+        struct ShowCounter : QObject {
+            int& shows;
+            explicit ShowCounter(int& n) : shows(n) {}
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                shows += event->type() == QEvent::Show;
+                return false;
+            }
+        } showCounter(shows);
+        dialog.installEventFilter(&showCounter);
+        m_prompts.Clear();
+        m_prompts.SetObserver([&](const platform::Prompt& prompt) {
+            if (prompt.text == "Complete to download all data.")
+                upAtTheEnd = dialog.isVisible();
+        });
+        frame->Action(cmd::kDownloadAll)->trigger();
+        m_prompts.SetObserver(nullptr);
+        dialog.removeEventFilter(&showCounter);
+        QVERIFY2(Shown(m_prompts, "Complete to download all data.", PromptIcon::Information), m_prompts.LastText().c_str());
+        QVERIFY(m_sim->RequestLog().size() > 10);
+        QCOMPARE(shows, 1);
+        QVERIFY(!upAtTheEnd);
+        QVERIFY(!dialog.isVisible());
     }
 
     void savedFileHasItsLayoutAndReadsBackOffline_data()

@@ -72,6 +72,24 @@ void VerifySwitchesWhole(QWidget& window)
                                     .arg(sw->width()).arg(sw->height()).arg(sw->sizeHint().width()).arg(sw->sizeHint().height())));
 }
 
+// Every page of the sheet but those named shows whole in its tab; those scroll inside it.
+void VerifyPagesFitBut(QTabWidget& sheet, const QStringList& scrolling)
+{
+    for (int i = 0; i < sheet.count(); ++i) {
+        sheet.setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        auto* scroller = sheet.currentWidget()->findChild<QScrollArea*>("pageScroller");
+        QVERIFY(scroller && scroller->widget());
+        const QSize needed = scroller->widget()->sizeHint().expandedTo(scroller->widget()->minimumSizeHint());
+        const QSize room = scroller->viewport()->size();
+        const bool fits = needed.width() <= room.width() && needed.height() <= room.height();
+        QVERIFY2(fits != scrolling.contains(sheet.tabText(i)),
+                 qPrintable(QString("%1 needs %2x%3 of %4x%5")
+                                .arg(sheet.tabText(i))
+                                .arg(needed.width()).arg(needed.height()).arg(room.width()).arg(room.height())));
+    }
+}
+
 } // namespace
 
 class SmallScreenTest : public QObject, private ostrel_testing::OstrelAppFixture {
@@ -265,24 +283,37 @@ private slots:
             VerifySwitchesWhole(shown);
         });
         // these pages show whole beside the side column, every angle, group and column in sight;
-        // Demand and Control Panel are wider than the screen leaves them and scroll
+        // Demand and Control Panel are wider than the screen leaves them and scroll in their tabs
         auto* sheet = dialog->findChild<QTabWidget*>("sheet");
-        auto* scroller = dialog->findChild<QScrollArea*>("sheetScroller");
-        QVERIFY(sheet && scroller);
-        for (const QString& page :
-             {QString("Current"), QString("Voltage"), QString("Frequency / Synchro"), QString("Power / Energy")}) {
-            for (int i = 0; i < sheet->count(); ++i)
-                if (sheet->tabText(i) == page)
-                    sheet->setCurrentIndex(i);
-            QCOMPARE(sheet->tabText(sheet->currentIndex()), page);
-            QCoreApplication::processEvents();
-            const QSize needed = sheet->currentWidget()->sizeHint() + (sheet->size() - sheet->currentWidget()->size());
-            QVERIFY2(needed.width() <= scroller->viewport()->width() && needed.height() <= scroller->viewport()->height(),
-                     qPrintable(QString("%1 needs %2x%3 of %4x%5")
-                                    .arg(page)
-                                    .arg(needed.width()).arg(needed.height())
-                                    .arg(scroller->viewport()->width()).arg(scroller->viewport()->height())));
-        }
+        QVERIFY(sheet);
+        VerifyPagesFitBut(*sheet, {"Demand", "Control Panel"});
+        dialog->hide();
+    }
+
+    // Meridot maximised shows every text and every tab caption whole on every page: the tabs stay
+    // in sight, and only a page needing more room than the screen leaves scrolls, inside itself.
+    void meridotMaximisedShowsItsTextsWhole()
+    {
+        meridot::CMeridotDlg meridot;
+        meridot.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&meridot));
+        QTRY_VERIFY(meridot.isMaximized());
+        QCoreApplication::processEvents();
+        VerifyEveryPage(meridot, [](QWidget& shown) { testsupport::VerifyTextsShowWhole(shown); });
+        VerifyPagesFitBut(meridot.Sheet(), {"Control Pannel"});
+    }
+
+    // Actual Value & Control, at the size it opens with for a control with every protocol, shows
+    // every text and every tab caption whole on every page.
+    void actualValueAndControlShowsItsTextsWhole()
+    {
+        ostrel::CActualValueDlg* dialog = m_frame->ActualValueDlg();
+        QVERIFY(dialog);
+        dialog->SetControlInfo({460, 32, 0x13, 0x13, std::string(54, 'S')});
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCoreApplication::processEvents();
+        VerifyEveryPage(*dialog, [](QWidget& shown) { testsupport::VerifyTextsShowWhole(shown); });
         dialog->hide();
     }
 };

@@ -52,9 +52,14 @@ TEST(CurveLists, AddRuleChain)
         {"50-1 off, 50-2 on", CurveKind::Defined, Fields({{kMulti2, "2"}}), true, {}, "0.0", "0.0"},
         {"equal multiples", CurveKind::Defined, Fields({{kMulti1, "5"}, {kMulti2, "5"}}), false,
          {"50-2 CT Ratio must be larger than 50-1 CT Ratio."}, "", ""},
-        {"text counts as 0", CurveKind::Defined, Fields({{kMulti1, "abc"}}), true, {}, "0.0", "0.0"},
-        {"leading number", CurveKind::Defined, Fields({{kMulti1, "2x"}, {kMulti2, "1.5"}}), false,
-         {"50-2 CT Ratio must be larger than 50-1 CT Ratio."}, "", ""},
+        {"text is no number", CurveKind::Defined, Fields({{kMulti1, "abc"}}), false,
+         {"Please enter a number for 50-1 Multi. of CT Ratio, written with digits and at most one decimal point "
+          "(such as 0.05)."},
+         "", ""},
+        {"a number at the front of a text", CurveKind::Defined, Fields({{kMulti1, "2x"}, {kMulti2, "1.5"}}), false,
+         {"Please enter a number for 50-1 Multi. of CT Ratio, written with digits and at most one decimal point "
+          "(such as 0.05)."},
+         "", ""},
         {"user ANSI at dial 0.35", CurveKind::UserAnsi, Fields({{kTimeDial, "0.35"}}), false,
          {"When the Multi is a value below 3.5,\nyou can't draw an user ANSI Curve."}, "", ""},
         {"user ANSI at dial 1.0", CurveKind::UserAnsi, Fields({}), true, {}, "0.0", "0.0"},
@@ -72,6 +77,44 @@ TEST(CurveLists, AddRuleChain)
         EXPECT_EQ(cells[cells.size() - 3], c.delay1Cell) << c.what;
         EXPECT_EQ(cells.back(), c.delay2Cell) << c.what;
     }
+}
+
+// A field takes a plain decimal number whole (a sign, digits, one point) that a saved file keeps;
+// any other text is refused with the field's message, before any other rule, and nothing is listed.
+TEST(CurveLists, FieldsTakePlainDecimalNumbersOnly)
+{
+    for (const char* taken : {"0", "1.5", "-0.5", "+2", ".5", "5.", "0.00001", ".000001", "1234567", "-.1"})
+        EXPECT_TRUE(IsFieldNumber(taken)) << taken;
+    for (const char* refused : {"", "-", "+", ".", "-.", "1e-7", "1e30", "1E3", "0x10", "inf", "nan", "1.2.3", "2x",
+                                " 1", "1 ", "1,5", "--1", "1-", "0.0000001", "0.1234567", "1e39",
+                                "340282366920938463463374607431768211456"})
+        EXPECT_FALSE(IsFieldNumber(refused)) << refused;
+
+    const struct {
+        CurveKind kind;
+        int field;
+        const char* text;
+    } cases[] = {
+        {CurveKind::Defined, kTimeDial, "1e-7"},  {CurveKind::Defined, kTimeAdder, "1e30"},
+        {CurveKind::Defined, kMinimumResponse, ""}, {CurveKind::Defined, kDelay2, "0.1s"},
+        {CurveKind::UserIec, kAlpha, "abc"},      {CurveKind::UserIec, kBeta, "0,02"},
+        {CurveKind::UserAnsi, kGamma, "-"},       {CurveKind::UserAnsi, kMulti2, "1.2.3"},
+    };
+    for (const auto& c : cases) {
+        CurveLists lists;
+        FieldTexts fields = Fields({{kMulti1, "2"}, {kDelay1, "0.03"}}); // would be raised, with a message
+        fields[static_cast<std::size_t>(c.field)] = c.text;
+        const AddOutcome out = lists.Add(c.kind, fields, 0);
+        EXPECT_FALSE(out.added) << c.text;
+        EXPECT_EQ(out.refusedField, c.field) << c.text;
+        EXPECT_EQ(out.messages, (std::vector<PromptText>{{FieldMessage(c.field), PromptKind::Warning}})) << c.text;
+        EXPECT_EQ(lists.Count(c.kind), 0);
+    }
+    // a field the kind does not read is not judged
+    EXPECT_TRUE(CurveLists().Add(CurveKind::Defined, Fields({{kAlpha, "x"}, {kGamma, "1e-7"}}), 0).added);
+    EXPECT_TRUE(CurveLists().Add(CurveKind::UserIec, Fields({{kGamma, "1e-7"}}), 0).added);
+    EXPECT_EQ(FieldMessage(kTimeAdder),
+              "Please enter a number for Time adder, written with digits and at most one decimal point (such as 0.05).");
 }
 
 TEST(CurveLists, DuplicatesCompareAsNumbers)
@@ -116,12 +159,12 @@ TEST(CurveLists, EntryHoldsCellsAndValues)
 {
     CurveLists lists;
     ASSERT_TRUE(lists.Add(CurveKind::UserAnsi,
-                          Fields({{kAlpha, "6.285"}, {kBeta, "2.0"}, {kGamma, "0.025"}, {kTimeDial, "2x"},
+                          Fields({{kAlpha, "6.285"}, {kBeta, "2.0"}, {kGamma, "0.025"}, {kTimeDial, "2."},
                                   {kMulti1, "3"}, {kDelay1, "0.02"}}),
                           0)
                     .added);
     const CurveEntry& e = lists.List(CurveKind::UserAnsi).front();
-    EXPECT_EQ(e.cells, (std::vector<std::string>{"6.285", "2.0", "0.025", "2x", "0.0", "0.0", "3", "0.045", "0.0", "0.0"}));
+    EXPECT_EQ(e.cells, (std::vector<std::string>{"6.285", "2.0", "0.025", "2.", "0.0", "0.0", "3", "0.045", "0.0", "0.0"}));
     EXPECT_DOUBLE_EQ(e.set.timeDial, 2);
     EXPECT_DOUBLE_EQ(e.set.d1, 0.045);
     EXPECT_DOUBLE_EQ(e.set.gamma, 0.025);

@@ -198,7 +198,7 @@ TEST(TcdFile, EveryAcceptedAddComesBackFromASavedFile)
         Fields({{kMulti1, "2"}, {kDelay1, "0.03"}}),
         Fields({{kMulti1, "2"}, {kDelay1, "0.5"}, {kMulti2, "4"}, {kDelay2, "0.02"}}),
         Fields({{kMulti1, "1.11"}, {kDelay1, "0.0441"}, {kMulti2, "30"}, {kDelay2, "0.044"}}),
-        Fields({{kTimeDial, "2x"}, {kTimeAdder, "abc"}, {kMinimumResponse, "0.3"}}),
+        Fields({{kTimeDial, "2."}, {kTimeAdder, "-.25"}, {kMinimumResponse, "0.3"}}),
         Fields({{kMulti2, "2"}}),
     };
     for (CurveKind kind : {CurveKind::Defined, CurveKind::UserIec, CurveKind::UserAnsi})
@@ -267,31 +267,39 @@ TEST(TcdFile, PointsBelowWhatTheFileKeepsAreRefusedOnOpening)
     EXPECT_EQ(kept.content.points[3].multiple, 0.0001);
 }
 
-// What ADD lists by hand comes back bit for bit from a saved file, also where the typed text has
-// more than the file keeps.
-TEST(TcdFile, CurvesTypedBeyondWhatTheFileKeepsComeBackTheSame)
+// Whatever ADD takes from the fields as typed saves to a file that opens to the same list; what
+// the file would not keep ("1e-7" saved as 0.000000, "1e30" as 1000000015047466219876688855040)
+// is not taken at all.
+TEST(TcdFile, WhateverIsTypedAndTakenSavesToAFileThatOpensTheSame)
 {
-    const struct {
-        CurveKind kind;
-        FieldTexts fields;
-    } cases[] = {
-        {CurveKind::Defined, Fields({{kTimeDial, "1e-7"}})},
-        {CurveKind::Defined, Fields({{kMulti1, "2"}, {kDelay1, "1e-7"}})},
-        {CurveKind::Defined, Fields({{kMulti1, "2"}, {kDelay1, "0.0440001"}})},
-        {CurveKind::UserAnsi, Fields({{kAlpha, "6.285"}, {kBeta, "2.0"}, {kTimeDial, "0.3500001"}})},
-        {CurveKind::UserIec, Fields({{kAlpha, "0.1400001"}})},
-        {CurveKind::UserIec, Fields({{kMulti1, "1.1000001"}})},
-        {CurveKind::Defined, Fields({{kTimeAdder, "4e38"}})},
-    };
-    for (const auto& c : cases) {
-        CurveLists typed;
-        typed.Add(c.kind, c.fields, 3);
-        // the same curve once more with the text the file would hold: a duplicate, never a second row
-        typed.Add(c.kind, c.fields, 3);
-        const TcdContent saved = ContentFor({}, {}, typed);
-        const TcdReadResult r = ReadTcd(WriteTcd(saved));
-        ASSERT_TRUE(r) << r.reason;
-        EXPECT_EQ(plondertest::Difference(saved, typed, r.content, Replay(r.content)), "")
-            << c.fields[kTimeDial] << " " << c.fields[kDelay1] << " " << c.fields[kAlpha];
-    }
+    const char* const texts[] = {"1e-7", "1e30", "1E-3", "4e38", "0x1p3", "inf", "nan", "-", ".", "", " 2", "2 ",
+                                 "2x", "0,5", "1.2.3", "0", "-0", "+3", ".000001", "0.00001", "0.0001", "0.044",
+                                 "0.0441", "0.045", "0.35", "0.3501", "1.1", "1.11", "2.", "-.5", "12345.6", "9999999",
+                                 "-999999", "0.14", "6.285", "0.1400001", "0.0000001", "1.1000001"};
+    int taken = 0, refused = 0;
+    for (CurveKind kind : {CurveKind::Defined, CurveKind::UserIec, CurveKind::UserAnsi})
+        for (int field = 0; field < kFieldCount; ++field)
+            for (const char* text : texts) {
+                // the field's neighbours where the rules let most values through
+                FieldTexts fields = Fields({{kMulti1, "2"}, {kDelay1, "0.5"}, {kMulti2, "40"}, {kDelay2, "0.1"}});
+                if (field == kMulti2)
+                    fields[kMulti1] = "0";
+                if (field == kDelay2)
+                    fields[kDelay1] = "9000000";
+                fields[static_cast<std::size_t>(field)] = text;
+                SCOPED_TRACE(std::string(FieldLabel(field)) + " \"" + text + "\" kind " +
+                             std::to_string(static_cast<int>(kind)));
+                CurveLists lists;
+                const AddOutcome out = lists.Add(kind, fields, 5);
+                if (out.refusedField >= 0) {
+                    ++refused;
+                    EXPECT_FALSE(IsFieldNumber(text));
+                    continue;
+                }
+                taken += out.added;
+                EXPECT_EQ(plondertest::TypedRoundTripFault(kind, fields, 5), "");
+            }
+    // both sides of the rule were tried
+    EXPECT_GT(taken, 100);
+    EXPECT_GT(refused, 100);
 }

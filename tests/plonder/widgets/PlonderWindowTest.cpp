@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QtTest>
 #include <clocale>
+#include <optional>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -243,6 +244,31 @@ private slots:
         List(1001)->clearSelection();
         Click(1003);
         QCOMPARE(Shown(), std::vector<std::string>{"Select data what you delete."});
+    }
+
+    // A field takes a plain decimal number or says so: a text in exponent form, which the file
+    // would not keep, is refused with the field's message and the field is left to be put right.
+    void addRefusesATextThatIsNotAPlainNumber()
+    {
+        Type(32775, QStringLiteral("1e-7"));
+        Click(1002);
+        QCOMPARE(Shown(), std::vector<std::string>{FieldMessage(kTimeDial)});
+        QCOMPARE(m_prompts.Shown().back().icon, platform::PromptIcon::Warning);
+        QCOMPARE(List(1001)->rowCount(), 0);
+        QVERIFY(F().Lists().Empty());
+        QCOMPARE(QApplication::focusWidget(), Field(32775));
+        QCOMPARE(Field(32775)->selectedText(), QStringLiteral("1e-7"));
+        m_prompts.Clear();
+        Type(32775, QStringLiteral("0.0001"));
+        Type(32776, QStringLiteral("1e30"));
+        Click(1002);
+        QCOMPARE(Shown(), std::vector<std::string>{FieldMessage(kTimeAdder)});
+        QCOMPARE(List(1001)->rowCount(), 0);
+        m_prompts.Clear();
+        Type(32776, QStringLiteral("0.5"));
+        Click(1002);
+        QCOMPARE(Shown(), std::vector<std::string>{});
+        QCOMPARE(List(1001)->item(0, 1)->text(), QStringLiteral("0.0001"));
     }
 
     void drawEditAndResample()
@@ -580,51 +606,62 @@ private slots:
         QCOMPARE(GridLineColumns(), lines);
     }
 
-    // New and quitting ask before drawn work is lost, as Open does; Yes saves first, and when
-    // nothing got saved nothing is thrown away.
+    // New and quitting ask before drawn work is lost, as Open does, with Cancel besides: Yes saves
+    // first, and when nothing got saved nothing is thrown away; Cancel and Escape keep it all.
     void newAndQuittingAskBeforeUnsavedWorkIsLost()
     {
+        const std::optional<PromptAnswer> escape;
         const struct {
             bool quit;
-            PromptAnswer answer;
+            std::optional<PromptAnswer> answer; // none: Escape
             bool chooseFile;
             bool gone; // the diagram emptied, or the window closed
         } cases[] = {
             {false, PromptAnswer::No, false, true},
             {false, PromptAnswer::Yes, false, false},
             {false, PromptAnswer::Yes, true, true},
+            {false, PromptAnswer::Cancel, true, false},
+            {false, escape, true, false},
             {true, PromptAnswer::No, false, true},
             {true, PromptAnswer::Yes, false, false},
             {true, PromptAnswer::Yes, true, true},
+            {true, PromptAnswer::Cancel, true, false},
+            {true, escape, true, false},
         };
         int n = 0;
         for (const auto& c : cases) {
             if (!F().isVisible())
                 F().show();
-            F().OnFileNew();
+            F().NewDiagram(); // what the case before kept goes without a question
             m_prompts.Clear();
             F().View()->DrawAction()->trigger();
             ClickAt(At(1.5, 10));
             ClickAt(At(4, 1));
             const std::string file = "saved" + std::to_string(++n) + ".TCD";
             m_chosen = c.chooseFile ? QString::fromStdString(m_folder->File(file)) : QString();
-            m_prompts.QueueAnswer(c.answer);
+            if (c.answer)
+                m_prompts.QueueAnswer(*c.answer);
+            else
+                m_prompts.QueueEscape();
             bool closed = false;
             if (c.quit)
                 closed = F().close();
             else
                 F().OnFileNew();
             QCOMPARE(Shown(), std::vector<std::string>{"Save Graph Data that you edit?"});
-            QCOMPARE(m_prompts.Shown().back().buttons, platform::PromptButtons::YesNo);
+            QCOMPARE(m_prompts.Shown().back().buttons, platform::PromptButtons::YesNoCancel);
             QCOMPARE(m_prompts.Shown().back().icon, platform::PromptIcon::Question);
-            if (c.quit)
+            if (c.quit) {
                 QCOMPARE(closed, c.gone);
-            else
-                QCOMPARE(F().View()->Curve().Count(), c.gone ? 0 : 2);
-            QCOMPARE(m_folder->Read(file).rfind("Orvex VO Zivid Data File", 0) == 0, c.chooseFile);
+                QCOMPARE(F().isVisible(), !c.gone);
+            }
+            QCOMPARE(F().View()->Curve().Count(), c.gone && !c.quit ? 0 : 2);
+            const bool saved = c.answer == PromptAnswer::Yes && c.chooseFile;
+            QCOMPARE(m_folder->Read(file).rfind("Orvex VO Zivid Data File", 0) == 0, saved);
         }
         // saved work: nothing to ask
         F().show();
+        QVERIFY(F().SaveCurveFileTo(QString::fromStdString(m_folder->File("kept.TCD"))));
         m_prompts.Clear();
         F().OnFileNew();
         QVERIFY(F().close());
@@ -828,6 +865,33 @@ private slots:
         QCOMPARE(QString::fromStdString(m_prompts.Shown().front().text),
                  message.contains(QLatin1String("%1")) ? message.arg(QString::fromStdString(file)) : message);
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    // The print verb of the program itself: a file it cannot print says why on the standard error
+    // too, while the message box waits (a scripted print has no one to read the box).
+    void printVerbSaysWhyOnTheStandardErrorToo()
+    {
+        QProcess plonder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("MOLT4K_PROFILE_DIR"), QString::fromStdString(m_folder->File("profile")));
+        environment.insert(QStringLiteral("MOLT4K_PRINT_PDF"), QString::fromStdString(m_folder->File("never.pdf")));
+        plonder.setProcessEnvironment(environment);
+        const QString file = QString::fromStdString(m_folder->File("gone.TCD"));
+        plonder.start(QStringLiteral(PLONDER_PROGRAM), {QStringLiteral("--print"), file});
+        QVERIFY(plonder.waitForStarted());
+        const QString expected = QStringLiteral("plonder: Error to creage a new document.\nCannot open ") + file +
+                                 QStringLiteral(": No such file or directory\n");
+        QString err;
+        QElapsedTimer waited;
+        waited.start();
+        while (!err.contains(expected) && plonder.state() == QProcess::Running && waited.elapsed() < 30000) {
+            plonder.waitForReadyRead(1000);
+            err += QString::fromLocal8Bit(plonder.readAllStandardError());
+        }
+        plonder.kill(); // the box still waits for its click
+        plonder.waitForFinished();
+        QVERIFY2(err.contains(expected), qPrintable(err));
     }
 
     void printedLayoutFitsThePageInBothOrientations()

@@ -143,7 +143,10 @@ void SimBoard::Release()
 
 void SimBoard::OnWord(std::uint32_t word)
 {
-    m_received.push_back(word);
+    m_previousWord = m_lastWord;
+    m_lastWord = word;
+    if (m_recordWords)
+        m_received.push_back(word);
     switch (m_mode) {
     case Mode::BootLoader:
         LoaderWord(word);
@@ -301,7 +304,7 @@ void SimBoard::KernelWord(std::uint32_t word)
         m_flash->StartChipErase();
         m_answer = 0;
     } else if (Top(word) == 0x77) {
-        if (m_received.size() < 2 || Top(m_received[m_received.size() - 2]) != 0x77)
+        if (!m_previousWord || Top(*m_previousWord) != 0x77)
             m_readBase = address;
         std::uint32_t value = FlashWord(address);
         if (m_faults.verifyMismatchWord && address >= m_readBase &&

@@ -71,7 +71,9 @@ public:
     // The 32-bit word at a flash address: four flash bytes, lowest first.
     std::uint32_t FlashWord(std::uint32_t address);
 
-    // Every word the board took off the line, in order.
+    // Every word the board took off the line, in order, while a test records them: the board
+    // itself keeps only the word before, so a long run does not grow.
+    void RecordReceivedWords(bool on) { m_recordWords = on; }
     const std::vector<std::uint32_t>& ReceivedWords() const { return m_received; }
     void ClearReceivedWords() { m_received.clear(); }
     void EnableAccessLog(bool on) { m_logAccesses = on; }
@@ -111,6 +113,9 @@ private:
     std::uint32_t m_answer = 0;  // the word shifted out during the next transfer
     std::uint32_t m_shifting = 0;  // the word being shifted out now
     bool m_answerLine = true;
+    std::optional<std::uint32_t> m_lastWord;
+    std::optional<std::uint32_t> m_previousWord;  // the word before the one being answered
+    bool m_recordWords = false;
     std::vector<std::uint32_t> m_received;
 
     // Boot loader.

@@ -146,7 +146,8 @@ void SimC240Board::MonitorWrite(std::uint8_t previous, std::uint8_t value)
 
 void SimC240Board::MonitorByte(std::uint8_t byte)
 {
-    m_monitorBytes.push_back(byte);
+    if (m_recordMonitorBytes)
+        m_monitorBytes.push_back(byte);
     std::uint8_t next = byte;  // every byte is echoed one exchange later
     if ((byte & 0xF0) == 0xC0) {
         m_message.assign(1, byte);
@@ -386,8 +387,10 @@ void SimC240Board::IoWrite(std::uint16_t address, std::uint16_t value)
     m_memory[2][address] = value;
     static constexpr std::pair<std::uint16_t, std::uint16_t> kChipErase[6] = {
         {0x5555, 0x00AA}, {0x2AAA, 0x0055}, {0x5555, 0x0080}, {0x5555, 0x00AA}, {0x2AAA, 0x0055}, {0x5555, 0x0010}};
-    if (m_ioWrites.size() >= 6 && std::equal(std::begin(kChipErase), std::end(kChipErase), m_ioWrites.end() - 6) &&
-        !m_faults.externalEraseFails)
+    if (m_ioWrites.size() > std::size(kChipErase))
+        m_ioWrites.pop_front();
+    if (m_ioWrites.size() == std::size(kChipErase) &&
+        std::equal(std::begin(kChipErase), std::end(kChipErase), m_ioWrites.begin()) && !m_faults.externalEraseFails)
         std::fill(m_external.begin(), m_external.end(), 0xFFFF);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <deque>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -75,14 +76,14 @@ public:
     std::uint16_t& OnChipFlash(std::uint32_t address) { return m_flash[address % kOnChipFlashWords]; }
     std::uint16_t& ExternalFlash(std::uint32_t address) { return m_external[(address - kExternalFlashFirst) & 0x7FFF]; }
 
-    // The JTAG side as tests look at it.
+    // The JTAG side as tests look at it. Scans are kept only while a test records them: a
+    // memory read over JTAG is thousands of them.
     Tap State() const { return m_tap; }
     const std::vector<std::string>& IllegalSteps() const { return m_illegal; }
     const std::vector<Scan>& Scans() const { return m_scans; }
     void ClearScans() { m_scans.clear(); }
     void RecordScans(bool on) { m_recordScans = on; }
     std::uint64_t Clocks() const { return m_clocks; }
-    const std::vector<std::pair<std::uint16_t, std::uint16_t>>& IoWrites() const { return m_ioWrites; }
     // Algorithms run, by their id (1 clear ... 6 start-up), in order.
     const std::vector<int>& AlgorithmsRun() const { return m_runs; }
     // Parameter blocks the program and verify algorithms took: (flash address, length).
@@ -90,7 +91,9 @@ public:
     // I/O writes ("io 5555=00AA") and algorithm runs ("run 4 62=FFFF 63=8000 64=0001 65=7F80") in order.
     const std::vector<std::string>& Events() const { return m_events; }
     bool Halted() const { return m_halted; }
-    // The monitor bytes the board took, in order.
+    // The monitor bytes the board took, in order, while a test records them: every timed read
+    // of a window is nine, so a board that kept them all would grow for as long as it runs.
+    void RecordMonitorBytes(bool on) { m_recordMonitorBytes = on; }
     const std::vector<std::uint8_t>& MonitorBytes() const { return m_monitorBytes; }
     void ClearMonitorBytes() { m_monitorBytes.clear(); }
     // The demo program (DemoProgram.h) runs: it was in the on-chip flash when the board was
@@ -138,6 +141,7 @@ private:
     std::uint8_t m_out = 0;
     bool m_answerLine = true;
     std::vector<std::uint8_t> m_message;
+    bool m_recordMonitorBytes = false;
     std::vector<std::uint8_t> m_monitorBytes;
     std::uint16_t m_readWord = 0;
     bool m_badCheckUsed = false;
@@ -152,7 +156,7 @@ private:
     std::vector<std::uint8_t> m_shifted;
     std::vector<std::string> m_illegal;
     std::vector<Scan> m_scans;
-    bool m_recordScans = true;
+    bool m_recordScans = false;
     std::uint64_t m_clocks = 0;
 
     // Emulation.
@@ -165,7 +169,8 @@ private:
     bool m_halted = true;
     int m_pollsLeft = 0;
     int m_runPolls = 3;
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> m_ioWrites;
+    // The last I/O writes, as many as the external flash's chip-erase sequence has.
+    std::deque<std::pair<std::uint16_t, std::uint16_t>> m_ioWrites;
     std::vector<int> m_runs;
     std::vector<std::string> m_events;
     std::vector<std::pair<std::uint16_t, std::uint16_t>> m_chunks;

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "ToolRunner.h"
+#include "core/FileIo.h"
+#include "testing/WriteFaults.h"
 #include "vimbrel/buffer/core/BufferSave.h"
 
 namespace {
@@ -117,6 +122,60 @@ TEST(BufferSave, C2xxListingKeepsATwoWordInstructionWhole) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "none.asm"));
 }
 
+// A listing is far larger than what it lists (eleven bytes of text a C3x byte here): it goes into
+// the file as it is made, whatever its length, and is still saved whole or not at all.
+TEST(BufferSave, ListingGoesToTheFileAsItIsMade) {
+    TempFolder folder;
+    const std::string path = (folder.Path() / "image.asm").string();
+    vimbrel::test::WriteText(path, "older");
+    const std::vector<std::uint8_t> buffer(0x200000, 0);  // every line " 0xxxxx  00000000 ... ABSF  R0,R0"
+    constexpr std::uint64_t kLine = 44;
+
+    // the furthest byte of the temporary file the file layer has been asked to write
+    std::uint64_t written = 0;
+    platform::SetWriteFaultHook([&written](const std::string&, std::size_t offset, std::size_t& length) {
+        written = std::max<std::uint64_t>(written, offset + length);
+        return 0;
+    });
+    struct Unhook {
+        ~Unhook() { platform::SetWriteFaultHook({}); }
+    } unhook;
+
+    std::uint64_t mostHeld = 0;
+    int reports = 0;
+    const auto watch = [&](std::uint64_t done, std::uint64_t) {
+        ++reports;
+        mostHeld = std::max(mostHeld, done / 4 * kLine - std::min(done / 4 * kLine, written));
+        return true;
+    };
+    const std::int64_t end = static_cast<std::int64_t>(buffer.size()) - 16;
+    ASSERT_TRUE(SaveListing(path, buffer, 0, end, CpuType::C31C33, watch).Ok());
+    EXPECT_GT(reports, 100);
+    EXPECT_LE(mostHeld, 256u * 1024) << "the listing was held in memory before it was written";
+    EXPECT_EQ(std::filesystem::file_size(path), (static_cast<std::uint64_t>(end) / 4 + 1) * kLine);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+
+    // cancelled half-way: the old file stays, and the part already written goes
+    vimbrel::test::WriteText(path, "older");
+    const SaveResult cancelled = SaveListing(path, buffer, 0, end, CpuType::C240,
+                                             [](std::uint64_t done, std::uint64_t total) { return done < total / 2; });
+    EXPECT_EQ(cancelled.status, WriteStatus::Cancelled);
+    EXPECT_TRUE(cancelled.messages.empty());
+    EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd', 'e', 'r'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+
+    // the disk full half-way: the same, with the form's message
+    platform::ScopedWriteFailure full(end / 4 * kLine / 2);
+    const SaveResult failed = SaveListing(path, buffer, 0, end, CpuType::C31C33);
+    EXPECT_EQ(failed.status, WriteStatus::WriteFailed);
+    ASSERT_EQ(failed.messages.size(), 1U);
+    EXPECT_EQ(failed.messages[0].substr(0, failed.messages[0].find('\n')), "Can't create a file");
+    EXPECT_NE(failed.messages[0].find(std::strerror(ENOSPC)), std::string::npos) << failed.messages[0];
+    EXPECT_EQ(full.Failures(), 1);
+    EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd', 'e', 'r'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
 TEST(BufferSave, FilesAreWrittenWholeOrNotAtAll) {
     TempFolder folder;
     const std::vector<std::uint8_t> buffer = Counting(0x40000);
@@ -141,11 +200,41 @@ TEST(BufferSave, FilesAreWrittenWholeOrNotAtAll) {
 
     const SaveResult noFolder = SaveBinaryRange((folder.Path() / "missing" / "x.bin").string(), buffer, 0, 4);
     EXPECT_EQ(noFolder.status, WriteStatus::CannotCreate);
-    EXPECT_EQ(noFolder.messages.front(), "Can't Create " + (folder.Path() / "missing" / "x.bin").string() + "!!!");
+    EXPECT_EQ(noFolder.messages.front().substr(0, noFolder.messages.front().find('\n')),
+              "Can't Create " + (folder.Path() / "missing" / "x.bin").string() + "!!!");
     EXPECT_EQ(noFolder.messages.back(), "Failed Buffer To Files");
 
     const SaveResult invalid = SaveDump(path, buffer, 0x20, 0x10, ViewMode::Bits8);
     EXPECT_EQ(invalid.messages, (std::vector<std::string>{"Invalid Address"}));
+}
+
+// A save that the system refuses says why on a second line, below the form's own text: a full
+// disk, or a folder that is not there. The file stays as it was.
+TEST(BufferSave, ARefusedSaveGivesTheSystemsReason) {
+    TempFolder folder;
+    const std::vector<std::uint8_t> buffer = Counting(0x1000);
+    const std::string path = (folder.Path() / "dump.txt").string();
+    vimbrel::test::WriteText(path, "older");
+    const std::string full = std::strerror(ENOSPC);
+    {
+        platform::ScopedWriteFailure disk(100);
+        const SaveResult dump = SaveDump(path, buffer, 0, 0xFFF, ViewMode::Bits8);
+        EXPECT_EQ(dump.status, WriteStatus::WriteFailed);
+        ASSERT_EQ(dump.messages.size(), 1U);
+        EXPECT_EQ(dump.messages[0].substr(0, dump.messages[0].find('\n') + 1), "Can't Create File\n");
+        EXPECT_NE(dump.messages[0].find(full), std::string::npos) << dump.messages[0];
+
+        const SaveResult binary = SaveBinaryRange(path, buffer, 0, 0x1000);
+        ASSERT_EQ(binary.messages.size(), 2U);
+        EXPECT_EQ(binary.messages[0].substr(0, binary.messages[0].find('\n') + 1), "Can't Create " + path + "!!!\n");
+        EXPECT_NE(binary.messages[0].find(full), std::string::npos) << binary.messages[0];
+        EXPECT_EQ(binary.messages[1], "Failed Buffer To Files");
+    }
+    EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd', 'e', 'r'}));
+    const SaveResult noFolder = SaveDump((folder.Path() / "missing" / "x.txt").string(), buffer, 0, 0x20, ViewMode::Bits8);
+    ASSERT_EQ(noFolder.messages.size(), 1U);
+    EXPECT_NE(noFolder.messages[0].find("Can't Create File\n"), std::string::npos);
+    EXPECT_NE(noFolder.messages[0].find(std::strerror(ENOENT)), std::string::npos) << noFolder.messages[0];
 }
 
 }  // namespace

@@ -9,6 +9,17 @@
 #include "vimbrel/c240/core/C240Programs.h"
 #include "vimbrel/shell/core/BoardPrograms.h"
 
+namespace {
+
+// A refusal quotes the file by a short, printable excerpt, whatever the file holds.
+void CheckMessage(const std::string& error) {
+    if (error.size() > 300) std::abort();
+    for (const char c : error)
+        if (c < 0x20 || c == 0x7F) std::abort();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vimbrel;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -16,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     BoardProgramId::C3xKernelCheck, BoardProgramId::C3xLinkTest}) {
         const BoardProgramResult result = ParseBoardProgram(text, id, BoardProgramFileName(id));
         if (result.program.has_value() == !result.error.empty()) std::abort();
+        CheckMessage(result.error);
         if (!result.program) continue;
         const std::vector<std::uint32_t>& words = result.program->words;
         if (id == BoardProgramId::C3xKernelCheck || id == BoardProgramId::C3xLinkTest) {
@@ -33,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string error;
         const bool ok = ParseC240Algorithm(text, id, words, error);
         if (ok != error.empty()) std::abort();
+        CheckMessage(error);
         if (ok && words.size() != kAlgorithmBlockWords) std::abort();
     }
     return 0;

@@ -27,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     C240Programs programs;
     std::string error;
     if (!ParseJtagTemplates(std::string_view(reinterpret_cast<const char*>(data), size), programs.templates, error)) {
-        if (error.empty()) std::abort();
+        // a refusal quotes the file by a short, printable excerpt, whatever the file holds
+        if (error.empty() || error.size() > 300) std::abort();
+        for (const char c : error)
+            if (c < 0x20 || c == 0x7F) std::abort();
         return 0;
     }
     for (const std::string& text : programs.templates) {

@@ -82,6 +82,9 @@ TEST(C2xxDisassembler, LineLayouts) {
     const std::vector<std::uint8_t> bytes = {0, 0, 0x89, 0x7A, 0x34, 0x12};
     EXPECT_EQ(CDisassembler::DisassembleC2xx(bytes, 2, line), 4);
     EXPECT_EQ(line, "000001     7A891234       CALL   1234h, *, AR1");
+    // an address past six digits widens its column and moves the rest along
+    EXPECT_EQ(CDisassembler::DisassembleC2xx(bytes, 0x2000000, line), 2);
+    EXPECT_EQ(line, "1000000     FFFF           ???");
 }
 
 TEST(C2xxDisassembler, TwoWordInstructionAtTheLastWordIsNotReadPastTheBuffer) {

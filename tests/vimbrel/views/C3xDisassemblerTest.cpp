@@ -86,6 +86,8 @@ TEST(C3xDisassembler, LineLayout) {
     buffer[7] = 0x06;
     CDisassembler::DisassembleC3x(buffer, 4, line);
     EXPECT_EQ(line, " 000001  06000000              IDLE  ");
+    CDisassembler::DisassembleC3x(buffer, 0x4000000, line);
+    EXPECT_EQ(line, " 1000000  FFFFFFFF              ???");
 }
 
 TEST(C3xDisassembler, WordCutByTheBufferEndReadsAsErased) {

@@ -339,26 +339,38 @@ TEST(CommPort, PacedStreamArrivesInBatchesNotBytes)
     EXPECT_EQ(sim.StrayBytes(), 0u);
 }
 
-// The line going away while bytes are watched is reported with its reason, once.
-TEST(CommPort, LineThatHangsUpIsReportedAsSuch)
+// The line going away while bytes are watched is reported with its reason, once, whether the next
+// read or a command queued as it goes meets it first; a command for the lost line (the Stop at
+// closing) is not queued and reports nothing more.
+TEST(CommPort, LineThatHangsUpIsReportedOnceAsSuch)
 {
-    Pty pty;
-    CCommPort port;
-    RecordingOwner owner;
-    ASSERT_FALSE(port.InitPort(&owner, 2, pty.path, {}));
-    ASSERT_TRUE(port.StartMonitoring());
-    const std::uint8_t byte = 0x05;
-    ASSERT_EQ(::write(pty.master, &byte, 1), 1);
-    ASSERT_TRUE(owner.WaitBytes(1, 2s));
-    ::close(pty.master); // the other end goes: the device side hangs up
-    pty.master = -1;
-    ASSERT_TRUE(owner.WaitError(5s));
-    port.ClosePort(); // the reader has ended: every report it made is in
+    for (const bool commandAtLoss : {false, true}) {
+        SCOPED_TRACE(commandAtLoss ? "a command queued at the loss" : "bytes only");
+        Pty pty;
+        CCommPort port;
+        RecordingOwner owner;
+        ASSERT_FALSE(port.InitPort(&owner, 2, pty.path, {}));
+        ASSERT_TRUE(port.StartMonitoring());
+        const std::uint8_t byte = 0x05;
+        ASSERT_EQ(::write(pty.master, &byte, 1), 1);
+        ASSERT_TRUE(owner.WaitBytes(1, 2s));
+        ::close(pty.master); // the other end goes: the device side hangs up
+        pty.master = -1;
+        if (commandAtLoss)
+            port.WriteToPort(wistrel::kStopCommand); // refused once the reader has met the loss
+        ASSERT_TRUE(owner.WaitError(5s));
+        EXPECT_TRUE(port.LineLost());
+        EXPECT_FALSE(port.WriteToPort(wistrel::kStopCommand));
+        port.ClosePort(); // the reader has ended: every report it made is in
 
-    std::lock_guard lock(owner.mutex);
-    ASSERT_EQ(owner.errors.size(), 1u);
-    EXPECT_EQ(owner.errors[0], CCommPort::ErrorText("ReadFile()",
-                                                    "The line hung up: the device was removed or closed at its other end.", 2));
+        std::lock_guard lock(owner.mutex);
+        ASSERT_EQ(owner.errors.size(), 1u);
+        const std::string reason = "The line hung up: the device was removed or closed at its other end.";
+        const std::string& error = owner.errors[0];
+        EXPECT_TRUE(error == CCommPort::ErrorText("ReadFile()", reason, 2) ||
+                    (commandAtLoss && error == CCommPort::ErrorText("WriteFile()", reason, 2)))
+            << error;
+    }
 }
 
 } // namespace

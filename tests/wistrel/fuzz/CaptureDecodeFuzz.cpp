@@ -12,11 +12,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static platform::FakeClock clock;
     const std::span<const std::uint8_t> capture(data, size);
     std::ostringstream text;
-    const wistrel::AssemblerCounters plain = wistrel::DecodeCapture(capture, false, text, clock);
+    const wistrel::CaptureSummary plainSummary = wistrel::DecodeCapture(capture, false, text, clock);
     std::ostringstream withRows;
-    const wistrel::AssemblerCounters listed = wistrel::DecodeCapture(capture, true, withRows, clock);
+    const wistrel::CaptureSummary listedSummary = wistrel::DecodeCapture(capture, true, withRows, clock);
+    const wistrel::AssemblerCounters& plain = plainSummary.counters;
+    const wistrel::AssemblerCounters& listed = listedSummary.counters;
     if (plain.frames != listed.frames || plain.syncRejects != listed.syncRejects ||
-        plain.lengthRejects != listed.lengthRejects)
+        plain.lengthRejects != listed.lengthRejects || plainSummary.cutEnvelopeBytes != listedSummary.cutEnvelopeBytes)
+        std::abort();
+    // a cut envelope is the capture's tail, short of its whole frame
+    const int cut = plainSummary.cutEnvelopeBytes;
+    if (cut < 0 || static_cast<std::size_t>(cut) > size ||
+        (plainSummary.cutFrameLength > 0 && cut >= wistrel::kEnvelopeHeader + plainSummary.cutFrameLength) ||
+        (plainSummary.cutFrameLength == 0 && cut >= wistrel::kEnvelopeHeader))
         std::abort();
     // every byte is taken by a frame, dropped as noise or dropped with its envelope
     if (plain.syncRejects > size)

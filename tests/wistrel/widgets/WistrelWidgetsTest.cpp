@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -28,14 +31,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QToolBar>
 #include <algorithm>
 #include <atomic>
+#include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
 
 #include "support/PdfInfo.h"
 #include "Dnp3StreamSim.h"
 #include "qt/Profile.h"
+#include "qt/QtPromptService.h"
 #include "qt/ReportPrinter.h"
 #include "support/ModalDriver.h"
 #include "support/TempFolder.h"
@@ -613,6 +619,85 @@ private slots:
         QVERIFY(shown.text.find("\nPort: 3\n") != std::string::npos);
         QCOMPARE(shown.caption, std::string("Application Error"));
         QCOMPARE(m_prompts.Shown().size(), std::size_t{1});
+
+        // the port counts as closed until Comm. Setup opens one again
+        QAction* start = frame.findChild<QAction*>(QStringLiteral("a32773"));
+        QVERIFY(!frame.IsPortOpen() && !start->isEnabled());
+        QVERIFY(!frame.Monitor().Port().IsOpen());
+        QCOMPARE(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+        m_profile->WriteString(QStringLiteral("Communication"), QStringLiteral("Device3"), QString::fromLatin1(name));
+        frame.ApplyCommSetting(3, {19200, 'N', 8, 1});
+        QVERIFY(frame.IsPortOpen() && start->isEnabled());
+        frame.ApplyCommSetting(255, {});
+        ::close(slave);
+        ::close(master);
+    }
+
+    // The line lost under a capture: its one box, then the port counts as closed; Exit ends the
+    // program with no second box (a Stop to the lost line is not an error), on real message boxes.
+    void exitAfterALostLineEndsTheProgram()
+    {
+        int master = -1, slave = -1;
+        char name[256] = {};
+        QCOMPARE(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+        m_profile->WriteString(QStringLiteral("Communication"), QStringLiteral("Device4"), QString::fromLatin1(name));
+        auto* frame = new CMainFrame(*m_profile);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        platform::QtPromptService boxes(frame);
+        platform::ScopedPrompts scoped(boxes);
+        QStringList shown;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    shown << box->text();
+                    box->button(QMessageBox::Ok)->click();
+                }
+        });
+        answerer.start(20);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        frame->ApplyCommSetting(4, {115200, 'N', 8, 1});
+        QVERIFY(frame->IsPortOpen());
+        QAction* start = frame->findChild<QAction*>(QStringLiteral("a32773"));
+        QAction* stop = frame->findChild<QAction*>(QStringLiteral("a32774"));
+        start->trigger();
+        // the capture runs: the control has the start command
+        std::string received;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     char bytes[16];
+                                     const ssize_t n = ::read(master, bytes, sizeof bytes);
+                                     if (n > 0)
+                                         received.append(bytes, static_cast<std::size_t>(n));
+                                     return received.size() >= 4;
+                                 }()),
+                                 5000);
+        ::close(slave);
+        ::close(master); // the line's far side ends
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 5000);
+        QApplication::processEvents();
+        QVERIFY2(shown.size() == 1, qPrintable(shown.join(QStringLiteral("|"))));
+        QVERIFY2(shown[0].contains(QStringLiteral("ReadFile() Failed")) && shown[0].contains(QStringLiteral("hung up")),
+                 qPrintable(shown[0]));
+        QTRY_VERIFY(!frame->IsPortOpen());
+        QVERIFY(!start->isEnabled() && !stop->isEnabled());
+
+        QPointer<CMainFrame> alive(frame);
+        QTimer::singleShot(0, frame->findChild<QAction*>(QStringLiteral("a57665")), &QAction::trigger);
+        bool hung = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [&] {
+            hung = true;
+            QApplication::exit(1);
+        });
+        watchdog.start(10000);
+        const int result = QApplication::exec();
+        watchdog.stop();
+        QVERIFY2(!hung && result == 0, "the application did not end after Exit");
+        QVERIFY2(shown.size() == 1, qPrintable(shown.join(QStringLiteral("|"))));
+        QVERIFY(!alive);
     }
 
     void splashShowsOnceAndAKeyRemovesIt()
@@ -974,6 +1059,38 @@ private slots:
         platform::ReportPrinter::SetPdfTarget(QString());
         const QString size = testsupport::PdfInfo(pdf, QStringLiteral("Page size:"));
         QVERIFY2(size.contains(QRegularExpression(testsupport::kA5LandscapePageSize)), qPrintable(size));
+    }
+
+    // Print Preview opens large enough to show its whole toolbar, inside the screen's available area.
+    void printPreviewShowsItsWholeToolbarOnTheScreen()
+    {
+        CMainFrame frame(*m_profile);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        Feed(frame, Numbered(1));
+        QStringList hidden;
+        QRect placed;
+        QSize shown;
+        testsupport::WhenModalOf<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+            QToolBar* bar = dialog->findChild<QToolBar*>();
+            QVERIFY(bar);
+            const QWidget* more = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+            if (more && more->isVisible())
+                hidden << QStringLiteral("overflow arrow");
+            for (QAction* action : bar->actions()) {
+                const QWidget* widget = bar->widgetForAction(action);
+                if (!action->isSeparator() && (!widget || !widget->isVisible()))
+                    hidden << action->text();
+            }
+            placed = dialog->frameGeometry();
+            shown = dialog->size();
+            dialog->reject();
+        });
+        frame.findChild<QAction*>(QStringLiteral("a57609"))->trigger();
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral(", "))));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1x%2 at %3,%4").arg(placed.width()).arg(placed.height()).arg(placed.x()).arg(placed.y())));
+        QVERIFY2(shown.height() >= shown.width() / 2, qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
     }
 
     // Alt+F is the "Wistrel Bar" key; the File menu opens with F10 (and the mouse).

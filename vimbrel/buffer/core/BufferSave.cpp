@@ -42,28 +42,64 @@ private:
     std::string text_;
 };
 
+// Puts a save's bytes into the file layer's temporary file as they come; the file is made at
+// the first bytes, so a range refused before anything is written leaves no trace. Destroyed
+// without Commit (a cancel, a failure) it takes the temporary file with it.
+class FileSink final : public OutputSink {
+public:
+    explicit FileSink(std::string path) : path_(std::move(path)) {}
+
+    bool Write(std::string_view bytes) override {
+        if (!Opened()) return false;
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        error_ = file_.Write(std::span(data, bytes.size()));
+        return !error_;
+    }
+    // Renames the whole file over the target; false when that failed.
+    bool Commit() {
+        if (!Opened()) return false;
+        error_ = file_.Commit();
+        return !error_;
+    }
+    bool CouldNotCreate() const { return cannotCreate_; }
+    // Why the file could not be made or written; empty when the writer itself stopped.
+    const platform::FileError& Error() const { return error_; }
+
+private:
+    bool Opened() {
+        if (!file_.IsOpen() && !error_) {
+            error_ = file_.Open(path_);
+            cannotCreate_ = static_cast<bool>(error_);
+        }
+        return !error_;
+    }
+
+    std::string path_;
+    platform::AtomicFileWriter file_;
+    platform::FileError error_;
+    bool cannotCreate_ = false;
+};
+
 SaveResult WithStatus(WriteStatus status, std::vector<std::string> messages = {}) {
     return SaveResult{status, std::move(messages)};
 }
 
-// Runs a writer into memory and saves the file whole, or leaves it as it was,
+// Runs a writer into the file as it writes, and saves the file whole or leaves it as it was,
 // mapping the outcome to the form's messages.
 template <typename Writer>
 SaveResult SaveThrough(const std::string& path, const std::string& cannotCreate, Writer&& write) {
-    StringSink sink;
-    const WriteStatus status = write(sink);
+    FileSink sink(path);
+    WriteStatus status = write(sink);
+    if (status == WriteStatus::Written && !sink.Commit()) status = WriteStatus::WriteFailed;
     switch (status) {
-        case WriteStatus::Written: {
-            const std::string& text = sink.Data();
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-            if (platform::WriteFileAtomically(path, std::span(bytes, text.size())))
-                return WithStatus(WriteStatus::CannotCreate, {cannotCreate});
-            return WithStatus(status);
-        }
         case WriteStatus::InvalidRange:
             return WithStatus(status, {"Invalid Address"});
-        case WriteStatus::WriteFailed:
-            return WithStatus(status, {cannotCreate});
+        case WriteStatus::WriteFailed: {
+            const WriteStatus reported = sink.CouldNotCreate() ? WriteStatus::CannotCreate : status;
+            // the system's reason (a full disk, no right to write) on a line of its own
+            if (sink.Error()) return WithStatus(reported, {cannotCreate + "\n" + sink.Error().Text()});
+            return WithStatus(reported, {cannotCreate});
+        }
         default:
             return WithStatus(status);
     }
@@ -167,30 +203,39 @@ WriteStatus WriteDump(std::span<const std::uint8_t> buffer, std::int64_t start, 
 
 WriteStatus WriteListing(std::span<const std::uint8_t> buffer, std::int64_t start, std::int64_t end, CpuType cpu,
                          OutputSink& sink, const ProgressFn& progress) {
+    using views::CDisassembler;
     const auto size = static_cast<std::int64_t>(buffer.size());
     start = std::max<std::int64_t>(start, 0);
     end = std::min(end, size - kLineBytes);
     if (start >= end) return WriteStatus::NothingToWrite;
     const auto total = static_cast<std::uint64_t>(end - start);
-    Batch batch(sink);
-    std::string line;
+    // lines are made into one reusable chunk, written out whenever it is full
+    std::vector<char> chunk(kProgressBytes + CDisassembler::kLineRoom + 2);
+    char* const full = chunk.data() + kProgressBytes;
+    char* line = chunk.data();
+    const auto flush = [&] {
+        const bool ok = sink.Write(std::string_view(chunk.data(), static_cast<std::size_t>(line - chunk.data())));
+        line = chunk.data();
+        return ok;
+    };
     std::int64_t offset = start;
     std::int64_t begun = 0;
     // the last line written is the first instruction that begins at or after end
     do {
         begun = offset;
-        const int bytes = cpu == CpuType::C240
-                              ? views::CDisassembler::DisassembleC2xx(buffer, static_cast<std::size_t>(offset), line)
-                              : views::CDisassembler::DisassembleC3x(buffer, static_cast<std::size_t>(offset), line);
+        int bytes = 4;
+        line = cpu == CpuType::C240
+                   ? CDisassembler::WriteC2xxLine(buffer, static_cast<std::size_t>(offset), line, bytes)
+                   : CDisassembler::WriteC3xLine(buffer, static_cast<std::size_t>(offset), line);
+        *line++ = '\r';
+        *line++ = '\n';
         offset += bytes;
-        batch.Text() += line;
-        batch.Text() += "\r\n";
-        if (batch.Text().size() >= kProgressBytes) {
-            if (!batch.Flush(true)) return WriteStatus::WriteFailed;
+        if (line >= full) {
+            if (!flush()) return WriteStatus::WriteFailed;
             if (!Report(progress, static_cast<std::uint64_t>(offset - start), total)) return WriteStatus::Cancelled;
         }
     } while (begun < end);
-    if (!batch.Flush(true)) return WriteStatus::WriteFailed;
+    if (line != chunk.data() && !flush()) return WriteStatus::WriteFailed;
     Report(progress, total, total);
     return WriteStatus::Written;
 }

@@ -15,6 +15,7 @@
 #include "vimbrel/buffer/widgets/CBufEditView.h"
 #include "vimbrel/buffer/widgets/CRomBootFileDlg.h"
 #include "vimbrel/buffer/widgets/LongWrite.h"
+#include "vimbrel/shell/core/FileProgramLoader.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
 
@@ -37,7 +38,7 @@ bool LoadForRom(CVimbrelApp& app, const QString& path, int choice)
     std::vector<std::uint8_t> bytes;
     if (const platform::FileError error = platform::ReadFile(path.toStdString(), kMaxCoffFile, bytes)) {
         platform::Prompts().Show(vimbrel::buffer::texts::kCoffCantOpen, platform::PromptIcon::Error);
-        frame->SetMessageText(QString::fromStdString(error.Text()));
+        frame->SetLoadOutcome(QString::fromStdString(error.Text()), path);
         return false;
     }
     vimbrel::MainFrameState& state = frame->State();
@@ -50,10 +51,15 @@ bool LoadForRom(CVimbrelApp& app, const QString& path, int choice)
         platform::Prompts().Show(message.text, message.icon == vimbrel::buffer::MessageIcon::Error
                                                    ? platform::PromptIcon::Error
                                                    : platform::PromptIcon::None);
-    if (!result.Succeeded())
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!result.Succeeded()) {
+        frame->SetLoadFailure(absolute, vimbrel::FailurePlace(result),
+                              result.messages.empty() ? std::string() : result.messages.back().text);
         return false;
+    }
+    frame->SetLoadOutcome(QStringLiteral("Loaded OK.") + absolute, absolute);
     frame->SetFileSize(static_cast<std::uint32_t>(result.size));
-    frame->SetLoadedFile(QFileInfo(path).absoluteFilePath());
+    frame->SetLoadedFile(absolute);
     if (result.sections)
         state.SetSections(std::move(*result.sections));
     state.SetBootImage(result.bootImage);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/FileIo.h"
+#include "vimbrel/common/TextExcerpt.h"
 #include "vimbrel/shell/core/BoardPrograms.h"
 
 namespace vimbrel {
@@ -57,7 +58,7 @@ bool ParseJtagTemplates(std::string_view text, std::array<std::string, kJtagTemp
             if (name == kTemplateNames[i])
                 index = i;
         if (index == kJtagTemplateCount) {
-            error = "line " + std::to_string(number) + ": unknown template " + name;
+            error = "line " + std::to_string(number) + ": unknown template " + QuotedExcerpt(name);
             return false;
         }
         for (const char c : digits)
@@ -102,7 +103,7 @@ bool ParseC240Algorithm(std::string_view text, C240Algorithm id, std::vector<std
                 used = 0;
             }
             if (used != token.size() || value > 0xFFFF) {
-                error = "\"" + token + "\" is not a 16-bit hexadecimal word";
+                error = QuotedExcerpt(token) + " is not a 16-bit hexadecimal word";
                 return false;
             }
             words.push_back(static_cast<std::uint16_t>(value));

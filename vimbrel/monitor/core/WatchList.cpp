@@ -282,7 +282,10 @@ std::optional<ValueEntry> ParseValueEntry(CpuType cpu, const std::string& text) 
     const bool hex = prefixed || text.back() == 'H' || text.back() == 'h';
     if (!hex && text.find_first_of("ABCDEFabcdef") != std::string::npos) return std::nullopt;
     entry.value = vimbrel::ScanDigits(text, prefixed ? 2 : 0, hex ? 16 : 10, vimbrel::DigitOverflow::Saturate);
-    entry.twoWords = c240 && static_cast<std::int32_t>(entry.value) > 0xFFFF;
+    // One word holds what fits 16 bits read as signed or as unsigned; anything else
+    // needs its high half too, or half of the value would be lost without a word.
+    const auto asSigned = static_cast<std::int32_t>(entry.value);
+    entry.twoWords = c240 && (asSigned < -0x8000 || asSigned > 0xFFFF);
     return entry;
 }
 

@@ -92,9 +92,10 @@ struct ValueEntry {
 };
 // Text with '.': a real (C3x float word, or the C240 IEEE single in two words).
 // Else hexadecimal with "0X" in front or "H" behind, or decimal without letters A to F.
-// The C240 width follows the value typed, whatever the row's type: two words for a real
-// or a number above 65535 as a signed 32-bit value, else one word (0XFFFFFFFF is -1: one
-// word, 0xFFFF). No value for an empty or refused text.
+// The C240 width follows the value typed, whatever the row's type: one word for a number
+// that fits 16 bits read as signed (-32768 to -1, so 0XFFFFFFFF writes 0xFFFF) or unsigned
+// (0 to 65535), two words for a real or any other number. No value for an empty or
+// refused text.
 std::optional<ValueEntry> ParseValueEntry(CpuType cpu, const std::string& text);
 
 // One board word a confirmed entry writes.

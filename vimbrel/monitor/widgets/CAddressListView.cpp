@@ -14,6 +14,7 @@
 
 #include "qt/Profile.h"
 #include "vimbrel/monitor/widgets/CJumpAddressDlg.h"
+#include "vimbrel/shell/widgets/ListColumns.h"
 #include "vimbrel/views/core/Disassembler.h"
 
 using vimbrel::monitor::AddressList;
@@ -113,8 +114,7 @@ void CAddressListView::SetColumns()
     m_filling = true;
     m_list->setColumnCount(static_cast<int>(headers.size()));
     m_list->setHorizontalHeaderLabels(headers);
-    for (int c = 0; c < widths.size(); ++c)
-        m_list->setColumnWidth(c, widths.at(c));
+    SetColumnWidths(*m_list, widths);
     m_filling = false;
     m_scroll->setVisible(m_model.Continuous());
 }

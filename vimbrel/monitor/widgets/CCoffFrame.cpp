@@ -27,6 +27,7 @@
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/UpperCaseEdit.h"
+#include "vimbrel/shell/widgets/ListColumns.h"
 #include "vimbrel/shell/widgets/WindowPlacement.h"
 
 using vimbrel::monitor::WatchDisplay;
@@ -43,8 +44,7 @@ QTableWidget* Table(const QString& name, const QStringList& headers, const QList
     table->setObjectName(name);
     table->setColumnCount(static_cast<int>(headers.size()));
     table->setHorizontalHeaderLabels(headers);
-    for (int c = 0; c < widths.size(); ++c)
-        table->setColumnWidth(c, widths.at(c));
+    SetColumnWidths(*table, widths);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -23,6 +23,7 @@
 #include "qt/Profile.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/ListColumns.h"
 #include "vimbrel/shell/widgets/UpperCaseEdit.h"
 #include "vimbrel/shell/widgets/WindowPlacement.h"
 
@@ -162,9 +163,7 @@ void CRegisterView::BuildList()
     m_list->setColumnCount(4);
     m_list->setHorizontalHeaderLabels({QStringLiteral("Address"), QStringLiteral("Name"), QStringLiteral("Value"),
                                        QStringLiteral("Type")});
-    const int widths[] = {70, 200, 100, 70};
-    for (int c = 0; c < 4; ++c)
-        m_list->setColumnWidth(c, widths[c]);
+    SetColumnWidths(*m_list, {70, 200, 100, 70});
     m_list->setRowCount(static_cast<int>(table.size()));
     for (int r = 0; r < static_cast<int>(table.size()); ++r) {
         const vimbrel::monitor::RegisterEntry& entry = table[static_cast<std::size_t>(r)];

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/FileIo.h"
+#include "vimbrel/common/TextExcerpt.h"
 
 namespace vimbrel {
 namespace {
@@ -98,7 +99,7 @@ BoardProgramResult ParseBoardProgram(std::string_view text, BoardProgramId id, c
         while (tokens >> token) {
             const auto word = ParseHexWord(token);
             if (!word) {
-                result.error = "The board program " + fileName + " has \"" + token + "\" on line " +
+                result.error = "The board program " + fileName + " has " + QuotedExcerpt(token) + " on line " +
                                std::to_string(lineNumber) + ", which is not a 32-bit hexadecimal word.";
                 return result;
             }

@@ -26,6 +26,7 @@
 #include "vimbrel/shell/widgets/CMainToolBar.h"
 #include "vimbrel/shell/widgets/CSplashWnd.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
+#include "vimbrel/shell/widgets/ElidingPathLabel.h"
 #include "vimbrel/shell/widgets/ProfileSettingsStore.h"
 
 using vimbrel::CpuType;
@@ -393,6 +394,10 @@ void CMainFrame::BuildToolBars()
 void CMainFrame::BuildStatusBar()
 {
     statusBar()->setObjectName(QStringLiteral("s59393"));
+    // Under the menus' prompts and the passing messages, which cover it while they show.
+    m_loadOutcome = new ElidingPathLabel(statusBar());
+    m_loadOutcome->setObjectName(QStringLiteral("loadOutcome"));
+    statusBar()->addWidget(m_loadOutcome, 1);
     statusBar()->showMessage(QStringLiteral("Ready"));
     const std::pair<int, const char*> panes[] = {{kPaneLpt, "LPT1"},       {kPanePod, "POWER OFF"},
                                                  {kPaneCpu, "TMS320C31:Boot1"}, {kPaneFlash, "AM29F010"},
@@ -467,6 +472,23 @@ void CMainFrame::SetFileSize(std::uint32_t size)
 void CMainFrame::SetLoadedFile(const QString& path) { m_state.SetLoadedFile(path.toStdString()); }
 
 void CMainFrame::SetMessageText(const QString& text) { statusBar()->showMessage(text); }
+
+void CMainFrame::SetLoadOutcome(const QString& text, const QString& path)
+{
+    m_loadOutcome->SetTextWithPath(text, path);
+    statusBar()->clearMessage();
+}
+
+void CMainFrame::SetLoadFailure(const QString& path, const std::string& where, const std::string& reason)
+{
+    QString text = path;
+    // "Check Sum Error at line 3 !!!" says the line itself
+    if (!where.empty() && reason.find(where) == std::string::npos)
+        text += QStringLiteral(", ") + QString::fromStdString(where);
+    if (!reason.empty())
+        text += QStringLiteral(": ") + QString::fromStdString(reason);
+    SetLoadOutcome(text, path);
+}
 
 void CMainFrame::SetPort(std::uint8_t port)
 {
@@ -692,11 +714,14 @@ void CMainFrame::changeEvent(QEvent* event)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (auto* child = qobject_cast<QMdiSubWindow*>(watched);
-        child && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
-        if (event->type() == QEvent::Hide && child == m_mdi->activeSubWindow())
-            ActivateShownChild();
-        SwitchMenus();
+    if (auto* child = qobject_cast<QMdiSubWindow*>(watched)) {
+        if (event->type() == QEvent::MouseButtonPress)
+            PointAtPress(*child, *static_cast<QMouseEvent*>(event));
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            if (event->type() == QEvent::Hide && child == m_mdi->activeSubWindow())
+                ActivateShownChild();
+            SwitchMenus();
+        }
     }
     if (m_toolBar && watched == m_toolBar->DropArrow() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -704,6 +729,21 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         m_resetMenu->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::PointAtPress(QMdiSubWindow& child, const QMouseEvent& press)
+{
+    // A child's title bar takes a press for the part the pointer was over at its last move,
+    // and the first move after a click on the title does not update that part: a pointer
+    // that went from the title of an icon it just made active straight to its restore
+    // button would press the title. Two moves where the press is bring the part up to date.
+    if (press.button() != Qt::LeftButton)
+        return;
+    for (int i = 0; i < 2; ++i) {
+        QMouseEvent move(QEvent::MouseMove, press.position(), press.scenePosition(), press.globalPosition(),
+                         Qt::NoButton, Qt::NoButton, press.modifiers());
+        QCoreApplication::sendEvent(&child, &move);
+    }
 }
 
 void CMainFrame::SavePlacement()

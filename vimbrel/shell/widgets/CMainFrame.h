@@ -13,12 +13,14 @@ class BoardJobRunner;
 class C240CommandRunner;
 class CEditerFrame;
 class CMainToolBar;
+class ElidingPathLabel;
 class CVimbrelApp;
 class QAction;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QMouseEvent;
 class QSystemTrayIcon;
 class QToolBar;
 
@@ -59,6 +61,12 @@ public:
     void SetTrayState(int state);
     int TrayState() const { return m_trayState; }
     void SetMessageText(const QString& text);
+    // The outcome of the last program load, in the message pane until the next load: the
+    // file's path in it is shortened in its middle to fit, the rest shows whole.
+    void SetLoadOutcome(const QString& text, const QString& path);
+    // A load that failed: the file, where in it (a line, an offset; may be empty), and why.
+    void SetLoadFailure(const QString& path, const std::string& where, const std::string& reason);
+    ElidingPathLabel* LoadOutcomePane() const { return m_loadOutcome; }
     void SetSizePane(std::uint32_t bytes);
     void ApplyPodStatus(const vimbrel::PodStatus& status);
     // Tells an open data monitor the new port settings.
@@ -127,6 +135,8 @@ private:
     void ConnectDocumentCommands();
     void UpdateEditorCommands();
     void RunFlashCommand(bool verify);
+    // Tells a child window where the pointer is before it takes a press on its frame.
+    void PointAtPress(QMdiSubWindow& child, const QMouseEvent& press);
     void SavePlacement();
     // The saved size, centred on the screen, the whole frame inside its available area.
     void PlaceOnScreen();
@@ -150,6 +160,7 @@ private:
     QMenu* m_documentMenu = nullptr;
     QMenu* m_resetMenu = nullptr;
     QHash<int, QLabel*> m_panes;
+    ElidingPathLabel* m_loadOutcome = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     int m_trayState = -1;
     bool m_firstShow = true;

@@ -433,13 +433,13 @@ constexpr std::size_t kMaxProgramFile = 512u * 1024 * 1024;
 
 // Reads the file into the buffer through the loader and shows the loader's messages.
 // The buffer, the section and the symbol lists change only when the load succeeded;
-// a failure also goes to the message pane with the file and where it went wrong.
+// a failure also goes to the message pane with the file and where and why it went wrong.
 vimbrel::LoadedProgram LoadInto(vimbrel::ProgramLoader& loader, CMainFrame& frame, const QString& path)
 {
     std::vector<std::uint8_t> bytes;
     if (const platform::FileError error = platform::ReadFile(path.toStdString(), kMaxProgramFile, bytes)) {
         platform::Prompts().Show("Can't Open File!!!", PromptIcon::Error);
-        frame.SetMessageText(QString::fromStdString(error.Text()));
+        frame.SetLoadOutcome(QString::fromStdString(error.Text()), path);
         return {};
     }
     const vimbrel::Settings& settings = frame.State().GetSettings();
@@ -456,10 +456,7 @@ vimbrel::LoadedProgram LoadInto(vimbrel::ProgramLoader& loader, CMainFrame& fram
         lastText = loaded.message;
     }
     if (loaded.size == 0) {
-        QString place = path;
-        if (!loaded.where.empty())
-            place += QStringLiteral(", ") + QString::fromStdString(loaded.where);
-        frame.SetMessageText(lastText.empty() ? place : place + QStringLiteral(": ") + QString::fromStdString(lastText));
+        frame.SetLoadFailure(path, loaded.where, lastText);
         return loaded;
     }
     if (loaded.sections)
@@ -491,6 +488,7 @@ void CVimbrelApp::LoadImage(const QString& chosen)
         state.SetRecordedFile(state.LoadedFile());
     RedrawViews();
     AddRecentFile(path);
+    m_frame->SetLoadOutcome(QStringLiteral("Loaded OK.") + path, path);
 }
 
 bool CVimbrelApp::Reload(const QString& path)
@@ -520,7 +518,7 @@ bool CVimbrelApp::Reload(const QString& path)
     m_frame->SetSizePane(static_cast<std::uint32_t>(loaded.size / 4));
     state.SetBootImage(loaded.bootTable);
     m_frame->SetTrayState(0);
-    m_frame->SetMessageText(QStringLiteral("Reloaded OK.") + path);
+    m_frame->SetLoadOutcome(QStringLiteral("Reloaded OK.") + path, path);
     return true;
 }
 

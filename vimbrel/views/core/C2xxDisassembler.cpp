@@ -1,17 +1,18 @@
+#include <algorithm>
 #include <array>
+#include <bit>
 
 #include "vimbrel/views/core/Disassembler.h"
 #include "vimbrel/views/core/TextAppend.h"
 
 namespace vimbrel::views {
 
-using detail::AppendDecimal;
-using detail::AppendHex;
-using detail::AppendPadded4;
+using detail::Piece;
+using detail::TextCursor;
 
 namespace {
 
-constexpr std::array<const char*, 8> kIndirect = {"*", "*-", "*+", " ", "*BR0-", "*0-", "*0+", "*BRO+"};
+constexpr std::array<Piece, 8> kIndirect = {"*", "*-", "*+", " ", "*BR0-", "*0-", "*0+", "*BRO+"};
 
 // Names chosen by the low nibble of the opcode byte; null where the nibble names nothing.
 using NibbleNames = std::array<const char*, 16>;
@@ -131,155 +132,155 @@ struct Words {
     std::uint8_t high2;
 };
 
-void AppendLong(std::string& out, const Words& w) {
-    AppendHex(out, w.high2, 2);
-    AppendHex(out, w.low2, 2);
+void AddLong(TextCursor& out, const Words& w) {
+    out.AddHex2(w.high2);
+    out.AddHex2(w.low2);
 }
 
 // Decodes into text; returns the byte count, or 0 when the word is not accepted.
-int MemoryInstruction(const MemoryRow& row, const Words& w, std::string& out) {
+int MemoryInstruction(const MemoryRow& row, const Words& w, TextCursor& out) {
     const bool indirect = (w.low & 0x80) != 0;
     if (row.indirectOnly && !indirect) return 0;
     const char* name = row.name != nullptr ? row.name : (*row.names)[w.high & 0xF];
     if (name == nullptr) return 0;
-    AppendPadded4(out, name);
-    out += "   ";
+    out.AddPadded4(name);
+    out.Add("   ");
     switch (row.lead) {
         case Lead::Register:
-            out += "AR";
-            AppendDecimal(out, w.high & 7);
-            out += ", ";
+            out.Add("AR");
+            out.AddDecimal(w.high & 7);
+            out.Add(", ");
             break;
         case Lead::Long:
-            AppendLong(out, w);
-            out += "h, ";
+            AddLong(out, w);
+            out.Add("h, ");
             break;
         case Lead::ImmediateLong:
-            out += '#';
-            AppendLong(out, w);
-            out += "h, ";
+            out.Add('#');
+            AddLong(out, w);
+            out.Add("h, ");
             break;
         case Lead::None:
             break;
     }
     if (!indirect) {
-        AppendHex(out, w.low & 0x7F);
-        out += 'h';
+        out.AddHex(w.low & 0x7F);
+        out.Add('h');
     } else {
-        out += kIndirect[(w.low >> 4) & 7];
+        out.Add(kIndirect[(w.low >> 4) & 7]);
     }
     switch (row.tail) {
         case Tail::ShiftNibble:
         case Tail::ShiftLow3:
-            out += ", ";
-            AppendHex(out, w.high & (row.tail == Tail::ShiftNibble ? 0xF : 7));
-            out += 'h';
+            out.Add(", ");
+            out.AddHex(w.high & (row.tail == Tail::ShiftNibble ? 0xF : 7));
+            out.Add('h');
             break;
         case Tail::Sixteen:
-            out += ", 16";
+            out.Add(", 16");
             break;
         case Tail::Long:
         case Tail::ImmediateLong:
-            out += row.tail == Tail::Long ? ", " : ", #";
-            AppendLong(out, w);
-            out += 'h';
+            out.Add(row.tail == Tail::Long ? ", " : ", #");
+            AddLong(out, w);
+            out.Add('h');
             break;
         case Tail::None:
             break;
     }
     if (indirect && (w.low & 0x08) != 0) {
-        out += ", AR";
-        AppendDecimal(out, w.low & 7);
+        out.Add(", AR");
+        out.AddDecimal(w.low & 7);
     } else if (indirect && row.blankAfterIndirect) {
-        out += ' ';
+        out.Add(' ');
     }
     return row.twoWords ? 4 : 2;
 }
 
-int Decode(const Words& w, std::string& out) {
+int Decode(const Words& w, TextCursor& out) {
     const std::uint8_t h = w.high;
     const std::uint8_t l = w.low;
     if (h == 0x8B && l == 0x00) {
-        out += "NOP";
+        out.Add("NOP");
         return 2;
     }
     for (const MemoryRow& row : kMemoryRows) {
         if (h >= row.first && h <= row.last) return MemoryInstruction(row, w, out);
     }
     if (h == 0x78 || h == 0x7C) {
-        out += h == 0x78 ? "ADRK   #" : "SBRK   #";
-        AppendHex(out, l);
+        out.Add(h == 0x78 ? "ADRK   #" : "SBRK   #");
+        out.AddHex(l);
         return 2;
     }
     if (h == 0xA0) {
-        out += "NORM   ";
-        out += kIndirect[(l >> 4) & 7];
+        out.Add("NORM   ");
+        out.Add(kIndirect[(l >> 4) & 7]);
         return 2;
     }
     if (h >= 0xB0 && h <= 0xB7) {
-        out += "LAR    AR";
-        AppendDecimal(out, h & 7);
-        out += ", #";
-        AppendHex(out, l);
-        out += 'h';
+        out.Add("LAR    AR");
+        out.AddDecimal(h & 7);
+        out.Add(", #");
+        out.AddHex(l);
+        out.Add('h');
         return 2;
     }
     if (h >= 0xB8 && h <= 0xBB) {
-        AppendPadded4(out, kShortImmediateNames[h & 3]);
-        out += "   #";
-        AppendHex(out, l);
-        out += 'h';
+        out.AddPadded4(kShortImmediateNames[h & 3]);
+        out.Add("   #");
+        out.AddHex(l);
+        out.Add('h');
         return 2;
     }
     if (h == 0xBC || h == 0xBD || (h >= 0xC0 && h <= 0xDF)) {
-        out += h <= 0xBD ? "LDP    #" : "MPY    #";
-        AppendHex(out, h <= 0xBD ? (h & 1) : (h & 0x1F), 2);
-        AppendHex(out, l, 2);
-        out += 'h';
+        out.Add(h <= 0xBD ? "LDP    #" : "MPY    #");
+        out.AddHex(h <= 0xBD ? (h & 1) : (h & 0x1F), 2);
+        out.AddHex2(l);
+        out.Add('h');
         return 2;
     }
     if (h == 0xBE) {
         if (const char* name = AccumulatorName(l)) {
-            AppendPadded4(out, name);
+            out.AddPadded4(name);
             return 2;
         }
         if (const char* text = ControlName(l)) {
-            out += text;
+            out.Add(text);
             return 2;
         }
         if (l >= 0x60 && l <= 0x7F) {
-            out += "INTR   ";
-            AppendHex(out, l & 0x1F);
-            out += 'h';
+            out.Add("INTR   ");
+            out.AddHex(l & 0x1F);
+            out.Add('h');
             return 2;
         }
         if (l == 0x81 || l == 0x82) {
-            out += l == 0x81 ? "AND    #" : "OR     #";
-            AppendLong(out, w);
-            out += "h, 16";
+            out.Add(l == 0x81 ? "AND    #" : "OR     #");
+            AddLong(out, w);
+            out.Add("h, 16");
             return 4;
         }
         return 0;
     }
     if (h == 0xBF) {
         if (l >= 0x80 && l <= 0xDF) {
-            AppendPadded4(out, kLongImmediateNames[(l >> 4) & 7]);
-            out += "   #";
-            AppendLong(out, w);
-            out += 'h';
+            out.AddPadded4(kLongImmediateNames[(l >> 4) & 7]);
+            out.Add("   #");
+            AddLong(out, w);
+            out.Add('h');
             return 4;
         }
         if (l <= 0x07 || (l >= 0x40 && l <= 0x4F)) {
-            out += l <= 0x07 ? "SPM    " : "CMPR   ";
-            AppendDecimal(out, l & 3);
+            out.Add(l <= 0x07 ? "SPM    " : "CMPR   ");
+            out.AddDecimal(l & 3);
             return 2;
         }
         if (l >= 0x08 && l <= 0x0F) {
-            out += "LAR    AR";
-            AppendDecimal(out, l & 7);
-            out += ", #";
-            AppendLong(out, w);
-            out += 'h';
+            out.Add("LAR    AR");
+            out.AddDecimal(l & 7);
+            out.Add(", #");
+            AddLong(out, w);
+            out.Add('h');
             return 4;
         }
         return 0;
@@ -287,22 +288,22 @@ int Decode(const Words& w, std::string& out) {
     if ((h >= 0xE0 && h <= 0xE3) || (h >= 0xE8 && h <= 0xEB)) {
         const char* condition = ConditionName(h, l);
         if (condition == nullptr) return 0;
-        AppendPadded4(out, h <= 0xE3 ? "BCND" : "CC");
-        out += "   ";
-        AppendLong(out, w);
-        out += "h, ";
-        out += condition;
+        out.AddPadded4(h <= 0xE3 ? "BCND" : "CC");
+        out.Add("   ");
+        AddLong(out, w);
+        out.Add("h, ");
+        out.Add(condition);
         return 4;
     }
     if (h >= 0xEC && h <= 0xEF) {
         if (h == 0xEF && l == 0) {
-            out += "RET";
+            out.Add("RET");
             return 2;
         }
         const char* condition = ConditionName(h, l);
         if (condition == nullptr) return 0;
-        out += "RETC   ";
-        out += condition;
+        out.Add("RETC   ");
+        out.Add(condition);
         return 2;
     }
     return 0;
@@ -310,35 +311,47 @@ int Decode(const Words& w, std::string& out) {
 
 }  // namespace
 
-int CDisassembler::DisassembleC2xx(std::span<const std::uint8_t> buffer, std::size_t byteOffset,
-                                   std::string& line) {
-    std::array<std::uint8_t, 4> bytes = {0xFF, 0xFF, 0xFF, 0xFF};
+char* CDisassembler::WriteC2xxLine(std::span<const std::uint8_t> buffer, std::size_t byteOffset, char* line,
+                                   int& bytes) {
+    std::array<std::uint8_t, 4> read = {0xFF, 0xFF, 0xFF, 0xFF};
     std::size_t available = 0;
     if (byteOffset < buffer.size()) available = std::min<std::size_t>(4, buffer.size() - byteOffset);
-    for (std::size_t i = 0; i < available; ++i) bytes[i] = buffer[byteOffset + i];
-    const Words w{bytes[0], bytes[1], bytes[2], bytes[3]};
+    for (std::size_t i = 0; i < available; ++i) read[i] = buffer[byteOffset + i];
+    const Words w{read[0], read[1], read[2], read[3]};
 
-    std::string text;
-    int count = Decode(w, text);
+    // the columns before the text have one width for one and two words: the text goes first
+    const auto address = static_cast<std::uint32_t>(byteOffset / 2);
+    char* const text = line + std::max(6, (static_cast<int>(std::bit_width(address)) + 3) / 4) + 20;
+    TextCursor out(text);
+    int count = Decode(w, out);
     // a second word that is not in the buffer is no instruction
     if (count == 0 || (count == 4 && available < 4)) {
-        text = "???";
+        out.MoveTo(text);
+        out.Add("???");
         count = 2;
     }
-    line.clear();
-    AppendHex(line, static_cast<std::uint32_t>(byteOffset / 2), 6);
-    line += "     ";
-    AppendHex(line, w.high, 2);
-    AppendHex(line, w.low, 2);
+    TextCursor head(line);
+    head.AddHex(address, 6);
+    head.AddBlanks(5);
+    head.AddHex2(w.high);
+    head.AddHex2(w.low);
     if (count == 4) {
-        AppendHex(line, w.high2, 2);
-        AppendHex(line, w.low2, 2);
-        line += "       ";
+        head.AddHex2(w.high2);
+        head.AddHex2(w.low2);
+        head.AddBlanks(7);
     } else {
-        line += "           ";
+        head.AddBlanks(11);
     }
-    line += text;
-    return count;
+    bytes = count;
+    return out.Position();
+}
+
+int CDisassembler::DisassembleC2xx(std::span<const std::uint8_t> buffer, std::size_t byteOffset,
+                                   std::string& line) {
+    int bytes = 2;
+    line.resize(kLineRoom);
+    line.resize(static_cast<std::size_t>(WriteC2xxLine(buffer, byteOffset, line.data(), bytes) - line.data()));
+    return bytes;
 }
 
 }  // namespace vimbrel::views

@@ -1,31 +1,33 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 
 #include "vimbrel/views/core/Disassembler.h"
 #include "vimbrel/views/core/TextAppend.h"
 
 namespace vimbrel::views {
 
-using detail::AppendDecimal;
-using detail::AppendHex;
+using detail::Piece;
+using detail::TextCursor;
 
 namespace {
 
-constexpr std::array<const char*, 32> kRegisters = {
+constexpr std::array<Piece, 32> kRegisters = {
     "R0",  "R1",  "R2",  "R3",  "R4",  "R5",  "R6",  "R7",  "AR0", "AR1", "AR2",
     "AR3", "AR4", "AR5", "AR6", "AR7", "DP",  "IR0", "IR1", "BK",  "SP",  "ST",
     "IE",  "IF",  "IOF", "RS",  "RE",  "RC",  "PC",  "??",  "??",  "??"};
 constexpr std::uint32_t kValidRegisters = 28;
 
-constexpr std::array<const char*, 21> kConditions = {
+constexpr std::array<Piece, 21> kConditions = {
     "U",  "C", "LS", "HI", "NC", "Z",   "NZ",  "N",    "LE",  "P",  "GE",
     "",   "NV", "V", "NUF", "UF", "NLV", "LV", "NLUF", "LUF", "ZUF"};
 
 enum class TwoOperandPattern : std::uint8_t { SourceDestination, None, Source, Destination, DestinationSource };
 
 struct TwoOperandRow {
-    const char* mnemonic;
+    Piece mnemonic;
     TwoOperandPattern pattern;
 };
 
@@ -61,7 +63,7 @@ constexpr std::array<TwoOperandRow, 54> kTwoOperand = {{
 }};
 
 struct ThreeOperandRow {
-    const char* mnemonic;
+    Piece mnemonic;
     bool hasDestination;
 };
 
@@ -75,8 +77,8 @@ constexpr std::array<ThreeOperandRow, 17> kThreeOperand = {{
 enum class ParallelPattern : std::uint8_t { StoreStore, LoadLoad, Unary, Binary, BinaryReversed };
 
 struct ParallelRow {
-    const char* first;
-    const char* second;
+    Piece first;
+    Piece second;
     ParallelPattern pattern;
 };
 
@@ -97,285 +99,321 @@ constexpr std::array<ParallelRow, 24> kParallel = {{
 }};
 
 struct MultiplyRow {
-    const char* multiply;
-    const char* add;
+    Piece multiply;
+    Piece add;
 };
 
 constexpr std::array<MultiplyRow, 4> kParallelMultiply = {{
     {"MPYF3", "ADDF3"}, {"MPYF3", "SUBF3"}, {"MPYI3", "ADDI3"}, {"MPYI3", "SUBI3"}}};
 
-constexpr std::array<const char*, 3> kLongBranches = {"BR", "CALL", "RPTB"};
-constexpr std::array<const char*, 4> kConditionalNames = {"B", "DB", "CALL", "TRAP"};  // 0x1A-0x1D
-constexpr std::array<const char*, 2> kReturns = {"RETI", "RETS"};
+constexpr std::array<Piece, 3> kLongBranches = {"BR", "CALL", "RPTB"};
+constexpr std::array<Piece, 4> kConditionalNames = {"B", "DB", "CALL", "TRAP"};  // 0x1A-0x1D
+constexpr std::array<Piece, 2> kReturns = {"RETI", "RETS"};
 
 constexpr std::uint32_t Bits(std::uint32_t word, int high, int low) {
     return (word >> low) & ((1u << (high - low + 1)) - 1);
 }
 
-// An 8-bit field of the three-operand and parallel forms: its mode and register
-// stand where a 16-bit field keeps them, with no displacement.
-std::string Indirect8(std::uint32_t field8) {
-    return CDisassembler::FormatC3xIndirect(static_cast<std::uint16_t>(field8 << 8));
+// The operand text of a 16-bit indirect-addressing field (at most 12 characters).
+constexpr Piece IndirectPiece(std::uint16_t field) {
+    constexpr std::array<std::string_view, 8> kForms = {"*+AR", "*-AR", "*++AR", "*--AR", "*AR", "*AR", "*AR", "*AR"};
+    constexpr std::array<std::string_view, 8> kAfter = {"", "", "", "", "++", "--", "++", "--"};
+    Piece piece;
+    const auto add = [&piece](std::string_view text) {
+        for (const char c : text) piece.text[piece.size++] = c;
+    };
+    const std::uint32_t displacement = field & 0xFF;
+    const auto arn = static_cast<char>('0' + ((field >> 8) & 7));
+    const std::uint32_t form = (field >> 11) & 7;
+    const std::uint32_t mode = (field >> 14) & 3;
+    if (mode == 3 && form <= 1) {
+        add("*AR");
+        add({&arn, 1});
+        if (form == 1) add("++(IR0)B");
+        return piece;
+    }
+    add(kForms[form]);
+    add({&arn, 1});
+    add(kAfter[form]);
+    switch (mode) {
+        case 0: {
+            add("(");
+            const char digits[3] = {static_cast<char>('0' + displacement / 100),
+                                    static_cast<char>('0' + displacement / 10 % 10),
+                                    static_cast<char>('0' + displacement % 10)};
+            const int skip = displacement >= 100 ? 0 : displacement >= 10 ? 1 : 2;
+            add({digits + skip, static_cast<std::size_t>(3 - skip)});
+            add(")");
+            break;
+        }
+        case 1:
+            add("(IR0)");
+            break;
+        case 2:
+            add("(IR1)");
+            break;
+        default:
+            add(" ");
+            break;
+    }
+    if (form >= 6) add("%");
+    return piece;
 }
 
-void AppendShortFloat(std::string& out, std::uint16_t field) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text,
-                                      CDisassembler::DecodeC3xShortFloat(field),
-                                      std::chars_format::general, 6);
-    out.append(text, result.ptr);
+// The 8-bit fields of the three-operand and parallel forms: their mode and register stand
+// where a 16-bit field keeps them, with no displacement.
+constexpr std::array<Piece, 256> kIndirect8 = [] {
+    std::array<Piece, 256> pieces{};
+    for (std::uint32_t field = 0; field < 256; ++field) pieces[field] = IndirectPiece(static_cast<std::uint16_t>(field << 8));
+    return pieces;
+}();
+
+void AddShortFloat(TextCursor& out, std::uint16_t field) {
+    char* at = out.Position();
+    const auto result =
+        std::to_chars(at, at + 32, CDisassembler::DecodeC3xShortFloat(field), std::chars_format::general, 6);
+    out.MoveTo(result.ptr);
 }
 
 // Source operand of the two-operand and conditional-load forms; false when the
 // register it names is not one.
-bool AppendSource(std::string& out, std::uint32_t word, bool shortFloat) {
+bool AddSource(TextCursor& out, std::uint32_t word, bool shortFloat) {
     const std::uint32_t value = Bits(word, 15, 0);
     switch (Bits(word, 22, 21)) {
         case 0:
             if (value >= kValidRegisters) return false;
-            out += kRegisters[value];
+            out.Add(kRegisters[value]);
             return true;
         case 1:
-            out += '@';
-            AppendHex(out, value);
-            out += 'h';
+            out.Add('@');
+            out.AddHex(value);
+            out.Add('h');
             return true;
         case 2:
-            out += CDisassembler::FormatC3xIndirect(static_cast<std::uint16_t>(value));
+            out.Add(IndirectPiece(static_cast<std::uint16_t>(value)));
             return true;
         default:
             if (shortFloat) {
-                AppendShortFloat(out, static_cast<std::uint16_t>(value));
+                AddShortFloat(out, static_cast<std::uint16_t>(value));
             } else {
-                AppendDecimal(out, value);
+                out.AddDecimal(value);
             }
             return true;
     }
 }
 
-bool TwoOperand(std::uint32_t word, std::string& out) {
+bool TwoOperand(std::uint32_t word, TextCursor& out) {
     const std::uint32_t row = Bits(word, 28, 23);
     const std::uint32_t destination = Bits(word, 20, 16);
     if (row >= kTwoOperand.size() || destination >= kValidRegisters) return false;
     const TwoOperandRow& entry = kTwoOperand[row];
-    out += entry.mnemonic;
-    out += "  ";
-    std::string source;
-    if (entry.pattern == P2::SourceDestination || entry.pattern == P2::Source ||
-        entry.pattern == P2::DestinationSource) {
-        const std::string_view name = entry.mnemonic;
-        if (!AppendSource(source, word, name.back() == 'F')) return false;
-    }
+    const bool shortFloat = entry.mnemonic.text[entry.mnemonic.size - 1] == 'F';
+    out.Add(entry.mnemonic);
+    out.Add("  ");
     switch (entry.pattern) {
         case P2::SourceDestination:
-            out += source;
-            out += ',';
-            out += kRegisters[destination];
-            break;
+            if (!AddSource(out, word, shortFloat)) return false;
+            out.Add(',');
+            out.Add(kRegisters[destination]);
+            return true;
         case P2::DestinationSource:
-            out += kRegisters[destination];
-            out += ',';
-            out += source;
-            break;
+            out.Add(kRegisters[destination]);
+            out.Add(',');
+            return AddSource(out, word, shortFloat);
         case P2::Source:
-            out += source;
-            break;
+            return AddSource(out, word, shortFloat);
         case P2::Destination:
-            out += kRegisters[destination];
-            break;
+            out.Add(kRegisters[destination]);
+            return true;
         case P2::None:
-            break;
+            return true;
     }
     return true;
 }
 
-bool AppendValidRegister(std::string& out, std::uint32_t number) {
+bool AddValidRegister(TextCursor& out, std::uint32_t number) {
     if (number >= kValidRegisters) return false;
-    out += kRegisters[number];
+    out.Add(kRegisters[number]);
     return true;
 }
 
-bool ThreeOperand(std::uint32_t word, std::string& out) {
+bool ThreeOperand(std::uint32_t word, TextCursor& out) {
     const std::uint32_t row = Bits(word, 28, 23);
     if (row >= kThreeOperand.size()) return false;
     const ThreeOperandRow& entry = kThreeOperand[row];
-    out += entry.mnemonic;
-    out += "  ";
+    out.Add(entry.mnemonic);
+    out.Add("  ");
     const std::uint32_t low = Bits(word, 7, 0);
     const std::uint32_t high = Bits(word, 15, 8);
     switch (Bits(word, 22, 21)) {
         case 0:
-            if (!AppendValidRegister(out, low)) return false;
-            out += ',';
-            if (!AppendValidRegister(out, high)) return false;
+            if (!AddValidRegister(out, low)) return false;
+            out.Add(',');
+            if (!AddValidRegister(out, high)) return false;
             break;
         case 1:
-            if (!AppendValidRegister(out, low)) return false;
-            out += ',';
-            out += Indirect8(high);
+            if (!AddValidRegister(out, low)) return false;
+            out.Add(',');
+            out.Add(kIndirect8[high]);
             break;
         case 2:
-            out += Indirect8(low);
-            out += ',';
-            if (!AppendValidRegister(out, high)) return false;
+            out.Add(kIndirect8[low]);
+            out.Add(',');
+            if (!AddValidRegister(out, high)) return false;
             break;
         default:
-            out += Indirect8(low);
-            out += ',';
-            out += Indirect8(high);
+            out.Add(kIndirect8[low]);
+            out.Add(',');
+            out.Add(kIndirect8[high]);
             break;
     }
     if (entry.hasDestination) {
-        out += ',';
-        if (!AppendValidRegister(out, Bits(word, 20, 16))) return false;
+        out.Add(',');
+        if (!AddValidRegister(out, Bits(word, 20, 16))) return false;
     }
     return true;
 }
 
-// Appends "%s %s,%s || %s %s,%s" (or the three-operand variant) from its fields.
-void AppendParallel(std::string& out, const char* first, std::initializer_list<const std::string*> left,
-                    const char* second, std::initializer_list<const std::string*> right) {
-    out += first;
-    out += ' ';
+void AddFields(TextCursor& out, std::initializer_list<const Piece*> fields) {
     bool comma = false;
-    for (const std::string* field : left) {
-        if (comma) out += ',';
-        out += *field;
-        comma = true;
-    }
-    out += " || ";
-    out += second;
-    out += ' ';
-    comma = false;
-    for (const std::string* field : right) {
-        if (comma) out += ',';
-        out += *field;
+    for (const Piece* field : fields) {
+        if (comma) out.Add(',');
+        out.Add(*field);
         comma = true;
     }
 }
 
-bool ParallelLoadStore(std::uint32_t word, std::string& out) {
+// Writes "%s %s,%s || %s %s,%s" (or the three-operand variant) from its fields.
+void AddParallel(TextCursor& out, const Piece& first, std::initializer_list<const Piece*> left, const Piece& second,
+                 std::initializer_list<const Piece*> right) {
+    out.Add(first);
+    out.Add(' ');
+    AddFields(out, left);
+    out.Add(" || ");
+    out.Add(second);
+    out.Add(' ');
+    AddFields(out, right);
+}
+
+bool ParallelLoadStore(std::uint32_t word, TextCursor& out) {
     const std::uint32_t row = Bits(word, 29, 25);
     if (row >= kParallel.size()) return false;
     const ParallelRow& entry = kParallel[row];
-    const std::string a = kRegisters[Bits(word, 24, 22)];
-    const std::string b = kRegisters[Bits(word, 21, 19)];
-    const std::string c = kRegisters[Bits(word, 18, 16)];
-    const std::string x = Indirect8(Bits(word, 15, 8));
-    const std::string y = Indirect8(Bits(word, 7, 0));
+    const Piece* a = &kRegisters[Bits(word, 24, 22)];
+    const Piece* b = &kRegisters[Bits(word, 21, 19)];
+    const Piece* c = &kRegisters[Bits(word, 18, 16)];
+    const Piece* x = &kIndirect8[Bits(word, 15, 8)];
+    const Piece* y = &kIndirect8[Bits(word, 7, 0)];
     switch (entry.pattern) {
         case PP::Unary:
-            AppendParallel(out, entry.first, {&y, &a}, entry.second, {&c, &x});
+            AddParallel(out, entry.first, {y, a}, entry.second, {c, x});
             break;
         case PP::Binary:
-            AppendParallel(out, entry.first, {&y, &b, &a}, entry.second, {&c, &x});
+            AddParallel(out, entry.first, {y, b, a}, entry.second, {c, x});
             break;
         case PP::BinaryReversed:
-            AppendParallel(out, entry.first, {&b, &y, &a}, entry.second, {&c, &x});
+            AddParallel(out, entry.first, {b, y, a}, entry.second, {c, x});
             break;
         case PP::StoreStore:
-            AppendParallel(out, entry.first, {&a, &y}, entry.second, {&c, &x});
+            AddParallel(out, entry.first, {a, y}, entry.second, {c, x});
             break;
         case PP::LoadLoad:
-            AppendParallel(out, entry.first, {&y, &a}, entry.second, {&x, &b});
+            AddParallel(out, entry.first, {y, a}, entry.second, {x, b});
             break;
     }
     return true;
 }
 
-bool ParallelMultiply(std::uint32_t word, std::string& out) {
+bool ParallelMultiply(std::uint32_t word, TextCursor& out) {
     const std::uint32_t row = Bits(word, 29, 26);
     if (row >= kParallelMultiply.size()) return false;
     const MultiplyRow& entry = kParallelMultiply[row];
-    const std::string d1 = Bits(word, 23, 23) != 0 ? "R1" : "R0";
-    const std::string d2 = Bits(word, 22, 22) != 0 ? "R3" : "R2";
-    const std::string b = kRegisters[Bits(word, 21, 19)];
-    const std::string c = kRegisters[Bits(word, 18, 16)];
-    const std::string x = Indirect8(Bits(word, 15, 8));
-    const std::string y = Indirect8(Bits(word, 7, 0));
+    const Piece* d1 = &kRegisters[Bits(word, 23, 23)];      // R0 or R1
+    const Piece* d2 = &kRegisters[2 + Bits(word, 22, 22)];  // R2 or R3
+    const Piece* b = &kRegisters[Bits(word, 21, 19)];
+    const Piece* c = &kRegisters[Bits(word, 18, 16)];
+    const Piece* x = &kIndirect8[Bits(word, 15, 8)];
+    const Piece* y = &kIndirect8[Bits(word, 7, 0)];
     switch (Bits(word, 25, 24)) {
         case 0:
-            AppendParallel(out, entry.multiply, {&x, &y, &d1}, entry.add, {&b, &c, &d2});
+            AddParallel(out, entry.multiply, {x, y, d1}, entry.add, {b, c, d2});
             break;
         case 1:
-            AppendParallel(out, entry.multiply, {&x, &b, &d1}, entry.add, {&y, &c, &d2});
+            AddParallel(out, entry.multiply, {x, b, d1}, entry.add, {y, c, d2});
             break;
         case 2:
-            AppendParallel(out, entry.multiply, {&b, &c, &d1}, entry.add, {&x, &y, &d2});
+            AddParallel(out, entry.multiply, {b, c, d1}, entry.add, {x, y, d2});
             break;
         default:
-            AppendParallel(out, entry.multiply, {&x, &b, &d1}, entry.add, {&c, &y, &d2});
+            AddParallel(out, entry.multiply, {x, b, d1}, entry.add, {c, y, d2});
             break;
     }
     return true;
 }
 
-bool LongBranch(std::uint32_t word, std::string& out) {
+bool LongBranch(std::uint32_t word, TextCursor& out) {
     const std::uint32_t kind = Bits(word, 26, 25);
     if (kind >= kLongBranches.size()) return false;
-    out += kLongBranches[kind];
-    if (Bits(word, 24, 24) != 0) out += 'D';
-    out += ' ';
-    AppendHex(out, Bits(word, 23, 0));
-    out += 'h';
+    out.Add(kLongBranches[kind]);
+    if (Bits(word, 24, 24) != 0) out.Add('D');
+    out.Add(' ');
+    out.AddHex(Bits(word, 23, 0));
+    out.Add('h');
     return true;
 }
 
-bool ConditionalBranch(std::uint32_t word, std::string& out) {
+bool ConditionalBranch(std::uint32_t word, TextCursor& out) {
     const std::uint32_t kind = Bits(word, 31, 26) - 0x1A;
     const std::uint32_t condition = Bits(word, 20, 16);
-    if (condition >= kConditions.size()) return false;
-    std::string operand;
-    if (Bits(word, 25, 25) == 0) {
-        if (!AppendValidRegister(operand, Bits(word, 15, 0))) return false;
-    } else {
-        AppendHex(operand, Bits(word, 15, 0), 4);
-        operand += 'h';
+    const std::uint32_t value = Bits(word, 15, 0);
+    const bool immediate = Bits(word, 25, 25) != 0;
+    // the register operand is checked for TRAP too, which does not print it
+    if (condition >= kConditions.size() || (!immediate && value >= kValidRegisters)) return false;
+    out.Add(kConditionalNames[kind]);
+    out.Add(kConditions[condition]);
+    if (Bits(word, 21, 21) != 0) out.Add('D');
+    out.Add(' ');
+    if (kind == 3) {  // TRAP
+        out.AddDecimal(value);
+        return true;
     }
-    out += kConditionalNames[kind];
-    out += kConditions[condition];
-    if (Bits(word, 21, 21) != 0) out += 'D';
-    out += ' ';
-    switch (kind) {
-        case 1:  // DB
-            out += "AR";
-            AppendDecimal(out, Bits(word, 24, 22));
-            out += ',';
-            out += operand;
-            break;
-        case 3:  // TRAP
-            AppendDecimal(out, Bits(word, 15, 0));
-            break;
-        default:
-            out += operand;
-            break;
+    if (kind == 1) {  // DB
+        out.Add("AR");
+        out.AddDecimal(Bits(word, 24, 22));
+        out.Add(',');
+    }
+    if (immediate) {
+        out.AddHex(value, 4);
+        out.Add('h');
+    } else {
+        out.Add(kRegisters[value]);
     }
     return true;
 }
 
-bool ConditionalReturn(std::uint32_t word, std::string& out) {
+bool ConditionalReturn(std::uint32_t word, TextCursor& out) {
     const std::uint32_t kind = Bits(word, 26, 23);
     const std::uint32_t condition = Bits(word, 20, 16);
     if (kind >= kReturns.size() || condition >= kConditions.size()) return false;
-    out += kReturns[kind];
-    out += kConditions[condition];
+    out.Add(kReturns[kind]);
+    out.Add(kConditions[condition]);
     return true;
 }
 
-bool ConditionalLoad(std::uint32_t word, std::string& out) {
+bool ConditionalLoad(std::uint32_t word, TextCursor& out) {
     const bool isFloat = Bits(word, 31, 28) == 0x4;
     const std::uint32_t condition = Bits(word, 27, 23);
     if (condition >= kConditions.size()) return false;
-    out += isFloat ? "LDF" : "LDI";
-    out += kConditions[condition];
-    out += "  ";
-    if (!AppendSource(out, word, isFloat)) return false;
-    out += ',';
-    out += kRegisters[Bits(word, 20, 16)];  // not range-checked: 28 and above print as they are
+    out.Add(isFloat ? "LDF" : "LDI");
+    out.Add(kConditions[condition]);
+    out.Add("  ");
+    if (!AddSource(out, word, isFloat)) return false;
+    out.Add(',');
+    out.Add(kRegisters[Bits(word, 20, 16)]);  // not range-checked: 28 and above print as they are
     return true;
 }
 
-bool Decode(std::uint32_t word, std::string& out) {
+bool Decode(std::uint32_t word, TextCursor& out) {
     if (Bits(word, 31, 29) == 0) return TwoOperand(word, out);
     if (Bits(word, 31, 29) == 1) return ThreeOperand(word, out);
     if (Bits(word, 31, 30) == 3) return ParallelLoadStore(word, out);
@@ -388,44 +426,19 @@ bool Decode(std::uint32_t word, std::string& out) {
     return false;
 }
 
+// The instruction text of a word, "???" when it is not accepted.
+void AddInstruction(std::uint32_t word, TextCursor& out) {
+    char* const start = out.Position();
+    if (!Decode(word, out)) {
+        out.MoveTo(start);
+        out.Add("???");
+    }
+}
+
 }  // namespace
 
 std::string CDisassembler::FormatC3xIndirect(std::uint16_t field) {
-    static constexpr std::array<const char*, 8> kForms = {"*+AR", "*-AR", "*++AR", "*--AR",
-                                                          "*AR",  "*AR",  "*AR",   "*AR"};
-    static constexpr std::array<const char*, 8> kAfter = {"", "", "", "", "++", "--", "++", "--"};
-    const std::uint32_t displacement = field & 0xFF;
-    const std::uint32_t arn = (field >> 8) & 7;
-    const std::uint32_t form = (field >> 11) & 7;
-    const std::uint32_t mode = (field >> 14) & 3;
-    std::string text;
-    if (mode == 3 && form <= 1) {
-        text = "*AR";
-        AppendDecimal(text, arn);
-        if (form == 1) text += "++(IR0)B";
-        return text;
-    }
-    text = kForms[form];
-    AppendDecimal(text, arn);
-    text += kAfter[form];
-    switch (mode) {
-        case 0:
-            text += '(';
-            AppendDecimal(text, displacement);
-            text += ')';
-            break;
-        case 1:
-            text += "(IR0)";
-            break;
-        case 2:
-            text += "(IR1)";
-            break;
-        default:
-            text += ' ';
-            break;
-    }
-    if (form >= 6) text += '%';
-    return text;
+    return std::string(IndirectPiece(field).View());
 }
 
 double CDisassembler::DecodeC3xShortFloat(std::uint16_t field) {
@@ -437,30 +450,36 @@ double CDisassembler::DecodeC3xShortFloat(std::uint16_t field) {
 }
 
 std::string CDisassembler::C3xInstructionText(std::uint32_t word) {
-    std::string text;
-    if (!Decode(word, text)) text = "???";
-    return text;
+    char room[kLineRoom];
+    TextCursor out(room);
+    AddInstruction(word, out);
+    return std::string(room, out.Position());
+}
+
+char* CDisassembler::WriteC3xLine(std::span<const std::uint8_t> buffer, std::size_t byteOffset, char* line) {
+    std::array<std::uint8_t, 4> bytes = {0xFF, 0xFF, 0xFF, 0xFF};
+    if (byteOffset < buffer.size() && buffer.size() - byteOffset >= bytes.size()) {
+        std::memcpy(bytes.data(), buffer.data() + byteOffset, bytes.size());
+    } else {
+        for (std::size_t i = 0; byteOffset < buffer.size() && i < buffer.size() - byteOffset; ++i)
+            bytes[i] = buffer[byteOffset + i];
+    }
+    const std::uint32_t word = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
+                               (static_cast<std::uint32_t>(bytes[3]) << 24);
+    TextCursor out(line);
+    out.Add(' ');
+    out.AddHex(static_cast<std::uint32_t>(byteOffset / 4), 6);
+    out.Add("  ");
+    for (int i = 3; i >= 0; --i) out.AddHex2(bytes[i]);
+    out.AddBlanks(14);
+    AddInstruction(word, out);
+    return out.Position();
 }
 
 int CDisassembler::DisassembleC3x(std::span<const std::uint8_t> buffer, std::size_t byteOffset,
                                   std::string& line) {
-    std::array<std::uint8_t, 4> bytes = {0xFF, 0xFF, 0xFF, 0xFF};
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (byteOffset < buffer.size() && i < buffer.size() - byteOffset) bytes[i] = buffer[byteOffset + i];
-    }
-    const std::uint32_t word = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
-                               (static_cast<std::uint32_t>(bytes[3]) << 24);
-    line.clear();
-    line += ' ';
-    AppendHex(line, static_cast<std::uint32_t>(byteOffset / 4), 6);
-    line += "  ";
-    for (int i = 3; i >= 0; --i) AppendHex(line, bytes[i], 2);
-    line.append(14, ' ');
-    const std::size_t textStart = line.size();
-    if (!Decode(word, line)) {
-        line.resize(textStart);
-        line += "???";
-    }
+    line.resize(kLineRoom);
+    line.resize(static_cast<std::size_t>(WriteC3xLine(buffer, byteOffset, line.data()) - line.data()));
     return 4;
 }
 

@@ -16,6 +16,18 @@ namespace vimbrel::views {
 // lies past the end is listed as "???" with a count of 2.
 class CDisassembler {
 public:
+    // Room a caller of the Write functions gives each line: the longest line and a margin
+    // the writers may scribble into behind it.
+    static constexpr std::size_t kLineRoom = 192;
+
+    // One line written at `out`, which has kLineRoom bytes of room, without a line end; each
+    // returns the end of the line. The listing writes its file through these; the string
+    // forms below are made by them.
+    static char* WriteC3xLine(std::span<const std::uint8_t> buffer, std::size_t byteOffset, char* out);
+    // `bytes` receives the instruction's size, 2 or 4.
+    static char* WriteC2xxLine(std::span<const std::uint8_t> buffer, std::size_t byteOffset, char* out,
+                               int& bytes);
+
     // One C3x word at byteOffset; returns 4.
     static int DisassembleC3x(std::span<const std::uint8_t> buffer, std::size_t byteOffset,
                               std::string& line);

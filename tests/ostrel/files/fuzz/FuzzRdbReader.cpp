@@ -2,6 +2,7 @@
 // refused input leaves the image, the identity and the bank numbers as they were.
 #include "ostrel/files/CFileDataImage.h"
 #include "ostrel/files/RdbFile.h"
+#include "tests/ostrel/files/FileTestSupport.h"
 
 #include <cstdlib>
 #include <memory>
@@ -51,32 +52,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
 }
 
-// Files of every layout, for the replay program's mutations.
+// Files of every layout as Ostrel saves them after a Download All, every block received, made by
+// its own writer: the replay program's mutations start from them, and libFuzzer's corpus is them.
 std::vector<std::vector<std::uint8_t>> FuzzSeeds()
 {
     struct Seed {
         ostrel::FirmwareVersion version;
         std::uint16_t a, b;
+        std::string spec;
         const char* controlType;
     };
-    const Seed seeds[] = {{250, 0, 0, ""},
-                          {350, 21350, 30120, ""},
-                          {400, 21400, 30120, ""},
-                          {441, 441, 0x0312, "CT441-AB1000XYZ12345"},
-                          {460, 460, 0x0215, "CT460-AB3000XYZ12345"},
-                          {460, 460, 0x0215, "CT460-AB1000XYZ12345"}};
-    const std::string spec = "MOLT4K-SPEC-0123456789-SL-ABCDEF11-TAIL-0123456789-XYZ";
+    const std::string oldSpec = "OLD CONTROL SPEC 3.50 - LINE L AT 24";
+    const Seed seeds[] = {{250, 0, 0, oldSpec, ""},
+                          {350, 21350, 30120, oldSpec, ""},
+                          {400, 21400, 30120, oldSpec, ""},
+                          {441, 441, 0x0312, ostrel::test::SpecText('S', 'L', '1', '1'), "CT441-AB1000XYZ12345"},
+                          {460, 460, 0x0215, ostrel::test::SpecText('X', 'N', '0', '1'), "CT460-AB3000XYZ12345"},
+                          {460, 460, 0x0215, ostrel::test::SpecText('S', 'L', '1', '0'), "CT460-AB1000XYZ12345"}};
     std::vector<std::vector<std::uint8_t>> files;
+    int n = 0;
     for (const Seed& seed : seeds) {
-        ostrel::OnlineDataView view;
-        view.nVersion = seed.version;
-        view.specReplyBytes = {static_cast<std::uint8_t>(seed.a & 0xFF), static_cast<std::uint8_t>(seed.a >> 8),
-                               static_cast<std::uint8_t>(seed.b & 0xFF), static_cast<std::uint8_t>(seed.b >> 8)};
-        view.strSpec = spec;
-        view.strControlType = seed.controlType;
-        view.nPrimaryBank = 2;
-        view.nAlternateBank = 4;
-        view.strArea = "FUZZ AREA";
+        ostrel::test::OnlineBuffers buffers(++n);
+        buffers.spec = seed.spec;
+        buffers.controlType = seed.controlType;
+        const ostrel::OnlineDataView view =
+            buffers.View(seed.version, ostrel::test::SpecReplyBytes(seed.a, seed.b), 2, 4);
         std::vector<std::uint8_t> bytes;
         if (ostrel::BuildRdbFile(view, ostrel::SaveTime{1, 2, 3, 4, 5, 2006}, bytes).ok)
             files.push_back(std::move(bytes));

@@ -1,6 +1,7 @@
 // Fuzz entry point of the SYS reader: any input is refused with a reason or read whole, and a
 // refused input leaves the SYS side, its identity and its bank numbers as they were.
 #include "ostrel/files/CFileDataImage.h"
+#include "tests/ostrel/files/FileTestSupport.h"
 
 #include <cstdlib>
 #include <string>
@@ -43,28 +44,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
 }
 
+// SYS files of every layout as Ostrel saves a control's settings, made by its own writer: the
+// replay program's mutations start from them, and libFuzzer's corpus is them.
 std::vector<std::vector<std::uint8_t>> FuzzSeeds()
 {
     struct Seed {
         ostrel::FirmwareVersion version;
         std::uint16_t a, b;
+        std::string spec;
     };
-    const Seed seeds[] = {{250, 0, 0}, {350, 21350, 30120}, {400, 21400, 30120}, {460, 460, 0x0215}};
-    const std::string spec = "MOLT4K-SPEC-0123456789-SL-ABCDEF11-TAIL-0123456789-XYZ";
-    const std::vector<std::uint16_t> settings(ostrel::kSettingImageWords, 0x1234);
+    const std::string oldSpec = "OLD CONTROL SPEC 3.50 - LINE L AT 24";
+    const Seed seeds[] = {{250, 0, 0, oldSpec},
+                          {350, 21350, 30120, oldSpec},
+                          {400, 21400, 30120, oldSpec},
+                          {460, 460, 0x0215, ostrel::test::SpecText('S', 'L', '1', '0')}};
     std::vector<std::vector<std::uint8_t>> files;
     ostrel::CFileDataImage writer;
+    int n = 0;
     for (const Seed& seed : seeds) {
-        ostrel::OnlineDataView view;
-        view.nVersion = seed.version;
-        view.specReplyBytes = {static_cast<std::uint8_t>(seed.a & 0xFF), static_cast<std::uint8_t>(seed.a >> 8),
-                               static_cast<std::uint8_t>(seed.b & 0xFF), static_cast<std::uint8_t>(seed.b >> 8)};
-        view.strSpec = spec;
-        view.strControlType = "CT460-AB1000XYZ12345";
-        view.nPrimaryBank = 1;
-        view.nAlternateBank = 6;
-        view.settings = settings;
-        view.bankPairs[0] = std::span(settings).first(ostrel::kBankPairWords);
+        ostrel::test::OnlineBuffers buffers(++n);
+        buffers.spec = seed.spec;
+        buffers.controlType = "CT460-AB1000XYZ12345";
+        const ostrel::OnlineDataView view =
+            buffers.View(seed.version, ostrel::test::SpecReplyBytes(seed.a, seed.b), 1, 6);
         std::vector<std::uint8_t> bytes;
         if (writer.BuildSysFile(ostrel::kSettingsFromOnline, view, bytes).ok)
             files.push_back(std::move(bytes));

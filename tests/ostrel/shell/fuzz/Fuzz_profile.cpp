@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
@@ -12,11 +13,30 @@
 
 namespace {
 
+// The profiles are written and synced for every input: in a memory file system where there is
+// one, so the fuzzer does not wait for a disk; the folder goes when the program ends.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        const QString memory = QStringLiteral("/dev/shm");
+        const QString base = QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory : QDir::tempPath();
+        m_path = base + QStringLiteral("/ostrel-profile-fuzz-%1").arg(::getpid());
+        QDir().mkpath(m_path);
+    }
+    ~ScratchFolder() { QDir(m_path).removeRecursively(); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    QString File(const char* name) const { return m_path + QLatin1Char('/') + QLatin1String(name); }
+
+private:
+    QString m_path;
+};
+
 QString ScratchFile(const char* name)
 {
-    static const QString folder = QDir::tempPath() + QStringLiteral("/ostrel-profile-fuzz-%1").arg(::getpid());
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + QLatin1String(name);
+    static const ScratchFolder folder;
+    return folder.File(name);
 }
 
 void Check(bool condition)
@@ -50,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const MainWindowKeys keys = ReadMainWindowKeys(profile);
     Check(keys.rtuAddress >= 0 && keys.rtuAddress <= 65535);
+    const int listCx = ReadListWidth(profile, 790, 32);
+    Check(listCx >= 32 && listCx <= 790 - 32);
     const PortSettings port = ReadPortSettings(profile);
     for (int i = 0; i < 9; ++i)
         (void)ReadDevicePath(profile, i);
@@ -58,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QRect work(0, 0, 1024, 768);
     const QRect second(1024, -200, 1280, 1024);
     const QSize minimum(790, 580);
+    const QMargins frame(8, 32, 8, 8);
     const FramePlacement placed = ReadFramePlacement(
         profile, work,
         [&](QPoint p) -> std::optional<QRect> {
@@ -67,10 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 return second;
             return std::nullopt;
         },
-        minimum);
-    Check(placed.rect.width() >= minimum.width() && placed.rect.height() >= minimum.height());
-    const bool onFirst = work.contains(placed.rect);
-    const bool onSecond = second.contains(placed.rect);
+        minimum, frame);
+    Check(placed.rect.width() >= placed.minimum.width() && placed.rect.height() >= placed.minimum.height());
+    Check(placed.minimum == minimum);
+    const QRect outer = placed.rect.marginsAdded(frame);
+    const bool onFirst = work.contains(outer);
+    const bool onSecond = second.contains(outer);
     Check(onFirst || onSecond);
 
     // what the program writes at exit reads back unchanged
@@ -80,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::Profile written(again);
         written.WriteInt("Main Window", "Interval", keys.interval);
         written.WriteInt("Main Window", "OnlineNumber", keys.rtuAddress);
-        written.WriteInt("Main Window", "List_CX", keys.listCx);
+        written.WriteInt("Main Window", "List_CX", listCx);
         for (int i = 0; i < recent.size(); ++i)
             written.WriteString("Recent File List", QStringLiteral("File%1").arg(i + 1), recent.at(i));
         written.WriteInt("Settings", "Left", placed.rect.left());
@@ -91,10 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     platform::Profile reread(again);
     const MainWindowKeys back = ReadMainWindowKeys(reread);
-    Check(back.interval == keys.interval && back.rtuAddress == keys.rtuAddress && back.listCx == keys.listCx);
+    Check(back.interval == keys.interval && back.rtuAddress == keys.rtuAddress);
+    Check(ReadListWidth(reread, 790, 32) == listCx);
     Check(ReadRecentFiles(reread) == recent);
     const FramePlacement replaced = ReadFramePlacement(
-        reread, work, [&](QPoint) -> std::optional<QRect> { return onFirst ? work : second; }, minimum);
+        reread, work, [&](QPoint) -> std::optional<QRect> { return onFirst ? work : second; }, minimum, frame);
     Check(replaced.rect == placed.rect && replaced.maximised == placed.maximised);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
+#include "vimbrel/shell/widgets/ElidingPathLabel.h"
 #include "vimbrel/support/VimbrelAppFixture.h"
 
 using vimbrel::test::CoffBuilder;
@@ -66,8 +68,14 @@ private slots:
     {
         CMainFrame* frame = Start();
         QVERIFY(frame);
+        // The frame as a user sees it on an 800x600 screen.
+        frame->resize(800, 600);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        ElidingPathLabel* pane = frame->LoadOutcomePane();
         const QString good = Write("good.s19", "S00600004844521B\nS1070010A1B2C3D4FE\nS9030000FC\n");
         m_app->LoadImage(good);
+        QCOMPARE(pane->toolTip(), "Loaded OK." + good);
         QCOMPARE(frame->State().FileSize(), 0x14U);
         QCOMPARE(Buffer()[0x10], std::uint8_t{0xA1});
         QCOMPARE(Buffer()[0x13], std::uint8_t{0xD4});
@@ -75,7 +83,10 @@ private slots:
 
         // A good record, then one whose check sum is wrong: nothing of the file is loaded.
         const QString sizePane = frame->Pane(59145)->text();
-        const QString bad = Write("bad.s19", "S00600004844521B\nS1070020112233442E\nS107002411223344E0\nS9030000FC\n");
+        const QString folder = QStringLiteral("firmware of the recloser control/release candidates/2024-05");
+        QVERIFY(QDir(m_dir.path()).mkpath(folder));
+        const QString bad = Write(folder + "/s_badsum.s19",
+                                  "S00600004844521B\nS1070020112233442E\nS107002411223344E0\nS9030000FC\n");
         m_app->LoadImage(bad);
         QCOMPARE(PromptTexts(), QStringList{"Check Sum Error at line 3 !!!"});
         QCOMPARE(Buffer()[0x20], std::uint8_t{0xFF});
@@ -83,8 +94,24 @@ private slots:
         QCOMPARE(frame->Pane(59145)->text(), sizePane);
         QCOMPARE(frame->State().LoadCount(), 1);
         QCOMPARE(QString::fromStdString(frame->State().LoadedFile().path), good);
-        const QString pane = frame->statusBar()->currentMessage();
-        QCOMPARE(pane, bad + ", line 3: Check Sum Error at line 3 !!!");
+        // The message pane names the file, the line and the reason: the path shortened in its
+        // middle, the line and the reason whole, the whole text as the tool tip.
+        const QString where = QStringLiteral(": Check Sum Error at line 3 !!!");
+        QCoreApplication::processEvents();
+        QCOMPARE(pane->toolTip(), bad + where);
+        QVERIFY(pane->isVisible());
+        QVERIFY2(pane->text().endsWith("/s_badsum.s19" + where), qPrintable(pane->text()));
+        QVERIFY2(pane->text().contains(QChar(0x2026)), qPrintable(pane->text()));
+        QVERIFY2(pane->fontMetrics().horizontalAdvance(pane->text()) <= pane->contentsRect().width(),
+                 qPrintable(QString("%1 in %2 pixels").arg(pane->text()).arg(pane->contentsRect().width())));
+        for (const int id : {59148, 59143, 59146, 59147, 59145})
+            QVERIFY(!pane->geometry().intersects(frame->Pane(id)->geometry()));
+
+        // A later load that succeeds replaces the error.
+        m_app->LoadImage(good);
+        QCOMPARE(pane->toolTip(), "Loaded OK." + good);
+        QVERIFY2(!pane->text().contains("Check Sum"), qPrintable(pane->text()));
+        QVERIFY(pane->isVisible());
     }
 
     void fileOpenReadsCoffSectionsAndSymbolsOnlyWhenTheLoadSucceeds()

@@ -27,7 +27,6 @@ void ProgramSpaceRead(benchmark::State& state)
         state.SkipWithError("board programs missing");
         return;
     }
-    board.RecordScans(false);
     CC240Jtag jtag(board);
     jtag.SetPrograms(*programs.programs);
     jtag.Bind(board, nullptr);

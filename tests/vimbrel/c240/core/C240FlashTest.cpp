@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "SimC240Board.h"
 #include "testing/ScriptedPromptService.h"
 #include "vimbrel/c240/core/C240Commands.h"
+#include "vimbrel/c240/core/C240Programs.h"
 #include "vimbrel/shell/core/FakeParallelPort.h"
 
 using namespace vimbrel;
@@ -260,6 +262,25 @@ TEST(C240Flash, PlaceholdersAreRefusedOnARealPortBeforeItIsTouched)
     prompts.QueueAnswer(PromptAnswer::Yes);
     EXPECT_FALSE(PrepareC240FlashCommand(FlashCommand::Write, frame, env, jtag));
     EXPECT_TRUE(port.Accesses().empty());
+}
+
+// A damaged templates or algorithm file is quoted by a short, printable excerpt: 4,096 NUL
+// bytes must not make a message box wider than the screen.
+TEST(C240Flash, ADamagedProgramFileIsQuotedShortAndPrintable)
+{
+    const std::string nuls(4096, '\0');
+    std::array<std::string, kJtagTemplateCount> templates;
+    std::string templateError;
+    EXPECT_FALSE(ParseJtagTemplates(nuls, templates, templateError));
+    std::vector<std::uint16_t> words;
+    std::string algorithmError;
+    EXPECT_FALSE(ParseC240Algorithm(nuls, C240Algorithm::Erase, words, algorithmError));
+    for (const std::string& error : {templateError, algorithmError}) {
+        EXPECT_NE(error.find("\"\\x00\\x00"), std::string::npos) << error;
+        EXPECT_LT(error.size(), 100U) << error;
+        for (const char c : error)
+            EXPECT_TRUE(c >= 0x20 && c < 0x7F) << error;
+    }
 }
 
 TEST(C240Flash, ProgramWalksOnlyTheImage)

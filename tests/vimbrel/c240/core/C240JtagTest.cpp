@@ -41,6 +41,7 @@ struct JtagRig {
     JtagRig() : jtag(board), context(clock)
     {
         Detect(board);
+        board.RecordScans(true);
         jtag.SetPrograms(Placeholders());
         jtag.Bind(board, &context);
         jtag.Reset();
@@ -293,6 +294,7 @@ TEST(C240Jtag, JtagResetSendsTheStartUpScansWhereverTheTapStarts)
                          Case{"after the monitor link", true, true}}) {
         SimC240Board board(PodKind::Pod20);
         Detect(board);
+        board.RecordScans(true);
         platform::FakeClock clock;
         vimbreltest::RecordingJobContext context(clock);
         CC240Jtag jtag(board);

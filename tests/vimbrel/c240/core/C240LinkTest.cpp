@@ -28,6 +28,7 @@ TEST(C240Link, ReadingIoFfffSendsTheNineBytesAndReturnsTheWord)
     for (const PodKind pod : {PodKind::Pod10, PodKind::Pod20}) {
         SimC240Board board(pod);
         Detect(board);
+        board.RecordMonitorBytes(true);
         platform::FakeClock clock;
         board.Memory(2, 0xFFFF) = 0xBEEF;
         CC240Link link(board, clock);
@@ -42,6 +43,7 @@ TEST(C240Link, WritingDataSendsTheCheckByteTwiceAndStoresTheWord)
 {
     SimC240Board board(PodKind::Pod20);
     Detect(board);
+    board.RecordMonitorBytes(true);
     platform::FakeClock clock;
     CC240Link link(board, clock);
     EXPECT_TRUE(link.WriteWord(1, 0x0300, 0x1234));
@@ -98,6 +100,7 @@ TEST(C240Link, ABadCheckByteIsReadAgain)
 {
     SimC240Board board(PodKind::Pod20);
     Detect(board);
+    board.RecordMonitorBytes(true);
     board.Faults().badCheckOnce = true;
     board.Memory(1, 0x0200) = 0x0102;
     platform::FakeClock clock;
@@ -149,4 +152,18 @@ TEST(C240Link, PortTypesOutsideTheThreeSelectLpt1)
         link.SetPortType(type);
         EXPECT_EQ(link.PortIndex(), index) << type;
     }
+}
+
+// A board polled for hours (board-sim behind the data monitor) keeps none of the bytes it
+// was sent unless a test records them: its memory stays flat.
+TEST(C240Link, ABoardPolledForLongKeepsNoneOfTheBytes)
+{
+    SimC240Board board(PodKind::Pod20);
+    Detect(board);
+    board.Memory(1, 0x0070) = 0x4321;
+    platform::FakeClock clock;
+    CC240Link link(board, clock);
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(link.ReadWord(1, 0x0070), 0x4321);
+    EXPECT_TRUE(board.MonitorBytes().empty()) << board.MonitorBytes().size();
 }

@@ -150,7 +150,10 @@ TEST(ValueEntry, TheWordsWrittenFollowTheValueTyped) {
         {CpuType::C240, "65535", {{0x300, 0xFFFF}}},
         {CpuType::C240, "65536", {{0x300, 0x0000}, {0x301, 0x0001}}},
         {CpuType::C240, "0XFFFFFFFF", {{0x300, 0xFFFF}}},  // -1 as a signed number: one word
-        {CpuType::C240, "0X80000000", {{0x300, 0x0000}}},
+        {CpuType::C240, "0XFFFF8000", {{0x300, 0x8000}}},  // -32768: one word
+        {CpuType::C240, "0XFFFF7FFF", {{0x300, 0x7FFF}, {0x301, 0xFFFF}}},
+        {CpuType::C240, "0X80000000", {{0x300, 0x0000}, {0x301, 0x8000}}},
+        {CpuType::C240, "0X89ABCDEF", {{0x300, 0xCDEF}, {0x301, 0x89AB}}},
         {CpuType::C240, "1.5", {{0x300, 0x0000}, {0x301, 0x3FC0}}},
         {CpuType::C240, "1FH", {{0x300, 0x001F}}},
         {CpuType::C32, "70000", {{0x809800, 70000}}},

@@ -51,8 +51,9 @@ private slots:
     void init() { ResetProfile(); }
     void cleanup() { TearDownApp(); }
 
-    // The README's "Trying Vimbrel without a board" on a C32 board: File Open of the demo,
-    // Flash Write ending in its success text, RESET, and the windows show the demo running.
+    // The README's "Trying Vimbrel without a board" on a C32 board, through the menus a user
+    // clicks: File Open of the demo, Flash Write of the short menu (write and verify) and of
+    // the main menu (write only), RESET, and the windows show the demo running.
     void theReadmesDemoRunsOnAC32Board()
     {
         boardsim::SimBoard& board = NewBoard();
@@ -65,54 +66,59 @@ private slots:
         const std::vector<std::uint8_t> coff = boardsim::DemoCoff();
         const QString demo = Write("vimbrel-demo-c3x.out", QByteArray(reinterpret_cast<const char*>(coff.data()),
                                                                       static_cast<qsizetype>(coff.size())));
+        QCOMPARE(frame->Pane(59143)->text(), QStringLiteral("POD2.0 OK"));
+        QCOMPARE(frame->Pane(59146)->text(), QStringLiteral("TMS-32:Boot1"));
+        QCOMPARE(frame->Pane(59147)->text(), QStringLiteral("AM29F010"));
 
+        // The buffer editor is active: the short menu bar, File with File Open and Flash Write.
+        QCOMPARE(frame->MdiArea()->activeSubWindow(), m_app->BufferEditorFrame.data());
+        QCOMPARE(frame->MenuId(), 121);
         testsupport::WhenModalOf<QFileDialog>([&demo](QFileDialog* dialog) {
             dialog->selectFile(demo);
             static_cast<QDialog*>(dialog)->accept();
         });
-        frame->Action(32852)->trigger();
+        QVERIFY(Choose(*frame, {"File", "File Open"}));
         QCOMPARE(QString::fromStdString(frame->State().LoadedFile().path), demo);
+        QCOMPARE(PromptTexts(), QStringList());
+        QVERIFY(frame->Pane(59145)->text().startsWith("size:"));
 
-        frame->Action(32917)->trigger();
+        // Its Flash Write writes and verifies.
+        m_prompts.QueueAnswer(platform::PromptAnswer::Yes);
+        QVERIFY(Choose(*frame, {"File", "Flash Write"}));
         QTRY_VERIFY_WITH_TIMEOUT(!frame->IsBoardBusy(), 60000);
-        QVERIFY2(PromptTexts().last().startsWith("Success Program of Flash Rom."), qPrintable(PromptTexts().join('|')));
+        QCOMPARE(PromptTexts(), (QStringList{"Continue Flash Write & Verify", "Flash Write & Verify Succeeded"}));
         QCOMPARE(board.Config().boot, boardsim::BootSwitch::Rom);
 
-        frame->Action(32804)->trigger();
+        // Closing the buffer editor only minimises it; the main menu comes back, whose Flash
+        // Write writes without the check and asks for the boot switch on ROM.
+        m_app->BufferEditorFrame->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(frame->MenuId(), 120);
+        m_prompts.QueueAnswer(platform::PromptAnswer::Yes);
+        QVERIFY(Choose(*frame, {"File", "Flash Write"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->IsBoardBusy(), 60000);
+        QCOMPARE(PromptTexts().size(), 4);
+        QVERIFY2(PromptTexts()[2].startsWith("Write then TMS320C31/32 Inside Flash Write & Verify"),
+                 qPrintable(PromptTexts()[2]));
+        QVERIFY2(PromptTexts()[3].startsWith("Success Program of Flash Rom.") &&
+                     PromptTexts()[3].endsWith("Dip Switch is ROM Position and Reset of DSP )"),
+                 qPrintable(PromptTexts()[3]));
+        QCOMPARE(board.Config().boot, boardsim::BootSwitch::Rom);
+
+        QVERIFY(Choose(*frame, {"File", "TMS320C3X", "RESET"}));
         QTRY_VERIFY_WITH_TIMEOUT(!frame->IsBoardBusy(), 60000);
         QCOMPARE(board.CurrentMode(), boardsim::SimBoard::Mode::Program);
 
-        frame->Action(32772)->trigger();
-        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
-        QVERIFY(monitor);
-        for (int r = 0; r < monitor->Symbols()->rowCount(); ++r)
-            if (monitor->Symbols()->item(r, 0)->text() == "counter")
-                monitor->AddSymbol(r);
-        QCOMPARE(monitor->Watch()->rowCount(), 1);
-        frame->Action(32822)->trigger();
-        auto* registers = qobject_cast<CRegisterView*>(m_app->RegisterFrame->widget());
-        QVERIFY(registers);
-        int timer = -1;
-        for (int r = 0; r < registers->List()->rowCount(); ++r)
-            if (registers->List()->item(r, 1)->text() == "Timer 0 counter")
-                timer = r;
-        QVERIFY(timer >= 0);
-        registers->List()->scrollToItem(registers->List()->item(timer, 0), QAbstractItemView::PositionAtTop);
-        frame->Action(32771)->trigger();
-        auto* listing = m_app->DisassemblyFrame->widget()->findChild<QPlainTextEdit*>("c1000");
-        QVERIFY(listing);
-        QVERIFY2(listing->toPlainText().contains("60809C00"), qPrintable(listing->toPlainText()));
+        DemoWindows windows;
+        OpenTheDemosWindows(*frame, *m_app, "Timer 0 counter", windows);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(ListingOpensWith(windows, 8, "60809C00"), qPrintable(windows.listing.join('\n')));
 
-        // The demo runs: its counter and timer 0's counter go on with the board's clock.
-        const auto counter = [monitor] { return monitor->Watch()->item(0, 1)->text(); };
-        const auto timerCount = [registers, timer] { return registers->List()->item(timer, 2)->text(); };
-        QTRY_VERIFY_WITH_TIMEOUT(!counter().isEmpty() && !timerCount().isEmpty(), 30000);
-        const long long counterBefore = counter().toLongLong();
-        const QString timerBefore = timerCount();
-        m_clock->Advance(std::chrono::seconds(2));
-        QTRY_VERIFY_WITH_TIMEOUT(counter().toLongLong() >= counterBefore + 20, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(timerCount() != timerBefore, 30000);
-        QCOMPARE(PromptTexts().filter("DSP Board is not Response."), QStringList());
+        // The demo runs: each window in turn shows its values go on with the board's clock.
+        VerifyTheCounterRuns(*m_app, windows, *m_clock);
+        VerifyTheTimerRuns(*m_app, windows, *m_clock);
+        QCOMPARE(PromptTexts().size(), 4);
     }
 
     // The saved place is the frame's rectangle, window frame included: at every start the whole

@@ -29,44 +29,6 @@ using platform::PromptAnswer;
 class C240DemoWindowsTest : public QObject, private vimbrel_testing::VimbrelAppFixture<boardsim::SimC240Board> {
     Q_OBJECT
 
-private:
-    // The item of the menu bar as it is shown now, by its menu's title and its own text(s).
-    QAction* MenuItem(CMainFrame& frame, const QStringList& path)
-    {
-        QList<QAction*> items = frame.menuBar()->actions();
-        QAction* found = nullptr;
-        for (const QString& text : path) {
-            found = nullptr;
-            for (QAction* item : items)
-                if (item->text() == text)
-                    found = item;
-            if (!found)
-                return nullptr;
-            if (found->menu()) {
-                emit found->menu()->aboutToShow();
-                items = found->menu()->actions();
-            }
-        }
-        return found;
-    }
-
-    bool Choose(CMainFrame& frame, const QStringList& path)
-    {
-        QAction* item = MenuItem(frame, path);
-        if (!item || !item->isEnabled())
-            return false;
-        item->trigger();
-        return true;
-    }
-
-    static int RowOf(QTableWidget* list, int column, const QString& text)
-    {
-        for (int r = 0; r < list->rowCount(); ++r)
-            if (list->item(r, column) && list->item(r, column)->text() == text)
-                return r;
-        return -1;
-    }
-
 private slots:
     void initTestCase() { QVERIFY(SetUpProfile()); }
     void init() { ResetProfile(); }
@@ -117,66 +79,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!frame->IsBoardBusy(), 60000);
         QVERIFY(board.DemoRunning());
 
-        QVERIFY(Choose(*frame, {"보기(&V)", "데이타 모니터"}));
-        auto* monitor = qobject_cast<CCoffFrame*>(m_app->DataMonitorFrame->widget());
-        QVERIFY(monitor);
-        QVERIFY(monitor->GetData()->isChecked());
-        for (const QString name : {"counter", "samples[0]", "wave"}) {
-            const int row = RowOf(monitor->Symbols(), 0, name);
-            QVERIFY2(row >= 0, qPrintable(name));
-            QTableWidgetItem* item = monitor->Symbols()->item(row, 0);
-            monitor->Symbols()->scrollToItem(item);
-            // A double click is a click and a second press the item view takes as the double click.
-            const QPoint at = monitor->Symbols()->visualItemRect(item).center();
-            QTest::mouseClick(monitor->Symbols()->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(monitor->Symbols()->viewport(), Qt::LeftButton, {}, at);
-        }
-        QCOMPARE(monitor->Watch()->rowCount(), 3);
-        m_app->DataMonitorFrame->showMinimized();
-        QCoreApplication::processEvents();
+        DemoWindows windows;
+        OpenTheDemosWindows(*frame, *m_app, "T1CNT    GP timer 1 counter register", windows);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(ListingOpensWith(windows, 4, "79800040"), qPrintable(windows.listing.join('\n')));
 
-        QVERIFY(Choose(*frame, {"보기(&V)", "레지스터 "}));
-        auto* registers = qobject_cast<CRegisterView*>(m_app->RegisterFrame->widget());
-        QVERIFY(registers);
-        const int timer = RowOf(registers->List(), 1, "T1CNT    GP timer 1 counter register");
-        QVERIFY(timer >= 0);
-        registers->List()->scrollToItem(registers->List()->item(timer, 0), QAbstractItemView::PositionAtTop);
-        m_app->RegisterFrame->showMinimized();
-        QCoreApplication::processEvents();
-
-        QVERIFY(Choose(*frame, {"보기(&V)", "디스어셈블"}));
-        auto* listing = m_app->DisassemblyFrame->widget()->findChild<QPlainTextEdit*>("c1000");
-        QVERIFY(listing);
-        const QStringList lines = listing->toPlainText().split('\n');
-        QVERIFY2(lines.size() > 4 && lines.mid(0, 4).join('\n').contains("79800040"), qPrintable(listing->toPlainText()));
-
-        // The demo runs: each window in turn, restored from its icon and maximised, shows its values
-        // go on with the board's clock.
-        m_app->DataMonitorFrame->showMaximized();
-        QCoreApplication::processEvents();
-        QTableWidget* watch = monitor->Watch();
-        const auto value = [watch](const QString& name) {
-            const int row = RowOf(watch, 0, name);
-            return row < 0 ? QString() : watch->item(row, 1)->text();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(!value("counter").isEmpty() && !value("samples[0]").isEmpty() && !value("wave").isEmpty(),
-                                 30000);
-        const long long counterBefore = value("counter").toLongLong();
-        m_clock->Advance(std::chrono::milliseconds(2500));
-        QTRY_VERIFY_WITH_TIMEOUT(value("counter").toLongLong() >= counterBefore + 25, 30000);
+        // The demo runs: each window in turn shows its values go on with the board's clock, the
+        // samples the counter times 1 to 4 and the wave a sine.
+        VerifyTheCounterRuns(*m_app, windows, *m_clock);
+        if (QTest::currentTestFailed())
+            return;
+        const auto value = [&windows](const QString& name) { return WatchValue(windows, name); };
         QTRY_VERIFY_WITH_TIMEOUT(value("samples[0]") == value("counter"), 30000);
         bool isNumber = false;
         const double wave = value("wave").toDouble(&isNumber);
         QVERIFY2(isNumber && wave >= -1 && wave <= 1, qPrintable(value("wave")));
-
-        m_app->RegisterFrame->showMaximized();
-        QCoreApplication::processEvents();
-        registers->List()->scrollToItem(registers->List()->item(timer, 0), QAbstractItemView::PositionAtTop);
-        const auto timerCount = [registers, timer] { return registers->List()->item(timer, 2)->text(); };
-        QTRY_VERIFY_WITH_TIMEOUT(!timerCount().isEmpty(), 30000);
-        const QString timerBefore = timerCount();
-        m_clock->Advance(std::chrono::milliseconds(1000));
-        QTRY_VERIFY_WITH_TIMEOUT(timerCount() != timerBefore, 30000);
+        VerifyTheTimerRuns(*m_app, windows, *m_clock);
         QCOMPARE(PromptTexts().size(), 2);
     }
 };

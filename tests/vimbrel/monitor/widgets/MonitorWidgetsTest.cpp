@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QComboBox>
@@ -435,6 +436,38 @@ private slots:
         QCOMPARE(monitor->Watch()->item(2, 0)->text(), QStringLiteral("buf[0]"));
         monitor->DeleteAll();
         QCOMPARE(monitor->Watch()->rowCount(), 0);
+    }
+
+    // Every list column is at least as wide as its heading, in the data monitor maximised and
+    // in the register window, on both kinds of board ("Storage Class", "Size Of Array").
+    void everyHeadingShowsWhole_data()
+    {
+        QTest::addColumn<int>("cpu");
+        QTest::newRow("C32") << 1;
+        QTest::newRow("C240") << 2;
+    }
+
+    void everyHeadingShowsWhole()
+    {
+        QFETCH(int, cpu);
+        QVERIFY(Start(cpu));
+        CCoffFrame* monitor = OpenDataMonitor(*m_app, 600, 400);
+        QVERIFY(monitor);
+        m_app->DataMonitorFrame->showMaximized();
+        CRegisterView* registers = OpenRegisterWindow(*m_app, 600, 400);
+        QVERIFY(registers);
+        QCoreApplication::processEvents();
+        QList<QTableWidget*> lists{monitor->Symbols(), monitor->Watch(), registers->List()};
+        lists += monitor->findChild<CAddressListView*>()->List();
+        for (QTableWidget* list : lists) {
+            QHeaderView* header = list->horizontalHeader();
+            const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int c = 0; c < list->columnCount(); ++c) {
+                const QString heading = list->horizontalHeaderItem(c)->text();
+                QVERIFY2(header->sectionSize(c) >= header->fontMetrics().horizontalAdvance(heading) + margin,
+                         qPrintable(QString("%1: \"%2\" in %3 pixels").arg(list->objectName(), heading).arg(header->sectionSize(c))));
+            }
+        }
     }
 
     void addressListOnAC3xBoard()

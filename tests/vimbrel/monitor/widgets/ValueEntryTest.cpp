@@ -125,8 +125,13 @@ private slots:
         QTest::newRow("C240 32-bit 5") << kC240 << "wide" << "5" << 0x0005u << 0x5555u;
         QTest::newRow("C240 32-bit 0XFFFFFFFF") << kC240 << "wide" << "0XFFFFFFFF" << 0xFFFFu << 0x5555u;
         QTest::newRow("C240 32-bit 65536") << kC240 << "wide" << "65536" << 0x0000u << 0x0001u;
+        QTest::newRow("C240 32-bit 0X89ABCDEF") << kC240 << "wide" << "0X89ABCDEF" << 0xCDEFu << 0x89ABu;
+        QTest::newRow("C240 32-bit 0X12345678") << kC240 << "wide" << "0X12345678" << 0x5678u << 0x1234u;
+        QTest::newRow("C240 32-bit 0XFFFF8000") << kC240 << "wide" << "0XFFFF8000" << 0x8000u << 0x5555u;
+        QTest::newRow("C240 16-bit 0X89ABCDEF") << kC240 << "narrow" << "0X89ABCDEF" << 0xCDEFu << 0x89ABu;
         QTest::newRow("C32 int 70000") << !kC240 << "narrow" << "70000" << 70000u << 0x55555555u;
         QTest::newRow("C32 int 0XFFFFFFFF") << !kC240 << "narrow" << "0XFFFFFFFF" << 0xFFFFFFFFu << 0x55555555u;
+        QTest::newRow("C32 long 0X89ABCDEF") << !kC240 << "wide" << "0X89ABCDEF" << 0x89ABCDEFu << 0x55555555u;
         QTest::newRow("C32 long 1.5") << !kC240 << "wide" << "1.5" << 0x00400000u << 0x55555555u;
         QTest::newRow("C32 long 5") << !kC240 << "wide" << "5" << 5u << 0x55555555u;
     }

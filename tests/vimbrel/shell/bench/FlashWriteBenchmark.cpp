@@ -37,6 +37,7 @@ void FlashWriteAndVerify(benchmark::State& state)
     for (std::size_t i = 0; i < imageBytes; ++i)
         setup.image.push_back(static_cast<std::uint8_t>(i * 7 + 3));
 
+    board.RecordReceivedWords(true);
     std::string last;
     BoardThread thread(clock, [&last](BoardEvent event) {
         if (event.kind == BoardEvent::Kind::Prompt) {

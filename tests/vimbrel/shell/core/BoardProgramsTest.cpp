@@ -115,6 +115,25 @@ TEST(BoardPrograms, RealProgramsLoadAndBrokenOnesAreExplained)
     EXPECT_NE(missing.error.find("c3x-kernel-c.txt is missing"), std::string::npos) << missing.error;
 }
 
+// A damaged file is quoted by a short, printable excerpt: 4,096 NUL bytes, or a line of
+// 10,000 letters, must not make a message box wider than the screen.
+TEST(BoardPrograms, ADamagedFileIsQuotedShortAndPrintable)
+{
+    for (const std::string& text : {std::string(4096, '\0'), std::string(10000, 'G'), std::string("0x12\x01\xFF")}) {
+        const BoardProgramResult result = ParseBoardProgram(text, BoardProgramId::C3xLinkTest, "c3x-link-test.txt");
+        ASSERT_FALSE(result.program);
+        EXPECT_NE(result.error.find("on line 1"), std::string::npos) << result.error;
+        EXPECT_LT(result.error.size(), 160U) << result.error;
+        for (const char c : result.error)
+            EXPECT_TRUE(c >= 0x20 && c < 0x7F) << result.error;
+    }
+    EXPECT_NE(ParseBoardProgram("1 2 ZZ", BoardProgramId::C3xLinkTest, "f").error.find("has \"ZZ\" on line 1"),
+              std::string::npos);
+    EXPECT_NE(ParseBoardProgram(std::string(4096, '\0'), BoardProgramId::C3xLinkTest, "f")
+                  .error.find("has \"\\x00\\x00\\x00\\x00\\x00\\x00\"... on line 1"),
+              std::string::npos);
+}
+
 // What lies under a program's name but is no program file is refused at once with the reason,
 // before a byte is read: a FIFO would otherwise wait for a writer for ever.
 TEST(BoardPrograms, NoFileByTheNameIsRefusedWithoutWaiting)

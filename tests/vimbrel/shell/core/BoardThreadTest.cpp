@@ -134,6 +134,7 @@ TEST(BoardThread, CancelEndsAFlashJobAtItsNextStepAndClearsBusy)
 {
     platform::FakeClock clock;
     boardsim::SimBoard board({}, clock);
+    board.RecordReceivedWords(true);
     EventLog log;
     BoardThread* self = nullptr;
     BoardThread thread(clock, [&](BoardEvent e) {

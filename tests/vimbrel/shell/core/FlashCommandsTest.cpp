@@ -76,6 +76,7 @@ struct FlashRig {
     {
         board.ChargeOnFakeClock(&clock, std::chrono::microseconds(1));
         board.Flash().SetEraseDuration(platform::Millis(800));
+        board.RecordReceivedWords(true);
     }
 
     static Settings MakeSettings(CpuType cpu, FlashType flash, int bootType)

@@ -13,6 +13,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
@@ -95,6 +97,21 @@ private:
         const QString path = Write(name, text);
         m_app->OpenSourceFile(path);
         return m_app->MainFrame()->ActiveEditor();
+    }
+
+    // Where a part of a window's title bar is drawn, as the window's style lays it out.
+    static QRect TitleBarPart(QMdiSubWindow& window, QStyle::SubControl part)
+    {
+        QStyleOptionTitleBar option;
+        option.initFrom(&window);
+        option.titleBarState = window.windowState();
+        option.titleBarFlags = window.windowFlags();
+        option.subControls = QStyle::SC_All;
+        QStyle* style = window.style();
+        const int border = style->styleHint(QStyle::SH_TitleBar_NoBorder, &option, &window) ? 0 : 4;
+        option.rect = QRect(border, border, window.width() - 2 * border,
+                            style->pixelMetric(QStyle::PM_TitleBarHeight, &option, &window));
+        return style->subControlRect(QStyle::CC_TitleBar, &option, part, &window);
     }
 
     static QStringList Items(QMenu* menu)
@@ -422,6 +439,57 @@ private slots:
             QCOMPARE(icon->x(), x);
             x += icon->width();
         }
+    }
+
+    // A minimised window made active by a click on its icon restores at the first click on
+    // its restore button, as it does when it was active already.
+    void aMinimisedWindowRestoresAtTheFirstClick_data()
+    {
+        QTest::addColumn<int>("cpu");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("other");  // the window active before
+        for (const int cpu : {1, 2}) {
+            QTest::addRow("buffer editor, CPU type %d", cpu) << cpu << int(CVimbrelApp::BufferEditor)
+                                                            << int(CVimbrelApp::DataMonitor);
+            QTest::addRow("data monitor, CPU type %d", cpu) << cpu << int(CVimbrelApp::DataMonitor)
+                                                           << int(CVimbrelApp::BufferEditor);
+        }
+    }
+
+    void aMinimisedWindowRestoresAtTheFirstClick()
+    {
+        QFETCH(int, cpu);
+        QFETCH(int, kind);
+        QFETCH(int, other);
+        WriteIni("Configuration/CPUType", cpu);
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QMdiSubWindow* window = Open(kind);
+        QVERIFY(window);
+        window->showMinimized();
+        QMdiSubWindow* before = Open(other);
+        QVERIFY(before && before != window);
+        before->showNormal();
+        frame->MdiArea()->setActiveSubWindow(before);
+        QCoreApplication::processEvents();
+        QVERIFY(Active() != window);
+
+        // As a quick hand does it: onto the icon's title and click, then straight onto the
+        // restore button (the pointer's first stop there) and click.
+        const auto click = [window](QStyle::SubControl control) {
+            const QPoint at = TitleBarPart(*window, control).center();
+            QTest::mouseMove(window, at);
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            QCoreApplication::processEvents();
+        };
+        click(QStyle::SC_TitleBarLabel);
+        QCOMPARE(Active(), window);
+        QVERIFY(window->isMinimized());
+        click(QStyle::SC_TitleBarNormalButton);
+        QVERIFY2(!window->isMinimized(), "the restore button did not take the first click");
+        QCOMPARE(Active(), window);
     }
 
     void theRecentDocumentsOpenFromTheFileMenu()

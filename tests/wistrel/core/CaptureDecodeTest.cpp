@@ -1,0 +1,72 @@
+// wistrel-decode over a captured stream: whole captures decode with exit status 0; a capture cut
+// inside an envelope says that its last frame is incomplete and does not end as a success.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "Dnp3Frames.h"
+#include "support/TempFolder.h"
+#include "wistrel/core/CaptureDecode.h"
+
+namespace {
+
+using dnp3sim::Bytes;
+
+struct Decoded {
+    int status;
+    std::string out, err;
+};
+
+Decoded DecodeFile(const Bytes& capture)
+{
+    testsupport::TempFolder folder("wistrel-decode");
+    folder.Write("capture.bin", std::string(capture.begin(), capture.end()));
+    std::ostringstream out, err;
+    const int status = wistrel::RunDecode({"--rows", folder.File("capture.bin")}, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(CaptureDecode, ACaptureCutInsideAnEnvelopeSaysItsLastFrameIsIncomplete)
+{
+    const Bytes first = dnp3sim::Envelope(1, dnp3sim::MinimalFrame());                // 8 + 10 bytes
+    const Bytes second = dnp3sim::Envelope(2, dnp3sim::SampleFrames().front());
+    const std::size_t frameLength = second.size() - wistrel::kEnvelopeHeader;
+    Bytes whole = first;
+    whole.insert(whole.end(), second.begin(), second.end());
+
+    const Decoded all = DecodeFile(whole);
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.err, "wistrel-decode: 2 frames, 0 sync rejects, 0 length rejects\n");
+
+    const struct {
+        std::size_t keep; // bytes of the second envelope in the capture
+        std::string says;
+    } cuts[] = {
+        {2, "inside its envelope header (2 of 8 bytes)"},
+        {7, "inside its envelope header (7 of 8 bytes)"},
+        {8, "after 0 of its " + std::to_string(frameLength) + " bytes"},
+        {second.size() - 1, "after " + std::to_string(frameLength - 1) + " of its " + std::to_string(frameLength) + " bytes"},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.keep);
+        const Bytes capture(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(first.size() + cut.keep));
+        const Decoded d = DecodeFile(capture);
+        EXPECT_EQ(d.status, 1);
+        EXPECT_EQ(d.err, "wistrel-decode: 1 frames, 0 sync rejects, 0 length rejects\n"
+                         "wistrel-decode: the last frame is incomplete: the capture ends " + cut.says + "\n");
+        // the whole frame before it is decoded and listed all the same
+        EXPECT_NE(d.out.find("REQUEST LINK STATUS"), std::string::npos);
+        EXPECT_NE(d.out.find("\n1\t"), std::string::npos);
+    }
+}
+
+TEST(CaptureDecode, ArgumentsAndUnreadableFilesAreRefused)
+{
+    std::ostringstream out, err;
+    EXPECT_EQ(wistrel::RunDecode({}, out, err), 2);
+    EXPECT_EQ(wistrel::RunDecode({"--hex", "x"}, out, err), 2);
+    EXPECT_EQ(wistrel::RunDecode({"/nonexistent/capture.bin"}, out, err), 1);
+    EXPECT_NE(err.str().find("wistrel-decode: "), std::string::npos);
+}
+
+} // namespace
