@@ -15,10 +15,11 @@ namespace wistrel {
 // A scroll area of rows of one height whose vertical bar counts rows. It draws only the rows in
 // sight; rows that keep coming move what is on screen by pixels at once, and the vertical bar
 // catches up a little later (redrawing it costs more than the rows) but is brought up to date
-// before anyone uses it. It also keeps how far each row slot of the viewport was drawn, so that
-// a row drawn again over its own earlier drawing covers only that, not the whole width: a busy
-// line costs the width of its text, whatever the window's. The monitor view and the frame list
-// are both such areas.
+// before anyone uses it. It also keeps what each row slot of the viewport shows and how far it
+// was drawn, so that a row drawn again over its own earlier drawing is left alone where it
+// stands as it is, and otherwise covers only what was drawn, not the whole width: a busy line
+// costs what changes, whatever the window's size. The monitor view and the frame list are both
+// such areas.
 class RowScrollArea : public QAbstractScrollArea {
     Q_OBJECT
 public:
