@@ -90,6 +90,18 @@ std::string ConfigText(const LineSettings& line)
     return text;
 }
 
+std::chrono::nanoseconds CharacterTime(const LineSettings& line)
+{
+    const int bits = 1 + line.dataBits + (line.parity == 'N' ? 0 : 1) + line.stopBits;
+    return std::chrono::nanoseconds(line.baudRate > 0 ? bits * 1'000'000'000LL / line.baudRate : 0);
+}
+
+platform::WallTime ReadStamp::ByteTime(std::size_t index) const
+{
+    const auto after = static_cast<long long>(count > index ? count - 1 - index : 0);
+    return std::max(previous, at - std::chrono::duration_cast<platform::WallTime::duration>(characterTime * after));
+}
+
 std::string CCommPort::ErrorText(const std::string& call, const std::string& reason, int portNumber)
 {
     char text[200];
@@ -107,6 +119,7 @@ platform::PortError CCommPort::InitPort(CommPortOwner* owner, int portNumber, co
     m_owner = owner;
     m_portNumber = portNumber;
     m_writeBufferSize = writeBufferSize;
+    m_characterTime = CharacterTime(line);
     if (platform::PortError error = m_port.Open(device, line.baudRate))
         return error;
     std::string reason;
@@ -195,10 +208,22 @@ void CCommPort::WritePending()
     }
 }
 
+void CCommPort::Gather(platform::SteadyTime until)
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_shutdown && m_writes.empty()) {
+        const auto left = until - m_clock.Now();
+        if (left <= platform::SteadyTime::duration::zero())
+            return;
+        m_wake.wait_for(lock, left);
+    }
+}
+
 void CCommPort::CommThread()
 {
     std::vector<std::uint8_t> buffer(4096);
     bool readable = true;
+    platform::WallTime previousRead = m_clock.WallNow();
     for (;;) {
         // Queued commands go out before a shutdown is honoured, so a Stop queued at close leaves.
         WritePending();
@@ -212,21 +237,28 @@ void CCommPort::CommThread()
             }
         }
         errno = 0;
-        const long n = m_port.Read(buffer, kReadDeadline);
-        if (n > 0) {
-            if (m_owner)
-                m_owner->OnPortBytes(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n)),
-                                     m_portNumber);
-            // Let the line fill the next batch; a command or a shutdown cuts the wait short.
-            std::unique_lock lock(m_mutex);
-            m_wake.wait_for(lock, kGatherTime, [this] { return m_shutdown || !m_writes.empty(); });
-        } else if (n < 0) {
-            const int error = errno;
+        long n = m_port.Read(buffer, kReadDeadline);
+        std::size_t count = 0;
+        // A full buffer leaves bytes queued: they came before this read ended, so they belong to it.
+        while (n > 0 && (count += static_cast<std::size_t>(n)) == buffer.size()) {
+            buffer.resize(buffer.size() * 2);
+            n = m_port.Read(std::span<std::uint8_t>(buffer).subspan(count), platform::Millis{0});
+        }
+        const int error = errno;
+        const platform::WallTime readAt = m_clock.WallNow();
+        const platform::SteadyTime gatherFrom = m_clock.Now();
+        if (count > 0 && m_owner)
+            m_owner->OnPortBytes(std::span<const std::uint8_t>(buffer.data(), count),
+                                 ReadStamp{readAt, previousRead, m_characterTime, count}, m_portNumber);
+        previousRead = readAt;
+        if (n < 0) {
             if (!m_lineLost.exchange(true) && m_owner)
                 m_owner->OnPortError(ErrorText("ReadFile()", FailureReason(m_port.Descriptor(), error), m_portNumber),
                                      m_portNumber);
             // The line is gone: no more reads, but stay for the close.
             readable = false;
+        } else if (count > 0) {
+            Gather(gatherFrom + kGatherTime);
         }
     }
     m_alive = false;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/Clock.h"
 #include "core/SerialPort.h"
 #include "core/TermiosSerialPort.h"
 
@@ -25,23 +26,39 @@ struct LineSettings {
 // "baud=9600 parity=E data=7 stop=2"
 std::string ConfigText(const LineSettings& line);
 
+// The wire time of one character: start bit, data bits, parity bit, stop bits.
+std::chrono::nanoseconds CharacterTime(const LineSettings& line);
+
+// When the bytes of one read came off the line. The read brought `count` bytes at `at`; as a
+// busy line delivers them one character time apart, byte i ended the line time of the bytes
+// after it before `at`, and none came before the read ahead of it (`previous`).
+struct ReadStamp {
+    platform::WallTime at{};
+    platform::WallTime previous{};
+    std::chrono::nanoseconds characterTime{0};
+    std::size_t count = 0;
+
+    platform::WallTime ByteTime(std::size_t index) const;
+};
+
 // Who hears from the reader thread. Both calls come on the reader thread; the owner hands
 // them on to its own thread and returns at once.
 class CommPortOwner {
 public:
     virtual ~CommPortOwner() = default;
-    // Bytes in arrival order.
-    virtual void OnPortBytes(std::span<const std::uint8_t> bytes, int portNumber) = 0;
+    // The bytes of one read, in arrival order (stamp.count of them).
+    virtual void OnPortBytes(std::span<const std::uint8_t> bytes, const ReadStamp& stamp, int portNumber) = 0;
     // An error box text (ErrorText), for the GUI thread to show.
     virtual void OnPortError(const std::string& text, int portNumber) = 0;
 };
 
 // The monitor's serial port: one reader thread per open port. The thread waits for bytes with a
-// deadline and hands them over in batches; it also writes the commands that the GUI thread
-// queues, in the order they were queued.
+// deadline and hands them over in batches, each stamped with the time of its read; it also
+// writes the commands that the GUI thread queues, in the order they were queued. Its reads are
+// timed and spaced on the clock it is given.
 class CCommPort {
 public:
-    CCommPort() = default;
+    explicit CCommPort(platform::Clock& clock = platform::SystemClock::Instance()) : m_clock(clock) {}
     virtual ~CCommPort();
     CCommPort(const CCommPort&) = delete;
     CCommPort& operator=(const CCommPort&) = delete;
@@ -70,17 +87,24 @@ public:
 
     // How long the reader waits for a first byte before it looks at the write queue again.
     static constexpr platform::Millis kReadDeadline{50};
-    // After bytes came, how long it lets more gather before it reads again: one wake of this
-    // thread and one hand-over to the owner per batch, yet soon enough for a window to follow
-    // the line within a tenth of a second.
-    static constexpr platform::Millis kGatherTime{60};
+    // After a read that brought bytes, how long (on the clock, from that read) it lets more
+    // gather before it reads again: one wake of this thread, one hand-over to the owner and one
+    // refresh of a window per batch, and a window follows the line about a tenth of a second
+    // behind. (A refresh costs the window a fixed share, whatever it brings: ten a second keep
+    // a busy 9600 line under 1 % of a core.)
+    static constexpr platform::Millis kGatherTime{100};
 
 private:
     void CommThread();
     void WritePending();
     void EndThread();
+    // Lets the line fill the next batch until `until` on the clock; a command or a shutdown
+    // ends the wait at once.
+    void Gather(platform::SteadyTime until);
 
+    platform::Clock& m_clock;
     platform::TermiosSerialPort m_port;
+    std::chrono::nanoseconds m_characterTime{0};
     CommPortOwner* m_owner = nullptr;
     int m_portNumber = 0;
     std::size_t m_writeBufferSize = 4096;

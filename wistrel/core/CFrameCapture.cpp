@@ -8,7 +8,7 @@
 
 namespace wistrel {
 
-CFrameCapture::CFrameCapture(platform::Clock& clock) : m_clock(clock) {}
+CFrameCapture::CFrameCapture(platform::Clock& clock) : m_clock(clock), m_port(clock) {}
 
 std::string CFrameCapture::TimeText(platform::WallTime time)
 {
@@ -38,30 +38,43 @@ void CFrameCapture::OnBytes(std::span<const std::uint8_t> bytes)
         OnByte(byte);
 }
 
+void CFrameCapture::OnBytes(std::span<const std::uint8_t> bytes, const ReadStamp& stamp)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (Step(bytes[i]))
+            OnFrame(stamp.ByteTime(i));
+}
+
 void CFrameCapture::OnByte(std::uint8_t byte, int /*portNumber*/)
+{
+    if (Step(byte))
+        OnFrame(m_clock.WallNow());
+}
+
+bool CFrameCapture::Step(std::uint8_t byte)
 {
     switch (m_assembler.Step(byte)) {
     case AssemblerStep::Pending:
-        return;
+        return false;
     case AssemblerStep::SyncMismatch: {
         char text[40];
         std::snprintf(text, sizeof text, "Sync/Nosie (0x%02X)...\r\n", byte);
         Append(text);
-        return;
+        return false;
     }
     case AssemblerStep::BadLength:
         Append("Data Length Field Error\r\n");
-        return;
+        return false;
     case AssemblerStep::Frame:
-        OnFrame();
-        return;
+        return true;
     }
+    return false;
 }
 
-void CFrameCapture::OnFrame()
+void CFrameCapture::OnFrame(platform::WallTime time)
 {
     m_frame.ResetTexts();
-    m_frame.SetFrame(m_assembler.Frame(), TimeText(m_clock.WallNow()));
+    m_frame.SetFrame(m_assembler.Frame(), TimeText(time));
     Append(kSeparator);
     const std::string text = m_frame.Decode();
     Append(text);

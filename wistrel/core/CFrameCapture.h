@@ -34,8 +34,11 @@ public:
 
     void SetOutput(MonitorOutput* output) { m_output = output; }
 
+    // Bytes as they come; a frame's time is the clock's when its last byte is taken.
     void OnByte(std::uint8_t byte, int portNumber = 0);
     void OnBytes(std::span<const std::uint8_t> bytes);
+    // The bytes of one read of the port; a frame's time is when its last byte came off the line.
+    void OnBytes(std::span<const std::uint8_t> bytes, const ReadStamp& stamp);
     // Queues the start (true) or stop command on the port.
     bool SendMonitorCommand(bool start);
     void Reset() { m_assembler.Reset(); }
@@ -54,7 +57,9 @@ public:
 
 private:
     void Append(const std::string& text);
-    void OnFrame();
+    // One byte through the assembler; true when it completed a frame.
+    bool Step(std::uint8_t byte);
+    void OnFrame(platform::WallTime time);
 
     platform::Clock& m_clock;
     CCommPort m_port;

@@ -1,5 +1,9 @@
 #pragma once
+#include <QByteArray>
+#include <QCache>
 #include <QFont>
+#include <QImage>
+#include <QPoint>
 #include <QPointF>
 #include <QRawFont>
 #include <QVarLengthArray>
@@ -8,6 +12,7 @@
 #include <string_view>
 
 class QPainter;
+class QPalette;
 
 namespace wistrel {
 
@@ -34,6 +39,10 @@ public:
     void Draw(QPainter& painter, const Run& run) const;
     // Draws `text` with its base line starting at `origin`.
     bool Draw(QPainter& painter, QPointF origin, std::string_view text) const;
+    // How far plain `text` reaches ("\r" characters take no room).
+    qreal Advance(std::string_view text) const;
+    // The start of plain `text` that Add draws within `width`.
+    std::string_view Fitting(std::string_view text, qreal width) const;
     static bool IsPlain(std::string_view text);
 
 private:
@@ -41,6 +50,24 @@ private:
     std::array<quint32, 128> m_glyph{};
     std::array<qreal, 128> m_advance{};
     bool m_complete = false; // every printable ASCII character has a glyph
+};
+
+// Plain ASCII texts drawn once into images and copied after: monitor lines and list cells come
+// back again and again (separators, header lines, function names), and copying a text costs
+// less than drawing its glyphs again. Clear it when the font or the colours change.
+class TextImages {
+public:
+    explicit TextImages(qsizetype maxBytes) { m_images.setMaxCost(maxBytes); }
+    void Clear() { m_images.clear(); }
+    // Draws `text` with its top left at `topLeft`, `height` high with its base line at `baseline`,
+    // in the palette's text colour on its base colour, followed by `extra` pixels of that
+    // background. Returns the width covered, -1 (nothing drawn) for text that is not plain ASCII.
+    int Draw(QPainter& painter, QPoint topLeft, std::string_view text, const AsciiGlyphs& glyphs,
+             const QPalette& palette, int height, int baseline, int extra = 0);
+
+private:
+    QCache<QByteArray, QImage> m_images; // by text
+    qreal m_ratio = 1;                   // the pixel density they were drawn for
 };
 
 } // namespace wistrel

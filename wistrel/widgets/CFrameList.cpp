@@ -14,6 +14,8 @@ namespace {
 
 // Room between a cell's edge and its text.
 constexpr int kCellPadding = 4;
+// The number and the time differ on every row; the texts of the columns from here on repeat.
+constexpr int kFirstRepeatingColumn = 2;
 
 } // namespace
 
@@ -91,22 +93,15 @@ void CFrameList::InsertAtTop(std::vector<FrameColumns> rows, int limit)
     if (m_hasCurrent && m_newestSerial - m_currentSerial >= m_rows.size())
         m_hasCurrent = false;
 
+    // The list keeps its place by row number, as a list control does: the rows on screen move
+    // down and the rows that came in above take their places. The rows in sight are thus the same
+    // numbers however long a capture runs, and the first hundred stay those the monitor keeps
+    // the frames of.
     BarFollowsLater();
-    if (FirstRow() == 0) {
-        // the top is in sight: the rows on screen move down and the new ones are drawn above
-        if (added < VisibleRowCount())
-            viewport()->scroll(0, added * RowHeight());
-        else
-            viewport()->update();
-        return;
-    }
-    // further down the list the same rows stay in sight
-    const int last = std::max(0, RowCount() - VisibleRowCount());
-    SetFirstRow(FirstRow() + added);
-    if (FirstRow() > last) {
-        SetFirstRow(last);
-        viewport()->update();
-    }
+    if (added < VisibleRowCount())
+        MoveRows(added);
+    else
+        RepaintOwn(viewport()->rect());
 }
 
 void CFrameList::Clear()
@@ -115,7 +110,7 @@ void CFrameList::Clear()
     m_hasCurrent = false;
     SetFirstRow(0);
     SyncScrollBars();
-    viewport()->update();
+    RepaintOwn(viewport()->rect());
 }
 
 int CFrameList::FirstVisibleRow() const { return FirstRow(); }
@@ -161,10 +156,10 @@ void CFrameList::SetCurrentRow(int row)
         m_currentSerial = m_newestSerial - static_cast<std::uint64_t>(row);
     }
     if (old >= 0)
-        viewport()->update(RowRect(old));
+        RepaintOwn(RowRect(old));
     if (m_hasCurrent) {
         ScrollToRow(row);
-        viewport()->update(RowRect(row));
+        RepaintOwn(RowRect(row));
     }
     if (CurrentRow() != old && m_hasCurrent)
         emit currentRowChanged(row);
@@ -172,6 +167,7 @@ void CFrameList::SetCurrentRow(int row)
 
 void CFrameList::paintEvent(QPaintEvent* event)
 {
+    BeginRowPaint(event->region());
     QPainter painter(viewport());
     const QRect area = event->rect();
     const int first = FirstVisibleRow();
@@ -185,13 +181,37 @@ void CFrameList::paintEvent(QPaintEvent* event)
         const int row = first + slot;
         const int top = slot * rowHeight;
         if (row >= RowCount()) {
-            painter.fillRect(QRect(0, top, width, area.bottom() + 1 - top), palette().base());
+            // below the last row: what was drawn there before goes
+            for (; slot <= area.bottom() / rowHeight; ++slot) {
+                if (const int stale = StaleRight(slot); stale > 0)
+                    painter.fillRect(QRect(0, slot * rowHeight, stale, rowHeight), palette().base());
+                SetDrawn(slot, 0);
+            }
             break;
         }
         const bool selected = row == current;
-        painter.fillRect(QRect(0, top, width, rowHeight), selected ? palette().highlight() : palette().base());
         const FrameColumns& cells = m_rows[static_cast<std::size_t>(row)];
-        for (int column = 0; column < kColumnCount; ++column) {
+        // the row's background as far as its texts reach, or as an earlier row was drawn
+        int right = 0;
+        for (int column = 0; column < kColumnCount; ++column)
+            if (!cells[static_cast<std::size_t>(column)].empty())
+                right = m_header->sectionViewportPosition(column) + m_header->sectionSize(column);
+        right = selected ? width : std::clamp(right, 0, width);
+        // The columns that repeat may stand in the slot as they are (a row of the same traffic
+        // as the one drawn there before): then only the number and the time are drawn again.
+        std::string repeating;
+        for (int column = kFirstRepeatingColumn; column < kColumnCount && !selected; ++column)
+            repeating.append(cells[static_cast<std::size_t>(column)]).push_back('\n');
+        const bool same = !selected && ShowsAlready(slot, repeating);
+        const int numberAndTime = std::max(0, m_header->sectionViewportPosition(kFirstRepeatingColumn));
+        // one fill per row (many small ones cost more than the pixels they spare)
+        painter.fillRect(QRect(0, top, same ? numberAndTime : std::max(right, StaleRight(slot)), rowHeight),
+                         selected ? palette().highlight() : palette().base());
+        if (selected)
+            SetDrawn(slot, right);
+        else if (!same)
+            SetDrawn(slot, right, repeating);
+        for (int column = 0; column < (same ? kFirstRepeatingColumn : kColumnCount); ++column) {
             const int x = m_header->sectionViewportPosition(column);
             const int size = m_header->sectionSize(column);
             const std::string& text = cells[static_cast<std::size_t>(column)];
@@ -199,6 +219,13 @@ void CFrameList::paintEvent(QPaintEvent* event)
                 continue;
             const QRect cell(x + kCellPadding, top, size - 2 * kCellPadding, rowHeight);
             const QPoint origin(cell.left(), top + m_textTop);
+            // the texts that come back row after row are copied from images
+            if (!selected && column >= kFirstRepeatingColumn && AsciiGlyphs::IsPlain(text)) {
+                const std::string_view fitting = m_glyphs.Fitting(text, cell.width());
+                if (fitting.empty() || m_cellImages.Draw(painter, cell.topLeft(), fitting, m_glyphs, palette(),
+                                                         rowHeight, m_textTop) >= 0)
+                    continue;
+            }
             if (m_glyphs.Add(selected ? highlighted : plain, origin, text, cell.right() + 1))
                 continue;
             painter.save();
@@ -237,6 +264,11 @@ void CFrameList::mousePressEvent(QMouseEvent* event)
 
 void CFrameList::keyPressEvent(QKeyEvent* event)
 {
+    // the context menu key of the keyboard (the Menu key comes as a context menu event of its own)
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        emit rowContextRequested(CurrentRow());
+        return;
+    }
     SyncScrollBars();
     const int current = std::max(0, CurrentRow());
     int next = -1;
@@ -255,13 +287,15 @@ void CFrameList::keyPressEvent(QKeyEvent* event)
 
 void CFrameList::contextMenuEvent(QContextMenuEvent* event)
 {
-    const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->pos() : RowRect(CurrentRow()).center();
-    emit rowContextRequested(RowAt(at));
+    // from the keyboard (the Menu key, Shift+F10): the highlighted row, wherever it is
+    emit rowContextRequested(event->reason() == QContextMenuEvent::Mouse ? RowAt(event->pos()) : CurrentRow());
 }
 
 void CFrameList::changeEvent(QEvent* event)
 {
     RowScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        m_cellImages.Clear();
     if (event->type() == QEvent::FontChange) {
         UpdateMetrics();
         viewport()->update();

@@ -13,7 +13,8 @@ class QStandardItemModel;
 namespace wistrel {
 
 // The report-style frame list: eleven columns under a header, newest row at the top. Rows put in
-// at the top move the rows on screen down by pixels, so a busy line costs the new rows alone.
+// at the top move the rows on screen down by pixels, so a busy line costs the new rows alone;
+// the list keeps its place by row number.
 class CFrameList : public RowScrollArea {
     Q_OBJECT
 public:
@@ -42,7 +43,7 @@ public:
 signals:
     // The user chose a row (click or keys).
     void currentRowChanged(int row);
-    // A right click: the row under it, or -1.
+    // A right click: the row under it, or -1; the context menu key: the highlighted row, or -1.
     void rowContextRequested(int row);
 
 protected:
@@ -68,6 +69,7 @@ private:
     bool m_hasCurrent = false;
     int m_textTop = 0; // from a row's top to the base line of its text
     AsciiGlyphs m_glyphs;
+    TextImages m_cellImages{1 << 20};
 };
 
 } // namespace wistrel

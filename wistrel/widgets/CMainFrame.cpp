@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/FileIo.h"
 #include "core/PromptService.h"
@@ -53,7 +54,7 @@ CMainFrame::CMainFrame(platform::Profile& profile, platform::Clock& clock, QWidg
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setSingleShot(true);
     connect(m_refreshTimer, &QTimer::timeout, this, &CMainFrame::Refresh);
-    m_sinceRefresh.start();
+    m_lastRefresh = m_clock.Now();
     // the program opens maximised; restored, the window fits the screen with its title bar
     platform::PlaceInAvailableArea(*this, QSize(900, 650));
 }
@@ -196,13 +197,13 @@ int CMainFrame::RowCount() const { return m_frameBar->RowCount(); }
 
 // --- bytes from the reader thread ---
 
-void CMainFrame::OnPortBytes(std::span<const std::uint8_t> bytes, int)
+void CMainFrame::OnPortBytes(std::span<const std::uint8_t> bytes, const ReadStamp& stamp, int)
 {
     bool wasEmpty = false;
     {
         std::lock_guard lock(m_receivedMutex);
         wasEmpty = m_received.empty();
-        m_received.insert(m_received.end(), bytes.begin(), bytes.end());
+        m_received.push_back({{bytes.begin(), bytes.end()}, stamp});
     }
     // one wake-up of the GUI thread per batch: it takes whatever has come by then
     if (wasEmpty)
@@ -213,7 +214,7 @@ void CMainFrame::OnReceived()
 {
     // The reader's batches come a gather time apart: each shows as it comes, without a second
     // wake-up for a timer.
-    if (m_sinceRefresh.hasExpired(kRefreshInterval))
+    if (m_clock.Now() - m_lastRefresh >= platform::Millis(kRefreshInterval))
         Refresh();
     else
         ScheduleRefresh();
@@ -223,7 +224,8 @@ void CMainFrame::ScheduleRefresh()
 {
     if (m_refreshTimer->isActive())
         return;
-    m_refreshTimer->start(std::max<qint64>(0, kRefreshInterval - m_sinceRefresh.elapsed()));
+    const auto since = std::chrono::duration_cast<platform::Millis>(m_clock.Now() - m_lastRefresh).count();
+    m_refreshTimer->start(static_cast<int>(std::clamp<long long>(kRefreshInterval - since, 0, kRefreshInterval)));
 }
 
 void CMainFrame::Refresh()
@@ -233,14 +235,17 @@ void CMainFrame::Refresh()
     m_frameBar->Flush();
     // all shown: a refresh asked for while decoding is done
     m_refreshTimer->stop();
-    m_sinceRefresh.restart();
+    m_lastRefresh = m_clock.Now();
     emit refreshed();
 }
 
 std::size_t CMainFrame::PendingBytes()
 {
     std::lock_guard lock(m_receivedMutex);
-    return m_received.size();
+    std::size_t bytes = 0;
+    for (const Received& read : m_received)
+        bytes += read.bytes.size();
+    return bytes;
 }
 
 void CMainFrame::TakeReceived()
@@ -250,14 +255,15 @@ void CMainFrame::TakeReceived()
         return;
     m_taking = true;
     for (;;) {
-        std::vector<std::uint8_t> bytes;
+        std::vector<Received> reads;
         {
             std::lock_guard lock(m_receivedMutex);
-            bytes.swap(m_received);
+            reads.swap(m_received);
         }
-        if (bytes.empty())
+        if (reads.empty())
             break;
-        m_monitor.OnBytes(bytes);
+        for (const Received& read : reads)
+            m_monitor.OnBytes(read.bytes, read.stamp);
     }
     m_taking = false;
 }

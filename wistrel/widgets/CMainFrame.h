@@ -1,5 +1,4 @@
 #pragma once
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
@@ -27,9 +26,10 @@ class CMonitorBar;
 class COrvexView;
 
 // Wistrel's main window: the monitor view, the frame list bar, the commands, and the monitor
-// with its serial port. Bytes from the port's reader thread reach the GUI thread in batches and
-// show at once; the view and the list are refreshed at most every kRefreshInterval.
-class CMainFrame : public QMainWindow, private MonitorOutput, private CommPortOwner {
+// with its serial port, whose owner it is. Bytes from the port's reader thread reach the GUI
+// thread in batches and show at once; the view and the list are refreshed at most every
+// kRefreshInterval on the window's clock.
+class CMainFrame : public QMainWindow, public CommPortOwner, private MonitorOutput {
     Q_OBJECT
 public:
     CMainFrame(platform::Profile& profile, platform::Clock& clock = platform::SystemClock::Instance(),
@@ -80,6 +80,10 @@ public:
     void ApplyCommSetting(int portNumber, const LineSettings& line);
     void ShowSelectedFrame(int row, const QString& time);
 
+    // CommPortOwner: from the reader thread (or any thread).
+    void OnPortBytes(std::span<const std::uint8_t> bytes, const ReadStamp& stamp, int portNumber) override;
+    void OnPortError(const std::string& text, int portNumber) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -88,9 +92,6 @@ private:
     void AppendText(const std::string& text) override;
     void AddRow(const FrameColumns& columns) override;
     int RowCount() const override;
-    // CommPortOwner (reader thread)
-    void OnPortBytes(std::span<const std::uint8_t> bytes, int portNumber) override;
-    void OnPortError(const std::string& text, int portNumber) override;
 
     void TakeReceived();
     // A batch from the reader thread came.
@@ -124,11 +125,16 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QAction* m_stopAction = nullptr;
 
+    // The reads the reader thread handed over, not yet assembled.
+    struct Received {
+        std::vector<std::uint8_t> bytes;
+        ReadStamp stamp;
+    };
     std::mutex m_receivedMutex;
-    std::vector<std::uint8_t> m_received; // from the reader thread, not yet assembled
+    std::vector<Received> m_received;
     bool m_taking = false;
     QTimer* m_refreshTimer = nullptr;
-    QElapsedTimer m_sinceRefresh;
+    platform::SteadyTime m_lastRefresh;
 };
 
 } // namespace wistrel

@@ -33,8 +33,14 @@ CMonitorBar::CMonitorBar(QWidget* parent) : QDockWidget(QStringLiteral("Wistrel"
 
 void CMonitorBar::RecallRow(int row)
 {
+    // Rows not shown yet go in above the one asked for, which moves down by as many.
+    const int coming = static_cast<int>(std::min<std::size_t>(m_unshown.size(), kMaxRows));
     Flush();
-    if (row >= 0) {
+    if (row >= 0)
+        row += coming;
+    else
+        row = m_list->CurrentRow();
+    if (row >= 0 && row < RowCount()) {
         m_selectedRow = row;
         m_list->SetCurrentRow(row);
     }

@@ -23,7 +23,8 @@ public:
     void Clear();
     CFrameList* List() const { return m_list; }
     int SelectedRow() const { return m_selectedRow; }
-    // What a right click on `row` does: select it and, for a row the history holds, ask for its frame.
+    // What a right click on `row` (a row as shown, -1 for the highlighted one) does: select it
+    // and, for a row the history holds, ask for its frame.
     void RecallRow(int row);
 
 signals:

@@ -27,7 +27,6 @@ COrvexView::COrvexView(const LogSettings& settings, platform::Clock& clock, QWid
     : RowScrollArea(parent), m_settings(settings), m_clock(clock)
 {
     setObjectName(QStringLiteral("view"));
-    m_lineImages.setMaxCost(kLineImageBytes);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     // Every pixel is painted once: a line image brings its own background, so nothing is filled
@@ -122,12 +121,12 @@ void COrvexView::Flush()
     BarFollowsLater();
     UpdateHorizontalRange();
     if (replaced) {
-        viewport()->update();
+        RepaintOwn(viewport()->rect());
         return;
     }
     const int row = std::max(0, oldLast - FirstRow());
     if (row <= VisibleLines())
-        viewport()->update(QRect(0, row * RowHeight(), viewport()->width(), viewport()->height() - row * RowHeight()));
+        RepaintOwn(QRect(0, row * RowHeight(), viewport()->width(), viewport()->height() - row * RowHeight()));
 }
 
 void COrvexView::ClearText()
@@ -170,7 +169,7 @@ void COrvexView::SetSelection(Place anchor, Place caret)
 {
     m_anchor = anchor;
     m_caret = caret;
-    viewport()->update();
+    RepaintOwn(viewport()->rect());
 }
 
 void COrvexView::SelectAll()
@@ -270,38 +269,12 @@ int COrvexView::DrawPlainLine(QPainter& painter, QPoint topLeft, std::string_vie
         bytes.remove_suffix(1);
     if (bytes.empty())
         return 0; // the background is all there is
-    if (!AsciiGlyphs::IsPlain(bytes))
-        return -1;
-    const qreal ratio = viewport()->devicePixelRatioF();
-    if (ratio != m_lineImageRatio) { // moved to a screen of another pixel density
-        m_lineImages.clear();
-        m_lineImageRatio = ratio;
-    }
-    const QByteArray key(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    if (const QImage* image = m_lineImages.object(key)) {
-        painter.drawImage(topLeft, *image);
-        return qRound(image->deviceIndependentSize().width());
-    }
-    // Lines come back again and again (separators, header lines): each is drawn once, then copied.
-    const int characters = static_cast<int>(bytes.size() - static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r')));
-    const int width = (characters + 1) * m_charWidth;
-    QImage image(QSize(width, RowHeight()) * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(palette().color(QPalette::Base));
-    {
-        QPainter linePainter(&image);
-        linePainter.setPen(palette().color(QPalette::Text));
-        if (!m_glyphs.Draw(linePainter, QPointF(0, m_ascent), bytes))
-            return -1;
-    }
-    painter.drawImage(topLeft, image);
-    const auto cost = static_cast<qsizetype>(image.sizeInBytes());
-    m_lineImages.insert(key, new QImage(std::move(image)), cost);
-    return width;
+    return m_lineImages.Draw(painter, topLeft, bytes, m_glyphs, palette(), RowHeight(), m_ascent, m_charWidth);
 }
 
 void COrvexView::paintEvent(QPaintEvent* event)
 {
+    BeginRowPaint(event->region());
     QPainter painter(viewport());
     const QRect area = event->rect();
     const int width = viewport()->width();
@@ -318,7 +291,12 @@ void COrvexView::paintEvent(QPaintEvent* event)
         const int line = first + row;
         const int top = row * lineHeight;
         if (line >= lines) {
-            painter.fillRect(QRect(0, top, width, area.bottom() + 1 - top), base);
+            // below the last line: what was drawn there before goes
+            for (; row <= area.bottom() / lineHeight; ++row) {
+                if (const int stale = StaleRight(row); stale > 0)
+                    painter.fillRect(QRect(0, row * lineHeight, stale, lineHeight), base);
+                SetDrawn(row, 0);
+            }
             break;
         }
         const bool selected = from != to && line >= from.line && line <= to.line;
@@ -326,17 +304,23 @@ void COrvexView::paintEvent(QPaintEvent* event)
             std::string_view bytes = m_text.Line(static_cast<std::size_t>(line));
             if (current && line == m_shownLines - 1)
                 bytes = bytes.substr(0, m_shownLastLength);
+            // a line already there as it is (repeated traffic) is left alone
+            if (ShowsAlready(row, bytes))
+                continue;
             const int covered = DrawPlainLine(painter, QPoint(left, top), bytes);
             if (covered >= 0) {
                 if (left > 0)
                     painter.fillRect(QRect(0, top, left, lineHeight), base);
+                // right of the line, only what an earlier line left there
                 const int right = std::max(0, left + covered);
-                if (right < width)
-                    painter.fillRect(QRect(right, top, width - right, lineHeight), base);
+                if (const int stale = StaleRight(row); right < stale)
+                    painter.fillRect(QRect(right, top, stale - right, lineHeight), base);
+                SetDrawn(row, right, bytes);
                 continue;
             }
         }
         painter.fillRect(QRect(0, top, width, lineHeight), base);
+        SetDrawn(row, width);
         const QString text = LineText(line);
         painter.drawText(QPoint(left, top + m_ascent), text);
         if (!selected)
@@ -442,7 +426,7 @@ void COrvexView::changeEvent(QEvent* event)
 {
     RowScrollArea::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
-        m_lineImages.clear();
+        m_lineImages.Clear();
     if (event->type() == QEvent::FontChange) {
         UpdateMetrics();
         m_widestLine = 0;

@@ -1,7 +1,4 @@
 #pragma once
-#include <QByteArray>
-#include <QCache>
-#include <QImage>
 #include <string>
 #include <string_view>
 
@@ -93,9 +90,7 @@ private:
     int m_ascent = 0;
     int m_charWidth = 1;
     AsciiGlyphs m_glyphs;
-    static constexpr qsizetype kLineImageBytes = 4 << 20;
-    QCache<QByteArray, QImage> m_lineImages; // drawn lines by their text
-    qreal m_lineImageRatio = 1;
+    TextImages m_lineImages{4 << 20};
     Place m_anchor, m_caret;
     bool m_selecting = false;
     QMenu* m_menu = nullptr;

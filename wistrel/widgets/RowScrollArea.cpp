@@ -1,15 +1,19 @@
 #include "wistrel/widgets/RowScrollArea.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 
 namespace wistrel {
 namespace {
+
+constexpr int kUnknown = std::numeric_limits<int>::max();
 
 // A scroll bar that repaints only when what it shows changes. Over thousands of rows that keep
 // coming its handle mostly stays put to the pixel, and drawing a bar costs far more than a row.
@@ -88,7 +92,11 @@ RowScrollArea::RowScrollArea(QWidget* parent) : QAbstractScrollArea(parent)
     verticalScrollBar()->installEventFilter(this);
 }
 
-void RowScrollArea::SetRowHeight(int height) { m_rowHeight = std::max(1, height); }
+void RowScrollArea::SetRowHeight(int height)
+{
+    m_rowHeight = std::max(1, height);
+    ForgetDrawn();
+}
 
 int RowScrollArea::VisibleRowCount() const { return std::max(1, viewport()->height() / m_rowHeight); }
 
@@ -126,13 +134,121 @@ void RowScrollArea::ScrollRowsTo(int first)
     const int moved = first - m_first;
     m_first = first;
     if (std::abs(moved) >= VisibleRowCount())
-        viewport()->update();
+        RepaintOwn(viewport()->rect());
     else if (moved != 0)
-        viewport()->scroll(0, -moved * m_rowHeight);
+        MoveRows(-moved);
+}
+
+int RowScrollArea::SlotCount() const { return (viewport()->height() + m_rowHeight - 1) / m_rowHeight; }
+
+void RowScrollArea::ForgetDrawn() { m_drawn.assign(static_cast<std::size_t>(SlotCount()), Drawn{}); }
+
+void RowScrollArea::MoveRows(int rows)
+{
+    viewport()->scroll(0, rows * m_rowHeight);
+    // What stays in sight moves with the rows; the slots that come into sight still hold what
+    // was drawn there before. A partial last slot brings only part of a row along.
+    const int count = SlotCount();
+    if (static_cast<int>(m_drawn.size()) != count)
+        ForgetDrawn();
+    std::vector<Drawn> before = m_drawn;
+    const bool partial = viewport()->height() % m_rowHeight != 0;
+    for (int slot = 0; slot < count; ++slot) {
+        const int from = slot - rows;
+        if (from < 0 || from >= count)
+            continue;
+        Drawn& drawn = m_drawn[static_cast<std::size_t>(slot)];
+        if (rows < 0 && partial && from == count - 1) {
+            drawn.right = std::max(before[static_cast<std::size_t>(from)].right, drawn.right);
+            drawn.content.reset();
+        } else {
+            drawn = std::move(before[static_cast<std::size_t>(from)]);
+        }
+    }
+    const int height = std::min(std::abs(rows) * m_rowHeight, viewport()->height());
+    m_ownRepaint += QRect(0, rows > 0 ? 0 : viewport()->height() - height, viewport()->width(), height);
+}
+
+void RowScrollArea::RepaintOwn(const QRect& rect)
+{
+    m_ownRepaint += rect;
+    viewport()->update(rect);
+}
+
+void RowScrollArea::BeginRowPaint(const QRegion& region)
+{
+    if (static_cast<int>(m_drawn.size()) != SlotCount())
+        ForgetDrawn();
+    m_paintRegion = region;
+    m_overOwn = region.subtracted(m_ownRepaint).isEmpty();
+    m_ownRepaint = QRegion();
+}
+
+const RowScrollArea::Drawn* RowScrollArea::OwnSlot(int slot) const
+{
+    return m_overOwn && slot >= 0 && slot < static_cast<int>(m_drawn.size()) ? &m_drawn[static_cast<std::size_t>(slot)]
+                                                                              : nullptr;
+}
+
+int RowScrollArea::StaleRight(int slot) const
+{
+    const Drawn* drawn = OwnSlot(slot);
+    return drawn ? std::min(viewport()->width(), drawn->right) : viewport()->width();
+}
+
+bool RowScrollArea::ShowsAlready(int slot, std::string_view content) const
+{
+    const Drawn* drawn = OwnSlot(slot);
+    return drawn && drawn->right != kUnknown && drawn->content && *drawn->content == content;
+}
+
+void RowScrollArea::SetDrawn(int slot, int right, std::optional<std::string_view> content)
+{
+    if (slot < 0 || slot >= static_cast<int>(m_drawn.size()))
+        return;
+    Drawn& drawn = m_drawn[static_cast<std::size_t>(slot)];
+    // Only a paint over this area's own drawing is known to reach the screen whole (a grab paints
+    // elsewhere): any other only widens what a slot may hold.
+    const QRect strip = QRect(0, slot * m_rowHeight, viewport()->width(), m_rowHeight) & viewport()->rect();
+    const bool whole = m_overOwn && (m_paintRegion.rectCount() == 1 ? m_paintRegion.boundingRect().contains(strip)
+                                                                    : QRegion(strip).subtracted(m_paintRegion).isEmpty());
+    drawn.right = whole ? right : std::max(drawn.right, right);
+    if (whole && content)
+        drawn.content.emplace(*content);
+    else
+        drawn.content.reset();
+}
+
+void RowScrollArea::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    ForgetDrawn();
+}
+
+void RowScrollArea::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    ForgetDrawn();
+    // A window that changes its size gets a new backing store, whether or not this area resizes.
+    if (window() != m_window) {
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window();
+        m_window->installEventFilter(this);
+    }
+}
+
+void RowScrollArea::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        ForgetDrawn();
 }
 
 bool RowScrollArea::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_window && event->type() == QEvent::Resize)
+        ForgetDrawn();
     if (watched == verticalScrollBar() && m_barTimer->isActive() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel ||
          event->type() == QEvent::KeyPress))
@@ -143,8 +259,10 @@ bool RowScrollArea::eventFilter(QObject* watched, QEvent* event)
 void RowScrollArea::scrollContentsBy(int dx, int dy)
 {
     // the horizontal bar counts pixels; the vertical one counts rows and may lag behind the first row
-    if (dx != 0)
+    if (dx != 0) {
         viewport()->scroll(dx, 0);
+        ForgetDrawn();
+    }
     if (dy != 0 && !m_syncing)
         ScrollRowsTo(verticalScrollBar()->value());
 }

@@ -1,22 +1,26 @@
 // Wistrel benchmarks (not tests):
 //   wistrel_bench decode [--frames N]
 //       frames decoded per second on a generated capture
-//   wistrel_bench line [--seconds S] [--baud N] [--minimal]
-//       the monitor window, maximised as the program shows it, against dnp3-stream-sim in another
-//       process pacing the line: the share of a core we use (GUI thread and the others), frames
-//       per second, the backlog and how far behind the line the list and the view show a frame.
-//       Without --baud: minimal frames at 115200 baud, then the mixed sample frames at 9600.
+//   tests/tools/with-x-server.sh -- wistrel_bench line [--seconds S] [--baud N] [--mixed]
+//       the monitor window on an X server, maximised as the program shows it, against
+//       dnp3-stream-sim in another process pacing a saturated line: the share of a core the whole
+//       process uses (GUI thread and the others) over wall time, frames per second, the backlog,
+//       how far the time shown for each frame is off the time its last byte left the peer, and
+//       how far behind the line the list and the view show a frame. Without --baud: minimal
+//       frames at 9600 baud, then at 115200; --mixed sends the sample frames instead.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 #include <sys/resource.h>
@@ -68,6 +72,27 @@ long long MonotonicNs()
         .count();
 }
 
+constexpr long long kDayMs = 24LL * 3600 * 1000;
+
+// Milliseconds since local midnight of a wall-clock time in ns, as the list's time column counts.
+long long LocalMsOfDay(long long wallNs)
+{
+    const std::time_t seconds = static_cast<std::time_t>(wallNs / 1'000'000'000);
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    return ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + (wallNs / 1'000'000) % 1000;
+}
+
+// "HH:MM:SS:mmm" as milliseconds since midnight; -1 for another text.
+long long ShownMsOfDay(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 4)
+        return -1;
+    return ((parts[0].toLongLong() * 60 + parts[1].toLongLong()) * 60 + parts[2].toLongLong()) * 1000 +
+           parts[3].toLongLong();
+}
+
 struct Scenario {
     int baud;
     bool minimal;
@@ -79,6 +104,32 @@ struct Shown {
     int newest;
     long long at;
 };
+
+struct Sent {
+    long long steadyNs;
+    long long wallNs;
+};
+
+double At(const std::vector<double>& sorted, double q)
+{
+    return sorted.empty() ? 0.0 : sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))];
+}
+
+// The window as the program shows it: maximised, once the window manager has made it so.
+bool ShowMaximised(QWidget& window)
+{
+    window.showMaximized();
+    const QSize screen = window.screen()->availableGeometry().size();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (window.isMaximized() && window.frameGeometry().width() >= screen.width() &&
+            window.frameGeometry().height() >= screen.height() - 8)
+            return true;
+    }
+    return false;
+}
 
 int RunScenario(const Scenario& scenario, int seconds)
 {
@@ -100,21 +151,26 @@ int RunScenario(const Scenario& scenario, int seconds)
     profile.WriteString(QStringLiteral("Communication"), QStringLiteral("Device1"), device);
 
     wistrel::CMainFrame frame(profile);
-    frame.showMaximized();
+    if (!ShowMaximised(frame))
+        std::fprintf(stderr, "line: the window manager did not maximise the window\n");
     frame.ApplyCommSetting(1, {scenario.baud, 'N', 8, 1});
     if (!frame.IsPortOpen()) {
         std::fprintf(stderr, "line: the port did not open\n");
         return 1;
     }
     const char* kind = scenario.minimal ? "minimal frames (18-byte envelopes)" : "the mixed sample frames";
-    std::printf("line: %s at %d baud, window %dx%d, %d s\n", kind, scenario.baud, frame.width(), frame.height(), seconds);
+    const QRect placed = frame.frameGeometry();
+    std::printf("line: %s at %d baud, window %dx%d on a %dx%d screen (%s), %d s\n", kind, scenario.baud,
+                placed.width(), placed.height(), frame.screen()->size().width(), frame.screen()->size().height(),
+                frame.isMaximized() ? "maximised" : "not maximised", seconds);
     std::fflush(stdout);
 
+    wistrel::CFrameList* list = frame.FrameBar()->List();
     std::vector<Shown> shown;
     int lastTop = -1;
     bool measuring = false;
     QObject::connect(&frame, &wistrel::CMainFrame::refreshed, [&] {
-        const QString top = frame.FrameBar()->List()->Text(0, 0);
+        const QString top = list->Text(0, 0);
         if (top.isEmpty())
             return;
         const int newest = top.toInt();
@@ -122,6 +178,20 @@ int RunScenario(const Scenario& scenario, int seconds)
             shown.push_back({lastTop + 1, newest, MonotonicNs()});
         lastTop = newest;
     });
+    // The time column of every frame shown while measuring, by sequence number: read from the
+    // list once a second, down to the rows read before (the list keeps the last 1000).
+    std::map<int, QString> times;
+    int timesTop = -1;
+    const auto readTimes = [&] {
+        const int top = list->Text(0, 0).toInt();
+        for (int row = 0; row < list->RowCount(); ++row) {
+            const int sequence = list->Text(row, 0).toInt();
+            if (sequence == timesTop)
+                break;
+            times.emplace(sequence, list->Text(row, 1));
+        }
+        timesTop = top;
+    };
 
     frame.OnStartMonitor();
     QElapsedTimer clock;
@@ -146,9 +216,11 @@ int RunScenario(const Scenario& scenario, int seconds)
             guiStart = CpuSeconds(RUSAGE_THREAD);
             framesStart = lastFrames = frames;
             startMs = lastMs = ms;
+            timesTop = list->Text(0, 0).toInt();
             return;
         }
         worstPending = std::max(worstPending, frame.PendingBytes());
+        readTimes();
         if (ms - lastMs < 5000)
             return;
         const double cpu = CpuSeconds();
@@ -163,7 +235,7 @@ int RunScenario(const Scenario& scenario, int seconds)
         if (ms - startMs >= seconds * 1000)
             loop.quit();
     });
-    sample.start(100); // the sampling itself is part of what is measured, and small
+    sample.start(1000); // the sampling itself is part of what is measured, and small
     loop.exec();
     const double span = (clock.elapsed() - startMs) / 1000.0;
     const double process = CpuSeconds() - cpuStart;
@@ -176,25 +248,42 @@ int RunScenario(const Scenario& scenario, int seconds)
     peer.waitForFinished(5000);
 
     // the sequence numbers of one run stay below 65536
-    std::map<int, long long> sent;
+    std::map<int, Sent> sent;
     QFile file(stamps);
     if (file.open(QIODevice::ReadOnly))
         while (!file.atEnd()) {
             const QList<QByteArray> parts = file.readLine().trimmed().split(' ');
-            if (parts.size() == 2)
-                sent[parts[0].toInt()] = parts[1].toLongLong();
+            if (parts.size() == 3)
+                sent[parts[0].toInt()] = {parts[1].toLongLong(), parts[2].toLongLong()};
         }
     std::vector<double> worstPerRefresh, newestPerRefresh;
     for (const Shown& s : shown) {
         const auto first = sent.find(s.firstNew), newest = sent.find(s.newest);
         if (first != sent.end())
-            worstPerRefresh.push_back((s.at - first->second) / 1e6);
+            worstPerRefresh.push_back((s.at - first->second.steadyNs) / 1e6);
         if (newest != sent.end())
-            newestPerRefresh.push_back((s.at - newest->second) / 1e6);
+            newestPerRefresh.push_back((s.at - newest->second.steadyNs) / 1e6);
+    }
+    // the time shown against the time the frame's last byte left the peer
+    std::vector<double> timeErrors;
+    long long late = 0, early = 0;
+    for (const auto& [sequence, text] : times) {
+        const auto out = sent.find(sequence);
+        const long long shownMs = ShownMsOfDay(text);
+        if (out == sent.end() || shownMs < 0)
+            continue;
+        long long error = shownMs - LocalMsOfDay(out->second.wallNs);
+        if (error > kDayMs / 2)
+            error -= kDayMs;
+        else if (error < -kDayMs / 2)
+            error += kDayMs;
+        (error < 0 ? early : late) += error != 0;
+        timeErrors.push_back(static_cast<double>(std::llabs(error)));
     }
     std::sort(worstPerRefresh.begin(), worstPerRefresh.end());
     std::sort(newestPerRefresh.begin(), newestPerRefresh.end());
-    const auto at = [](const std::vector<double>& v, double q) { return v.empty() ? 0.0 : v[static_cast<std::size_t>(q * (v.size() - 1))]; };
+    std::sort(timeErrors.begin(), timeErrors.end());
+    const auto within = std::count_if(timeErrors.begin(), timeErrors.end(), [](double e) { return e <= 10; });
     double mean = 0;
     for (double d : worstPerRefresh)
         mean += d / worstPerRefresh.size();
@@ -204,26 +293,34 @@ int RunScenario(const Scenario& scenario, int seconds)
     if (scenario.minimal)
         std::printf(" (%.1f %% of the line)", 100.0 * frames / span / lineRate);
     std::printf(", %llu sync rejects\n", static_cast<unsigned long long>(rejects));
-    std::printf("  CPU: %.2f %% of a core (GUI thread %.2f %%, reader and others %.2f %%)\n", 100.0 * process / span,
-                100.0 * gui / span, 100.0 * (process - gui) / span);
+    std::printf("  CPU: %.2f %% of a core, whole process over wall time (GUI thread %.2f %%, reader and others %.2f %%)\n",
+                100.0 * process / span, 100.0 * gui / span, 100.0 * (process - gui) / span);
+    std::printf("  frame time shown vs its last byte leaving the peer, over %zu frames: median %.0f ms, 99 %% %.0f ms, "
+                "worst %.0f ms; %lld within 10 ms (%lld early, %lld late)\n",
+                timeErrors.size(), At(timeErrors, 0.5), At(timeErrors, 0.99), At(timeErrors, 1.0),
+                static_cast<long long>(within), early, late);
     std::printf("  backlog: at most %zu bytes handed over and not yet decoded at a sample\n", worstPending);
     std::printf("  list and view behind the line, over %zu refreshes: oldest new frame mean %.0f ms, 99 %% %.0f ms, "
                 "worst %.0f ms; newest frame median %.0f ms\n",
-                worstPerRefresh.size(), mean, at(worstPerRefresh, 0.99), at(worstPerRefresh, 1.0),
-                at(newestPerRefresh, 0.5));
+                worstPerRefresh.size(), mean, At(worstPerRefresh, 0.99), At(worstPerRefresh, 1.0),
+                At(newestPerRefresh, 0.5));
     std::fflush(stdout);
-    return frames > 0 ? 0 : 1;
+    return frames > 0 && !timeErrors.empty() ? 0 : 1;
 }
 
-int Line(int argc, char** argv, int seconds, int baud, bool minimal)
+int Line(int argc, char** argv, int seconds, int baud, bool mixed)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        std::fprintf(stderr, "line: measures the window on an X server: tests/tools/with-x-server.sh -- %s line\n",
+                     argv[0]);
+        return 2;
+    }
     std::vector<Scenario> scenarios;
     if (baud > 0)
-        scenarios.push_back({baud, minimal});
+        scenarios.push_back({baud, !mixed});
     else
-        scenarios = {{115200, true}, {9600, false}};
+        scenarios = {{9600, !mixed}, {115200, !mixed}};
     int result = 0;
     for (const Scenario& scenario : scenarios)
         result |= RunScenario(scenario, seconds);
@@ -236,7 +333,7 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "decode";
     int frames = 0, seconds = 30, baud = 0;
-    bool minimal = false;
+    bool mixed = false;
     for (int i = 2; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--frames") && hasValue)
@@ -245,13 +342,13 @@ int main(int argc, char** argv)
             seconds = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--baud") && hasValue)
             baud = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--minimal"))
-            minimal = true;
+        else if (!std::strcmp(argv[i], "--mixed"))
+            mixed = true;
     }
     if (mode == "decode")
         return Decode(frames > 0 ? frames : 200000);
     if (mode == "line")
-        return Line(argc, argv, seconds > 0 ? seconds : 30, baud, minimal);
-    std::fprintf(stderr, "usage: wistrel_bench decode [--frames N] | line [--seconds S] [--baud N] [--minimal]\n");
+        return Line(argc, argv, seconds > 0 ? seconds : 30, baud, mixed);
+    std::fprintf(stderr, "usage: wistrel_bench decode [--frames N] | line [--seconds S] [--baud N] [--mixed]\n");
     return 2;
 }

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "Dnp3Frames.h"
 #include "Dnp3StreamSim.h"
 #include "wistrel/core/CCommPort.h"
 #include "wistrel/core/CFrameCapture.h"
@@ -17,14 +18,16 @@ namespace {
 
 using namespace std::chrono_literals;
 using wistrel::CCommPort;
+using wistrel::CFrameCapture;
 using wistrel::LineSettings;
 
 class RecordingOwner final : public wistrel::CommPortOwner {
 public:
-    void OnPortBytes(std::span<const std::uint8_t> bytes, int) override
+    void OnPortBytes(std::span<const std::uint8_t> bytes, const wistrel::ReadStamp& stamp, int) override
     {
         std::lock_guard lock(mutex);
         received.insert(received.end(), bytes.begin(), bytes.end());
+        reads.push_back({{bytes.begin(), bytes.end()}, stamp});
         ++deliveries;
         changed.notify_all();
     }
@@ -44,10 +47,16 @@ public:
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, timeout, [&] { return received.size() >= count; });
     }
+    bool WaitReads(std::size_t count, std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, timeout, [&] { return reads.size() >= count; });
+    }
 
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::uint8_t> received;
+    std::vector<std::pair<std::vector<std::uint8_t>, wistrel::ReadStamp>> reads;
     int deliveries = 0;
     std::vector<std::string> errors;
 };
@@ -88,6 +97,102 @@ struct Pty {
     int master = -1, slave = -1;
     std::string path;
 };
+
+// The frame list as the monitor fills it: the time column of each row, newest first.
+class TimesOutput final : public wistrel::MonitorOutput {
+public:
+    void AppendText(const std::string&) override {}
+    void AddRow(const wistrel::FrameColumns& columns) override { times.insert(times.begin(), columns[1]); }
+    int RowCount() const override { return static_cast<int>(times.size()); }
+    std::vector<std::string> times;
+};
+
+// 2000-09-21 14:05:09.042 UTC
+platform::WallTime T0() { return platform::WallTime(std::chrono::milliseconds(969545109042LL)); }
+
+TEST(CommPort, CharacterTimeCountsStartParityAndStopBits)
+{
+    EXPECT_EQ(wistrel::CharacterTime({9600, 'N', 8, 1}), std::chrono::nanoseconds(1'041'666));
+    EXPECT_EQ(wistrel::CharacterTime({115200, 'N', 8, 1}), std::chrono::nanoseconds(86'805));
+    EXPECT_EQ(wistrel::CharacterTime({9600, 'E', 7, 2}), std::chrono::nanoseconds(1'145'833));
+}
+
+// A byte of a read ended on the line the wire time of the bytes after it before the read, and
+// not before the read ahead of it.
+TEST(CommPort, ByteOfAReadIsTimedBackFromTheRead)
+{
+    using namespace std::chrono;
+    const wistrel::ReadStamp stamp{T0() + milliseconds(100), T0() + milliseconds(40), milliseconds(2), 50};
+    struct Case {
+        std::size_t index;
+        milliseconds after; // from T0
+    };
+    for (const Case c : {Case{49, 100ms}, Case{48, 98ms}, Case{30, 62ms}, Case{20, 42ms}, Case{19, 40ms},
+                         Case{0, 40ms}})
+        EXPECT_EQ(stamp.ByteTime(c.index), T0() + c.after) << "byte " << c.index;
+}
+
+// The reader notes the time of each read: the frames of one read carry the times their last
+// bytes came off the line, not one time for the batch.
+TEST(CommPort, FramesOfOneReadKeepTheirOwnTimes)
+{
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    platform::FakeClock clock(T0());
+    Pty pty;
+    wistrel::CFrameCapture capture(clock);
+    TimesOutput output;
+    capture.SetOutput(&output);
+    RecordingOwner owner;
+    ASSERT_FALSE(capture.Port().InitPort(&owner, 1, pty.path, {9600, 'N', 8, 1}));
+    ASSERT_TRUE(capture.Port().StartMonitoring());
+    const std::uint8_t noise = 0x5A;
+    ASSERT_EQ(::write(pty.master, &noise, 1), 1);
+    ASSERT_TRUE(owner.WaitReads(1, 5s)); // a read at T0; the reader now gathers on the clock
+    std::vector<std::uint8_t> three;
+    for (std::uint16_t sequence = 1; sequence <= 3; ++sequence) {
+        const auto envelope = dnp3sim::Envelope(sequence, dnp3sim::MinimalFrame()); // 18 bytes
+        three.insert(three.end(), envelope.begin(), envelope.end());
+    }
+    ASSERT_EQ(::write(pty.master, three.data(), three.size()), static_cast<ssize_t>(three.size()));
+    clock.Advance(CCommPort::kGatherTime);
+    ASSERT_TRUE(owner.WaitBytes(1 + three.size(), 5s));
+    capture.Port().ClosePort();
+
+    ASSERT_EQ(owner.reads.size(), 2u);
+    for (const auto& [bytes, stamp] : owner.reads)
+        capture.OnBytes(bytes, stamp);
+    // the frames before the last ended 18 and 36 characters (18.75 and 37.5 ms at 9600 baud)
+    // before the read
+    const platform::WallTime read = T0() + CCommPort::kGatherTime;
+    EXPECT_EQ(output.times, (std::vector<std::string>{CFrameCapture::TimeText(read),
+                                                      CFrameCapture::TimeText(read - 18750us),
+                                                      CFrameCapture::TimeText(read - 37500us)}));
+}
+
+// After a read that brought bytes the reader lets the line gather for 100 ms on its clock before
+// it reads again: a window refreshes once per batch, ten times a second on a busy line.
+TEST(CommPort, ReaderLetsTheLineGatherBetweenReads)
+{
+    platform::FakeClock clock(T0());
+    Pty pty;
+    CCommPort port(clock);
+    RecordingOwner owner;
+    ASSERT_FALSE(port.InitPort(&owner, 1, pty.path, {9600, 'N', 8, 1}));
+    ASSERT_TRUE(port.StartMonitoring());
+    const std::uint8_t byte = 0x5A;
+    ASSERT_EQ(::write(pty.master, &byte, 1), 1);
+    ASSERT_TRUE(owner.WaitReads(1, 5s));
+    ASSERT_EQ(::write(pty.master, &byte, 1), 1);
+    // the clock moves on in small steps until the reader has read the second byte
+    for (int step = 0; step < 100 && !owner.WaitReads(2, 20ms); ++step)
+        clock.Advance(5ms);
+    port.ClosePort();
+    ASSERT_EQ(owner.reads.size(), 2u);
+    const auto apart = owner.reads[1].second.at - owner.reads[0].second.at;
+    EXPECT_GE(apart, 100ms);
+    EXPECT_EQ(owner.reads[1].second.previous, owner.reads[0].second.at);
+}
 
 TEST(CommPort, ConfigTextNamesTheLineSettings)
 {

@@ -6,6 +6,7 @@
 
 #include "Dnp3Frames.h"
 #include "support/Hex.h"
+#include "testing/ScriptedPromptService.h"
 #include "wistrel/core/CFrameCapture.h"
 
 namespace {
@@ -199,9 +200,12 @@ TEST_F(FrameCaptureTest, ListKeeps1000RowsAndHistoryStillFollowsIt)
 
 TEST_F(FrameCaptureTest, WithoutAViewTheTextIsDroppedWithAMessage)
 {
+    platform::ScriptedPromptService prompts;
+    platform::ScopedPrompts scoped(prompts);
     capture.SetOutput(nullptr);
     Feed(Bytes{0x5A});
     EXPECT_TRUE(output.appended.empty());
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Could not add string!"});
 }
 
 TEST(FrameAssembler, CountsEveryKindOfRejection)

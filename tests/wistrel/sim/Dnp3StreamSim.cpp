@@ -182,11 +182,14 @@ void Dnp3StreamSim::Serve()
         m_outAt += static_cast<std::size_t>(n);
         m_bytesSent += static_cast<std::uint64_t>(n);
         if (m_outAt >= m_out.size()) {
-            if (m_stamps)
-                std::fprintf(m_stamps, "%u %lld\n", static_cast<unsigned>(m_outSequence),
-                             static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                        Clock::now().time_since_epoch())
-                                                        .count()));
+            if (m_stamps) {
+                const auto ns = [](auto time) {
+                    return static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
+                };
+                std::fprintf(m_stamps, "%u %lld %lld\n", static_cast<unsigned>(m_outSequence), ns(Clock::now()),
+                             ns(std::chrono::system_clock::now()));
+            }
             ++m_sentThisRun;
             std::lock_guard lock(m_mutex);
             ++m_envelopesSent;

@@ -21,8 +21,9 @@ struct StreamOptions {
     bool minimal = false;     // only header blocks (the shortest envelopes)
     std::uint64_t frames = 0; // envelopes per start command; 0: until stopped
     bool noise = false;       // a noise byte before every tenth envelope
-    // When set: a line "<sequence> <steady clock ns>" per envelope, written as its last byte
-    // leaves, so a benchmark can tell how far behind the line a program shows it.
+    // When set: a line "<sequence> <steady clock ns> <wall clock ns>" per envelope, written as
+    // its last byte leaves, so a benchmark can tell how far behind the line a program shows it
+    // and how well it times it.
     std::string stampsPath;
 };
 

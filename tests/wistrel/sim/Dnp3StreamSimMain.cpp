@@ -15,7 +15,8 @@ void Usage()
                  "--minimal   sends only header blocks (18-byte envelopes)\n"
                  "--frames N  stops after N envelopes per start command (default: until Stop)\n"
                  "--noise     puts a noise byte before every tenth envelope\n"
-                 "--stamps F  writes \"<sequence> <monotonic ns>\" to F as each envelope's last byte leaves\n"
+                 "--stamps F  writes \"<sequence> <monotonic ns> <wall-clock ns>\" to F as each envelope's\n"
+                 "            last byte leaves\n"
                  "The first line of output is the device path for [Communication] Device1 of Wistrel.\n";
 }
 

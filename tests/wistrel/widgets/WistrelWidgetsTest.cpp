@@ -4,8 +4,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QBackingStore>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,6 +81,52 @@ QString ShownText(CMainFrame& frame)
     return frame.View()->ShownText();
 }
 
+// Three minimal frames (18-byte envelopes) numbered from `first`.
+dnp3sim::Bytes ThreeMinimalFrames(int first)
+{
+    dnp3sim::Bytes bytes;
+    for (int i = 0; i < 3; ++i) {
+        const auto envelope = dnp3sim::Envelope(static_cast<std::uint16_t>(first + i), dnp3sim::MinimalFrame());
+        bytes.insert(bytes.end(), envelope.begin(), envelope.end());
+    }
+    return bytes;
+}
+
+// 2000-09-21 14:05:09.042 UTC
+platform::WallTime T0() { return platform::WallTime(std::chrono::milliseconds(969545109042LL)); }
+
+// What the reader thread hands over for one read at `at`, the read before it at `previous`.
+void HandOver(CMainFrame& frame, const dnp3sim::Bytes& bytes, platform::WallTime at, platform::WallTime previous,
+              int baudRate = 9600)
+{
+    const wistrel::ReadStamp stamp{at, previous, wistrel::CharacterTime({baudRate, 'N', 8, 1}), bytes.size()};
+    static_cast<wistrel::CommPortOwner&>(frame).OnPortBytes(bytes, stamp, 1);
+}
+
+// Where a click pages a scroll bar towards its end (or its start).
+QPoint PageArea(QScrollBar* bar, bool towardsEnd)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    return bar->style()
+        ->subControlRect(QStyle::CC_ScrollBar, &option,
+                         towardsEnd ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage, bar)
+        .center();
+}
+
+// What the window's backing store holds of a widget: what is on screen.
+QImage OnScreen(QWidget* widget)
+{
+    const auto* store = dynamic_cast<const QImage*>(widget->window()->backingStore()->paintDevice());
+    return store ? store->copy(QRect(widget->mapTo(widget->window(), QPoint()), widget->size())) : QImage();
+}
+
 // The area a widget repainted, from its paint events.
 class PaintedArea final : public QObject {
 public:
@@ -146,6 +196,7 @@ private slots:
         CMainFrame frame(*m_profile);
         for (int i = 1; i <= 120; ++i)
             Feed(frame, Numbered(i));
+        List(frame);
         frame.FrameBar()->RecallRow(99);
         wistrel::CSelectedFrameDlg* dialog = frame.SelectedFrameDialog();
         QVERIFY(dialog);
@@ -169,6 +220,168 @@ private slots:
         QTRY_VERIFY(!frame.SelectedFrameDialog());
         frame.FrameBar()->RecallRow(5);
         QVERIFY(frame.SelectedFrameDialog());
+    }
+
+    // A right click on a row in sight recalls that row's frame however the list was scrolled:
+    // the list keeps its place by row number while frames come in above, as a list control does.
+    void rightClickRecallsItsRowAfterScrolling_data()
+    {
+        QTest::addColumn<QString>("scrolling");
+        QTest::addColumn<bool>("duringCapture");
+        for (const char* scrolling : {"wheel", "scroll bar", "keys"})
+            for (const bool during : {true, false})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(scrolling),
+                                                                     during ? "during a capture" : "after it")))
+                    << QString::fromLatin1(scrolling) << during;
+    }
+
+    void rightClickRecallsItsRowAfterScrolling()
+    {
+        QFETCH(QString, scrolling);
+        QFETCH(bool, duringCapture);
+        CMainFrame frame(*m_profile);
+        frame.resize(1000, 800);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        wistrel::CFrameList* list = frame.FrameBar()->List();
+        int sequence = 0;
+        // frames as a busy line brings them: a few per refresh
+        const auto capture = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                Feed(frame, Numbered(++sequence));
+                if (sequence % 3 == 0)
+                    frame.Refresh();
+            }
+            frame.Refresh();
+            QApplication::processEvents();
+        };
+        // steps > 0 scroll towards older frames; the keys go back with Home
+        const auto scroll = [&](int steps, int framesBetween) {
+            if (scrolling == QLatin1String("keys") && steps < 0) {
+                QTest::keyClick(list, Qt::Key_Home);
+                capture(framesBetween);
+                return;
+            }
+            for (int i = 0; i < std::abs(steps); ++i) {
+                if (scrolling == QLatin1String("wheel")) {
+                    const QPoint at = list->viewport()->rect().center();
+                    QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, steps > 0 ? -120 : 120),
+                                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(list->viewport(), &wheel);
+                } else if (scrolling == QLatin1String("scroll bar")) {
+                    QScrollBar* bar = list->verticalScrollBar();
+                    list->SyncScrollBars(); // as it stands a second after the last rows came
+                    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, PageArea(bar, steps > 0));
+                } else {
+                    QTest::keyClick(list, steps > 0 ? Qt::Key_PageDown : Qt::Key_PageUp);
+                }
+                capture(framesBetween);
+            }
+        };
+        list->setFocus();
+        capture(40);
+        scroll(5, duringCapture ? 10 : 0);
+        QVERIFY(list->FirstVisibleRow() > 0);
+        capture(150); // the capture goes on while the older frames are looked at
+        scroll(-15, duringCapture ? 10 : 0);
+
+        const int row = list->FirstVisibleRow() + 2;
+        QVERIFY2(row < wistrel::kHistorySize, qPrintable(QString::number(row)));
+        const QPoint at = list->viewport()->mapTo(&frame, list->RowRect(row).center());
+        QTest::mouseClick(frame.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        QTRY_VERIFY(frame.SelectedFrameDialog());
+        QCOMPARE(frame.FrameBar()->SelectedRow(), row);
+        QCOMPARE(list->CurrentRow(), row);
+        QCOMPARE(frame.SelectedFrameDialog()->FrameText().toStdString(), frame.Monitor().History(row));
+        QCOMPARE(frame.SelectedFrameDialog()->windowTitle(), QStringLiteral("수신시각 : ") + list->Text(row, 1));
+
+        // the Menu key (a context menu event from the keyboard) and Shift+F10 recall the
+        // highlighted row, wherever the rows in sight are
+        for (const bool menuKey : {true, false}) {
+            if (duringCapture)
+                capture(4);
+            frame.SelectedFrameDialog()->SetFrame(QString(), QString());
+            if (menuKey) {
+                QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), list->mapToGlobal(QPoint()));
+                QApplication::sendEvent(list->viewport(), &key);
+            } else {
+                QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+            }
+            const int current = list->CurrentRow();
+            QVERIFY(current >= 0 && current < wistrel::kHistorySize);
+            QCOMPARE(frame.FrameBar()->SelectedRow(), current);
+            QCOMPARE(frame.SelectedFrameDialog()->FrameText().toStdString(), frame.Monitor().History(current));
+        }
+    }
+
+    // Frames decoded and not shown yet go in above the rows in sight: a right click then recalls
+    // the frame of the row that was clicked.
+    void rightClickWhileFramesWaitRecallsTheRowClicked()
+    {
+        CMainFrame frame(*m_profile);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        for (int i = 1; i <= 10; ++i)
+            Feed(frame, Numbered(i));
+        wistrel::CFrameList* list = List(frame);
+        const QString clicked = list->Text(2, 0);
+        for (int i = 11; i <= 15; ++i)
+            Feed(frame, Numbered(i)); // decoded, not shown
+        const QPoint at = list->viewport()->mapTo(&frame, list->RowRect(2).center());
+        QTest::mouseClick(frame.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        QTRY_VERIFY(frame.SelectedFrameDialog());
+        QCOMPARE(frame.FrameBar()->SelectedRow(), 7);
+        QCOMPARE(list->Text(7, 0), clicked);
+        QCOMPARE(frame.SelectedFrameDialog()->FrameText().toStdString(), frame.Monitor().History(7));
+    }
+
+    // The list and the Selected Frame dialog give each frame the time its last byte came off
+    // the line, not the time its batch was handed over.
+    void framesOfOneBatchShowTheirOwnTimes()
+    {
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        platform::FakeClock clock(T0());
+        CMainFrame frame(*m_profile, clock);
+        clock.Advance(1s);
+        const platform::WallTime previous = clock.WallNow();
+        clock.Advance(60ms);
+        HandOver(frame, ThreeMinimalFrames(1), clock.WallNow(), previous);
+        clock.Advance(5ms); // the GUI thread takes the batch a little later
+        frame.Refresh();
+        wistrel::CFrameList* list = List(frame);
+        QCOMPARE(list->RowCount(), 3);
+        // the read at 10.102; the frames before the last ended 18 and 36 characters earlier
+        QCOMPARE(list->Text(0, 1), QStringLiteral("14:05:10:102"));
+        QCOMPARE(list->Text(1, 1), QStringLiteral("14:05:10:083"));
+        QCOMPARE(list->Text(2, 1), QStringLiteral("14:05:10:064"));
+        frame.FrameBar()->RecallRow(1);
+        QVERIFY(frame.SelectedFrameDialog());
+        QCOMPARE(frame.SelectedFrameDialog()->windowTitle(), QStringLiteral("수신시각 : 14:05:10:083"));
+    }
+
+    // A batch that comes 50 ms or more after the last refresh shows in the event-loop pass that
+    // brings it, without waiting for a timer; one that comes sooner shows once the 50 ms are up.
+    void batchesShowAtOnceButAtMostEvery50Ms()
+    {
+        platform::FakeClock clock(T0());
+        CMainFrame frame(*m_profile, clock);
+        wistrel::CFrameList* list = frame.FrameBar()->List();
+        clock.Advance(1s);
+        HandOver(frame, Numbered(1), clock.WallNow(), clock.WallNow());
+        QCoreApplication::sendPostedEvents(); // the hand-over's one wake-up; no timer runs
+        QCOMPARE(list->RowCount(), 1);
+
+        clock.Advance(20ms);
+        HandOver(frame, Numbered(2), clock.WallNow(), clock.WallNow());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(list->RowCount(), 1); // 20 ms after the last refresh
+        QTRY_COMPARE(list->RowCount(), 2);
+
+        clock.Advance(50ms);
+        HandOver(frame, Numbered(3), clock.WallNow(), clock.WallNow());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(list->RowCount(), 3);
     }
 
     void bufferClearEmptiesViewListAndHistory()
@@ -534,6 +747,125 @@ private slots:
         QVERIFY(ShownText(frame).endsWith(QStringLiteral("Sync/Nosie (0x5A)...\n") +
                                           QString::fromStdString(frame.Monitor().History(0)).remove(QLatin1Char('\r'))
                                               .prepend(QString::fromLatin1(wistrel::CFrameCapture::kSeparator))));
+    }
+
+    // A refresh on a busy line draws only what changed on screen: a line or the repeating cells
+    // of a row that stand in their place as they are (the same traffic again) are left alone,
+    // and a new line or row is drawn only as far as text reaches in its place, now or before:
+    // the rest of the width, background already, is not painted again. (A mark put into the
+    // backing store stands for what is left alone, so the test can see it.)
+    void refreshDrawsOnlyWhatChanged()
+    {
+        CMainFrame frame(*m_profile);
+        frame.resize(1600, 900);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        int sequence = 0;
+        bool sameTraffic = true;
+        const auto refresh = [&] {
+            for (int i = 0; i < 3; ++i, ++sequence)
+                Feed(frame, sameTraffic ? dnp3sim::Envelope(static_cast<std::uint16_t>(sequence), dnp3sim::MinimalFrame())
+                                        : Numbered(sequence));
+            frame.Refresh();
+            QApplication::processEvents();
+        };
+        auto* store = dynamic_cast<QImage*>(frame.backingStore()->paintDevice());
+        QVERIFY(store);
+        wistrel::CFrameList* list = frame.FrameBar()->List();
+        QWidget* view = frame.View()->viewport();
+        QWidget* rows = list->viewport();
+        const auto mark = [&](const QRect& area) {
+            QPainter painter(store);
+            painter.fillRect(area, Qt::red);
+        };
+        const auto red = [&](const QRect& area) {
+            int other = 0;
+            for (int y = area.top(); y <= area.bottom(); y += 3)
+                for (int x = area.left(); x <= area.right(); x += 5)
+                    other += store->pixelColor(x, y) != QColor(Qt::red);
+            return other == 0;
+        };
+        const int repeating = list->Header()->sectionViewportPosition(2);
+        const QRect wholeView(view->mapTo(&frame, QPoint()), view->size());
+        const QRect repeatingCells(rows->mapTo(&frame, QPoint(repeating, 0)), QSize(rows->width() - repeating, rows->height()));
+        const QRect numberAndTime(rows->mapTo(&frame, QPoint()), QSize(repeating, 3 * list->RowRect(0).height()));
+
+        for (int i = 0; i < 20; ++i)
+            refresh();
+        mark(wholeView);
+        mark(repeatingCells);
+        mark(numberAndTime);
+        PaintedArea viewPainted(view), listPainted(rows);
+        refresh();
+        QVERIFY(viewPainted.events > 0 && listPainted.events > 0);
+        // the line the text ended on gets the next frame's separator, and the line that moved up
+        // from the part of a line showing at the bottom is drawn whole; the others stand as they were
+        const int lineHeight = QFontMetrics(frame.View()->font()).lineSpacing();
+        int drawnLines = 0;
+        for (int top = 0; top < view->height(); top += lineHeight)
+            drawnLines += !red(QRect(wholeView.left(), wholeView.top() + top, wholeView.width(),
+                                     std::min(lineHeight, view->height() - top)));
+        QVERIFY2(drawnLines <= 2, qPrintable(QString::number(drawnLines)));
+        QVERIFY(red(repeatingCells));
+        QCOMPARE(store->pixelColor(numberAndTime.center()), rows->palette().color(QPalette::Base));
+
+        sameTraffic = false;
+        for (int i = 0; i < 20; ++i)
+            refresh();
+        const int text = list->Header()->length();
+        const QRect viewRight(view->mapTo(&frame, QPoint(view->width() / 2, 0)), QSize(view->width() / 2, view->height()));
+        const QRect listRight(rows->mapTo(&frame, QPoint(text, 0)), QSize(rows->width() - text, rows->height()));
+        QVERIFY(viewRight.width() > 100 && listRight.width() > 100);
+        mark(viewRight);
+        mark(listRight);
+        mark(wholeView.adjusted(0, 0, -viewRight.width(), 0));
+        refresh();
+        QVERIFY(red(viewRight));
+        QVERIFY(red(listRight));
+        QVERIFY(!red(wholeView.adjusted(0, 0, -viewRight.width(), 0))); // the new lines were drawn
+    }
+
+    // Drawing only as far as text was drawn before leaves the same picture as drawing it all:
+    // after lines and rows of every width came in refreshes of every size, with text and a row
+    // selected and both scrolled, what is on screen is what a full repaint draws.
+    void partRepaintsShowWhatAFullRepaintShows()
+    {
+        CMainFrame frame(*m_profile);
+        frame.resize(1200, 800);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const auto samples = dnp3sim::SampleFrames();
+        wistrel::CFrameList* list = frame.FrameBar()->List();
+        int sequence = 0;
+        for (int refresh = 0; refresh < 40; ++refresh) {
+            for (int i = 0; i < refresh % 7; ++i) {
+                ++sequence;
+                Feed(frame, dnp3sim::Envelope(static_cast<std::uint16_t>(sequence),
+                                              samples[static_cast<std::size_t>(sequence) % samples.size()]));
+                if (sequence % 5 == 0)
+                    Feed(frame, dnp3sim::Bytes{0x5A});
+            }
+            if (refresh == 12)
+                list->SetCurrentRow(3);
+            if (refresh == 18)
+                frame.View()->SelectAll();
+            if (refresh == 22)
+                frame.View()->MoveToStart(); // the selection goes, the view shows its start
+            if (refresh == 25) {
+                const QPoint at = list->viewport()->rect().center();
+                QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(list->viewport(), &wheel);
+            }
+            frame.Refresh();
+            QApplication::processEvents();
+        }
+        for (QWidget* viewport : {frame.View()->viewport(), list->viewport()}) {
+            const QImage shown = OnScreen(viewport).convertToFormat(QImage::Format_RGB32);
+            const QImage full = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(shown.size(), full.size());
+            QVERIFY2(shown == full, viewport->parentWidget()->objectName().toLatin1());
+        }
     }
 
     // The view and the list paint every pixel of what they show themselves: the margin, the rest
