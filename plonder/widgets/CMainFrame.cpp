@@ -22,6 +22,7 @@
 
 #include "core/FileIo.h"
 #include "core/PromptService.h"
+#include "qt/WindowFit.h"
 #include "plonder/core/CurveTable.h"
 #include "plonder/core/TcdFile.h"
 #include "plonder/widgets/CAboutDlg.h"
@@ -515,6 +516,7 @@ void CMainFrame::OnPrintPreview()
         QPainter painter(p);
         PrintDiagram(painter, *p);
     });
+    platform::FitToolbarWindow(&preview);
     preview.exec();
 }
 

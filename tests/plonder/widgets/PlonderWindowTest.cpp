@@ -34,6 +34,7 @@
 #include "qt/WindowPlacement.h"
 #include "support/ModalDriver.h"
 #include "support/TempFolder.h"
+#include "support/ToolbarSight.h"
 #include "testing/ScriptedPromptService.h"
 
 using namespace plonder;
@@ -686,12 +687,19 @@ private slots:
         F().Printer().setPageOrientation(QPageLayout::Landscape);
 
         QPrinter* previewed = nullptr;
+        QStringList hidden;
+        QRect placed;
         testsupport::WhenModalOf<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
             previewed = dialog->printer();
+            hidden = testsupport::ToolbarCommandsOutOfSight(*dialog);
+            placed = dialog->frameGeometry();
             dialog->reject();
         });
         F().findChild<QAction*>(QStringLiteral("c57609"))->trigger();
         QCOMPARE(previewed, &F().Printer());
+        // the preview opens wide enough for its whole toolbar, on the screen
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral(", "))));
+        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(placed));
 
         const QString pdf = QString::fromStdString(m_folder->File("config.pdf"));
         platform::ReportPrinter::SetPdfTarget(pdf);

@@ -45,6 +45,7 @@
 #include "qt/ReportPrinter.h"
 #include "support/ModalDriver.h"
 #include "support/TempFolder.h"
+#include "support/ToolbarSight.h"
 #include "testing/ScriptedPromptService.h"
 #include "wistrel/widgets/CCommSettingDlg.h"
 #include "wistrel/widgets/CLogBufferSetupDlg.h"
@@ -1072,16 +1073,8 @@ private slots:
         QRect placed;
         QSize shown;
         testsupport::WhenModalOf<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
-            QToolBar* bar = dialog->findChild<QToolBar*>();
-            QVERIFY(bar);
-            const QWidget* more = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
-            if (more && more->isVisible())
-                hidden << QStringLiteral("overflow arrow");
-            for (QAction* action : bar->actions()) {
-                const QWidget* widget = bar->widgetForAction(action);
-                if (!action->isSeparator() && (!widget || !widget->isVisible()))
-                    hidden << action->text();
-            }
+            QVERIFY(dialog->findChild<QToolBar*>());
+            hidden = testsupport::ToolbarCommandsOutOfSight(*dialog);
             placed = dialog->frameGeometry();
             shown = dialog->size();
             dialog->reject();

@@ -26,6 +26,7 @@
 
 #include "core/PromptService.h"
 #include "qt/Profile.h"
+#include "qt/WindowFit.h"
 #include "qt/ReportPrinter.h"
 #include "vimbrel/editor/widgets/CEditerDoc.h"
 #include "vimbrel/editor/widgets/EditorCommands.h"
@@ -357,6 +358,7 @@ bool CEditerFrame::OnFilePrintPreview()
         QPainter painter(target);
         DrawPages(painter, *target);
     });
+    platform::FitToolbarWindow(&preview);
     preview.exec();
     return true;
 }

@@ -27,6 +27,7 @@
 #include "qt/ReportPrinter.h"
 #include "support/ModalDriver.h"
 #include "support/PdfInfo.h"
+#include "support/ToolbarSight.h"
 #include "vimbrel/buffer/widgets/BufferWindows.h"
 #include "vimbrel/editor/widgets/CEditerDoc.h"
 #include "vimbrel/editor/widgets/CEditerFrame.h"
@@ -294,14 +295,21 @@ private slots:
 
         int previewed = 0;
         QPageLayout layout;
+        QStringList hidden;
+        QRect placed;
         testsupport::WhenModalOf<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
             auto* pages = preview->findChild<QPrintPreviewWidget*>();
             previewed = pages->pageCount();
             layout = preview->printer()->pageLayout();
+            hidden = testsupport::ToolbarCommandsOutOfSight(*preview);
+            placed = preview->frameGeometry();
             preview->reject();
         });
         frame->Action(57609)->trigger();
         QCOMPARE(previewed, after);
+        // the preview opens wide enough for its whole toolbar, on the screen
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral(", "))));
+        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(placed));
         QCOMPARE(layout.orientation(), QPageLayout::Landscape);
         QCOMPARE(qRound(layout.margins(QPageLayout::Millimeter).left()), 30);
     }
