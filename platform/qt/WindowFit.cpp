@@ -70,14 +70,19 @@ QSize AvailableClientSize(QWidget* window)
 
 namespace {
 
+// Lays out again what changed, so controls just filled or shown count with their new sizes (a
+// scroll area hears of its content's first, then tells its own parents).
+void SettleLayouts()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 // What the window's content needs, bounded by `room`: where one direction does not fit, a scroll
 // bar takes room from the other.
 QSize NeededSize(QWidget* window, QSize room)
 {
-    // controls just filled or shown count with their new sizes (a scroll area hears of its
-    // content's first, then tells its own parents)
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    SettleLayouts();
     QSize size = window->sizeHint();
     if (!size.isValid())
         size = window->size();
@@ -101,8 +106,14 @@ void ResizeOnScreen(QWidget* window, QSize size)
 void FitWindowToScreen(QWidget* window)
 {
     const QSize room = AvailableClientSize(window);
-    window->setMinimumSize(window->minimumSize().boundedTo(room));
-    ResizeOnScreen(window, NeededSize(window, room));
+    SettleLayouts();
+    // what the content needs at least, also where an earlier fit bounded the minimum for less room
+    window->setMinimumSize(window->minimumSize().expandedTo(window->minimumSizeHint()).boundedTo(room));
+    // the window system sizes a maximised window; resizing would restore it
+    if (!window->isMaximized() && !window->isFullScreen())
+        ResizeOnScreen(window, NeededSize(window, room));
+    // fitted for a usual frame: again for the real one, which may leave more room
+    PlaceAgainWhenFramed(*window, [window] { FitWindowToScreen(window); });
 }
 
 void GrowWindowToContent(QWidget* window)
@@ -126,6 +137,7 @@ void FitToolbarWindow(QWidget* window)
         centre = parent->window()->geometry().center();
     PlaceWhole(*window, QSize(width, room.height()).boundedTo(room), ExpectedFrameMargins(*window),
                AvailableArea(*window), centre);
+    PlaceAgainWhenFramed(*window, [window] { FitToolbarWindow(window); });
 }
 
 void FitToScreenWhenShown(QWidget* window)

@@ -24,7 +24,8 @@ QSize AvailableClientSize(QWidget* window);
 
 // Gives `window` the size its content needs (its size hint), bounded by AvailableClientSize; its
 // own minimum size is bounded the same way. The window keeps its centre and stays on the screen.
-// Called once, as the window is first shown.
+// Called once, as the window is first shown; fitted for a usual frame, it is fitted again when the
+// window system tells its real frame (a maximised window keeps the size the window system gave it).
 void FitWindowToScreen(QWidget* window);
 
 // After a page needing more room than the window has was shown: the window grows towards what its
@@ -33,7 +34,7 @@ void GrowWindowToContent(QWidget* window);
 
 // Sizes a window whose toolbar runs along its top (a print preview) before it is first shown:
 // wide enough for the whole toolbar and as tall as the available area, within that area, centred
-// over its parent's window.
+// over its parent's window; again once the window system tells its real frame.
 void FitToolbarWindow(QWidget* window);
 
 // FitWindowToScreen as `window` is first shown, once the window's own show handling (which may

@@ -1,5 +1,7 @@
 #include "qt/WindowPlacement.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -7,6 +9,38 @@
 #include <algorithm>
 
 namespace platform {
+
+namespace {
+
+// Waits for the first move or resize of the window that comes with its frame known, lets the
+// window handle it, places the window again and goes.
+class PlaceWhenFramed final : public QObject {
+public:
+    PlaceWhenFramed(QWidget& window, std::function<void()> place)
+        : QObject(&window), m_window(window), m_place(std::move(place))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_window || (event->type() != QEvent::Move && event->type() != QEvent::Resize) ||
+            KnownFrameMargins(m_window).isNull())
+            return false;
+        m_window.removeEventFilter(this);
+        QCoreApplication::sendEvent(&m_window, event);
+        m_place();
+        deleteLater();
+        return true;
+    }
+
+private:
+    QWidget& m_window;
+    std::function<void()> m_place;
+};
+
+} // namespace
 
 QRect AvailableArea(const QWidget& window)
 {
@@ -24,6 +58,12 @@ QMargins ExpectedFrameMargins(const QWidget& window)
 {
     const QMargins known = KnownFrameMargins(window);
     return known.isNull() ? kUsualWindowFrame : known;
+}
+
+void PlaceAgainWhenFramed(QWidget& window, std::function<void()> place)
+{
+    if (KnownFrameMargins(window).isNull())
+        new PlaceWhenFramed(window, std::move(place));
 }
 
 void PlaceWhole(QWidget& window, QSize size, const QMargins& frame, const QRect& area, std::optional<QPoint> centre)

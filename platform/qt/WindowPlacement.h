@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -24,6 +25,12 @@ QMargins KnownFrameMargins(const QWidget& window);
 
 // The known frame, or kUsualWindowFrame until the window system has told it.
 QMargins ExpectedFrameMargins(const QWidget& window);
+
+// Runs `place` once the window system has told the frame it put around top-level `window` (an X
+// window manager frames a window only after it is mapped), right after the window has handled the
+// move or resize that came with it; nothing when the frame is known already. A window placed for
+// kUsualWindowFrame is placed again this way for its real frame.
+void PlaceAgainWhenFramed(QWidget& window, std::function<void()> place);
 
 // Gives top-level `window` the size `size` (without its frame) and moves it so that, with `frame`
 // around it, it lies whole inside `area`: centred on `centre` (of the window without its frame),

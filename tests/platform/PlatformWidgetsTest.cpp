@@ -1,18 +1,23 @@
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #include "support/PdfInfo.h"
 #include "qt/QtPromptService.h"
 #include "qt/ReportPrinter.h"
+#include "qt/WindowFit.h"
 #include "qt/WindowPlacement.h"
 #include "support/ModalDriver.h"
 
@@ -115,6 +120,59 @@ private slots:
             QCOMPARE(window.size(), c.size);
             QCOMPARE(window.pos(), c.framePos);
         }
+    }
+
+    // A window placed before the window system told its frame was placed for a usual frame; once
+    // it has its real frame (here the small screen's thinner one) it is placed again for that: a
+    // window needing more than the screen then takes the whole available area, a print preview
+    // its whole height. Placed again once only, and never for a frame known already.
+    void aWindowPlacedBeforeItsFrameIsKnownIsPlacedAgainForIt_data()
+    {
+        QTest::addColumn<bool>("toolbarWindow");
+        QTest::newRow("fitted to the screen") << false;
+        QTest::newRow("toolbar window") << true;
+    }
+
+    void aWindowPlacedBeforeItsFrameIsKnownIsPlacedAgainForIt()
+    {
+        QFETCH(bool, toolbarWindow);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* bar = new QToolBar(&window);
+        bar->addAction(QStringLiteral("Print"));
+        layout->addWidget(bar);
+        auto* content = new QLabel(QStringLiteral("scrolls inside"));
+        content->setMinimumSize(1000, 900);
+        layout->addWidget(new FitScrollArea(content, &window));
+        if (toolbarWindow) {
+            FitToolbarWindow(&window);
+        } else {
+            auto* wide = new QLabel(QStringLiteral("wider than the screen"));
+            wide->setMinimumWidth(1000);
+            layout->addWidget(wide);
+            FitWindowToScreen(&window);
+        }
+        const QRect area = window.screen()->availableGeometry();
+        QCOMPARE(window.height(), area.height() - kWindowFrameAllowance.height());
+        int placedAgain = 0;
+        PlaceAgainWhenFramed(window, [&placedAgain] { ++placedAgain; });
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!KnownFrameMargins(window).isNull());
+        QCOMPARE(placedAgain, 1);
+        QCOMPARE(window.frameGeometry().height(), area.height());
+        if (!toolbarWindow) {
+            QCOMPARE(window.frameGeometry(), area);
+            // its minimum, wider than the screen, is bounded by what the real frame leaves of it
+            QCOMPARE(window.minimumWidth(), window.width());
+        }
+
+        PlaceAgainWhenFramed(window, [&placedAgain] { ++placedAgain; });
+        window.resize(window.size() - QSize(10, 10));
+        window.move(window.pos() + QPoint(5, 5));
+        QCoreApplication::processEvents();
+        QCOMPARE(placedAgain, 1);
     }
 
     void unwritablePdfTargetFails()

@@ -300,8 +300,6 @@ bool CMainFrame::OnCreate()
 
 void CMainFrame::RestorePlacement()
 {
-    // the frame the window system puts around the window, or a usual one until it has told it
-    m_placedFrame = platform::KnownFrameMargins(*this);
     const FramePlacement placement = ReadFramePlacement(
         m_app.Profile(), platform::AvailableArea(*this),
         [](QPoint point) -> std::optional<QRect> {
@@ -314,16 +312,8 @@ void CMainFrame::RestorePlacement()
         setGeometry(placement.rect);
     if (placement.maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-bool CMainFrame::event(QEvent* event)
-{
-    const bool handled = QMainWindow::event(event);
-    // A window system may tell the frame only once the window is up: placed again with it then.
-    if (m_placedFrame.isNull() && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        !platform::KnownFrameMargins(*this).isNull())
-        RestorePlacement();
-    return handled;
+    // placed for a usual frame until the window system tells its own, maybe only once the window is up
+    platform::PlaceAgainWhenFramed(*this, [this] { RestorePlacement(); });
 }
 
 void CMainFrame::SetWindowTitle(const QString& text) { setWindowTitle(text); }

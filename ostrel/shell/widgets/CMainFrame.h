@@ -1,6 +1,5 @@
 #pragma once
 #include <QMainWindow>
-#include <QMargins>
 #include <QMap>
 #include <QString>
 #include <array>
@@ -183,7 +182,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void BuildActions();
@@ -227,5 +225,4 @@ private:
     std::unique_ptr<ostrel::records::LinkWaveHost> m_waveHost;
     int m_waitCursors = 0;
     bool m_closed = false;
-    QMargins m_placedFrame; // the frame the last placement knew of; none: a usual one was assumed
 };

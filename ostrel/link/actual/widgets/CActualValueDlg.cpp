@@ -32,14 +32,25 @@ QString StaticText(const std::string& text)
 
 QString Id(int controlId) { return QStringLiteral("c%1").arg(controlId); }
 
+// A value's sunken panel: 64 px wide at least, and never narrower than the text it shows (a
+// fixed minimum width would let the layout cut a protocol list to fit the sheet beside it).
+class CValueLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return QLabel::sizeHint().expandedTo(kLeast); }
+    QSize minimumSizeHint() const override { return QLabel::minimumSizeHint().expandedTo(kLeast); }
+
+private:
+    static constexpr QSize kLeast{64, 0};
+};
+
 QLabel* ValueLabel(int controlId, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new CValueLabel(parent);
     label->setObjectName(Id(controlId));
     label->setTextFormat(Qt::PlainText);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setMinimumWidth(64);
     return label;
 }
 

@@ -142,6 +142,7 @@ private slots:
     void enterAnywhereSendsNothing();
     void commandQuestionsDefaultToCancel();
     void fitsAnEightHundredBySixHundredScreen();
+    void longestProtocolListsShowWholeAtTheSmallestSize();
 };
 
 void ActualValueDlgTest::opensIdleOnTheControlPanel()
@@ -524,6 +525,24 @@ void ActualValueDlgTest::fitsAnEightHundredBySixHundredScreen()
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     testsupport::VerifyUsableOnSmallScreen(dlg);
     QVERIFY(dlg.width() <= 800 && dlg.height() <= 600);
+}
+
+// However small the user makes the dialog, the longest protocol lists show whole: the pages
+// beside them scroll instead.
+void ActualValueDlgTest::longestProtocolListsShowWholeAtTheSmallestSize()
+{
+    FakeActualValueLink link;
+    CActualValueDlg dlg(link, RunDirectly);
+    dlg.SetControlInfo({460, 32, 0x13, 0x13, ""});
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* info = Child<QGroupBox>(dlg, "systemInformation");
+    for (const char* id : {"c1839", "c1747"})
+        QCOMPARE(Child<QLabel>(*info, id)->text(), QString("DNP 3.0 & MODBUS & IEC60870-104"));
+    dlg.resize(dlg.minimumSize());
+    QCoreApplication::processEvents();
+    QCOMPARE(dlg.size(), dlg.minimumSize());
+    testsupport::VerifyTextsShowWhole(dlg);
 }
 
 QTEST_MAIN(ActualValueDlgTest)
