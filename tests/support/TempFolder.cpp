@@ -7,9 +7,10 @@
 
 namespace testsupport {
 
-TempFolder::TempFolder(std::string_view tag)
+TempFolder::TempFolder(std::string_view tag, const std::filesystem::path& base)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(tag) + "-XXXXXX")).string();
+    const std::filesystem::path under = base.empty() ? std::filesystem::temp_directory_path() : base;
+    std::string pattern = (under / (std::string(tag) + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot create a temporary folder from " + pattern);
     m_path = pattern;

@@ -5,11 +5,11 @@
 
 namespace testsupport {
 
-// A fresh folder under the system's temporary folder, removed with everything in it when the
-// object goes. Paths come back as plain strings for the code under test.
+// A fresh folder under the system's temporary folder (or under `base`), removed with everything
+// in it when the object goes. Paths come back as plain strings for the code under test.
 class TempFolder {
 public:
-    explicit TempFolder(std::string_view tag = "molt4k");
+    explicit TempFolder(std::string_view tag = "molt4k", const std::filesystem::path& base = {});
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

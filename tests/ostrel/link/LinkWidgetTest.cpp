@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-#include <map>
 #include <thread>
 
 #include "ControlSim.h"
@@ -16,8 +15,10 @@
 #include "LinkTestUtil.h"
 #include "ostrel/link/widgets/LinkDriver.h"
 #include "ostrel/link/widgets/TransferProgressDlg.h"
+#include "support/EventCount.h"
 
 using namespace ostrel;
+using testsupport::EventCount;
 
 namespace {
 
@@ -65,43 +66,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override { ++paints; }
-};
-
-// Counts the events of some types each object gets, for every object of the application.
-class EventCount : public QObject {
-public:
-    explicit EventCount(std::initializer_list<QEvent::Type> types) : m_types(types) { qApp->installEventFilter(this); }
-    ~EventCount() override { qApp->removeEventFilter(this); }
-    int Of(QEvent::Type type, const QObject* object = nullptr) const
-    {
-        int n = 0;
-        for (const auto& [key, count] : m_counts)
-            if (key.first == type && (!object || key.second == object))
-                n += count;
-        return n;
-    }
-    // The objects that got an event of this type.
-    QList<const QObject*> Receivers(QEvent::Type type) const
-    {
-        QList<const QObject*> objects;
-        for (const auto& [key, count] : m_counts)
-            if (key.first == type)
-                objects.append(key.second);
-        return objects;
-    }
-    void Clear() { m_counts.clear(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (m_types.contains(event->type()))
-            ++m_counts[{event->type(), watched}];
-        return false;
-    }
-
-private:
-    QList<QEvent::Type> m_types;
-    std::map<std::pair<QEvent::Type, const QObject*>, int> m_counts;
 };
 
 // A main window with a link to a simulated control.

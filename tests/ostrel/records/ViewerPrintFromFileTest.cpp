@@ -17,15 +17,10 @@
 #include "tests/ostrel/files/FileTestSupport.h"
 
 using namespace ostrel;
+using ostrel::test::PutWordsLeTo;
 using ostrel_testing::PageText;
 
 namespace {
-
-void SetWord(std::vector<std::uint8_t>& block, std::size_t at, std::uint16_t value)
-{
-    block[at] = static_cast<std::uint8_t>(value);
-    block[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
 
 std::uint16_t Bcd(std::size_t n) { return static_cast<std::uint16_t>((n / 10 % 10) << 4 | n % 10); }
 
@@ -34,27 +29,21 @@ std::uint16_t Bcd(std::size_t n) { return static_cast<std::uint16_t>((n / 10 % 1
 void FillStatus(std::vector<std::uint8_t>& status)
 {
     std::fill(status.begin(), status.begin() + 500 * 18, 0);
-    for (std::size_t i = 0; i < 450; ++i) {
-        const std::size_t at = i * 18;
-        const std::uint16_t words[9] = {0x09, 0x12, Bcd(i % 28 + 1), Bcd(i % 24), Bcd(i % 60), 0x30, 500,
-                                        static_cast<std::uint16_t>(i % 7 == 3 ? 0x4000 : 0xC000),
-                                        static_cast<std::uint16_t>(i % 11 == 4 ? 5 : 29)};
-        for (std::size_t w = 0; w < 9; ++w)
-            SetWord(status, at + 2 * w, words[w]);
-    }
+    for (std::size_t i = 0; i < 450; ++i)
+        PutWordsLeTo(status, i * 18,
+                     {0x09, 0x12, Bcd(i % 28 + 1), Bcd(i % 24), Bcd(i % 60), 0x30, 500,
+                      static_cast<std::uint16_t>(i % 7 == 3 ? 0x4000 : 0xC000),
+                      static_cast<std::uint16_t>(i % 11 == 4 ? 5 : 29)});
 }
 
 // 41 fault trips (rows 0 to 40), every fifth without a day and so a "-" row; the rest empty.
 void FillFaultTrip(std::vector<std::uint8_t>& trips)
 {
     std::fill(trips.begin(), trips.begin() + 50 * 28, 0);
-    for (std::size_t i = 0; i <= 40; ++i) {
-        const std::size_t at = i * 28;
-        const std::uint16_t words[8] = {0x09, 0x11, static_cast<std::uint16_t>(i % 5 == 2 ? 0 : Bcd(i % 28 + 1)),
-                                        0x10, 0x20, 0x30, 7, 0x0001};
-        for (std::size_t w = 0; w < 8; ++w)
-            SetWord(trips, at + 2 * w, words[w]);
-    }
+    for (std::size_t i = 0; i <= 40; ++i)
+        PutWordsLeTo(trips, i * 28,
+                     {0x09, 0x11, static_cast<std::uint16_t>(i % 5 == 2 ? 0 : Bcd(i % 28 + 1)), 0x10, 0x20, 0x30, 7,
+                      0x0001});
 }
 
 // Whether a page's text has a row that begins with `number`.

@@ -35,6 +35,19 @@ struct TestPage {
         layout->addWidget(control);
         return control;
     }
+    // A float edit with its spin as buddy, the pair registered on `word` of the image.
+    struct SpinEdit {
+        CSettingFloatEdit* edit;
+        CSettingSpin* spin;
+    };
+    SpinEdit AddSpinEdit(int word)
+    {
+        auto* edit = Add<CSettingFloatEdit>();
+        auto* spin = Add<CSettingSpin>();
+        spin->SetBuddy(edit);
+        page.Register(spin, kBindSpin, word);
+        return {edit, spin};
+    }
     bool ShowActive()
     {
         page.show();
@@ -83,10 +96,7 @@ private slots:
     {
         platform::ScopedPrompts scoped(m_prompts);
         TestPage t(m_context);
-        auto* edit = t.Add<CSettingFloatEdit>();
-        auto* spin = t.Add<CSettingSpin>();
-        spin->SetBuddy(edit);
-        t.page.Register(spin, kBindSpin, 68); // 0.00 to 10.00 s by 0.01
+        const auto [edit, spin] = t.AddSpinEdit(68); // 0.00 to 10.00 s by 0.01
         t.Word(68) = 50;
         t.page.RefreshBank(0);
         QVERIFY(t.ShowActive());
@@ -130,10 +140,7 @@ private slots:
     {
         platform::ScopedPrompts scoped(m_prompts);
         TestPage t(m_context);
-        auto* edit = t.Add<CSettingFloatEdit>();
-        auto* spin = t.Add<CSettingSpin>();
-        spin->SetBuddy(edit);
-        t.page.Register(spin, kBindSpin, 12); // 0(OFF), 0.00 to 300.00 s
+        CSettingFloatEdit* edit = t.AddSpinEdit(12).edit; // 0(OFF), 0.00 to 300.00 s
         t.Word(12) = 100;
         t.page.RefreshBank(0);
         QVERIFY(t.ShowActive());
@@ -195,11 +202,7 @@ private slots:
         const SettingDescriptor negative{0, 6, 1, kDisplayKindNegative, 0, 1000, 1, 10, 0, 0};
         QLineEdit* edit = nullptr;
         if (field == u"whole" || field == u"decimals") {
-            auto* floatEdit = t.Add<CSettingFloatEdit>();
-            auto* spin = t.Add<CSettingSpin>();
-            spin->SetBuddy(floatEdit);
-            t.page.Register(spin, kBindSpin, field == u"whole" ? 33 : 68); // 1 to 1200; 0.00 to 10.00
-            edit = floatEdit;
+            edit = t.AddSpinEdit(field == u"whole" ? 33 : 68).edit; // 1 to 1200; 0.00 to 10.00
         } else if (field == u"negative") {
             auto* floatEdit = t.Add<CSettingFloatEdit>();
             floatEdit->Bind(&negative, nullptr);
@@ -223,10 +226,7 @@ private slots:
     {
         platform::ScopedPrompts scoped(m_prompts);
         TestPage t(m_context);
-        auto* edit = t.Add<CSettingFloatEdit>();
-        auto* spin = t.Add<CSettingSpin>();
-        spin->SetBuddy(edit);
-        t.page.Register(spin, kBindSpin, 33); // 1 to 1200
+        const auto [edit, spin] = t.AddSpinEdit(33); // 1 to 1200
         t.Word(33) = 100;
         t.page.RefreshBank(0);
         QVERIFY(t.ShowActive());

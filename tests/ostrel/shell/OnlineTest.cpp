@@ -32,6 +32,7 @@
 #include "ostrel/files/CFileDataImage.h"
 #include "ostrel/shell/core/CommandStates.h"
 #include "qt/Profile.h"
+#include "support/EventCount.h"
 #include "support/ModalDriver.h"
 #include "ostrel/support/OstrelAppFixture.h"
 
@@ -240,29 +241,18 @@ private slots:
         RegisterAndConnect(frame, "AREA1");
         QVERIFY(frame->IsOnline());
         CTransferProgressDlg& dialog = frame->Driver().ProgressDialog();
-        int shows = 0;
         bool upAtTheEnd = true;
-        struct ShowCounter : QObject {
-            int& shows;
-            explicit ShowCounter(int& n) : shows(n) {}
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                shows += event->type() == QEvent::Show;
-                return false;
-            }
-        } showCounter(shows);
-        dialog.installEventFilter(&showCounter);
         m_prompts.Clear();
         m_prompts.SetObserver([&](const platform::Prompt& prompt) {
             if (prompt.text == "Complete to download all data.")
                 upAtTheEnd = dialog.isVisible();
         });
+        testsupport::EventCount shown{QEvent::Show};
         frame->Action(cmd::kDownloadAll)->trigger();
         m_prompts.SetObserver(nullptr);
-        dialog.removeEventFilter(&showCounter);
         QVERIFY2(Shown(m_prompts, "Complete to download all data.", PromptIcon::Information), m_prompts.LastText().c_str());
         QVERIFY(m_sim->RequestLog().size() > 10);
-        QCOMPARE(shows, 1);
+        QCOMPARE(shown.Of(QEvent::Show, &dialog), 1);
         QVERIFY(!upAtTheEnd);
         QVERIFY(!dialog.isVisible());
     }

@@ -1,42 +1,31 @@
 // What Ostrel reads back from its INI profile, from a damaged or hand-edited file: every value it
 // reads is one it can hold, and what it would write back reads again as the same.
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdint>
 #include <cstdlib>
-#include <unistd.h>
+#include <string>
 
 #include "ostrel/files/registry/RegistryFiles.h"
 #include "ostrel/shell/profile/OstrelProfile.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 // The profiles are written and synced for every input: in a memory file system where there is
-// one, so the fuzzer does not wait for a disk; the folder goes when the program ends.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        const QString memory = QStringLiteral("/dev/shm");
-        const QString base = QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory : QDir::tempPath();
-        m_path = base + QStringLiteral("/ostrel-profile-fuzz-%1").arg(::getpid());
-        QDir().mkpath(m_path);
-    }
-    ~ScratchFolder() { QDir(m_path).removeRecursively(); }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    QString File(const char* name) const { return m_path + QLatin1Char('/') + QLatin1String(name); }
+// one, so the fuzzer does not wait for a disk.
+std::string ScratchBase()
+{
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    return memory.isDir() && memory.isWritable() ? memory.filePath().toStdString() : std::string();
+}
 
-private:
-    QString m_path;
-};
-
+// The folder goes when the program ends.
 QString ScratchFile(const char* name)
 {
-    static const ScratchFolder folder;
-    return folder.File(name);
+    static const testsupport::TempFolder folder("ostrel-profile-fuzz", ScratchBase());
+    return QString::fromStdString(folder.File(name));
 }
 
 void Check(bool condition)
