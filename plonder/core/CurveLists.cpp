@@ -13,13 +13,18 @@ namespace {
 
 const std::string kDelayFloor = "0.045";
 
-bool ReadsField(CurveKind kind, int field)
+// The fields a curve of `kind` reads, in the order of its list's number columns.
+std::vector<int> NumberFields(CurveKind kind)
 {
-    if (field == kGamma)
-        return kind == CurveKind::UserAnsi;
-    if (field == kAlpha || field == kBeta)
-        return kind != CurveKind::Defined;
-    return true;
+    std::vector<int> fields;
+    if (kind != CurveKind::Defined) {
+        fields = {kAlpha, kBeta};
+        if (kind == CurveKind::UserAnsi)
+            fields.push_back(kGamma);
+    }
+    for (int field : {kTimeDial, kTimeAdder, kMinimumResponse, kMulti1, kDelay1, kMulti2, kDelay2})
+        fields.push_back(field);
+    return fields;
 }
 
 } // namespace
@@ -137,8 +142,10 @@ AddOutcome CurveLists::Add(CurveKind kind, const FieldTexts& f, int nameIndex)
     };
 
     // every field the kind reads takes its whole text as a number that a saved file keeps
+    const std::vector<int> numberFields = NumberFields(kind);
     for (int field = 0; field < kFieldCount; ++field) {
-        if (ReadsField(kind, field) && !IsFieldNumber(f[static_cast<std::size_t>(field)])) {
+        const bool read = std::find(numberFields.begin(), numberFields.end(), field) != numberFields.end();
+        if (read && !IsFieldNumber(f[static_cast<std::size_t>(field)])) {
             out.refusedField = field;
             return stop(FieldMessage(field), PromptKind::Warning);
         }
@@ -161,14 +168,6 @@ AddOutcome CurveLists::Add(CurveKind kind, const FieldTexts& f, int nameIndex)
     // 3. duplicate: every cell equal, numbers compared as numbers
     const bool validName = nameIndex >= 0 && nameIndex < kBuiltInCurveCount;
     const std::string name = validName ? std::string(CurveNames()[static_cast<std::size_t>(nameIndex)]) : std::string();
-    std::vector<int> numberFields;
-    if (kind != CurveKind::Defined) {
-        numberFields = {kAlpha, kBeta};
-        if (kind == CurveKind::UserAnsi)
-            numberFields.push_back(kGamma);
-    }
-    for (int field : {kTimeDial, kTimeAdder, kMinimumResponse, kMulti1, kDelay1, kMulti2, kDelay2})
-        numberFields.push_back(field);
     const std::size_t first = kind == CurveKind::Defined ? 1 : 0;
     for (const CurveEntry& entry : list) {
         if (kind == CurveKind::Defined && entry.cells[0] != name)

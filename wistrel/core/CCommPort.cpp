@@ -58,22 +58,24 @@ bool ApplyFrameFormat(int fd, const LineSettings& line, std::string& reason)
     return true;
 }
 
-// The line hung up: the device went away, or its other end closed.
-bool HungUp(int fd)
+// What the port's descriptor says of the line at this moment (none for a closed port).
+short LineEvents(int fd)
 {
     pollfd pfd{fd, POLLIN, 0};
-    return fd >= 0 && ::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLHUP);
+    return fd >= 0 && ::poll(&pfd, 1, 0) > 0 ? pfd.revents : 0;
 }
+
+// The line hung up: the device went away, or its other end closed.
+bool HungUp(int fd) { return (LineEvents(fd) & POLLHUP) != 0; }
 
 // Why reading or writing failed: the line hung up, or the system's error. A read that fails on a
 // hang-up leaves no error number of its own behind.
 std::string FailureReason(int fd, int error)
 {
-    if (HungUp(fd))
+    const short events = LineEvents(fd);
+    if (events & POLLHUP)
         return "The line hung up: the device was removed or closed at its other end.";
-    pollfd pfd{fd, POLLIN, 0};
-    const int ready = fd >= 0 ? ::poll(&pfd, 1, 0) : 0;
-    if (fd < 0 || (ready > 0 && (pfd.revents & POLLNVAL)))
+    if (fd < 0 || (events & POLLNVAL))
         return "The port is no longer open.";
     if (error != 0 && error != EAGAIN && error != EWOULDBLOCK && error != EINTR)
         return std::strerror(error);

@@ -181,12 +181,7 @@ void CFrameList::paintEvent(QPaintEvent* event)
         const int row = first + slot;
         const int top = slot * rowHeight;
         if (row >= RowCount()) {
-            // below the last row: what was drawn there before goes
-            for (; slot <= area.bottom() / rowHeight; ++slot) {
-                if (const int stale = StaleRight(slot); stale > 0)
-                    painter.fillRect(QRect(0, slot * rowHeight, stale, rowHeight), palette().base());
-                SetDrawn(slot, 0);
-            }
+            ClearSlots(painter, slot, area.bottom() / rowHeight); // below the last row
             break;
         }
         const bool selected = row == current;

@@ -291,12 +291,7 @@ void COrvexView::paintEvent(QPaintEvent* event)
         const int line = first + row;
         const int top = row * lineHeight;
         if (line >= lines) {
-            // below the last line: what was drawn there before goes
-            for (; row <= area.bottom() / lineHeight; ++row) {
-                if (const int stale = StaleRight(row); stale > 0)
-                    painter.fillRect(QRect(0, row * lineHeight, stale, lineHeight), base);
-                SetDrawn(row, 0);
-            }
+            ClearSlots(painter, row, area.bottom() / lineHeight); // below the last line
             break;
         }
         const bool selected = from != to && line >= from.line && line <= to.line;

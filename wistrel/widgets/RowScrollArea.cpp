@@ -1,6 +1,7 @@
 #include "wistrel/widgets/RowScrollArea.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -217,6 +218,15 @@ void RowScrollArea::SetDrawn(int slot, int right, std::optional<std::string_view
         drawn.content.emplace(*content);
     else
         drawn.content.reset();
+}
+
+void RowScrollArea::ClearSlots(QPainter& painter, int from, int to)
+{
+    for (int slot = from; slot <= to; ++slot) {
+        if (const int stale = StaleRight(slot); stale > 0)
+            painter.fillRect(QRect(0, slot * m_rowHeight, stale, m_rowHeight), palette().base());
+        SetDrawn(slot, 0);
+    }
 }
 
 void RowScrollArea::resizeEvent(QResizeEvent* event)

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+class QPainter;
 class QTimer;
 
 namespace wistrel {
@@ -58,6 +59,8 @@ protected:
     int StaleRight(int slot) const;
     bool ShowsAlready(int slot, std::string_view content) const;
     void SetDrawn(int slot, int right, std::optional<std::string_view> content = std::nullopt);
+    // Slots `from` to `to` hold no row: what was drawn there before goes.
+    void ClearSlots(QPainter& painter, int from, int to);
     // The horizontal bar's range from 0, repainting the bar only if it then looks different.
     void SetHorizontalRange(int maximum);
     // Rows came or went: the vertical bar follows within kBarLag.
