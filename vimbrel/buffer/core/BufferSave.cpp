@@ -17,8 +17,7 @@ constexpr std::uint64_t kProgressBytes = 64 * 1024;  // report progress about th
 char Printable(std::uint8_t byte) { return byte < 32 || byte > 127 ? '.' : static_cast<char>(byte); }
 
 void AppendHex(std::string& out, std::uint32_t value, int digits) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(vimbrel::HexDigit(value >> shift));
 }
 
 bool Report(const ProgressFn& progress, std::uint64_t done, std::uint64_t total) {
