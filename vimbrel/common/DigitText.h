@@ -22,6 +22,12 @@ constexpr int DigitValue(char c, int base)
     return -1;
 }
 
+// The upper-case hexadecimal digit of the low four bits of value ("%X").
+constexpr char HexDigit(unsigned value)
+{
+    return "0123456789ABCDEF"[value & 0xF];
+}
+
 // Reads the digits of text from pos up to the first character that is not one;
 // the address and value fields all stop there without complaint.
 constexpr std::uint32_t ScanDigits(std::string_view text, std::size_t pos, int base, DigitOverflow overflow)

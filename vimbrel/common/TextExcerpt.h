@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "vimbrel/common/DigitText.h"
+
 namespace vimbrel {
 
 // A file's text as a message quotes it: in double quotes, at most `limit` characters, every
@@ -11,7 +13,6 @@ namespace vimbrel {
 // damaged file cannot make a message box wider than the screen.
 inline std::string QuotedExcerpt(std::string_view text, std::size_t limit = 24)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string excerpt;
     std::size_t used = 0;
     for (; used < text.size(); ++used) {
@@ -23,8 +24,8 @@ inline std::string QuotedExcerpt(std::string_view text, std::size_t limit = 24)
             excerpt += static_cast<char>(byte);
         } else {
             excerpt += "\\x";
-            excerpt += kDigits[byte >> 4];
-            excerpt += kDigits[byte & 0xF];
+            excerpt += HexDigit(byte >> 4);
+            excerpt += HexDigit(byte);
         }
     }
     return "\"" + excerpt + (used < text.size() ? "\"..." : "\"");

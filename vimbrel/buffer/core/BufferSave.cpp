@@ -17,30 +17,12 @@ constexpr std::uint64_t kProgressBytes = 64 * 1024;  // report progress about th
 char Printable(std::uint8_t byte) { return byte < 32 || byte > 127 ? '.' : static_cast<char>(byte); }
 
 void AppendHex(std::string& out, std::uint32_t value, int digits) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(vimbrel::HexDigit(value >> shift));
 }
 
 bool Report(const ProgressFn& progress, std::uint64_t done, std::uint64_t total) {
     return !progress || progress(done, total);
 }
-
-// Writes the text the writer gathered so far when it has grown, or at the end.
-class Batch {
-public:
-    explicit Batch(OutputSink& sink) : sink_(sink) {}
-    std::string& Text() { return text_; }
-    bool Flush(bool force) {
-        if (!force && text_.size() < kProgressBytes) return true;
-        const bool ok = text_.empty() || sink_.Write(text_);
-        text_.clear();
-        return ok;
-    }
-
-private:
-    OutputSink& sink_;
-    std::string text_;
-};
 
 // Puts a save's bytes into the file layer's temporary file as they come; the file is made at
 // the first bytes, so a range refused before anything is written leaves no trace. Destroyed
@@ -186,17 +168,23 @@ WriteStatus WriteDump(std::span<const std::uint8_t> buffer, std::int64_t start, 
     end = std::min(end, size - kLineBytes);
     if (start < 0 || end - start <= 0) return WriteStatus::InvalidRange;
     const auto total = static_cast<std::uint64_t>(end - start);
-    Batch batch(sink);
+    // lines are gathered and written out whenever they have grown
+    std::string text;
+    const auto flush = [&] {
+        const bool ok = text.empty() || sink.Write(text);
+        text.clear();
+        return ok;
+    };
     // a line is written only whole and from inside the buffer
     for (std::int64_t offset = start; offset < end + kLineBytes && offset + kLineBytes <= size;
          offset += kLineBytes) {
-        batch.Text() += FormatDumpLine(buffer, static_cast<std::uint64_t>(offset), mode);
-        if (batch.Text().size() >= kProgressBytes) {
-            if (!batch.Flush(true)) return WriteStatus::WriteFailed;
+        text += FormatDumpLine(buffer, static_cast<std::uint64_t>(offset), mode);
+        if (text.size() >= kProgressBytes) {
+            if (!flush()) return WriteStatus::WriteFailed;
             if (!Report(progress, static_cast<std::uint64_t>(offset - start), total)) return WriteStatus::Cancelled;
         }
     }
-    if (!batch.Flush(true)) return WriteStatus::WriteFailed;
+    if (!flush()) return WriteStatus::WriteFailed;
     Report(progress, total, total);
     return WriteStatus::Written;
 }

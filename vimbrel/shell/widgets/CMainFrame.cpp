@@ -688,18 +688,9 @@ void CMainFrame::PlaceOnScreen()
     const QMargins margins = platform::KnownFrameMargins(*this);
     const QSize outer(std::clamp(settings.cx, 320, std::max(320, area.width())),
                       std::clamp(settings.cy, 240, std::max(240, area.height())));
-    // A window manager may tell the frame's size only after the window is up: place it again then.
-    m_placedMargins = margins;
-    m_placing = margins.isNull();
     platform::PlaceWhole(*this, outer.shrunkBy(margins), margins, area);
-}
-
-bool CMainFrame::event(QEvent* event)
-{
-    const bool handled = QMainWindow::event(event);
-    if (m_placing && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && platform::KnownFrameMargins(*this) != m_placedMargins)
-        PlaceOnScreen();
-    return handled;
+    // a window manager may tell the frame's size only after the window is up: placed again then
+    platform::PlaceAgainWhenFramed(*this, [this] { PlaceOnScreen(); });
 }
 
 void CMainFrame::changeEvent(QEvent* event)

@@ -1,7 +1,6 @@
 #pragma once
 #include <QHash>
 #include <QMainWindow>
-#include <QMargins>
 #include <array>
 #include <QPointer>
 #include <memory>
@@ -116,7 +115,6 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -164,8 +162,6 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     int m_trayState = -1;
     bool m_firstShow = true;
-    bool m_placing = false;  // placed before the frame's size was known
-    QMargins m_placedMargins;
     bool m_closed = false;
     bool m_restartNoticeShown = false;
 };

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "vimbrel/common/DigitText.h"
+
 namespace vimbrel::views::detail {
 
 // A table text stored in a fixed 16-byte cell, so it is copied by one fixed-size move; the
@@ -68,7 +70,7 @@ public:
             at -= 2;
             std::memcpy(at, &kHexPairs[2 * (value & 0xFF)], 2);
         }
-        if (at != p_) *p_ = kHexDigits[value & 0xF];
+        if (at != p_) *p_ = HexDigit(value);
         p_ = end;
     }
     // Unsigned decimal ("%u").
@@ -83,12 +85,11 @@ public:
     }
 
 private:
-    static constexpr char kHexDigits[] = "0123456789ABCDEF";
     static constexpr std::array<char, 512> kHexPairs = [] {
         std::array<char, 512> pairs{};
-        for (int i = 0; i < 256; ++i) {
-            pairs[2 * i] = kHexDigits[i >> 4];
-            pairs[2 * i + 1] = kHexDigits[i & 0xF];
+        for (unsigned i = 0; i < 256; ++i) {
+            pairs[2 * i] = HexDigit(i >> 4);
+            pairs[2 * i + 1] = HexDigit(i);
         }
         return pairs;
     }();
