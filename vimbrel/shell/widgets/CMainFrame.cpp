@@ -670,13 +670,16 @@ void CMainFrame::OnBoardReset()
     m_board->Start([setup, port](vimbrel::BoardJobContext& context) { vimbrel::RunResetJob(setup, *port, context); });
 }
 
-void CMainFrame::showEvent(QShowEvent* event)
+void CMainFrame::setVisible(bool visible)
 {
-    QMainWindow::showEvent(event);
-    if (!m_firstShow)
-        return;
-    m_firstShow = false;
-    PlaceOnScreen();
+    // Placed before the first show, while the window system has no window yet: a window manager
+    // that frames an existing window without moving it would leave no event to place it again
+    // by, and the frame would stand around the saved size instead of inside it.
+    if (visible && m_firstShow) {
+        m_firstShow = false;
+        PlaceOnScreen();
+    }
+    QMainWindow::setVisible(visible);
 }
 
 void CMainFrame::PlaceOnScreen()
