@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -181,6 +182,39 @@ private slots:
         const auto outcome = ReportPrinter::Print(nullptr, "x", [](QPainter&, QPrinter&) {});
         ReportPrinter::SetPdfTarget({});
         QCOMPARE(outcome, ReportPrinter::Outcome::Failed);
+    }
+
+    // A notice shows its box and returns at once: the box is not modal, so the window behind it
+    // takes commands, and it goes when it is answered.
+    void noticeIsABoxThatIsNotModal()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // a box that waits in its own event loop is noted and answered, so that the test goes on
+        bool waited = false;
+        QTimer modalWatch;
+        connect(&modalWatch, &QTimer::timeout, [&] {
+            if (auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                waited = true;
+                modal->button(QMessageBox::Ok)->click();
+            }
+        });
+        modalWatch.start(20);
+        QtPromptService prompts(&window);
+        prompts.Notify({"FILE ERROR: <The disk is full.>", "Log", PromptIcon::Error, PromptButtons::Ok});
+        QVERIFY(!waited);
+        QPointer<QMessageBox> box = window.findChild<QMessageBox*>();
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QVERIFY(!box->isModal());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(box->text(), QStringLiteral("FILE ERROR: <The disk is full.>"));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Log"));
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        box->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!box);
     }
 
     void messageBoxShowsPlainTextAndReturnsTheButtonPressed()
