@@ -320,7 +320,10 @@ TEST(CommPort, ReopeningEndsTheOldReaderFirst)
 // A line paced at 115200 baud hands over one byte at a time; the reader takes them in batches.
 TEST(CommPort, PacedStreamArrivesInBatchesNotBytes)
 {
-    dnp3sim::Dnp3StreamSim sim({115200, true, 0, false, {}});
+    dnp3sim::StreamOptions options;
+    options.baudRate = 115200;
+    options.minimal = true;
+    dnp3sim::Dnp3StreamSim sim(options);
     std::string error;
     ASSERT_TRUE(sim.Start(error)) << error;
     CCommPort port;

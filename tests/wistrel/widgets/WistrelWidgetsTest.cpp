@@ -513,7 +513,9 @@ private slots:
 
     void monitorsTheSimulatedControlEndToEnd()
     {
-        dnp3sim::Dnp3StreamSim sim({115200, false, 0, false, {}});
+        dnp3sim::StreamOptions options;
+        options.baudRate = 115200;
+        dnp3sim::Dnp3StreamSim sim(options);
         std::string error;
         QVERIFY2(sim.Start(error), error.c_str());
         m_profile->WriteString(QStringLiteral("Communication"), QStringLiteral("Device1"),
