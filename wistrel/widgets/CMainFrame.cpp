@@ -197,13 +197,13 @@ int CMainFrame::RowCount() const { return m_frameBar->RowCount(); }
 
 // --- bytes from the reader thread ---
 
-void CMainFrame::OnPortBytes(std::span<const std::uint8_t> bytes, const ReadStamp& stamp, int)
+void CMainFrame::OnPortBytes(std::span<const std::uint8_t> bytes, std::span<const ReadStamp> reads, int)
 {
     bool wasEmpty = false;
     {
         std::lock_guard lock(m_receivedMutex);
         wasEmpty = m_received.empty();
-        m_received.push_back({{bytes.begin(), bytes.end()}, stamp});
+        m_received.push_back({{bytes.begin(), bytes.end()}, {reads.begin(), reads.end()}});
     }
     // one wake-up of the GUI thread per batch: it takes whatever has come by then
     if (wasEmpty)
@@ -212,7 +212,7 @@ void CMainFrame::OnPortBytes(std::span<const std::uint8_t> bytes, const ReadStam
 
 void CMainFrame::OnReceived()
 {
-    // The reader's batches come a gather time apart: each shows as it comes, without a second
+    // The reader's batches come a hand-over time apart: each shows as it comes, without a second
     // wake-up for a timer.
     if (m_clock.Now() - m_lastRefresh >= platform::Millis(kRefreshInterval))
         Refresh();
@@ -263,7 +263,7 @@ void CMainFrame::TakeReceived()
         if (reads.empty())
             break;
         for (const Received& read : reads)
-            m_monitor.OnBytes(read.bytes, read.stamp);
+            m_monitor.OnBytes(read.bytes, read.reads);
     }
     m_taking = false;
 }

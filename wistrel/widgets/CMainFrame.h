@@ -81,7 +81,7 @@ public:
     void ShowSelectedFrame(int row, const QString& time);
 
     // CommPortOwner: from the reader thread (or any thread).
-    void OnPortBytes(std::span<const std::uint8_t> bytes, const ReadStamp& stamp, int portNumber) override;
+    void OnPortBytes(std::span<const std::uint8_t> bytes, std::span<const ReadStamp> reads, int portNumber) override;
     void OnPortError(const std::string& text, int portNumber) override;
 
 protected:
@@ -125,10 +125,10 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QAction* m_stopAction = nullptr;
 
-    // The reads the reader thread handed over, not yet assembled.
+    // The batches the reader thread handed over, not yet assembled.
     struct Received {
         std::vector<std::uint8_t> bytes;
-        ReadStamp stamp;
+        std::vector<ReadStamp> reads;
     };
     std::mutex m_receivedMutex;
     std::vector<Received> m_received;

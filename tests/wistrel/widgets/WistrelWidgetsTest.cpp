@@ -101,7 +101,7 @@ void HandOver(CMainFrame& frame, const dnp3sim::Bytes& bytes, platform::WallTime
               int baudRate = 9600)
 {
     const wistrel::ReadStamp stamp{at, previous, wistrel::CharacterTime({baudRate, 'N', 8, 1}), bytes.size()};
-    static_cast<wistrel::CommPortOwner&>(frame).OnPortBytes(bytes, stamp, 1);
+    static_cast<wistrel::CommPortOwner&>(frame).OnPortBytes(bytes, std::span(&stamp, 1), 1);
 }
 
 // Where a click pages a scroll bar towards its end (or its start).
