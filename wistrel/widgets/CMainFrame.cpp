@@ -48,8 +48,15 @@ CMainFrame::CMainFrame(platform::Profile& profile, platform::Clock& clock, QWidg
     m_frameBar = new CMonitorBar(this);
     addDockWidget(Qt::BottomDockWidgetArea, m_frameBar);
     connect(m_frameBar, &CMonitorBar::frameRecalled, this, &CMainFrame::ShowSelectedFrame);
+    connect(m_view, &COrvexView::logSaveFailed, this, &CMainFrame::OnLogSaveFailed);
+    connect(m_view, &COrvexView::unsavedTextDropped, this, &CMainFrame::OnUnsavedTextDropped);
     CreateActions();
     statusBar()->showMessage(QStringLiteral("Ready"));
+    // a pane of its own: menu prompts do not cover it
+    m_autoSaveState = new QLabel(this);
+    m_autoSaveState->setObjectName(QStringLiteral("autoSaveState"));
+    statusBar()->addPermanentWidget(m_autoSaveState);
+    m_autoSaveState->hide();
     m_monitor.SetOutput(this);
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setSingleShot(true);
@@ -289,6 +296,23 @@ void CMainFrame::ShowPortError(const QString& text)
                              "Application Error");
 }
 
+QString CMainFrame::AutoSaveState() const { return m_autoSaveState->text(); }
+
+void CMainFrame::OnLogSaveFailed(const QString& text)
+{
+    m_autoSaveState->setText(QStringLiteral("Auto Buffer Save is off: %1 The view keeps the text.").arg(text));
+    m_autoSaveState->show();
+    platform::Prompts().Notify({text.toStdString(), {}, platform::PromptIcon::Error, platform::PromptButtons::Ok});
+}
+
+void CMainFrame::OnUnsavedTextDropped()
+{
+    m_autoSaveState->setText(QStringLiteral("Auto Buffer Save is off: the text that could not be saved grew past "
+                                            "%1 MB and was cleared.")
+                                 .arg(kLongestUnsavedText >> 20));
+    m_autoSaveState->show();
+}
+
 // --- commands ---
 
 void CMainFrame::OnCommSetup()
@@ -348,6 +372,10 @@ void CMainFrame::OnBufferSetup()
     m_settings.autoSave = dialog.AutoSave();
     m_settings.folder = m_settings.autoSave ? dialog.Folder().toStdString() : std::string("C:");
     m_settings.maxBufferKB = static_cast<int>(dialog.BufferSize());
+    if (m_settings.autoSave) {
+        m_autoSaveState->clear();
+        m_autoSaveState->hide();
+    }
 }
 
 void CMainFrame::OnBufferClear()

@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "core/PromptService.h"
 #include "wistrel/widgets/AsciiGlyphs.h"
 
 namespace wistrel {
@@ -23,7 +22,7 @@ constexpr int kMargin = 4;
 
 } // namespace
 
-COrvexView::COrvexView(const LogSettings& settings, platform::Clock& clock, QWidget* parent)
+COrvexView::COrvexView(LogSettings& settings, platform::Clock& clock, QWidget* parent)
     : RowScrollArea(parent), m_settings(settings), m_clock(clock)
 {
     setObjectName(QStringLiteral("view"));
@@ -56,7 +55,9 @@ void COrvexView::AppendText(const std::string& text)
 {
     const AppendOutcome outcome = m_text.Append(text, m_settings, m_clock.WallNow());
     if (outcome.saveError)
-        platform::Prompts().Show(FileErrorText(outcome.saveError), platform::PromptIcon::Error);
+        emit logSaveFailed(QString::fromStdString(FileErrorText(outcome.saveError)));
+    if (outcome.droppedUnsaved)
+        emit unsavedTextDropped();
 }
 
 QString COrvexView::LineText(int line) const

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -47,6 +48,7 @@
 #include "support/TempFolder.h"
 #include "support/ToolbarSight.h"
 #include "testing/ScriptedPromptService.h"
+#include "testing/WriteFaults.h"
 #include "wistrel/widgets/CCommSettingDlg.h"
 #include "wistrel/widgets/CLogBufferSetupDlg.h"
 #include "wistrel/widgets/CFrameList.h"
@@ -423,6 +425,160 @@ private slots:
             Feed(frame, Numbered(1));
         Feed(frame, Numbered(2));
         QCOMPARE(m_prompts.LastText(), std::string("FILE ERROR: All or part of the path is invalid."));
+    }
+
+    // A log save that meets a full disk: one box, which waits for nothing; auto-save stops, the
+    // status bar says why and the view keeps its text. Frames go on coming with no second box and
+    // no second save, until Buffer Setup turns auto-save on again: then the kept text goes whole
+    // into one log.
+    void fullDiskStopsAutoSaveWithOneBox()
+    {
+        testsupport::TempFolder logs("wistrel-full-disk");
+        auto full = std::make_unique<platform::ScopedWriteFailure>(0, "Wistrel-");
+        CMainFrame frame(*m_profile);
+        frame.Settings() = {true, 1, logs.String()};
+        int sequence = 0;
+        while (frame.View()->Text().size() <= 1000)
+            Feed(frame, Numbered(++sequence));
+        const std::string before = frame.View()->Text();
+        Feed(frame, Numbered(++sequence));
+        QCOMPARE(m_prompts.Texts(), std::vector<std::string>{"FILE ERROR: The disk is full."});
+        QCOMPARE(m_prompts.Notices().size(), std::size_t{1});
+        QCOMPARE(m_prompts.Notices()[0].icon, platform::PromptIcon::Error);
+        QVERIFY(!frame.Settings().autoSave);
+        QCOMPARE(frame.AutoSaveState(),
+                 QStringLiteral("Auto Buffer Save is off: FILE ERROR: The disk is full. The view keeps the text."));
+        QVERIFY(!frame.findChild<QLabel*>(QStringLiteral("autoSaveState"))->isHidden());
+
+        for (int i = 0; i < 50; ++i)
+            Feed(frame, Numbered(++sequence));
+        QCOMPARE(m_prompts.Shown().size(), std::size_t{1});
+        QCOMPARE(full->Failures(), 1);
+        QCOMPARE(logs.EntryCount(), std::size_t{0});
+        QVERIFY(frame.View()->Text().size() > before.size() + 50 * 100);
+        QVERIFY(frame.View()->Text().rfind(before, 0) == 0);
+        QVERIFY(ShownText(frame).startsWith(QString::fromStdString(before).remove(QLatin1Char('\r'))));
+
+        // room again; Buffer Setup turns it on: the next append saves everything kept
+        full.reset();
+        const std::string kept = frame.View()->Text();
+        testsupport::WhenModalOf<wistrel::CLogBufferSetupDlg>([&](wistrel::CLogBufferSetupDlg* dialog) {
+            dialog->findChild<QCheckBox*>(QStringLiteral("c1011"))->click();
+            dialog->findChild<QLineEdit*>(QStringLiteral("c1012"))->setText(QString::fromStdString(logs.String()));
+            dialog->accept();
+        });
+        frame.OnBufferSetup();
+        QVERIFY(frame.Settings().autoSave);
+        QVERIFY(frame.AutoSaveState().isEmpty());
+        QVERIFY(frame.findChild<QLabel*>(QStringLiteral("autoSaveState"))->isHidden());
+        Feed(frame, dnp3sim::Bytes{0x5A});
+        QCOMPARE(frame.View()->Text(), std::string("Sync/Nosie (0x5A)...\r\n"));
+        QCOMPARE(logs.EntryCount(), std::size_t{1});
+        const auto entry = *std::filesystem::directory_iterator(logs.Path());
+        QCOMPARE(logs.Read(entry.path().filename().string()), kept + std::string(1, '\0'));
+        QCOMPARE(m_prompts.Shown().size(), std::size_t{1});
+    }
+
+    // The same against the simulated control at 115200 baud, on real message boxes: the box is
+    // not modal, so Stop and Exit get through while it is up and after its OK, and no box
+    // follows it while the capture goes on.
+    void fullDiskLeavesStopAndExitWorking_data()
+    {
+        QTest::addColumn<bool>("exitWhileUp");
+        QTest::newRow("exit while the box is up") << true;
+        QTest::newRow("exit after its OK") << false;
+    }
+
+    void fullDiskLeavesStopAndExitWorking()
+    {
+        QFETCH(bool, exitWhileUp);
+        dnp3sim::StreamOptions options;
+        options.baudRate = 115200;
+        dnp3sim::Dnp3StreamSim sim(options);
+        std::string error;
+        QVERIFY2(sim.Start(error), error.c_str());
+        m_profile->WriteString(QStringLiteral("Communication"), QStringLiteral("Device5"),
+                               QString::fromStdString(sim.DevicePath()));
+        testsupport::TempFolder logs("wistrel-full-disk");
+        platform::ScopedWriteFailure full(0, "Wistrel-");
+        auto* frame = new CMainFrame(*m_profile);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        platform::QtPromptService boxes(frame);
+        platform::ScopedPrompts scoped(boxes);
+        // a box that holds the program in its own event loop is noted, the line closed and the box
+        // answered, so that this test ends either way
+        bool modal = false;
+        QTimer modalWatch;
+        connect(&modalWatch, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                modal = true;
+                frame->Monitor().Port().ClosePort();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        modalWatch.start(50);
+        const auto boxesUp = [] {
+            QList<QMessageBox*> up;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                    up << box;
+            return up;
+        };
+        const auto frames = [&] { return frame->Monitor().Assembler().Counters().frames; };
+        frame->Settings() = {true, 1, logs.String()};
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        frame->ApplyCommSetting(5, {115200, 'N', 8, 1});
+        QVERIFY(frame->IsPortOpen());
+        QAction* start = frame->findChild<QAction*>(QStringLiteral("a32773"));
+        QAction* stop = frame->findChild<QAction*>(QStringLiteral("a32774"));
+        start->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!boxesUp().isEmpty() || modal, 10000);
+        QVERIFY(!modal);
+        QPointer<QMessageBox> box = boxesUp().front();
+        QCOMPARE(box->text(), QStringLiteral("FILE ERROR: The disk is full."));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!frame->AutoSaveState().isEmpty());
+
+        // the capture goes on with the box up: no second box, no second save
+        auto seen = frames();
+        QTRY_VERIFY_WITH_TIMEOUT(frames() >= seen + 20, 10000);
+        QCOMPARE(boxesUp().size(), qsizetype{1});
+        QCOMPARE(full.Failures(), 1);
+        stop->trigger();
+        QVERIFY(sim.WaitCommands(2, 2s));
+        QCOMPARE(sim.Commands()[1].bytes, (std::array<std::uint8_t, 4>{0x00, 0x00, 0x6E, 0x00}));
+        if (!exitWhileUp) {
+            start->trigger();
+            QVERIFY(sim.WaitCommands(3, 2s));
+            box->button(QMessageBox::Ok)->click();
+            QTRY_VERIFY(!box);
+            seen = frames();
+            QTRY_VERIFY_WITH_TIMEOUT(frames() >= seen + 20, 10000);
+            QVERIFY(boxesUp().isEmpty());
+            QCOMPARE(full.Failures(), 1);
+            stop->trigger();
+            QVERIFY(sim.WaitCommands(4, 2s));
+            QCOMPARE(sim.Commands()[3].bytes, (std::array<std::uint8_t, 4>{0x00, 0x00, 0x6E, 0x00}));
+        }
+
+        QPointer<CMainFrame> alive(frame);
+        QTimer::singleShot(0, frame->findChild<QAction*>(QStringLiteral("a57665")), &QAction::trigger);
+        bool hung = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [&] {
+            hung = true;
+            QApplication::exit(1);
+        });
+        watchdog.start(10000);
+        const int result = QApplication::exec();
+        watchdog.stop();
+        QVERIFY2(!hung && result == 0, "the application did not end after Exit");
+        QVERIFY(!alive);
+        QVERIFY(!box);
+        QVERIFY(!modal);
+        QCOMPARE(full.Failures(), 1);
     }
 
     void commSettingDialogListsPortsAndReadsTheChoice()
