@@ -875,31 +875,86 @@ private slots:
         QVERIFY(!QFile::exists(pdf));
     }
 
-    // The print verb of the program itself: a file it cannot print says why on the standard error
-    // too, while the message box waits (a scripted print has no one to read the box).
-    void printVerbSaysWhyOnTheStandardErrorToo()
+    // The print verb of the program itself opens no window and no box, with a display or without
+    // one: each message is a line on the standard error; a file it cannot read ends it with status
+    // 1 and no page, a warning while reading lets the page go out.
+    void printVerbWritesItsMessagesToTheStandardErrorAndEnds()
     {
-        QProcess plonder;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("MOLT4K_PROFILE_DIR"), QString::fromStdString(m_folder->File("profile")));
-        environment.insert(QStringLiteral("MOLT4K_PRINT_PDF"), QString::fromStdString(m_folder->File("never.pdf")));
-        plonder.setProcessEnvironment(environment);
-        const QString file = QString::fromStdString(m_folder->File("gone.TCD"));
-        plonder.start(QStringLiteral(PLONDER_PROGRAM), {QStringLiteral("--print"), file});
-        QVERIFY(plonder.waitForStarted());
-        const QString expected = QStringLiteral("plonder: Error to creage a new document.\nCannot open ") + file +
-                                 QStringLiteral(": No such file or directory\n");
-        QString err;
-        QElapsedTimer waited;
-        waited.start();
-        while (!err.contains(expected) && plonder.state() == QProcess::Running && waited.elapsed() < 30000) {
-            plonder.waitForReadyRead(1000);
-            err += QString::fromLocal8Bit(plonder.readAllStandardError());
-        }
-        plonder.kill(); // the box still waits for its click
-        plonder.waitForFinished();
-        QVERIFY2(err.contains(expected), qPrintable(err));
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext is not installed");
+        QCOMPARE(::mkfifo(m_folder->File("pipe.TCD").c_str(), 0600), 0);
+        std::filesystem::create_directory(m_folder->File("folder.TCD"));
+        m_folder->Write("empty.TCD", "");
+        m_folder->Write("cut.TCD", "Orvex VO Zivid Data File\r\r\nTotal Data Number :3\r\r\n001 , XData:1.0000,  YData:5.0\r\r\n");
+        Click(1002);
+        QVERIFY(F().SaveCurveFileTo(QString::fromStdString(m_folder->File("plain.TCD"))));
+        // delays below 0.045 s: the file keeps them as typed, and ADD warns of each as it reads
+        F().NewDiagram();
+        Type(32807, QStringLiteral("2"));
+        Type(32808, QStringLiteral("0.03"));
+        Type(32811, QStringLiteral("4"));
+        Type(32813, QStringLiteral("0.02"));
+        Click(1002);
+        QVERIFY(F().SaveCurveFileTo(QString::fromStdString(m_folder->File("fast.TCD"))));
+
+        const std::string notRegular = " is not a regular file.";
+        const struct {
+            const char* name;
+            int status;
+            std::vector<std::string> messages; // %1: the file's path
+        } cases[] = {
+            {"gone.TCD", 1, {"Error to creage a new document.\nCannot open %1: No such file or directory"}},
+            {"cut.TCD", 1, {"The selected file is damaged (the file ends inside the points).\nThe diagram was not changed."}},
+            {"empty.TCD", 1, {"The selected file isn't Orvex VO Zivid File Format."}},
+            {"pipe.TCD", 1, {"Error to creage a new document.\n%1" + notRegular}},
+            {"folder.TCD", 1, {"Error to creage a new document.\n%1" + notRegular}},
+            {"plain.TCD", 0, {}},
+            {"fast.TCD", 0, {"50-1 Time Delay must be larger than 0.045ms.", "50-2 Time Delay must be larger than 0.045ms."}},
+        };
+        const std::optional<QString> platforms[] = {QStringLiteral("offscreen"), std::nullopt};
+        for (const auto& platform : platforms)
+            for (const auto& c : cases) {
+                const QString file = QString::fromStdString(m_folder->File(c.name));
+                const QString what = QStringLiteral("%1 on %2").arg(file, platform.value_or(QStringLiteral("the default platform")));
+                const QString pdf = QString::fromStdString(m_folder->File("verb.pdf"));
+                QFile::remove(pdf);
+                QProcess plonder;
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+                if (platform)
+                    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), *platform);
+                environment.insert(QStringLiteral("MOLT4K_PROFILE_DIR"), QString::fromStdString(m_folder->File("profile")));
+                environment.insert(QStringLiteral("MOLT4K_PRINT_PDF"), pdf);
+                plonder.setProcessEnvironment(environment);
+                plonder.start(QStringLiteral(PLONDER_PROGRAM), {QStringLiteral("--print"), file});
+                // a box would wait for ever: the deadline only ends such a wait
+                const bool ended = plonder.waitForFinished(60000);
+                if (!ended) {
+                    plonder.kill();
+                    plonder.waitForFinished();
+                }
+                const QString err = QString::fromLocal8Bit(plonder.readAllStandardError());
+                QVERIFY2(ended, qPrintable(what + QStringLiteral(" still waits: ") + err));
+                QCOMPARE(plonder.exitStatus(), QProcess::NormalExit);
+                QVERIFY2(plonder.exitCode() == c.status, qPrintable(what + QStringLiteral(": status %1\n").arg(plonder.exitCode()) + err));
+                QString expected;
+                for (const std::string& m : c.messages)
+                    expected += QStringLiteral("plonder: ") + QString::fromStdString(m).replace(QStringLiteral("%1"), file) + QStringLiteral("\n");
+                // the program's lines in order, and no other (Qt may add lines of its own about the session)
+                QVERIFY2(err.contains(expected) && err.count(QStringLiteral("plonder: ")) == qsizetype(c.messages.size()),
+                         qPrintable(what + QStringLiteral(":\n") + err));
+                if (c.status != 0) {
+                    QVERIFY2(!QFile::exists(pdf), qPrintable(what));
+                    continue;
+                }
+                QProcess text;
+                text.start("pdftotext", {pdf, "-"});
+                QVERIFY(text.waitForFinished());
+                const QString out = QString::fromUtf8(text.readAllStandardOutput());
+                QVERIFY2(out.contains(QStringLiteral("ORVEX T-C CURVE DIAGRAM")), qPrintable(what));
+                QVERIFY2(out.contains(QStringLiteral("(ANSI-MI+0.00)*1.00:0.00")), qPrintable(what + QStringLiteral(":\n") + out));
+                QCOMPARE(out.count(QChar('\f')), 1);
+            }
     }
 
     void printedLayoutFitsThePageInBothOrientations()
