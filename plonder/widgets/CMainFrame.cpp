@@ -98,6 +98,7 @@ CMainFrame::CMainFrame(platform::Profile* profile, QWidget* parent) : QMainWindo
     m_dock->setMinimumWidth(209);
     addDockWidget(Qt::LeftDockWidgetArea, m_dock);
     ResetParameterBar();
+    NoteSaved();
     platform::PlaceInAvailableArea(*this, QSize(790, 580));
 }
 
@@ -259,7 +260,7 @@ void CMainFrame::NewDiagram()
     m_dlg->RefreshLists();
     RedrawDiagram();
     ResetDrawnCurve();
-    m_listsUnsaved = m_pointsUnsaved = false;
+    NoteSaved();
 }
 
 void CMainFrame::OnFileNew()
@@ -268,11 +269,12 @@ void CMainFrame::OnFileNew()
         NewDiagram();
 }
 
-bool CMainFrame::HasUnsavedWork() const
+std::vector<std::uint8_t> CMainFrame::FileForm() const
 {
-    const bool points = m_view->Curve().Count() >= 2 && m_pointsUnsaved && (m_view->InEditMode() || m_view->InDrawMode());
-    return points || (m_listsUnsaved && !m_lists.Empty());
+    return WriteTcd(ContentFor(m_view->Curve().Points(), {}, m_lists));
 }
+
+bool CMainFrame::HasUnsavedWork() const { return FileForm() != m_savedForm; }
 
 bool CMainFrame::SaveEditsFirst(bool offerCancel)
 {
@@ -393,7 +395,7 @@ bool CMainFrame::SaveCurveFileTo(const QString& path)
         Say("Error to create a new document.\n" + error.Text(), platform::PromptIcon::Error);
         return false;
     }
-    m_listsUnsaved = m_pointsUnsaved = false;
+    NoteSaved();
     m_view->SetModified(false);
     RememberFile(path);
     ShowFileInCaption(path);
@@ -450,7 +452,7 @@ bool CMainFrame::LoadCurveFileFrom(const std::string& systemPath)
     }
     ResetParameterBar();
     m_view->LoadPoints(read.content.points, path);
-    m_listsUnsaved = m_pointsUnsaved = false;
+    NoteSaved();
     RememberFile(path);
     ShowFileInCaption(path);
     RedrawDiagram();

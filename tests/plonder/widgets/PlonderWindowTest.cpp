@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QtTest>
 #include <clocale>
+#include <functional>
 #include <optional>
 #include <filesystem>
 #include <sys/stat.h>
@@ -667,6 +668,126 @@ private slots:
         F().OnFileNew();
         QVERIFY(F().close());
         QCOMPARE(Shown(), std::vector<std::string>{});
+    }
+
+    // Unsaved work is whatever changed since the last New, Open or Save, whatever tool is active
+    // now: New, Open, the close box and Exit ask before each tool's drawing is lost, Open before
+    // its file dialog.
+    void everyToolLeavesUnsavedWorkToTheQuestion()
+    {
+        QAction* newCommand = F().findChild<QAction*>(QStringLiteral("c57600"));
+        QAction* open = F().findChild<QAction*>(QStringLiteral("c57601"));
+        QAction* exit = F().findChild<QAction*>(QStringLiteral("c57665"));
+        QVERIFY(newCommand && open && exit);
+        QCOMPARE(newCommand->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+        QCOMPARE(open->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+        std::vector<std::size_t> askedBeforeDialog; // questions shown as each file dialog opened
+        CMainFrame::SetFileChooser([&](QWidget*, bool, const QString&) {
+            askedBeforeDialog.push_back(m_prompts.Shown().size());
+            return QString();
+        });
+        CPlonderView* view = F().View();
+        const auto pointZoom = [&] {
+            view->ZoomInAction()->trigger();
+            ClickAt(At(3, 1));
+        };
+        const struct {
+            const char* name;
+            std::function<void()> pick; // after two points drawn with the pencil
+        } tools[] = {
+            {"pencil", [] {}},
+            {"edit", [&] { view->EditAction()->trigger(); }},
+            {"insert", [&] { view->EditAction()->trigger(); view->InsertAction()->trigger(); }},
+            {"delete", [&] { view->EditAction()->trigger(); view->DeleteAction()->trigger(); }},
+            {"zoom in", [&] { view->ZoomInAction()->trigger(); }},
+            {"zoom in after a point zoom", pointZoom},
+            {"zoom in after a rectangle zoom",
+             [&] {
+                 view->ZoomInAction()->trigger();
+                 SendMouse(Viewport(), QEvent::MouseButtonPress, At(2, 10), Qt::LeftButton, Qt::LeftButton);
+                 SendMouse(Viewport(), QEvent::MouseMove, At(5, 1), Qt::NoButton, Qt::LeftButton);
+                 SendMouse(Viewport(), QEvent::MouseButtonRelease, At(5, 1), Qt::LeftButton, Qt::NoButton);
+             }},
+            {"zoom out", [&] { pointZoom(); view->ZoomOutAction()->trigger(); }},
+            {"zoom in and off again", [&] { view->ZoomInAction()->trigger(); view->ZoomInAction()->trigger(); }},
+            {"none (right click)",
+             [&] { SendMouse(Viewport(), QEvent::MouseButtonPress, At(3, 3), Qt::RightButton, Qt::RightButton); }},
+        };
+        const struct {
+            const char* name;
+            std::function<void()> run;
+            platform::PromptButtons buttons;
+            PromptAnswer keep; // the answer that keeps the drawing
+        } commands[] = {
+            {"New", [&] { newCommand->trigger(); }, platform::PromptButtons::YesNoCancel, PromptAnswer::Cancel},
+            {"Open", [&] { open->trigger(); }, platform::PromptButtons::YesNo, PromptAnswer::No},
+            {"close box", [&] { F().close(); }, platform::PromptButtons::YesNoCancel, PromptAnswer::Cancel},
+            {"Exit", [&] { exit->trigger(); }, platform::PromptButtons::YesNoCancel, PromptAnswer::Cancel},
+        };
+        for (const auto& tool : tools)
+            for (const auto& command : commands) {
+                const QString what = QStringLiteral("%1, %2").arg(QLatin1String(tool.name), QLatin1String(command.name));
+                F().NewDiagram();
+                view->DrawAction()->trigger();
+                ClickAt(At(1.5, 10));
+                ClickAt(At(4, 1));
+                tool.pick();
+                QVERIFY2(view->Curve().Count() == 2, qPrintable(what));
+                m_prompts.Clear();
+                askedBeforeDialog.clear();
+                m_prompts.QueueAnswer(command.keep);
+                command.run();
+                QVERIFY2(Shown() == std::vector<std::string>{"Save Graph Data that you edit?"}, qPrintable(what));
+                QVERIFY2(m_prompts.Shown().back().buttons == command.buttons, qPrintable(what));
+                QVERIFY2(askedBeforeDialog == (std::string(command.name) == "Open" ? std::vector<std::size_t>{1}
+                                                                                     : std::vector<std::size_t>{}),
+                         qPrintable(what));
+                QVERIFY2(view->Curve().Count() == 2 && F().isVisible(), qPrintable(what));
+            }
+
+        // a listed curve is work too, under any tool
+        F().NewDiagram();
+        Click(1002);
+        view->ZoomInAction()->trigger();
+        for (const auto& command : commands) {
+            m_prompts.Clear();
+            m_prompts.QueueAnswer(command.keep);
+            command.run();
+            QVERIFY2(Shown() == std::vector<std::string>{"Save Graph Data that you edit?"}, command.name);
+            QVERIFY2(F().Lists().Count(CurveKind::Defined) == 1 && F().isVisible(), command.name);
+        }
+
+        // what the last New, Open or Save left, or the same again, asks nothing
+        const QString file = QString::fromStdString(m_folder->File("kept.TCD"));
+        const struct {
+            const char* name;
+            std::function<void()> make;
+        } unchanged[] = {
+            {"saved, then zoom in",
+             [&] {
+                 view->DrawAction()->trigger();
+                 ClickAt(At(1.5, 10));
+                 ClickAt(At(4, 1));
+                 QVERIFY(F().SaveCurveFileTo(file));
+                 view->ZoomInAction()->trigger();
+             }},
+            {"opened, then zoom in", [&] {
+                 QVERIFY(F().LoadCurveFileFrom(file));
+                 view->ZoomInAction()->trigger();
+             }},
+            {"a curve added and deleted", [&] {
+                 Click(1002);
+                 List(1001)->selectRow(0);
+                 Click(1003);
+             }},
+        };
+        for (const auto& c : unchanged) {
+            F().NewDiagram();
+            c.make();
+            m_prompts.Clear();
+            newCommand->trigger();
+            QVERIFY2(Shown().empty(), c.name);
+        }
     }
 
     // One printer set-up for the window: Print Config edits it, Print Preview shows it, Print uses it.
