@@ -71,7 +71,7 @@ void CMainFrame::SetFileChooser(FileChooser chooser) { Chooser() = std::move(cho
 CMainFrame::CMainFrame(platform::Profile* profile, QWidget* parent) : QMainWindow(parent), m_profile(profile)
 {
     setObjectName(QStringLiteral("CMainFrame"));
-    setWindowTitle(QStringLiteral("\uc81c\ubaa9\uc5c6\uc74c - ") + kWindowTitle);
+    ShowFileInCaption(QString());
     QString folder = QDir::currentPath();
     m_dataFolder = folder + (folder.endsWith('/') ? QStringLiteral("GRAPH/") : QStringLiteral("/GRAPH/"));
 
@@ -261,6 +261,7 @@ void CMainFrame::NewDiagram()
     RedrawDiagram();
     ResetDrawnCurve();
     NoteSaved();
+    ShowFileInCaption(QString());
 }
 
 void CMainFrame::OnFileNew()
@@ -298,7 +299,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::ShowFileInCaption(const QString& path)
 {
-    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - ") + kWindowTitle);
+    const QString untitled = QStringLiteral("\uc81c\ubaa9\uc5c6\uc74c");
+    setWindowTitle((path.isEmpty() ? untitled : QFileInfo(path).fileName()) + QStringLiteral(" - ") + kWindowTitle);
 }
 
 void CMainFrame::ResetDrawnCurve() { m_view->ResetDrawnCurve(); }

@@ -106,7 +106,8 @@ private:
     // (as do Escape and the close button then) keeps the work. False when the caller stops and
     // nothing is lost: Cancel, or Yes and nothing got saved.
     bool SaveEditsFirst(bool offerCancel);
-    // The caption names the file, as the framework names an opened or saved document.
+    // The caption names the file, as the framework names an opened or saved document; an empty
+    // path names the untitled document of start-up and New.
     void ShowFileInCaption(const QString& path);
     // The diagram as a file holds it: points and listed curves (the samples follow the points).
     std::vector<std::uint8_t> FileForm() const;

@@ -829,7 +829,7 @@ private slots:
         QVERIFY2(size.contains(QRegularExpression(testsupport::kA5LandscapePageSize)), qPrintable(size));
     }
 
-    // The caption names the file opened or saved; New keeps it.
+    // The caption names the file opened or saved; New names its untitled document.
     void captionNamesTheOpenFile()
     {
         const QString title = QStringLiteral(" - ORVEX K&M Co. Ltd. - Plonder");
@@ -840,9 +840,18 @@ private slots:
         QVERIFY(F().SaveCurveFileTo(QString::fromStdString(m_folder->File("second.TCD"))));
         QVERIFY(F().LoadCurveFileFrom(QString::fromStdString(m_folder->File("first.TCD"))));
         QCOMPARE(F().windowTitle(), QStringLiteral("first.TCD") + title);
-        F().OnFileNew();
-        QCOMPARE(F().windowTitle(), QStringLiteral("first.TCD") + title);
+        F().findChild<QAction*>(QStringLiteral("c57600"))->trigger();
+        QCOMPARE(F().windowTitle(), QStringLiteral("\uc81c\ubaa9\uc5c6\uc74c") + title);
+        // New after saving at its question: the saved file is not the new document
+        Click(1002);
+        m_chosen = QString::fromStdString(m_folder->File("NEWYES.TCD"));
+        m_prompts.QueueAnswer(PromptAnswer::Yes);
+        F().findChild<QAction*>(QStringLiteral("c57600"))->trigger();
+        QVERIFY(F().Lists().Empty());
+        QVERIFY(QFile::exists(m_chosen));
+        QCOMPARE(F().windowTitle(), QStringLiteral("\uc81c\ubaa9\uc5c6\uc74c") + title);
         // a file that does not open leaves the caption
+        QVERIFY(F().LoadCurveFileFrom(QString::fromStdString(m_folder->File("first.TCD"))));
         QVERIFY(!F().LoadCurveFileFrom(QString::fromStdString(m_folder->File("none.TCD"))));
         QCOMPARE(F().windowTitle(), QStringLiteral("first.TCD") + title);
     }
