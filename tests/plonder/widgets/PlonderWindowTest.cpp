@@ -29,6 +29,7 @@
 #include "support/PdfInfo.h"
 #include "core/PromptService.h"
 #include "plonder/core/TcdFile.h"
+#include "plonder/widgets/CAboutDlg.h"
 #include "plonder/widgets/CCurveListDlg.h"
 #include "plonder/widgets/CMainFrame.h"
 #include "qt/ReportPrinter.h"
@@ -924,6 +925,98 @@ private slots:
         const QString out = qEnvironmentVariable("PLONDER_SCREENSHOT");
         if (!out.isEmpty())
             shot.save(out);
+    }
+
+    // The About box is as wide as its caption needs beside the title bar's icon and buttons.
+    void aboutBoxShowsItsWholeTitle()
+    {
+        QString title;
+        int width = 0;
+        testsupport::WhenModalOf<CAboutDlg>([&](CAboutDlg* box) {
+            title = box->windowTitle();
+            width = box->width();
+            box->accept();
+        });
+        F().findChild<QAction*>(QStringLiteral("c57664"))->trigger();
+        QCOMPARE(title, QStringLiteral("Plonder Information"));
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        const int caption = QFontMetrics(bold).horizontalAdvance(title) + 4 * 24;
+        QVERIFY2(width >= caption, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(caption)));
+    }
+
+    // Nothing of a legend passes the graph's right edge: a defined curve's text wider than its box
+    // moves the boxes left, and one wider than the room left is cut short; on the window, on a
+    // narrow diagram and on paper.
+    void legendsStayInsideTheDiagram()
+    {
+        // the widest texts the fields take: seven characters each
+        Type(32775, QStringLiteral("0"));
+        Type(32776, QStringLiteral("-123456"));
+        Type(32777, QStringLiteral("-999999"));
+        Click(1002);
+        Click(1007);
+        Click(1002);
+        QCOMPARE(F().Lists().Count(CurveKind::Defined), 1);
+        QCOMPARE(F().Lists().Count(CurveKind::UserIec), 1);
+        QCOMPARE(LegendText(CurveKind::Defined, F().Lists().Slot(CurveKind::Defined, 0), 1),
+                 std::string("(ANSI-MI-123456.00)*0.00:-999999.00"));
+
+        struct Drawn {
+            QImage image;
+            DiagramLayout layout;
+            DiagramMapping mapping;
+        };
+        const auto onWindow = [this] {
+            QApplication::processEvents();
+            Drawn d{Viewport()->grab().toImage(), F().View()->ScreenLayout(), {}};
+            const QPointF origin = F().View()->LogicalToDevice(QPointF(0, 0));
+            const QPointF unit = F().View()->LogicalToDevice(QPointF(1, 1)) - origin;
+            d.mapping.originX = origin.x();
+            d.mapping.originY = origin.y();
+            d.mapping.scaleX = unit.x();
+            d.mapping.scaleY = unit.y();
+            return d;
+        };
+        const auto byRenderer = [this](const DiagramLayout& layout, bool paper, double scale) {
+            Drawn d{QImage(int((layout.graphLeft + layout.graphWidth + 600) * scale), int((layout.graphTop + layout.graphHeight + 60) * scale),
+                           QImage::Format_RGB32),
+                    layout, {}};
+            d.image.fill(Qt::white);
+            d.mapping.scaleX = d.mapping.scaleY = scale;
+            d.mapping.fontPixels = (paper ? 45 : kCharHeight) * scale;
+            DiagramScene scene;
+            scene.lists = &F().Lists();
+            QPainter painter(&d.image);
+            DiagramRenderer().Draw(painter, d.mapping, layout, paper, scene);
+            return d;
+        };
+        const struct {
+            const char* what;
+            bool paper;
+            std::function<Drawn()> draw;
+        } cases[] = {
+            {"window", false, onWindow},
+            {"narrow diagram", false, [&] { return byRenderer(LayoutForScreen(300, 255), false, 1.0); }},
+            {"paper", true, [&] { return byRenderer(LayoutForPrinter(), true, 0.5); }},
+        };
+        for (const auto& c : cases) {
+            const Drawn d = c.draw();
+            const DiagramLayout& l = d.layout;
+            const LegendBox box = LegendBoxFor(CurveKind::Defined, l, 1, c.paper);
+            const int top = int(d.mapping.Map(0, box.top).y()), bottom = int(d.mapping.Map(0, box.bottom).y());
+            const int edge = int(std::ceil(d.mapping.Map(l.graphLeft + l.graphWidth, 0).x())) + 1;
+            QVERIFY2(edge < d.image.width() && bottom < d.image.height(), c.what);
+            int outside = 0, inside = 0;
+            for (int y = top + 1; y < bottom; ++y) {
+                for (int x = edge; x < d.image.width(); ++x)
+                    outside += d.image.pixel(x, y) != qRgb(255, 255, 255);
+                for (int x = int(d.mapping.Map(box.left, 0).x()) + 2; x < edge - 2; ++x)
+                    inside += qGray(d.image.pixel(x, y)) < 128;
+            }
+            QVERIFY2(outside == 0, qPrintable(QStringLiteral("%1: %2 pixels right of the graph").arg(QLatin1String(c.what)).arg(outside)));
+            QVERIFY2(inside > 50, c.what); // the text is there
+        }
     }
 
     void printsOnePageToPdf()
