@@ -48,6 +48,7 @@ signals:
 
 protected:
     int RowTotal() const override { return RowCount(); }
+    SlotLook LookOf(int slot) const override;
     void UpdateHorizontalRange() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
