@@ -144,7 +144,7 @@ int CFrameList::CurrentRow() const
     return row < m_rows.size() ? static_cast<int>(row) : -1;
 }
 
-void CFrameList::SetCurrentRow(int row)
+void CFrameList::SetCurrentRow(int row, bool bringIntoSight)
 {
     const int old = CurrentRow();
     if (row < 0 || row >= RowCount()) {
@@ -153,7 +153,7 @@ void CFrameList::SetCurrentRow(int row)
         m_hasCurrent = true;
         m_currentSerial = m_newestSerial - static_cast<std::uint64_t>(row);
     }
-    if (m_hasCurrent)
+    if (m_hasCurrent && bringIntoSight)
         ScrollToRow(row);
     RefreshSlots();
     if (CurrentRow() != old && m_hasCurrent)
@@ -259,8 +259,9 @@ void CFrameList::scrollContentsBy(int dx, int dy)
 void CFrameList::mousePressEvent(QMouseEvent* event)
 {
     const int row = RowAt(event->position().toPoint());
+    // the list does not move under the pointer, not even for a row cut off at the bottom
     if (row >= 0 && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton))
-        SetCurrentRow(row);
+        SetCurrentRow(row, false);
     RowScrollArea::mousePressEvent(event);
 }
 

@@ -340,6 +340,53 @@ private slots:
         }
     }
 
+    // A click on the row cut off at the bottom of the list picks that row where it stands: the
+    // list does not move under the pointer, and a right click recalls the frame of that row.
+    void clickOnTheRowCutOffAtTheBottomKeepsTheListStill_data()
+    {
+        QTest::addColumn<bool>("leftClickFirst");
+        QTest::newRow("right click") << false;
+        QTest::newRow("left click, then right click") << true;
+    }
+
+    void clickOnTheRowCutOffAtTheBottomKeepsTheListStill()
+    {
+        QFETCH(bool, leftClickFirst);
+        CMainFrame frame(*m_profile);
+        frame.resize(800, 600);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        wistrel::CFrameList* list = frame.FrameBar()->List();
+        const int rowHeight = list->RowRect(0).height();
+        // a list whose last row in sight is cut off
+        for (int extra = 0; list->viewport()->height() % rowHeight < rowHeight / 3; ++extra) {
+            QVERIFY(extra < rowHeight);
+            frame.resize(800, 601 + extra);
+            QApplication::processEvents();
+        }
+        for (int i = 1; i <= 300; ++i)
+            Feed(frame, Numbered(i));
+        frame.Refresh();
+        QApplication::processEvents();
+        const int first = list->FirstVisibleRow();
+        const int row = first + list->viewport()->height() / rowHeight;
+        QVERIFY(row < wistrel::kHistorySize);
+        const QString number = list->Text(row, 0);
+        const QPoint at = list->viewport()->mapTo(&frame, QPoint(60, list->viewport()->height() - 2));
+        if (leftClickFirst) {
+            QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            QCOMPARE(list->CurrentRow(), row);
+            QCOMPARE(list->FirstVisibleRow(), first);
+        }
+        QTest::mouseClick(frame.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        QTRY_VERIFY(frame.SelectedFrameDialog());
+        QCOMPARE(list->FirstVisibleRow(), first);
+        QCOMPARE(frame.FrameBar()->SelectedRow(), row);
+        QCOMPARE(list->Text(row, 0), number);
+        QCOMPARE(frame.SelectedFrameDialog()->FrameText().toStdString(), frame.Monitor().History(row));
+        QCOMPARE(frame.SelectedFrameDialog()->windowTitle(), QStringLiteral("수신시각 : ") + list->Text(row, 1));
+    }
+
     // Frames decoded and not shown yet go in above the rows in sight: a right click then recalls
     // the frame of the row that was clicked.
     void rightClickWhileFramesWaitRecallsTheRowClicked()
