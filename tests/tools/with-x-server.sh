@@ -46,22 +46,29 @@ start_x_server() {
     kill -0 "$x_pid" 2>/dev/null || break
   done
   exec {fd}<&-
-  [ -n "$display" ]
+  [ -n "$display" ] || return 1
+  # a server that gave up on its number after telling it never answers: started again then
+  for _ in $(seq 300); do
+    DISPLAY=":$display" xdpyinfo >/dev/null 2>&1 && return 0
+    kill -0 "$x_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
 }
+started=""
 for attempt in 1 2 3 4 5; do
-  start_x_server && break
+  start_x_server && { started=1; break; }
   kill "$x_pid" 2>/dev/null || true
   wait "$x_pid" 2>/dev/null || true
   x_pid=""
   sleep "0.$attempt"
 done
-if [ -z "$display" ]; then
+if [ -z "$started" ]; then
   echo "$0: Xvfb did not start:" >&2
   cat "$work/xvfb.log" >&2
   exit 2
 fi
 export DISPLAY=":$display"
-for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # openbox takes the screen's selection once it manages it; wait for that before starting windows.
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
