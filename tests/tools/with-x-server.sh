@@ -36,9 +36,11 @@ trap cleanup EXIT
 # Xvfb picks a free display number and writes it to the descriptor it is given. Two servers
 # starting at once may pick the same number, and the later one gives up: it is started again.
 # Generous deadlines (30 s): under a parallel test run the server and the window manager start slowly.
+# -noreset: a server resets when its last client leaves, and refuses new ones meanwhile; the check
+# that it answers is such a client, and openbox would come during that reset.
 start_x_server() {
   exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   x_pid=$!
   display=""
   for _ in $(seq 300); do
