@@ -295,6 +295,14 @@ Outcome RunScenario(const Scenario& scenario, int seconds)
             if (parts.size() == 3)
                 sent[parts[0].toInt()] = {parts[1].toLongLong(), parts[2].toLongLong()};
         }
+    // On a saturated line of minimal frames one envelope leaves every 18 characters; a longer
+    // time between two is the peer's own delay, caught up at once (its bytes follow a schedule)
+    double peerLateMs = 0;
+    if (scenario.shape == Shape::Saturated && scenario.minimal)
+        for (auto it = sent.begin(); it != sent.end() && std::next(it) != sent.end(); ++it)
+            if (std::next(it)->first == it->first + 1)
+                peerLateMs = std::max(peerLateMs, (std::next(it)->second.steadyNs - it->second.steadyNs) / 1e6 -
+                                                      18 * 10 * 1000.0 / scenario.baud);
     std::vector<double> worstPerRefresh, newestPerRefresh;
     for (const Shown& s : shown) {
         const auto first = sent.find(s.firstNew), newest = sent.find(s.newest);
@@ -346,6 +354,8 @@ Outcome RunScenario(const Scenario& scenario, int seconds)
                 "worst %.0f ms (%lld early, %lld late); %lld within 10 ms (%lld early, %lld late)\n",
                 timeErrors.size(), At(timeErrors, 0.5), At(timeErrors, 0.99), At(timeErrors, 1.0), -worstEarly,
                 worstLate, static_cast<long long>(within), early, late);
+    if (scenario.shape == Shape::Saturated && scenario.minimal)
+        std::printf("  the peer fell behind its own byte schedule by up to %.0f ms (and caught up at once)\n", peerLateMs);
     std::printf("  backlog: at most %zu bytes handed over and not yet decoded at a sample; %d logs saved\n",
                 worstPending, static_cast<int>(QDir(dir.filePath(QStringLiteral("logs"))).entryList(QDir::Files).size()));
     std::printf("  list and view behind the line, over %zu refreshes: oldest new frame mean %.0f ms, 99 %% %.0f ms, "
