@@ -257,6 +257,26 @@ private slots:
                      0xA5000000U + static_cast<quint32>(i) * 0x10203U);
     }
 
+    // The user asked for the file on disk: when it no longer loads, the old buffer is not
+    // what they want on the flash.
+    void flashWriteEndsWhenTheFileReadAgainIsDamaged()
+    {
+        CMainFrame* frame = Start({}, true);
+        QVERIFY(frame);
+        const QString path = Write("program.s19", "S1050010ABCD72\nS9030000FC\n");
+        m_app->LoadImage(path);
+        QVERIFY(frame->State().FileSize() > 0);
+        const std::uint32_t size = frame->State().FileSize();
+        // Changed on disk (one record more) with a wrong checksum in its second line.
+        Write("program.s19", "S1050010ABCD72\nS1050012ABCD00\nS9030000FC\n");
+        m_prompts.Clear();
+        frame->OnFlashWrite();
+        QCOMPARE(PromptTexts(), (QStringList{"Update COFF File.\n\nAgain Read Buffer?", "Check Sum Error at line 2 !!!"}));
+        QVERIFY(!frame->IsBoardBusy());
+        QCOMPARE(frame->State().FileSize(), size);
+        QCOMPARE(m_board->FlashWord(0x1000), 0xFFFFFFFFU);
+    }
+
     void fileOpenKeepsAnAbsolutePathAndAFailedLoadChangesNothingElse()
     {
         CMainFrame* frame = Start();
