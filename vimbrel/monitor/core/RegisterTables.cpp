@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "vimbrel/common/DigitText.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
 namespace vimbrel::monitor {
@@ -149,10 +148,6 @@ const RegisterEntry kC240Registers[] = {
     {0xFFFF, "WSGR(IS) Wait-State Generator Control Register"},
 };
 
-std::uint64_t ParseUnsigned(const std::string& text, std::size_t pos, int base) {
-    return vimbrel::ScanDigits(text, pos, base, vimbrel::DigitOverflow::Saturate);
-}
-
 }  // namespace
 
 std::span<const RegisterEntry> RegisterTable(CpuType cpu) {
@@ -208,14 +203,6 @@ std::string RegisterValueText(CpuType cpu, RegisterDisplay type, std::int64_t va
             break;
     }
     return text;
-}
-
-std::optional<std::uint32_t> ParseDataInput(const std::string& text) {
-    if (text.rfind("0X", 0) == 0) return static_cast<std::uint32_t>(ParseUnsigned(text, 2, 16));
-    if (!text.empty() && text.back() == 'H') return static_cast<std::uint32_t>(ParseUnsigned(text, 0, 16));
-    if (text.find_first_of("ABCDEFabcdef") == std::string::npos)
-        return static_cast<std::uint32_t>(ParseUnsigned(text, 0, 10));
-    return std::nullopt;
 }
 
 int ClampPeriod(long long periodMs) {

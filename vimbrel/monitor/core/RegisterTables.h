@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -28,9 +27,7 @@ std::string RegisterAddressText(CpuType cpu, std::uint32_t address);
 // C3x: the 32-bit word. C240: the read result, the 16-bit word or -1 for a failed read.
 std::string RegisterValueText(CpuType cpu, RegisterDisplay type, std::int64_t value);
 
-// The "Data Input" value: hexadecimal with "0X" in front or "H" behind; decimal when
-// the text has none of the letters A to F; otherwise no value (the hint is shown).
-std::optional<std::uint32_t> ParseDataInput(const std::string& text);
+// "Data Input"'s hint for hexadecimal digits without their mark.
 inline constexpr const char* kDataInputHint = " Attach front of  Hex Type 0X , Attach behind of Hex Type H.";
 
 // Polling periods are held within 10 to 10000 ms: a typed 0, a negative number or text

@@ -51,15 +51,6 @@ TEST(RegisterTables, ValuesInEachDisplayType) {
     EXPECT_STREQ(DisplayTypeText(RegisterDisplay::UInt), "u_int");
 }
 
-TEST(RegisterTables, DataInputTexts) {
-    EXPECT_EQ(ParseDataInput("0X1F"), 31u);
-    EXPECT_EQ(ParseDataInput("1FH"), 31u);
-    EXPECT_EQ(ParseDataInput("123"), 123u);
-    EXPECT_EQ(ParseDataInput("1F"), std::nullopt);
-    EXPECT_EQ(ParseDataInput(""), 0u);
-    EXPECT_EQ(ParseDataInput("0XFFFFFFFFF"), 0xFFFFFFFFu);
-}
-
 TEST(RegisterTables, PeriodsStayWithinTenAndTenThousand) {
     EXPECT_EQ(PeriodFromText("0"), 10);
     EXPECT_EQ(PeriodFromText("-5"), 10);
