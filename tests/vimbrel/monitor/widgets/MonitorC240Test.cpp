@@ -257,6 +257,14 @@ private slots:
         QCOMPARE(list->item(0, 3)->text(), QStringLiteral("MAP_DS"));
         QCOMPARE(list->item(1, 1)->text(), QString());  // the empty row is never read
 
+        // An address past the board's 16 bits is refused whole, not cut to 0x2345.
+        m_prompts.Clear();
+        list->item(0, 0)->setText("12345");
+        QCOMPARE(PromptTexts(), QStringList{"The address is one hexadecimal number from 0 to FFFF (0X in front or H behind allowed)."});
+        QCOMPARE(addresses->Model().EntryAddress(0), 0x300U);
+        QCOMPARE(list->item(0, 0)->text(), QStringLiteral("0x0300"));
+        QCOMPARE(list->rowCount(), 2);
+
         addresses->SetSpace(2);
         pass();
         QCOMPARE(list->item(0, 1)->text(), QStringLiteral("0x1234"));

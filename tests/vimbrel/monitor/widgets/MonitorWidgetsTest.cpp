@@ -22,6 +22,7 @@
 #include "DemoProgram.h"
 #include "MonitorWindowsDriver.h"
 #include "support/ModalDriver.h"
+#include "vimbrel/monitor/core/DisassemblyPager.h"
 #include "vimbrel/monitor/widgets/CDisassemView.h"
 #include "vimbrel/monitor/widgets/CAddressListView.h"
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
@@ -131,6 +132,29 @@ private slots:
         });
         qobject_cast<QAbstractButton*>(view->findChild<QWidget*>("c1019"))->click();
         QVERIFY2(FirstLine(view).startsWith(address), qPrintable(FirstLine(view)));
+    }
+
+    // A text that is not one address is refused and the dialog stays for another; the listing
+    // stays where it was (not at the 12 in front of the text).
+    void jumpRefusesATextThatIsNotOneAddress()
+    {
+        CDisassemView* view = Start(0);
+        QVERIFY(view);
+        const QString before = FirstLine(view);
+        bool stayed = false;
+        testsupport::WhenModal("d131", [&](QWidget* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>("c1000");
+            QTest::keyClicks(edit, "12-34");
+            Click(dialog, "c1");
+            stayed = dialog->isVisible();
+            QCOMPARE(PromptTexts(), QStringList{QString::fromLatin1(vimbrel::monitor::kJumpAddressRule)});
+            edit->clear();
+            QTest::keyClicks(edit, "100");
+            Click(dialog, "c1");
+        });
+        qobject_cast<QAbstractButton*>(view->findChild<QWidget*>("c1019"))->click();
+        QVERIFY(stayed);
+        QVERIFY2(FirstLine(view).startsWith(" 000064"), qPrintable(FirstLine(view) + " after " + before));
     }
 
     void aShortWindowListsNothingAndAGrownOneReadsNothingPastTheBuffer()
