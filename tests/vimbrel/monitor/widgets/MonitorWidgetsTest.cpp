@@ -23,6 +23,7 @@
 #include "MonitorWindowsDriver.h"
 #include "support/ModalDriver.h"
 #include "vimbrel/monitor/core/DisassemblyPager.h"
+#include "vimbrel/monitor/core/MemorySave.h"
 #include "vimbrel/monitor/widgets/CDisassemView.h"
 #include "vimbrel/monitor/widgets/CAddressListView.h"
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
@@ -229,6 +230,63 @@ private slots:
         QSettings ini(IniPath(), QSettings::IniFormat);
         QCOMPARE(ini.value("Graph/Address3_3X").toInt(), 0x809C00);
         QCOMPARE(ini.value("Graph/3X_File_Name").toString(), target + ".txt");
+    }
+
+    // An enabled block's start address and the length are whole numbers within the board's
+    // addresses, or nothing is read; a block that is off may hold any text.
+    void memorySaveReadsOnlyWholeNumbersWithinTheBoard()
+    {
+        QVERIFY(Start(1));
+        BootWithBlocksToSave();
+        const QString target = m_dir.path() + "/whole-numbers.txt";
+        const auto openDialog = [this](std::function<void(QWidget*)> step) {
+            testsupport::WhenModal("d181", step);
+            m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
+        };
+        const QString rule = QString::fromLatin1(vimbrel::monitor::kAddressTextRule);
+        openDialog([&](QWidget* dialog) {
+            const auto edit = [dialog](const char* name) { return dialog->findChild<QLineEdit*>(name); };
+            edit("c1196")->setText(target);
+            edit("c1109")->setText("2");
+            const std::uint64_t accesses = m_board->AccessCount();
+            struct Case {
+                const char* start;
+                const char* length;
+                QString said;
+            };
+            const Case refused[] = {
+                {"12-34", "2", rule},
+                {"0X809800 1", "2", rule},
+                {"-1", "2", rule},
+                {"0X809800", "2 0", rule},
+                {"0X1000000", "2", "Again Setup of Start Address1 non over 0xFFFFFF."},
+            };
+            for (const Case& c : refused) {
+                edit("c1108")->setText(c.start);
+                edit("c1109")->setText(c.length);
+                m_prompts.Clear();
+                Click(dialog, "c1192");
+                QCOMPARE(PromptTexts().last(), c.said);
+                QCOMPARE(m_board->AccessCount(), accesses);
+                QVERIFY(!QFile::exists(target));
+            }
+            edit("c1108")->setText("0X809800");
+            edit("c1109")->setText(" 2 ");
+            edit("c1123")->setText("zz");  // block 2 is off
+            m_prompts.Clear();
+            Click(dialog, "c1192");
+            QCOMPARE(PromptTexts(), QStringList());
+            QVERIFY(QFile::exists(target));
+            Click(dialog, "c2");
+        });
+        // Leaving keeps what the profile had for a field that holds no number.
+        openDialog([&](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>("c1108")->setText("zz");
+            Click(dialog, "c2");
+        });
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Graph/Address1_3X").toInt(), 0x809800);
+        QCOMPARE(ini.value("Graph/Length1_3X").toInt(), 2);
     }
 
     void registerWindowPollsTheVisibleRowsAndWritesThroughDataInput()
