@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
+#include "core/NumberText.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
 namespace vimbrel::monitor {
@@ -209,7 +209,11 @@ int ClampPeriod(long long periodMs) {
     return static_cast<int>(std::clamp<long long>(periodMs, kMinPeriodMs, kMaxPeriodMs));
 }
 
-int PeriodFromText(const std::string& text) { return ClampPeriod(std::atoll(text.c_str())); }
+std::optional<int> PeriodFromText(const std::string& text) {
+    const std::optional<std::int64_t> period = platform::ReadInteger(text, {.negative = true});
+    if (!period) return std::nullopt;
+    return ClampPeriod(*period);
+}
 
 int StepPeriod(int position, bool up) {
     const int base = (position / 10) * 10;

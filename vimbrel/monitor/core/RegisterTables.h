@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -35,8 +36,10 @@ inline constexpr const char* kDataInputHint = " Attach front of  Hex Type 0X , A
 inline constexpr int kMinPeriodMs = 10;
 inline constexpr int kMaxPeriodMs = 10000;
 int ClampPeriod(long long periodMs);
-// The period text as typed ("atoi"), held within the limits.
-int PeriodFromText(const std::string& text);
+// The period text as typed: one whole decimal number, held within the limits; nothing for
+// any other text.
+std::optional<int> PeriodFromText(const std::string& text);
+inline constexpr const char* kPeriodRule = "The period is one whole number of milliseconds, from 10 to 10000.";
 // One step of the period's up-down control from position (up or down by 10 on the
 // multiple of 10 below), never below 10.
 int StepPeriod(int position, bool up);

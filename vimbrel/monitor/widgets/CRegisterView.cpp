@@ -192,15 +192,22 @@ void CRegisterView::Restart()
 
 void CRegisterView::ApplyPeriodText()
 {
-    m_period = vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString());
-    m_periodEdit->setText(QString::number(m_period));
+    const std::optional<int> period = vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString());
+    // The edit shows the period in force before the message takes the focus from it.
+    m_periodEdit->setText(QString::number(period.value_or(m_period)));
+    if (!period) {
+        platform::Prompts().Show(vimbrel::monitor::kPeriodRule);
+        return;
+    }
+    m_period = *period;
     m_periodStep->setValue(m_period);
     Restart();
 }
 
 void CRegisterView::StepPeriod(bool up)
 {
-    m_period = vimbrel::monitor::StepPeriod(vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString()), up);
+    const std::optional<int> typed = vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString());
+    m_period = vimbrel::monitor::StepPeriod(typed.value_or(m_period), up);
     m_periodEdit->setText(QString::number(m_period));
     m_periodStep->setValue(m_period);
     Restart();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -54,10 +55,13 @@ TEST(RegisterTables, ValuesInEachDisplayType) {
 TEST(RegisterTables, PeriodsStayWithinTenAndTenThousand) {
     EXPECT_EQ(PeriodFromText("0"), 10);
     EXPECT_EQ(PeriodFromText("-5"), 10);
-    EXPECT_EQ(PeriodFromText("text"), 10);
     EXPECT_EQ(PeriodFromText("3"), 10);
     EXPECT_EQ(PeriodFromText("505"), 505);
+    EXPECT_EQ(PeriodFromText(" 505 "), 505);
     EXPECT_EQ(PeriodFromText("20000"), 10000);
+    // A text that is not one whole number is no period at all, not 10 nor its front.
+    for (const char* refused : {"", "text", "12ms", "5 0", "1.5", "0x10", "99999999999999999999"})
+        EXPECT_EQ(PeriodFromText(refused), std::nullopt) << refused;
     EXPECT_EQ(StepPeriod(500, true), 510);
     EXPECT_EQ(StepPeriod(500, false), 490);
     EXPECT_EQ(StepPeriod(10, false), 10);

@@ -24,6 +24,7 @@
 #include "support/ModalDriver.h"
 #include "vimbrel/monitor/core/DisassemblyPager.h"
 #include "vimbrel/monitor/core/MemorySave.h"
+#include "vimbrel/monitor/core/RegisterTables.h"
 #include "vimbrel/monitor/widgets/CDisassemView.h"
 #include "vimbrel/monitor/widgets/CAddressListView.h"
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
@@ -330,6 +331,14 @@ private slots:
         period->setText("505");
         view->StepPeriod(true);
         QCOMPARE(view->Period(), 510);
+        // A text that is not one number keeps the period (not 12, nor 10) and says so.
+        m_prompts.Clear();
+        period->setText("12ms");
+        view->ApplyPeriodText();
+        QCOMPARE(PromptTexts(), QStringList{QString::fromLatin1(vimbrel::monitor::kPeriodRule)});
+        QCOMPARE(view->Period(), 510);
+        QCOMPARE(view->PollTimer()->interval(), 510);
+        QCOMPARE(period->text(), QStringLiteral("510"));
         view->GetData()->click();
         QVERIFY(!view->PollTimer()->isActive());
         m_app->MainFrame()->Board().WaitIdle();
@@ -453,6 +462,12 @@ private slots:
         periodEdit->setText("10");
         monitor->StepPeriod(false);
         QCOMPARE(monitor->Period(), 10);
+        m_prompts.Clear();
+        periodEdit->setText("5 0");
+        monitor->ApplyPeriodText();
+        QCOMPARE(PromptTexts(), QStringList{QString::fromLatin1(vimbrel::monitor::kPeriodRule)});
+        QCOMPARE(monitor->Period(), 10);
+        QCOMPARE(periodEdit->text(), QStringLiteral("10"));
 
         // The split bar shares the right pane between the two lists.
         const QList<int> sizes = monitor->SplitBar()->sizes();
