@@ -7,7 +7,7 @@
 #include <cstring>
 #include <map>
 
-#include "vimbrel/common/DigitText.h"
+#include "vimbrel/common/FieldNumber.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
 namespace vimbrel::monitor {
@@ -20,9 +20,9 @@ std::string Format(const char* format, std::uint32_t value) {
     return text;
 }
 
+// A row's address as the symbol list wrote it ("0x%06X").
 std::uint32_t ParseHex(const std::string& text) {
-    const std::size_t pos = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 2 : 0;
-    return vimbrel::ScanDigits(text, pos, 16, vimbrel::DigitOverflow::Saturate);
+    return vimbrel::ReadFieldNumber(text, vimbrel::FieldDigits::Hex, 0xFFFFFFFF).value_or(0);
 }
 
 std::string Lower(const std::string& text) {
