@@ -58,7 +58,11 @@ FileError ReadFileHead(const std::string& path, std::size_t maxBytes, std::uint6
 // Writes `bytes` to `path` whole or not at all: into a uniquely named temporary file beside it,
 // synced, then renamed over `path`, and the folder synced. A replaced file keeps its permission
 // bits. On failure the old file is as it was and the temporary file is gone. Temporary files
-// that killed writers left beside `path` are removed first.
+// that killed writers left beside `path` are removed first. A `path` that is a symbolic link
+// keeps it: the file the link leads to is replaced, its temporary file made beside that file
+// (where a link names nothing yet, that file is made); anything but a regular file there is
+// refused (NotRegularFile). Errors name `path`; a folder that allows no new file is named in the
+// reason, since the save needs it however writable the file itself is.
 FileError WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // A file written piece by piece and saved whole or not at all, for output too long to hold in
@@ -86,13 +90,15 @@ private:
 
     int m_fd = -1;
     std::size_t m_written = 0;
-    std::string m_target;
+    std::string m_path;   // as the caller named it, for messages
+    std::string m_target; // the file replaced: m_path, or the file its links lead to
     std::string m_temporary;
 };
 
 // The two halves of WriteFileAtomically, for callers that replace several files together:
 // WriteTemporaryFile leaves a synced temporary file beside `target` and names it in `temporary`;
-// ReplaceWithTemporary renames it over `target` and syncs the folder.
+// ReplaceWithTemporary renames it over `target` and syncs the folder. Both follow the links of
+// `target` as WriteFileAtomically does.
 FileError WriteTemporaryFile(const std::string& target, std::span<const std::uint8_t> bytes, std::string& temporary);
 FileError ReplaceWithTemporary(const std::string& temporary, const std::string& target);
 
