@@ -588,29 +588,61 @@ FileError AppendFile::CreateNew(const std::string& path)
     return {};
 }
 
+FileError AppendFile::CreateEmpty(const std::string& path)
+{
+    Close();
+    FileError error;
+    const int fd = OpenRegularForWriting(path, O_WRONLY | O_CREAT, error);
+    if (fd < 0)
+        return error;
+    // emptied only once it is known to be a regular file
+    if (::ftruncate(fd, 0) != 0) {
+        error = FileError::FromErrno(FileOperation::Write, path, errno);
+        ::close(fd);
+        return error;
+    }
+    m_fd = fd;
+    m_size = 0;
+    m_path = path;
+    return {};
+}
+
 FileError AppendFile::Append(std::span<const std::uint8_t> bytes)
 {
     if (m_fd < 0)
         return OurError(FileErrorKind::WriteFailed, FileOperation::Write, m_path, "the file is not open.");
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+    int error = 0;
+    while (done < bytes.size() && error == 0) {
+        std::size_t length = bytes.size() - done;
+        {
+            std::lock_guard lock(g_hookMutex);
+            if (g_writeFault) {
+                error = g_writeFault(m_path, static_cast<std::size_t>(m_size) + done, length);
+                length = std::clamp<std::size_t>(length, 1, bytes.size() - done);
+            }
+        }
+        if (error != 0)
+            break;
+        const ssize_t n = ::write(m_fd, bytes.data() + done, length);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            if (::ftruncate(m_fd, static_cast<off_t>(m_size)) != 0) {
-                // the torn record stays; a reader ignores a tail shorter than a record
-            }
-            Close();
-            FileError failure = FileError::FromErrno(FileOperation::Write, m_path, error);
-            failure.kind = failure.kind == FileErrorKind::NoPermission ? failure.kind : FileErrorKind::WriteFailed;
-            return failure;
-        }
-        done += static_cast<std::size_t>(n);
+        if (n <= 0)
+            error = n < 0 ? errno : EIO;
+        else
+            done += static_cast<std::size_t>(n);
     }
-    m_size += bytes.size();
-    return {};
+    if (error == 0) {
+        m_size += bytes.size();
+        return {};
+    }
+    if (::ftruncate(m_fd, static_cast<off_t>(m_size)) != 0) {
+        // the torn record stays; a reader ignores a tail shorter than a record
+    }
+    Close();
+    FileError failure = FileError::FromErrno(FileOperation::Write, m_path, error);
+    failure.kind = failure.kind == FileErrorKind::NoPermission ? failure.kind : FileErrorKind::WriteFailed;
+    return failure;
 }
 
 void AppendFile::Close()

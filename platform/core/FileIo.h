@@ -110,9 +110,9 @@ bool IsTemporaryFileFor(const std::string& name, const std::string& target);
 // a thousand entries or more is not listed again while it is as this process's last save left it.
 void RemoveStaleTemporaries(const std::string& path);
 
-// A file that grows by whole records while data arrives (a log), held open by this object. It is
-// created new, never over an existing name; each Append lands whole or not at all: a failed
-// write cuts the file back to the length it had before, so a reader finds only whole records.
+// A file that grows by whole records while data arrives (a log), held open by this object. Each
+// Append lands whole or not at all: a failed write cuts the file back to the length it had
+// before, so a reader finds only whole records.
 class AppendFile {
 public:
     AppendFile() = default;
@@ -124,6 +124,9 @@ public:
 
     // Creates `path` (mode 0666 less the umask); AlreadyExists when the name is taken.
     FileError CreateNew(const std::string& path);
+    // Creates `path`, or empties the regular file of that name (a log the user chose to replace);
+    // a folder, FIFO or device is refused and left as it was.
+    FileError CreateEmpty(const std::string& path);
     // On failure the file is closed as well: what follows a failed record would not be read.
     FileError Append(std::span<const std::uint8_t> bytes);
     void Close();
@@ -158,9 +161,9 @@ private:
     int m_fd = -1;
 };
 
-// Test seam: asked before each write into a temporary file with the file's name, the bytes written
-// to it so far and the length about to be written, which it may shorten; a non-zero errno makes
-// that write fail with it. The programs never set it.
+// Test seam: asked before each write into a temporary file or an AppendFile with the file's name,
+// the bytes written to it so far and the length about to be written, which it may shorten; a
+// non-zero errno makes that write fail with it. The programs never set it.
 using WriteFaultHook = std::function<int(const std::string& temporary, std::size_t offset, std::size_t& length)>;
 void SetWriteFaultHook(WriteFaultHook hook);
 

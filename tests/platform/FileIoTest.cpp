@@ -581,6 +581,66 @@ TEST(FileIoAppend, CreatesNewOnlyAndTakesBackATornRecord)
     EXPECT_EQ(Contents(path), std::string(whole.begin(), whole.end()));
 }
 
+// A log the user chose to write over: an existing file is emptied and grows again; anything that
+// is not a regular file is refused and left as it was.
+TEST(FileIoAppend, CreateEmptyStartsAFileOverAnOldOneAndRefusesTheRest)
+{
+    TempFolder folder;
+    const std::string old = folder.Write("log.txt", std::string(500, 'x'));
+    AppendFile file;
+    ASSERT_FALSE(file.CreateEmpty(old));
+    EXPECT_EQ(Contents(old), "");
+    ASSERT_FALSE(file.Append(Bytes(30, 5)));
+    const auto expected = Bytes(30, 5);
+    EXPECT_EQ(Contents(old), std::string(expected.begin(), expected.end()));
+    EXPECT_EQ(file.Size(), 30u);
+
+    AppendFile fresh;
+    ASSERT_FALSE(fresh.CreateEmpty(folder.File("new.txt")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.File("new.txt")));
+
+    const std::string fifo = folder.File("fifo.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sub = folder.File("sub");
+    std::filesystem::create_directory(sub);
+    for (const std::string& path : {fifo, sub}) {
+        AppendFile refused;
+        EXPECT_EQ(refused.CreateEmpty(path).kind, FileErrorKind::NotRegularFile) << path;
+        EXPECT_FALSE(refused.IsOpen());
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    AppendFile missing;
+    EXPECT_EQ(missing.CreateEmpty(folder.File("none/log.txt")).kind, FileErrorKind::NotFound);
+}
+
+// The full disk of the tests reaches appended files too: the record it cuts is taken back, and
+// the error names the file and the system's reason.
+TEST(FileIoAppend, ASimulatedFullDiskCutsNoRecord)
+{
+    TempFolder folder;
+    const std::string path = folder.File("monitor.txt");
+    AppendFile file;
+    ASSERT_FALSE(file.CreateEmpty(path));
+    ASSERT_FALSE(file.Append(Bytes(100, 1)));
+    {
+        ScopedWriteFailure other(0, "elsewhere.txt");
+        ASSERT_FALSE(file.Append(Bytes(100, 2))) << "a fault for another file";
+    }
+    {
+        ScopedWriteFailure full(250, "monitor.txt");
+        const FileError error = file.Append(Bytes(100, 3));
+        EXPECT_EQ(full.Failures(), 1);
+        EXPECT_EQ(error.kind, FileErrorKind::WriteFailed);
+        EXPECT_EQ(error.systemError, ENOSPC);
+        EXPECT_EQ(error.Text(), "Cannot write " + path + ": " + std::strerror(ENOSPC));
+    }
+    EXPECT_FALSE(file.IsOpen());
+    auto whole = Bytes(100, 1);
+    const auto second = Bytes(100, 2);
+    whole.insert(whole.end(), second.begin(), second.end());
+    EXPECT_EQ(Contents(path), std::string(whole.begin(), whole.end()));
+}
+
 // A reader that knows the longest file its format allows refuses a longer one by its size alone.
 TEST(FileIoRead, HeadReaderRefusesAFileLongerThanItsFormatBeforeReading)
 {
