@@ -280,8 +280,9 @@ CCoffFrame::~CCoffFrame()
     StopLog();
     m_placement.Save(*this);
     m_profile.WriteString(kSection, QStringLiteral("Coff_FileName"), m_fileName->text());
-    m_profile.WriteInt(kSection, QStringLiteral("LineNumber"),
-                       static_cast<int>(vimbrel::monitor::ParseLineLimit(m_lineLimit->text().toUpper().toStdString())));
+    // A field without a number keeps what the profile had.
+    if (const auto limit = vimbrel::monitor::ParseLineLimit(m_lineLimit->text().toStdString()))
+        m_profile.WriteInt(kSection, QStringLiteral("LineNumber"), static_cast<int>(*limit));
 }
 
 void CCoffFrame::RefreshSymbols()
@@ -553,7 +554,13 @@ void CCoffFrame::OnSaveStart(bool pressed)
         m_saveStart->setChecked(false);
         m_saveStart->setText(QStringLiteral("OFF"));
     };
-    const std::int64_t limit = vimbrel::monitor::ParseLineLimit(m_lineLimit->text().toUpper().toStdString());
+    const std::optional<std::int64_t> typed = vimbrel::monitor::ParseLineLimit(m_lineLimit->text().toStdString());
+    if (!typed) {
+        platform::Prompts().Show(vimbrel::monitor::kLineLimitRule, platform::PromptIcon::Error);
+        release();
+        return;
+    }
+    const std::int64_t limit = *typed;
     if (limit > vimbrel::monitor::MonitorLog::kMaxLines) {
         platform::Prompts().Show(" Save Item of Line Number is non over 10000 .", platform::PromptIcon::Error);
         release();

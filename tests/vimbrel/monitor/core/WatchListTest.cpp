@@ -157,9 +157,13 @@ TEST(MonitorLog, HeaderAndRowsWithIntervalsOnTheMonotonicClock) {
     log.Start({"a"}, 0);  // a limit of 0 writes the header only
     EXPECT_FALSE(log.Row({}, t0, {"1"}));
     EXPECT_EQ(ParseLineLimit("0X10"), 16);
-    EXPECT_EQ(ParseLineLimit("10H"), 16);
+    EXPECT_EQ(ParseLineLimit("10h"), 16);
+    EXPECT_EQ(ParseLineLimit(" 3 "), 3);
     EXPECT_EQ(ParseLineLimit("10001"), 10001);
-    EXPECT_GT(ParseLineLimit("10001"), MonitorLog::kMaxLines);
+    EXPECT_GT(*ParseLineLimit("10001"), MonitorLog::kMaxLines);
+    // The whole text or nothing: not the 3 in front of "3 0", not 0 for a text without digits.
+    for (const char* refused : {"", "3 0", "abc", "-1", "1.5", "0X1G", "99999999999"})
+        EXPECT_EQ(ParseLineLimit(refused), std::nullopt) << refused;
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "testing/WriteFaults.h"
 #include "vimbrel/monitor/core/DisassemblyPager.h"
 #include "vimbrel/monitor/core/MemorySave.h"
+#include "vimbrel/monitor/core/MonitorLog.h"
 #include "vimbrel/monitor/core/RegisterTables.h"
 #include "vimbrel/monitor/widgets/CDisassemView.h"
 #include "vimbrel/monitor/widgets/CAddressListView.h"
@@ -685,9 +686,16 @@ private slots:
         // Logging three rows of the selected watch rows.
         monitor->findChild<QLineEdit*>("c1034")->setText("10000");
         monitor->ApplyPeriodText();
-        monitor->findChild<QLineEdit*>("c1201")->setText("3");
         const QString log = m_dir.path() + "/monitor.txt";
         monitor->findChild<QLineEdit*>("c1200")->setText(log);
+        // A line number that is not one number starts nothing (not the 3 in front of it).
+        monitor->findChild<QLineEdit*>("c1201")->setText("3 0");
+        monitor->Watch()->selectRow(1);
+        monitor->SaveStart()->click();
+        QCOMPARE(PromptTexts().last(), QString::fromLatin1(vimbrel::monitor::kLineLimitRule));
+        QCOMPARE(monitor->SaveStart()->text(), QStringLiteral("OFF"));
+        QVERIFY(!QFile::exists(log));
+        monitor->findChild<QLineEdit*>("c1201")->setText("3");
         monitor->Watch()->clearSelection();
         monitor->SaveStart()->click();
         QCOMPARE(PromptTexts().last(), QStringLiteral("Select Save Item."));
