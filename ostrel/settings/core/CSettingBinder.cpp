@@ -21,7 +21,7 @@ std::string FourDigits(std::uint16_t word)
 // A numeric combo item's number: the items are whole numbers of our own making.
 std::uint32_t ComboNumber(const SettingComboControl& combo, int index)
 {
-    const double value = FieldNumber(combo.ItemText(index), {}).value_or(0.0);
+    const double value = platform::ReadNumber(combo.ItemText(index), {}).value_or(0.0);
     return value < 4294967295.0 ? static_cast<std::uint32_t>(value) : 0xFFFFFFFFu;
 }
 
@@ -274,7 +274,7 @@ int CSettingBinder::WriteEdit(SettingFloatEditControl& edit)
         edit.SetTextState(edit.m_strSpecial);
         return 0;
     }
-    const std::optional<double> number = FieldNumber(text, edit.Form());
+    const std::optional<double> number = platform::ReadNumber(text, edit.Form());
     if (!number)
         return 0;
     edit.SetTextState(text);
