@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <vector>
+
+#include "core/NumberText.h"
 
 namespace ostrel::charts {
 namespace {
@@ -20,17 +20,11 @@ bool ValidItem(int item) { return item >= 0 && item < 4; }
 
 double ReadNumber(std::string_view text)
 {
-    const std::string copy(text);
-    const double value = std::strtod(copy.c_str(), nullptr);
+    const double value = platform::ReadLeadingNumber(text);
     return std::isfinite(value) ? value : 0.0;
 }
 
-std::string FormatRange(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
+std::string FormatRange(double value) { return platform::FormatFixed(value, 2); }
 
 int ChartBuilder::AnalogAxes() const
 {

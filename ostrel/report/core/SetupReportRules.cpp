@@ -47,9 +47,7 @@ std::string BareValue(const ValueRule& rule, std::span<const std::uint16_t> bank
     case K::UserFactor: {
         const double value = static_cast<double>(w) + static_cast<double>(WordAt(bank, word + 1)) *
                                                           static_cast<double>(0.0001f);
-        char text[64];
-        std::snprintf(text, sizeof text, "%9.4f", value);
-        return text;
+        return FixedText(value, "%9.4f");
     }
     case K::ZeroPadded: return Format("%05d", w);
     case K::Address: {
