@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/NumberText.h"
 #include "plonder/core/CurveTable.h"
 
 namespace plonder {
@@ -120,8 +121,8 @@ std::string LegendText(CurveKind kind, const CurveParameterSet& s, int row)
     char text[256];
     switch (kind) {
     case CurveKind::Defined:
-        std::snprintf(text, sizeof text, "(%s+%.2f)*%.2f:%.2f", s.name.c_str(), s.timeAdder, s.timeDial, s.mrt);
-        break;
+        return "(" + s.name + "+" + platform::FormatFixed(s.timeAdder, 2) + ")*" + platform::FormatFixed(s.timeDial, 2) +
+               ":" + platform::FormatFixed(s.mrt, 2);
     case CurveKind::UserIec:
         std::snprintf(text, sizeof text, "IEC%d", row);
         break;

@@ -20,7 +20,8 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QtTest>
-#include <clocale>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <filesystem>
 #include <sys/stat.h>
@@ -138,8 +139,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { std::setlocale(LC_NUMERIC, "C"); }
-
     void init()
     {
         m_prompts.Clear();
@@ -499,7 +498,7 @@ private slots:
         // a name that really is not there still says so
         QVERIFY(!F().LoadCurveFileFrom(m_folder->File("gone\xE9.TCD")));
         QCOMPARE(m_prompts.LastText(), "Error to creage a new document.\nCannot open " + m_folder->File("gone\xE9.TCD") +
-                                           ": No such file or directory");
+                                           ": " + std::strerror(ENOENT));
         QCOMPARE(F().View()->Curve().Count(), 2);
     }
 
@@ -539,7 +538,7 @@ private slots:
             m_chosen = QString::fromStdString(m_folder->File(r.name));
             F().OnFileOpen();
             const std::string expected = std::string(r.name) == "missing.TCD"
-                                             ? r.message + m_folder->File(r.name) + ": No such file or directory"
+                                             ? r.message + m_folder->File(r.name) + ": " + std::strerror(ENOENT)
                                              : std::string(r.message);
             QCOMPARE(m_prompts.LastText(), expected);
             QCOMPARE(F().View()->Curve().Count(), 3);
@@ -850,7 +849,8 @@ private slots:
         QTest::addColumn<QByteArray>("content"); // empty: no such file
         QTest::addColumn<QString>("message");
         QTest::newRow("no such file") << "gone.TCD" << QByteArray()
-                                      << "Error to creage a new document.\nCannot open %1: No such file or directory";
+                                      << QStringLiteral("Error to creage a new document.\nCannot open %1: ") +
+                                             QString::fromLocal8Bit(std::strerror(ENOENT));
         QTest::newRow("another extension") << "notes.txt" << QByteArray("Orvex VO Zivid Data File\n")
                                            << "Wrong expansion(.TCD).";
         QTest::newRow("another kind of file") << "other.TCD" << QByteArray("hello\n")
@@ -889,7 +889,7 @@ private slots:
         plonder.start(QStringLiteral(PLONDER_PROGRAM), {QStringLiteral("--print"), file});
         QVERIFY(plonder.waitForStarted());
         const QString expected = QStringLiteral("plonder: Error to creage a new document.\nCannot open ") + file +
-                                 QStringLiteral(": No such file or directory\n");
+                                 QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOENT)) + QStringLiteral("\n");
         QString err;
         QElapsedTimer waited;
         waited.start();
