@@ -19,6 +19,28 @@ constexpr std::array<std::string_view, 57> kCurveNames{
     "13(142)", "14(119)", "15(112)", "16(139)", "17(103)",  "18(151)",   "KG(165)",
 };
 
+// printf's fixed notation "%W.Pf" of `value`, with a point in every desktop language.
+std::string FixedText(double value, std::string_view format)
+{
+    std::size_t at = format.find('%') + 1;
+    const auto number = [&format, &at] {
+        int n = 0;
+        for (; at < format.size() && format[at] >= '0' && format[at] <= '9'; ++at)
+            n = n * 10 + (format[at] - '0');
+        return n;
+    };
+    const int width = number();
+    int decimals = 6;
+    if (at < format.size() && format[at] == '.') {
+        ++at;
+        decimals = number();
+    }
+    std::string text = platform::FormatFixed(value, decimals);
+    if (text.size() < static_cast<std::size_t>(width))
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
+}
+
 } // namespace
 
 std::optional<int> BankNumberOfMask(std::uint8_t mask)
@@ -49,27 +71,6 @@ std::string SectionTitle(std::string_view name, std::optional<int> thirdBank, st
 std::string PrimaryText(std::string_view bare) { return ": " + std::string(bare); }
 
 std::string IntegerValue(std::uint16_t word) { return std::to_string(word); }
-
-std::string FixedText(double value, std::string_view format)
-{
-    std::size_t at = format.find('%') + 1;
-    const auto number = [&format, &at] {
-        int n = 0;
-        for (; at < format.size() && format[at] >= '0' && format[at] <= '9'; ++at)
-            n = n * 10 + (format[at] - '0');
-        return n;
-    };
-    const int width = number();
-    int decimals = 6;
-    if (at < format.size() && format[at] == '.') {
-        ++at;
-        decimals = number();
-    }
-    std::string text = platform::FormatFixed(value, decimals);
-    if (text.size() < static_cast<std::size_t>(width))
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
-    return text;
-}
 
 std::string ScaledValue(std::uint16_t word, float factor, const char* format)
 {

@@ -28,9 +28,6 @@ std::string SectionTitle(std::string_view name, std::optional<int> thirdBank,
 // Value texts. The primary column opens with ": "; the alternate and third are bare.
 std::string PrimaryText(std::string_view bare);
 std::string IntegerValue(std::uint16_t word);
-// printf's fixed notation "%W.Pf" (the value rules' formats) of `value`, with a point in every
-// desktop language.
-std::string FixedText(double value, std::string_view format);
 // The word times a single-precision constant, computed in double and formatted unrounded
 // (25 x 0.01f with "%.1f" is "0.2").
 std::string ScaledValue(std::uint16_t word, float factor, const char* format);
