@@ -1,7 +1,6 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
-#include <clocale>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +8,7 @@
 #include "CoffBuilder.h"
 #include "MonitorWindowsDriver.h"
 #include "support/ModalDriver.h"
+#include "support/ScopedLocale.h"
 #include "vimbrel/monitor/core/BoardValue.h"
 #include "vimbrel/monitor/core/RegisterTables.h"
 #include "vimbrel/monitor/widgets/CAddressListView.h"
@@ -95,26 +95,6 @@ struct Target {
     std::uint32_t address;
     std::function<void()> open;  // runs the dialog (modal) on the target
 };
-
-// The C library's numeric locale as a desktop in that language has it once Qt has started,
-// for the life of the guard.
-class NumericLocale {
-public:
-    explicit NumericLocale(const char* name)
-    {
-        const char* before = std::setlocale(LC_NUMERIC, nullptr);
-        m_before = before ? before : "C";
-        m_set = std::setlocale(LC_NUMERIC, name) != nullptr;
-    }
-    ~NumericLocale() { std::setlocale(LC_NUMERIC, m_before.c_str()); }
-    bool Set() const { return m_set; }
-
-private:
-    std::string m_before;
-    bool m_set = false;
-};
-
-constexpr const char* kCommaLocale = "de_DE.UTF-8";
 
 } // namespace
 
@@ -309,9 +289,10 @@ private:
                 board.Memory(1, a) = 0x5555;
         };
         const auto word = [&board](std::uint32_t address) { return std::uint32_t{board.Memory(1, address)}; };
-        NumericLocale numeric(locale);
-        if (!numeric.Set())
-            QSKIP("The de_DE.UTF-8 locale is not installed: the comma-decimal half does not run here.");
+        // The numeric locale as a desktop in that language has it once Qt has started.
+        testsupport::ScopedLocale numeric(LC_NUMERIC, locale);
+        if (!numeric)
+            QSKIP(qPrintable(QString::fromStdString(numeric.Missing())));
         QStringList faults;
         RunTable(rig, targets, fill, word, 0x5555, faults);
         Report(faults);
@@ -365,9 +346,10 @@ private:
                 board.SetRam(a, 0x55555555);
         };
         const auto word = [&board](std::uint32_t address) { return board.Ram(address); };
-        NumericLocale numeric(locale);
-        if (!numeric.Set())
-            QSKIP("The de_DE.UTF-8 locale is not installed: the comma-decimal half does not run here.");
+        // The numeric locale as a desktop in that language has it once Qt has started.
+        testsupport::ScopedLocale numeric(LC_NUMERIC, locale);
+        if (!numeric)
+            QSKIP(qPrintable(QString::fromStdString(numeric.Missing())));
         QStringList faults;
         RunTable(rig, targets, fill, word, 0x55555555, faults);
         Report(faults);
@@ -388,7 +370,7 @@ private slots:
     {
         QFETCH(bool, c240);
         QFETCH(bool, comma);
-        const char* locale = comma ? kCommaLocale : "C";
+        const char* locale = comma ? testsupport::kCommaDecimalLocale : "C";
         if (c240)
             OnC240(locale);
         else
