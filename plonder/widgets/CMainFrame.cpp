@@ -99,7 +99,7 @@ CMainFrame::CMainFrame(platform::Profile* profile, QWidget* parent) : QMainWindo
     addDockWidget(Qt::LeftDockWidgetArea, m_dock);
     ResetParameterBar();
     NoteSaved();
-    platform::PlaceInAvailableArea(*this, QSize(790, 580));
+    platform::PlaceMainWindow(*this, platform::AtWantedSize(QSize(790, 580)));
 }
 
 CMainFrame::~CMainFrame() = default;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
@@ -82,7 +83,7 @@ private slots:
         const struct {
             QSize wanted;
             QRect area;
-            QRect placed; // the window without its frame
+            QRect placed; // the top left of the frame, the size of the window without it
         } cases[] = {
             {{900, 650}, {0, 0, 800, 600}, {0, 0, 784, 560}},
             {{790, 580}, {0, 0, 800, 600}, {0, 0, 784, 560}},
@@ -90,11 +91,36 @@ private slots:
             {{900, 650}, {1920, 0, 1920, 1050}, {2422, 180, 900, 650}},
         };
         for (const auto& c : cases) {
-            QWidget window;
-            PlaceInArea(window, c.wanted, c.area);
-            QCOMPARE(QRect(window.pos(), window.size()), c.placed);
-            QVERIFY(c.area.contains(QRect(window.pos(), window.size() + kWindowFrameAllowance)));
+            const MainWindowPlace place = AtWantedSize(c.wanted)(c.area, kUsualWindowFrame);
+            const QPoint framePos = place.rect.topLeft() - QPoint(kUsualWindowFrame.left(), kUsualWindowFrame.top());
+            QCOMPARE(QRect(framePos, place.rect.size()), c.placed);
+            QVERIFY(c.area.contains(place.rect.marginsAdded(kUsualWindowFrame)));
+            QVERIFY(!place.maximised);
         }
+    }
+
+    // A main window is placed on the screen it is on, not on the primary one: the whole frame
+    // inside that screen's available area, before and after the window system told the frame.
+    void mainWindowsArePlacedOnTheirOwnScreen()
+    {
+        QScreen* other = nullptr;
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen != QGuiApplication::primaryScreen())
+                other = screen;
+        if (!other)
+            QSKIP("one screen only: platform_widgets_two_screens_tests runs this on two");
+        const QRect area = other->availableGeometry();
+        QMainWindow window;
+        window.setScreen(other);
+        PlaceMainWindow(window, AtWantedSize(QSize(1000, 700)));
+        QCOMPARE(window.size(), QSize(1000, 700));
+        QVERIFY(area.contains(QRect(window.pos(), window.size().grownBy(kUsualWindowFrame))));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.screen(), other);
+        QVERIFY(!KnownFrameMargins(window).isNull());
+        QVERIFY(area.contains(window.frameGeometry()));
+        QVERIFY(std::abs(window.frameGeometry().center().x() - area.center().x()) <= 1);
     }
 
     // A window resized around its centre is moved as little as it takes to lie whole, frame

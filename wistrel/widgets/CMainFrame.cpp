@@ -56,7 +56,7 @@ CMainFrame::CMainFrame(platform::Profile& profile, platform::Clock& clock, QWidg
     connect(m_refreshTimer, &QTimer::timeout, this, &CMainFrame::Refresh);
     m_lastRefresh = m_clock.Now();
     // the program opens maximised; restored, the window fits the screen with its title bar
-    platform::PlaceInAvailableArea(*this, QSize(900, 650));
+    platform::PlaceMainWindow(*this, platform::AtWantedSize(QSize(900, 650)));
 }
 
 CMainFrame::~CMainFrame()

@@ -298,20 +298,16 @@ bool CMainFrame::OnCreate()
 
 void CMainFrame::RestorePlacement()
 {
-    const FramePlacement placement = ReadFramePlacement(
-        m_app.Profile(), platform::AvailableArea(*this),
-        [](QPoint point) -> std::optional<QRect> {
-            QScreen* home = QGuiApplication::screenAt(point);
-            return home ? std::optional(home->availableGeometry()) : std::nullopt;
-        },
-        QSize(kMinWidth, kMinHeight), platform::ExpectedFrameMargins(*this));
-    setMinimumSize(placement.minimum);
-    if (!isMaximized())
-        setGeometry(placement.rect);
-    if (placement.maximised)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    // placed for a usual frame until the window system tells its own, maybe only once the window is up
-    platform::PlaceAgainWhenFramed(*this, [this] { RestorePlacement(); });
+    platform::PlaceMainWindow(*this, [this](const QRect& area, const QMargins& frame) {
+        const FramePlacement placement = ReadFramePlacement(
+            m_app.Profile(), area,
+            [](QPoint point) -> std::optional<QRect> {
+                QScreen* home = QGuiApplication::screenAt(point);
+                return home ? std::optional(home->availableGeometry()) : std::nullopt;
+            },
+            QSize(kMinWidth, kMinHeight), frame);
+        return platform::MainWindowPlace{placement.rect, placement.minimum, placement.maximised};
+    });
 }
 
 void CMainFrame::SetWindowTitle(const QString& text) { setWindowTitle(text); }

@@ -43,6 +43,7 @@
 #include "qt/Profile.h"
 #include "qt/QtPromptService.h"
 #include "qt/ReportPrinter.h"
+#include "qt/WindowPlacement.h"
 #include "support/ModalDriver.h"
 #include "support/TempFolder.h"
 #include "support/ToolbarSight.h"
@@ -1114,9 +1115,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         const QRect placed = frame.frameGeometry();
         QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1x%2 at %3,%4").arg(placed.width()).arg(placed.height()).arg(placed.x()).arg(placed.y())));
-        // room for a title bar and borders the window system adds
-        QVERIFY(frame.width() + 16 <= area.width());
-        QVERIFY(frame.height() + 40 <= area.height());
+        // the size it wants, less what the title bar and borders the window system put around it take
+        const QMargins margins = platform::KnownFrameMargins(frame);
+        QVERIFY(!margins.isNull());
+        QCOMPARE(frame.size(), QSize(900, 650).boundedTo(area.size().shrunkBy(margins)));
 
         wistrel::CCommSettingDlg comm(QStringLiteral("이전 설정 없음"), {"COM1"});
         wistrel::CLogBufferSetupDlg log(100, QStringLiteral("C:"), false);

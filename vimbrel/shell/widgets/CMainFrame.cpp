@@ -687,13 +687,12 @@ void CMainFrame::PlaceOnScreen()
     // The saved size is the frame's, window frame included; the whole frame stays inside the
     // screen's available area and always starts centred there.
     const vimbrel::Settings& settings = m_state.GetSettings();
-    const QRect area = platform::AvailableArea(*this);
-    const QMargins margins = platform::KnownFrameMargins(*this);
-    const QSize outer(std::clamp(settings.cx, 320, std::max(320, area.width())),
-                      std::clamp(settings.cy, 240, std::max(240, area.height())));
-    platform::PlaceWhole(*this, outer.shrunkBy(margins), margins, area);
-    // a window manager may tell the frame's size only after the window is up: placed again then
-    platform::PlaceAgainWhenFramed(*this, [this] { PlaceOnScreen(); });
+    platform::PlaceMainWindow(*this, [&settings](const QRect& area, const QMargins& frame) {
+        const QSize outer(std::clamp(settings.cx, 320, std::max(320, area.width())),
+                          std::clamp(settings.cy, 240, std::max(240, area.height())));
+        return platform::MainWindowPlace{platform::WholeFrameRect(outer.shrunkBy(frame), frame, area).marginsRemoved(frame),
+                                         QSize(), false};
+    });
 }
 
 void CMainFrame::changeEvent(QEvent* event)
