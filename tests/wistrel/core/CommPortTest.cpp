@@ -112,9 +112,13 @@ platform::WallTime T0() { return platform::WallTime(std::chrono::milliseconds(96
 
 TEST(CommPort, CharacterTimeCountsStartParityAndStopBits)
 {
-    EXPECT_EQ(wistrel::CharacterTime({9600, 'N', 8, 1}), std::chrono::nanoseconds(1'041'666));
-    EXPECT_EQ(wistrel::CharacterTime({115200, 'N', 8, 1}), std::chrono::nanoseconds(86'805));
-    EXPECT_EQ(wistrel::CharacterTime({9600, 'E', 7, 2}), std::chrono::nanoseconds(1'145'833));
+    const auto characterTime = [](const wistrel::LineSettings& line) {
+        return platform::ByteTime(line.baudRate, wistrel::FrameBits(line));
+    };
+    EXPECT_EQ(characterTime({9600, 'N', 8, 1}), std::chrono::nanoseconds(1'041'666));
+    EXPECT_EQ(characterTime({115200, 'N', 8, 1}), std::chrono::nanoseconds(86'805));
+    EXPECT_EQ(characterTime({9600, 'E', 7, 2}), std::chrono::nanoseconds(1'145'833));
+    EXPECT_EQ(wistrel::FrameBits({9600, 'O', 8, 2}), 12);
 }
 
 // A byte of a read ended on the line the wire time of the bytes after it before the read, and

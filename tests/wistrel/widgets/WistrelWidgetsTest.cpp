@@ -101,7 +101,7 @@ platform::WallTime T0() { return platform::WallTime(std::chrono::milliseconds(96
 void HandOver(CMainFrame& frame, const dnp3sim::Bytes& bytes, platform::WallTime at, platform::WallTime previous,
               int baudRate = 9600)
 {
-    const wistrel::ReadStamp stamp{at, previous, wistrel::CharacterTime({baudRate, 'N', 8, 1}), bytes.size()};
+    const wistrel::ReadStamp stamp{at, previous, platform::ByteTime(baudRate), bytes.size()};
     static_cast<wistrel::CommPortOwner&>(frame).OnPortBytes(bytes, stamp, 1);
 }
 
