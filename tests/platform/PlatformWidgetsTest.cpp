@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 #include "qt/WindowFit.h"
 #include "qt/WindowPlacement.h"
 #include "support/ModalDriver.h"
+#include "support/ToolbarSight.h"
 
 using namespace platform;
 
@@ -75,6 +78,45 @@ private slots:
         QVERIFY2(size.contains(QRegularExpression(testsupport::kA5LandscapePageSize)), qPrintable(size));
         // the window's printer itself is not turned into a PDF writer
         QCOMPARE(printer.outputFileName(), QString());
+    }
+
+    // The print preview draws every page of the report on the window's own printer set-up, named
+    // as the tests find it, with its whole toolbar in sight and its frame on the screen.
+    void previewDrawsOnTheWindowsPrinterWithItsWholeToolbar()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(QPageSize(QPageSize::A5));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        QSize drawnOn;
+        int pages = 0;
+        QStringList hidden;
+        QRect placed;
+        testsupport::WhenModalOf<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+            QCOMPARE(preview->objectName(), QStringLiteral("printPreview"));
+            QCOMPARE(preview->parentWidget(), &window);
+            auto* shown = preview->findChild<QPrintPreviewWidget*>();
+            QVERIFY(shown);
+            QTRY_COMPARE(shown->pageCount(), 2);
+            pages = shown->pageCount();
+            hidden = testsupport::ToolbarCommandsOutOfSight(*preview);
+            placed = preview->frameGeometry();
+            preview->reject();
+        });
+        ReportPrinter::Preview(&window, printer, [&](QPainter& painter, QPrinter& target) {
+            drawnOn = target.pageLayout().fullRect(QPageLayout::Millimeter).size().toSize();
+            painter.drawText(100, 100, "Page 1");
+            target.newPage();
+            painter.drawText(100, 100, "Page 2");
+        });
+        QCOMPARE(pages, 2);
+        QCOMPARE(drawnOn, QSize(210, 148));
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(", ")));
+        QVERIFY(window.screen()->availableGeometry().contains(placed));
+        // the window's printer keeps its set-up for the next preview or print
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
     }
 
     // A main window fits the screen's available area with its title bar and borders.
