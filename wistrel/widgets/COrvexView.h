@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,7 @@ public:
 
 protected:
     int RowTotal() const override { return m_shownLines; }
+    SlotLook LookOf(int slot) const override;
     void UpdateHorizontalRange() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -68,6 +70,9 @@ private:
     };
 
     QString LineText(int line) const;
+    // The bytes of the line shown in slot `slot` (without its "\r"), none below the last line.
+    std::optional<std::string_view> SlotBytes(int slot) const;
+    bool IsSelected(int line) const;
     // A line of plain ASCII, unselected, from the line images: the width it covers, background
     // included; -1 for other text.
     int DrawPlainLine(QPainter& painter, QPoint topLeft, std::string_view bytes);

@@ -3,9 +3,11 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <span>
 #include <vector>
+
+#include "core/NumberText.h"
 
 namespace ostrel::charts {
 namespace {
@@ -17,13 +19,6 @@ constexpr std::array<int, 4> kWaveTypeValues{kPlotLine, kPlotLineDot, kPlotCurve
 bool ValidItem(int item) { return item >= 0 && item < 4; }
 
 } // namespace
-
-double ReadNumber(std::string_view text)
-{
-    const std::string copy(text);
-    const double value = std::strtod(copy.c_str(), nullptr);
-    return std::isfinite(value) ? value : 0.0;
-}
 
 std::string FormatRange(double value)
 {
@@ -135,10 +130,17 @@ void ChartBuilder::LabelSubsets(ChartModel& chart, int count) const
         chart.SetTextCell(prop::kSubsetLabel, s, names[static_cast<std::size_t>(s)]);
 }
 
-ChartBuilder::AxisRange ChartBuilder::ReadRange(std::string_view minText, std::string_view maxText)
+std::variant<ChartBuilder::AxisRange, RangeField> ChartBuilder::ReadRange(std::string_view minText,
+                                                                          std::string_view maxText)
 {
-    const double typed = ReadNumber(maxText);
-    return {ReadNumber(minText), typed + 0.1 * typed};
+    constexpr platform::NumberForm kRangeForm{.negative = true, .point = true};
+    const std::optional<double> low = platform::ReadNumber(minText, kRangeForm);
+    if (!low || !std::isfinite(*low))
+        return RangeField::Min;
+    const std::optional<double> typed = platform::ReadNumber(maxText, kRangeForm);
+    if (!typed || !std::isfinite(*typed))
+        return RangeField::Max;
+    return AxisRange{*low, *typed + 0.1 * *typed};
 }
 
 void ChartBuilder::SetAxisRange(ChartModel& chart, int axis, double low, double high)

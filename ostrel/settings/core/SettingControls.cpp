@@ -43,7 +43,9 @@ void SettingComboControl::Bind(const SettingDescriptor* row, const SettingDescri
                 const double v = m_dMin + i * m_dStep;
                 if (v > m_dMax)
                     break;
-                AddItem(FormatFixed(v, 0), -1);
+                // the item carries its number: its text need not read back in any form
+                const int number = static_cast<int>(std::lround(v));
+                AddItem(FormatFixed(number, 0), number);
                 if (v == selection)
                     selection = ItemCount() - 1;
             }

@@ -380,6 +380,44 @@ TEST_F(BinderTest, ComboListsFromTheRow)
     EXPECT_EQ(lockout.ItemText(lockout.selected), "4");
 }
 
+// A numeric combo's item carries its number, whatever its text reads as: the word written and the
+// item a word selects follow the numbers, also on a negative row, whose value the word holds
+// without its sign as the edit of such a row stores it.
+TEST_F(BinderTest, NumericComboItemsKeepTheirNumbers)
+{
+    struct Case {
+        SettingDescriptor row; // word 49
+        const char* item;      // selected and written
+        std::uint16_t word;    // then stored
+        std::uint16_t shown;   // a word refreshed
+        const char* selects;
+    };
+    const Case cases[] = {
+        {{49, 1, 1, 0, 1, 5, 1, 1, 0, 0}, "3", 3, 5, "5"},
+        {{49, 1, 1, kDisplayKindNegative, 1, 5, 1, 1, 0, 0}, "-3", 3, 4, "-4"},
+        {{49, 2, 1, kDisplayKindNegative, 0, 10, 5, 1, 0, 0}, "-10", 10, 5, "-5"},
+    };
+    for (const Case& c : cases) {
+        FakeCombo combo;
+        binder.Register(&combo, kBindCombo, 49);
+        combo.Bind(&c.row, nullptr);
+        int index = -1;
+        for (int k = 0; k < combo.ItemCount(); ++k)
+            if (combo.ItemText(k) == c.item)
+                index = k;
+        ASSERT_GE(index, 0) << c.item;
+        combo.SelectIndex(index);
+        Bank(0)[49] = 0xBEEF;
+        binder.WriteCombo(combo);
+        EXPECT_EQ(Bank(0)[49], c.word) << c.item;
+        Bank(0)[49] = c.shown;
+        binder.Refresh(Bank(0));
+        ASSERT_GE(combo.SelectedIndex(), 0) << c.item;
+        EXPECT_EQ(combo.ItemText(combo.SelectedIndex()), c.selects) << c.item;
+        binder.ClearItems();
+    }
+}
+
 TEST_F(BinderTest, DigitBoxes)
 {
     std::array<FakeDigit, 4> digits;

@@ -146,6 +146,31 @@ public:
     long long pixels = 0;
 };
 
+// A window system may keep nothing of an area it asks a widget to paint (X11 moves scrolled
+// pixels on the server and hands the paint its own older copy): this one puts a colour no widget
+// draws into every area the widget is asked to paint on screen, so what the paint leaves alone shows.
+class BlankedRepaints final : public QObject {
+public:
+    explicit BlankedRepaints(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !on)
+            return false;
+        auto* store = dynamic_cast<QImage*>(m_widget->window()->backingStore()->paintDevice());
+        if (!store)
+            return false;
+        QPainter painter(store);
+        const QPoint offset = m_widget->mapTo(m_widget->window(), QPoint());
+        for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+            painter.fillRect(r.translated(offset), Qt::magenta);
+        return false;
+    }
+    bool on = true; // off while a grab paints elsewhere
+
+private:
+    QWidget* m_widget;
+};
+
 } // namespace
 
 class WistrelWidgetsTest : public QObject {
@@ -314,6 +339,53 @@ private slots:
             QCOMPARE(frame.FrameBar()->SelectedRow(), current);
             QCOMPARE(frame.SelectedFrameDialog()->FrameText().toStdString(), frame.Monitor().History(current));
         }
+    }
+
+    // A click on the row cut off at the bottom of the list picks that row where it stands: the
+    // list does not move under the pointer, and a right click recalls the frame of that row.
+    void clickOnTheRowCutOffAtTheBottomKeepsTheListStill_data()
+    {
+        QTest::addColumn<bool>("leftClickFirst");
+        QTest::newRow("right click") << false;
+        QTest::newRow("left click, then right click") << true;
+    }
+
+    void clickOnTheRowCutOffAtTheBottomKeepsTheListStill()
+    {
+        QFETCH(bool, leftClickFirst);
+        CMainFrame frame(*m_profile);
+        frame.resize(800, 600);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        wistrel::CFrameList* list = frame.FrameBar()->List();
+        const int rowHeight = list->RowRect(0).height();
+        // a list whose last row in sight is cut off
+        for (int extra = 0; list->viewport()->height() % rowHeight < rowHeight / 3; ++extra) {
+            QVERIFY(extra < rowHeight);
+            frame.resize(800, 601 + extra);
+            QApplication::processEvents();
+        }
+        for (int i = 1; i <= 300; ++i)
+            Feed(frame, Numbered(i));
+        frame.Refresh();
+        QApplication::processEvents();
+        const int first = list->FirstVisibleRow();
+        const int row = first + list->viewport()->height() / rowHeight;
+        QVERIFY(row < wistrel::kHistorySize);
+        const QString number = list->Text(row, 0);
+        const QPoint at = list->viewport()->mapTo(&frame, QPoint(60, list->viewport()->height() - 2));
+        if (leftClickFirst) {
+            QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            QCOMPARE(list->CurrentRow(), row);
+            QCOMPARE(list->FirstVisibleRow(), first);
+        }
+        QTest::mouseClick(frame.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        QTRY_VERIFY(frame.SelectedFrameDialog());
+        QCOMPARE(list->FirstVisibleRow(), first);
+        QCOMPARE(frame.FrameBar()->SelectedRow(), row);
+        QCOMPARE(list->Text(row, 0), number);
+        QCOMPARE(frame.SelectedFrameDialog()->FrameText().toStdString(), frame.Monitor().History(row));
+        QCOMPARE(frame.SelectedFrameDialog()->windowTitle(), QStringLiteral("수신시각 : ") + list->Text(row, 1));
     }
 
     // Frames decoded and not shown yet go in above the rows in sight: a right click then recalls
@@ -797,11 +869,13 @@ private slots:
         mark(wholeView);
         mark(repeatingCells);
         mark(numberAndTime);
-        PaintedArea viewPainted(view), listPainted(rows);
+        const int firstLine = frame.View()->FirstVisibleLine();
+        PaintedArea listPainted(rows);
         refresh();
-        QVERIFY(viewPainted.events > 0 && listPainted.events > 0);
-        // the line the text ended on gets the next frame's separator, and the line that moved up
-        // from the part of a line showing at the bottom is drawn whole; the others stand as they were
+        QVERIFY(listPainted.events > 0);
+        QVERIFY(frame.View()->FirstVisibleLine() > firstLine); // the view moved on to the frames that came
+        // at most the line the text ended on (it gets the next frame's separator) and the one at the
+        // bottom, in part out of sight, are drawn again; the others stand as they were
         const int lineHeight = QFontMetrics(frame.View()->font()).lineSpacing();
         int drawnLines = 0;
         for (int top = 0; top < view->height(); top += lineHeight)
@@ -827,9 +901,80 @@ private slots:
         QVERIFY(!red(wholeView.adjusted(0, 0, -viewRight.width(), 0))); // the new lines were drawn
     }
 
+    // When the buffer drops its text the view starts again at the top over what it showed: what
+    // it shows is then still exactly its text, whatever the window system kept of the areas it
+    // repaints, during the capture and after it, in small and large windows and buffers.
+    void viewShowsItsTextAfterTheBufferDropsIt_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("bufferKB");
+        QTest::addColumn<int>("framesPerRefresh");
+        QTest::addColumn<bool>("minimal");
+        QTest::newRow("800x600, 5 KB, one frame at a time") << QSize(800, 600) << 5 << 1 << false;
+        QTest::newRow("800x600, 1 KB, minimal frames") << QSize(800, 600) << 1 << 2 << true;
+        QTest::newRow("1280x1024, 100 KB, minimal frames") << QSize(1280, 1024) << 100 << 4 << true;
+        QTest::newRow("1920x1080, 20 KB, mixed frames") << QSize(1920, 1080) << 20 << 3 << false;
+    }
+
+    void viewShowsItsTextAfterTheBufferDropsIt()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, bufferKB);
+        QFETCH(int, framesPerRefresh);
+        QFETCH(bool, minimal);
+        CMainFrame frame(*m_profile);
+        frame.Settings().maxBufferKB = bufferKB;
+        frame.resize(size);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        wistrel::COrvexView* view = frame.View();
+        QWidget* viewport = view->viewport();
+        QWidget* listport = frame.FrameBar()->List()->viewport();
+        BlankedRepaints blankedView(viewport), blankedList(listport);
+        const auto samples = dnp3sim::SampleFrames();
+        int sequence = 0, drops = 0, compared = 0;
+        const auto sameAsAFullRepaint = [&](const char* when) {
+            blankedView.on = blankedList.on = false;
+            for (QWidget* port : {viewport, listport}) {
+                const QImage shown = OnScreen(port).convertToFormat(QImage::Format_RGB32);
+                const QImage full = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                if (shown != full)
+                    return QStringLiteral("%1 %2, %3 drops, frame %4").arg(port->parentWidget()->objectName(),
+                                                                             QLatin1String(when)).arg(drops).arg(sequence);
+            }
+            blankedView.on = blankedList.on = true;
+            ++compared;
+            return QString();
+        };
+        while (drops < 4) {
+            const std::size_t before = view->Text().size();
+            for (int i = 0; i < framesPerRefresh; ++i, ++sequence)
+                Feed(frame, dnp3sim::Envelope(static_cast<std::uint16_t>(sequence),
+                                              minimal ? dnp3sim::MinimalFrame()
+                                                      : samples[static_cast<std::size_t>(sequence) % samples.size()]));
+            drops += view->Text().size() < before;
+            frame.Refresh();
+            if (sequence % 40 == 0)
+                view->SyncScrollBars(); // the bar catches up
+            QApplication::processEvents();
+            if (drops > 0) {
+                const QString fault = sameAsAFullRepaint("during the capture");
+                QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            }
+        }
+        // the capture stops: the bar catches up, and what stands stays
+        view->SyncScrollBars();
+        frame.FrameBar()->List()->SyncScrollBars();
+        QApplication::processEvents();
+        const QString fault = sameAsAFullRepaint("after the capture");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY(compared > 4);
+    }
+
     // Drawing only as far as text was drawn before leaves the same picture as drawing it all:
     // after lines and rows of every width came in refreshes of every size, with text and a row
-    // selected and both scrolled, what is on screen is what a full repaint draws.
+    // selected and both scrolled, what is on screen is what a full repaint draws, whatever the
+    // window system kept of the areas repainted.
     void partRepaintsShowWhatAFullRepaintShows()
     {
         CMainFrame frame(*m_profile);
@@ -838,6 +983,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         const auto samples = dnp3sim::SampleFrames();
         wistrel::CFrameList* list = frame.FrameBar()->List();
+        BlankedRepaints blankedView(frame.View()->viewport()), blankedList(list->viewport());
         int sequence = 0;
         for (int refresh = 0; refresh < 40; ++refresh) {
             for (int i = 0; i < refresh % 7; ++i) {
@@ -862,6 +1008,7 @@ private slots:
             frame.Refresh();
             QApplication::processEvents();
         }
+        blankedView.on = blankedList.on = false;
         for (QWidget* viewport : {frame.View()->viewport(), list->viewport()}) {
             const QImage shown = OnScreen(viewport).convertToFormat(QImage::Format_RGB32);
             const QImage full = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -35,8 +35,11 @@ using vimbrel::monitor::WatchDisplay;
 namespace {
 
 const QString kSection = QStringLiteral("Configuration");
-// The log is rewritten whole this often while it runs, and when it stops.
-constexpr int kLogFlushRows = 50;
+
+std::span<const std::uint8_t> AsBytes(const std::string& text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
 
 QTableWidget* Table(const QString& name, const QStringList& headers, const QList<int>& widths, QWidget* parent)
 {
@@ -554,15 +557,17 @@ void CCoffFrame::OnSaveStart(bool pressed)
     if (!path.contains(QLatin1Char('.')))
         path += QStringLiteral(".txt");
     m_log.Start(names, static_cast<int>(limit));
-    m_logText = m_log.Header() + "\r\n";
-    if (platform::WriteFileAtomically(path.toStdString(),
-                                      std::span(reinterpret_cast<const std::uint8_t*>(m_logText.data()), m_logText.size()))) {
+    platform::FileError error = m_logFile.CreateEmpty(path.toStdString());
+    if (!error)
+        error = m_logFile.Append(AsBytes(m_log.Header() + "\r\n"));
+    if (error) {
+        m_logFile.Close();
         m_log.Stop();
-        platform::Prompts().Show("Can't Create File!!!", platform::PromptIcon::Error);
+        // the system's reason (a full disk, no right to write) on a line of its own
+        platform::Prompts().Show("Can't Create File!!!\n" + error.Text(), platform::PromptIcon::Error);
         release();
         return;
     }
-    m_logPath = path;
     m_saveStart->setText(QStringLiteral("ON"));
     m_logTimer->start(m_period);
 }
@@ -593,21 +598,18 @@ void CCoffFrame::LogTick()
         StopLog();
         return;
     }
-    m_logText += *row;
     m_saveStart->setText(QString::number(m_log.LineCount()));
-    if (m_log.LineCount() % kLogFlushRows == 0)
-        platform::WriteFileAtomically(m_logPath.toStdString(), std::span(reinterpret_cast<const std::uint8_t*>(m_logText.data()),
-                                                                          m_logText.size()));
+    // The rows before stay whole on the disk; logging does not go on without its file.
+    if (const platform::FileError error = m_logFile.Append(AsBytes(*row))) {
+        StopLog();
+        platform::Prompts().Show("Can't Write File!!! Logging stopped.\n" + error.Text(), platform::PromptIcon::Error);
+    }
 }
 
 void CCoffFrame::StopLog()
 {
     m_logTimer->stop();
-    if (!m_logPath.isEmpty())
-        platform::WriteFileAtomically(m_logPath.toStdString(),
-                                      std::span(reinterpret_cast<const std::uint8_t*>(m_logText.data()), m_logText.size()));
-    m_logPath.clear();
-    m_logText.clear();
+    m_logFile.Close();
     m_log.Stop();
     m_saveStart->setChecked(false);
     m_saveStart->setText(QStringLiteral("OFF"));

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/Clock.h"
+#include "core/FileIo.h"
 #include "vimbrel/monitor/core/MonitorLog.h"
 #include "vimbrel/monitor/core/WatchList.h"
 #include "vimbrel/monitor/widgets/CRegisterView.h"
@@ -114,8 +115,8 @@ private:
     vimbrel::monitor::WatchList m_list;
     std::vector<vimbrel::monitor::SymbolRow> m_symbolRows;
     vimbrel::monitor::MonitorLog m_log;
-    QString m_logPath;
-    std::string m_logText;
+    // Open from Save Start until logging stops; each row is appended as it is made.
+    platform::AppendFile m_logFile;
     QCheckBox* m_getData;
     QLineEdit* m_periodEdit;
     QSpinBox* m_periodStep;

@@ -7,9 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -35,6 +33,12 @@ using vimbrel::monitor::MemoryBoard;
 namespace {
 
 const QString kSection = QStringLiteral("Graph");
+
+// The form's own words, then the file and the system's reason on a line of their own.
+void ShowCannotCreate(const platform::FileError& error)
+{
+    platform::Prompts().Show("Can't create a file\n" + error.Text(), platform::PromptIcon::Error);
+}
 
 struct Ids {
     std::array<const char*, 4> enabled, types, starts;
@@ -294,25 +298,20 @@ void CMemDataSaveDlg::OnFileSave()
         return;
     }
     if (!any || request.length <= 0) {
-        if (platform::WriteFileAtomically(path, {})) {
-            platform::Prompts().Show("Can't create a file", platform::PromptIcon::Error);
+        if (const platform::FileError error = platform::WriteFileAtomically(path, {})) {
+            ShowCannotCreate(error);
             return;
         }
         if (any)
             platform::Prompts().Show("Invalid Address", platform::PromptIcon::Error);
         return;
     }
-    // The board is read only when its data has somewhere to go.
-    {
-        const bool existed = QFileInfo::exists(m_file->text());
-        QFile probe(m_file->text());
-        if (!probe.open(QIODevice::Append)) {
-            platform::Prompts().Show("Can't create a file", platform::PromptIcon::Error);
-            return;
-        }
-        probe.close();
-        if (!existed)
-            QFile::remove(m_file->text());
+    // The board is read only when its data has somewhere to go: the file is begun first, and
+    // replaces the old one only once the table is in it.
+    platform::AtomicFileWriter file;
+    if (const platform::FileError error = file.Open(path)) {
+        ShowCannotCreate(error);
+        return;
     }
 
     auto result = std::make_shared<vimbrel::monitor::MemoryReadResult>();
@@ -357,11 +356,12 @@ void CMemDataSaveDlg::OnFileSave()
     const std::string table = vimbrel::monitor::FormatMemoryTable(
         m_board, result->columns, request.length,
         [&progress](std::int64_t line) { progress.SetPos(static_cast<int>(line)); });
-    const bool failed = static_cast<bool>(platform::WriteFileAtomically(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(table.data()), table.size())));
+    platform::FileError error = file.Write(std::span(reinterpret_cast<const std::uint8_t*>(table.data()), table.size()));
+    if (!error)
+        error = file.Commit();
     progress.hide();
-    if (failed) {
-        platform::Prompts().Show("Can't create a file", platform::PromptIcon::Error);
+    if (error) {
+        ShowCannotCreate(error);
         return;
     }
     if (result->failedReads > 0)
