@@ -1,7 +1,10 @@
 #include "core/NumberText.h"
 
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <system_error>
 
 namespace platform {
@@ -168,6 +171,13 @@ std::optional<std::int64_t> ReadInteger(std::string_view text, NumberForm form)
     if (magnitude > kMax)
         return std::nullopt;
     return static_cast<std::int64_t>(magnitude);
+}
+
+double ReadLeadingNumber(std::string_view text)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const std::string copy(text); // strtod needs the terminating zero
+    return strtod_l(copy.c_str(), nullptr, cLocale);
 }
 
 namespace {

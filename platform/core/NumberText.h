@@ -43,6 +43,11 @@ std::optional<double> ReadNumber(std::string_view text, NumberForm form);
 // The integer a whole text without a point is, when it fits std::int64_t, or nothing.
 std::optional<std::int64_t> ReadInteger(std::string_view text, NumberForm form);
 
+// The number at the front of a text as the C library's strtod reads it in the C locale (blanks
+// before it skipped, what follows it ignored, 0 when none): for texts of files and lists the
+// programs have always read that way, never for a field a user types.
+double ReadLeadingNumber(std::string_view text);
+
 // printf's "%.*f", "%.*e" and "%.*g" in the C locale.
 std::string FormatFixed(double value, int decimals);
 std::string FormatScientific(double value, int decimals);

@@ -1,10 +1,10 @@
 #include <QApplication>
-#include <clocale>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "core/HelpOption.h"
+#include "core/ProgramLocale.h"
 #include "core/PromptService.h"
 #include "plonder/widgets/CMainFrame.h"
 #include "plonder/widgets/ProgramIcons.h"
@@ -45,8 +45,7 @@ int main(int argc, char* argv[])
     if (printVerb)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // .TCD numbers are written and read with a decimal point whatever the user's locale
-    std::setlocale(LC_NUMERIC, "C");
+    platform::PinProgramLocale();
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Plonder"));
     molt4k::icons::InstallIcons(plonder::kProgramIcons);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/NumberText.h"
 #include "plonder/core/CurveTable.h"
 
 namespace plonder {
@@ -120,10 +121,12 @@ std::string LegendText(CurveKind kind, const CurveParameterSet& s, int row)
 {
     char text[256];
     switch (kind) {
-    case CurveKind::Defined:
+    case CurveKind::Defined: {
         // the adder's own sign ("+" written before a negative one made "+-"); + 0.0 makes -0 plain 0
-        std::snprintf(text, sizeof text, "(%s%+.2f)*%.2f:%.2f", s.name.c_str(), s.timeAdder + 0.0, s.timeDial, s.mrt);
-        break;
+        const std::string adder = platform::FormatFixed(s.timeAdder + 0.0, 2);
+        return "(" + s.name + (adder.starts_with('-') ? "" : "+") + adder + ")*" + platform::FormatFixed(s.timeDial, 2) +
+               ":" + platform::FormatFixed(s.mrt, 2);
+    }
     case CurveKind::UserIec:
         std::snprintf(text, sizeof text, "IEC%d", row);
         break;

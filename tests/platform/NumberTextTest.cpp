@@ -5,7 +5,9 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <iterator>
 #include <string>
+#include <vector>
 
 using platform::NumberForm;
 using platform::NumberTextState;
@@ -164,4 +166,34 @@ TEST(NumberText, ReadsAndWritesAPointUnderACommaDecimalLocale)
     EXPECT_EQ(fixed, "0.250");
     EXPECT_EQ(general, "2.5");
     EXPECT_EQ(upper, "MINI.RDB");
+}
+
+// Texts of files and lists: the number at the front, as strtod reads it in the C locale, also
+// where the C library follows a comma-decimal desktop.
+TEST(NumberText, ReadsTheNumberAtTheFrontAsTheCLocaleDoes)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"1.2345", 1.2345}, {"  -3.25 km", -3.25}, {"+4,5", 4},       {"12abc", 12},  {"2.5e2x", 250},
+        {".5", 0.5},        {"abc", 0},           {"", 0},           {"-", 0},       {"0x1A", 26},
+    };
+    const auto readAll = [&cases] {
+        std::vector<double> values;
+        for (const auto& c : cases)
+            values.push_back(platform::ReadLeadingNumber(c.text));
+        return values;
+    };
+    const std::vector<double> inC = readAll();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(inC[i], cases[i].value) << cases[i].text;
+    EXPECT_TRUE(std::isinf(platform::ReadLeadingNumber("1e999")));
+
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    const std::vector<double> inGerman = readAll();
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(inGerman, inC);
 }

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <span>
 #include <vector>
@@ -20,12 +19,7 @@ bool ValidItem(int item) { return item >= 0 && item < 4; }
 
 } // namespace
 
-std::string FormatRange(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
+std::string FormatRange(double value) { return platform::FormatFixed(value, 2); }
 
 int ChartBuilder::AnalogAxes() const
 {

@@ -275,7 +275,7 @@ int CSettingBinder::WriteEdit(SettingFloatEditControl& edit)
         edit.SetTextState(edit.m_strSpecial);
         return 0;
     }
-    const std::optional<double> number = FieldNumber(text, edit.Form());
+    const std::optional<double> number = platform::ReadNumber(text, edit.Form());
     if (!number)
         return 0;
     edit.SetTextState(text);

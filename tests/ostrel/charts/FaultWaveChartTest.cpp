@@ -6,6 +6,7 @@
 
 #include "ostrel/charts/core/FaultWaveChart.h"
 #include "ostrel/charts/core/LoadProfileChart.h"
+#include "support/ScopedLocale.h"
 
 namespace {
 
@@ -234,6 +235,24 @@ TEST(FaultWaveChart, RangeTextsAndApply)
     texts = chart.Build(model, 2);
     EXPECT_EQ(texts.min, "-10.00");
     EXPECT_EQ(texts.max, "0.00");
+}
+
+TEST(FaultWaveChart, RangesKeepTheirPointOnACommaDecimalDesktop)
+{
+    FaultWaveChart chart = DefaultChart(DigitalFamily::Points128);
+    ChartModel model;
+    std::vector<std::uint16_t> record(kFaultWaveWords, 0);
+    record[0] = 100;
+    chart.LoadFaultRecord(record, 0, 0);
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    const RangeTexts texts = chart.Build(model, 2);
+    EXPECT_EQ(texts.min, "-10.00");
+    EXPECT_EQ(texts.max, "110.00");
+    EXPECT_EQ(chart.ApplyRange(model, "-2.5", "7.25"), RangeField::None);
+    EXPECT_EQ(model.Axis(0).min, -2.5);
+    EXPECT_NEAR(model.Axis(0).max, 7.25 * 1.1, 1e-9); // the typed top and a tenth above it
 }
 
 TEST(FaultWaveChart, ComboItemsSetTheAnalogueAxes)

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <regex>
 
 #include "ostrel/report/core/SetupReportRules.h"
 #include "ostrel/report/core/SetupReports.h"
 #include "ostrel/support/GoldenText.h"
+#include "support/ScopedLocale.h"
 
 using namespace ostrel::report;
 
@@ -255,9 +257,8 @@ struct GoldenCase {
 
 class SetupReportGolden : public testing::TestWithParam<GoldenCase> {};
 
-TEST_P(SetupReportGolden, MatchesItsGoldenText)
+std::string DrawnText(const GoldenCase& c)
 {
-    const GoldenCase c = GetParam();
     Fixture f;
     const ReportBanks banks = c.six ? f.Six(5) : f.Two();
     RecordingCanvas canvas;
@@ -267,13 +268,31 @@ TEST_P(SetupReportGolden, MatchesItsGoldenText)
     case 2: DrawRelayReport(canvas, kPage, banks, kSaved, c.capability); break;
     default: DrawSystemReport(canvas, kPage, banks, kSaved, c.capability); break;
     }
-    const std::string drawn = ostrel_testing::CanvasText(canvas);
+    return ostrel_testing::CanvasText(canvas);
+}
+
+TEST_P(SetupReportGolden, MatchesItsGoldenText)
+{
+    const GoldenCase c = GetParam();
+    const std::string drawn = DrawnText(c);
     const std::string path = std::string(MOLT4K_GOLDEN_DIR) + "/" + c.name + ".txt";
     if (ostrel_testing::RewroteGolden(path, drawn))
         GTEST_SKIP() << "rewrote " << path;
     const std::optional<std::string> golden = ostrel_testing::ReadGolden(path);
     ASSERT_TRUE(golden) << path;
     EXPECT_EQ(drawn, *golden);
+}
+
+// A desktop whose numbers have a decimal comma prints every report as the C locale does.
+TEST_P(SetupReportGolden, IsTheSameOnACommaDecimalDesktop)
+{
+    const GoldenCase c = GetParam();
+    const std::string inC = DrawnText(c);
+    ASSERT_TRUE(std::regex_search(inC, std::regex(R"([0-9]\.[0-9])"))) << "no decimal number to compare";
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(DrawnText(c), inC);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -56,19 +56,19 @@ TEST(SettingValues, ScaledIntTruncatesAfterTheNudge)
 // A field's whole text is one number of its form, or none: never the number at its front.
 TEST(SettingValues, FieldTextIsOneNumberOfItsForm)
 {
-    constexpr NumberForm whole{};
-    constexpr NumberForm decimals{false, true};
-    constexpr NumberForm negative{true, true};
-    constexpr auto invalid = FieldTextState::Invalid;
-    constexpr auto partial = FieldTextState::Intermediate;
-    constexpr auto number = FieldTextState::Acceptable;
+    constexpr platform::NumberForm whole{};
+    constexpr platform::NumberForm decimals{false, true, false};
+    constexpr platform::NumberForm negative{true, true, false};
+    constexpr auto invalid = platform::NumberTextState::Invalid;
+    constexpr auto partial = platform::NumberTextState::Intermediate;
+    constexpr auto number = platform::NumberTextState::Acceptable;
     const double inf = std::numeric_limits<double>::infinity();
     const std::string hundredsOfDigits = "1" + std::string(400, '0');
     const std::string tinyFraction = "0." + std::string(400, '0') + "1";
     struct Case {
         std::string text;
-        NumberForm form;
-        FieldTextState state;
+        platform::NumberForm form;
+        platform::NumberTextState state;
         double value;
     };
     const Case cases[] = {
@@ -88,12 +88,12 @@ TEST(SettingValues, FieldTextIsOneNumberOfItsForm)
         {tinyFraction, decimals, number, 0},
     };
     for (const Case& c : cases) {
-        double value = -42;
-        EXPECT_EQ(ReadFieldText(c.text, c.form, &value), c.state) << c.text;
+        const platform::NumberText read = platform::ReadNumberText(c.text, c.form);
+        EXPECT_EQ(read.state, c.state) << c.text;
         if (c.state == number) {
-            EXPECT_EQ(value, c.value) << c.text;
+            EXPECT_EQ(read.value, c.value) << c.text;
         }
-        EXPECT_EQ(FieldNumber(c.text, c.form).has_value(), c.state == number) << c.text;
+        EXPECT_EQ(platform::ReadNumber(c.text, c.form).has_value(), c.state == number) << c.text;
     }
 
     // the keys a field takes as typed: digits, and '-' and '.' where they keep the form

@@ -5,6 +5,7 @@
 
 #include "plonder/core/CurveTable.h"
 #include "plonder/core/Curves.h"
+#include "support/ScopedLocale.h"
 
 using namespace plonder;
 
@@ -169,6 +170,18 @@ TEST(Curves, ColoursBySlot)
         EXPECT_EQ(CurveColour(CurveKind::Defined, 39 + i), CurveColour(CurveKind::UserIec, i));
     EXPECT_EQ(CurveColour(CurveKind::UserIec, 9), (Rgb{192, 192, 255}));
     EXPECT_EQ(CurveColour(CurveKind::UserAnsi, 9), (Rgb{255, 255, 0}));
+}
+
+TEST(Curves, LegendKeepsItsPointsOnACommaDecimalDesktop)
+{
+    CurveParameterSet s = Defined(0);
+    s.timeAdder = 0.1;
+    s.timeDial = 0.5;
+    s.mrt = 0.02;
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(LegendText(CurveKind::Defined, s, 1), "(ANSI-MI+0.10)*0.50:0.02");
 }
 
 TEST(Curves, LegendTextsAndBoxes)

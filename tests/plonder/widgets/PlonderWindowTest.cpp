@@ -20,7 +20,8 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QtTest>
-#include <clocale>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <filesystem>
@@ -140,8 +141,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { std::setlocale(LC_NUMERIC, "C"); }
-
     void init()
     {
         m_prompts.Clear();
@@ -501,7 +500,7 @@ private slots:
         // a name that really is not there still says so
         QVERIFY(!F().LoadCurveFileFrom(m_folder->File("gone\xE9.TCD")));
         QCOMPARE(m_prompts.LastText(), "Error to creage a new document.\nCannot open " + m_folder->File("gone\xE9.TCD") +
-                                           ": No such file or directory");
+                                           ": " + std::strerror(ENOENT));
         QCOMPARE(F().View()->Curve().Count(), 2);
     }
 
@@ -541,7 +540,7 @@ private slots:
             m_chosen = QString::fromStdString(m_folder->File(r.name));
             F().OnFileOpen();
             const std::string expected = std::string(r.name) == "missing.TCD"
-                                             ? r.message + m_folder->File(r.name) + ": No such file or directory"
+                                             ? r.message + m_folder->File(r.name) + ": " + std::strerror(ENOENT)
                                              : std::string(r.message);
             QCOMPARE(m_prompts.LastText(), expected);
             QCOMPARE(F().View()->Curve().Count(), 3);
@@ -1073,7 +1072,8 @@ private slots:
         QTest::addColumn<QByteArray>("content"); // empty: no such file
         QTest::addColumn<QString>("message");
         QTest::newRow("no such file") << "gone.TCD" << QByteArray()
-                                      << "Error to creage a new document.\nCannot open %1: No such file or directory";
+                                      << QStringLiteral("Error to creage a new document.\nCannot open %1: ") +
+                                             QString::fromLocal8Bit(std::strerror(ENOENT));
         QTest::newRow("another extension") << "notes.txt" << QByteArray("Orvex VO Zivid Data File\n")
                                            << "Wrong expansion(.TCD).";
         QTest::newRow("another kind of file") << "other.TCD" << QByteArray("hello\n")
@@ -1126,7 +1126,7 @@ private slots:
             int status;
             std::vector<std::string> messages; // %1: the file's path
         } cases[] = {
-            {"gone.TCD", 1, {"Error to creage a new document.\nCannot open %1: No such file or directory"}},
+            {"gone.TCD", 1, {"Error to creage a new document.\nCannot open %1: " + std::string(std::strerror(ENOENT))}},
             {"cut.TCD", 1, {"The selected file is damaged (the file ends inside the points).\nThe diagram was not changed."}},
             {"empty.TCD", 1, {"The selected file isn't Orvex VO Zivid File Format."}},
             {"pipe.TCD", 1, {"Error to creage a new document.\n%1" + notRegular}},

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QLocale>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -367,6 +368,7 @@ bool CEditerFrame::AskMargins(QMarginsF& margins)
     for (int i = 0; i < 4; ++i) {
         boxes[i] = new QDoubleSpinBox(&dialog);
         boxes[i]->setObjectName(QString::fromLatin1(fields[i].first));
+        boxes[i]->setLocale(QLocale::c()); // a decimal point in every desktop language
         boxes[i]->setRange(0, 100);
         boxes[i]->setDecimals(1);
         boxes[i]->setValue(values[i]);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/NumberText.h"
 #include "vimbrel/common/DigitText.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
@@ -24,9 +25,13 @@ float AsFloat(std::uint32_t bits) {
 void AppendValue(std::string& line, int typeCode, std::uint32_t value, bool padded) {
     char text[64];
     switch (typeCode) {
-        case 1:
-            std::snprintf(text, sizeof text, padded ? "%10g" : "%g", static_cast<double>(AsFloat(value)));
-            break;
+        case 1: {
+            // "%10g" or "%g"
+            const std::string general = platform::FormatGeneral(AsFloat(value), 6);
+            if (padded && general.size() < 10) line.append(10 - general.size(), ' ');
+            line += general;
+            return;
+        }
         case 2:
             std::snprintf(text, sizeof text, padded ? "%10i" : "%i", static_cast<std::int32_t>(value));
             break;

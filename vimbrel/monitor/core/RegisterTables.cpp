@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/NumberText.h"
 #include "vimbrel/common/DigitText.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
@@ -201,8 +202,7 @@ std::string RegisterValueText(CpuType cpu, RegisterDisplay type, std::int64_t va
             break;
         case RegisterDisplay::Float:
             if (cpu == CpuType::C240) return {};
-            std::snprintf(text, sizeof text, "%g", static_cast<double>(views::CC3xFloat::C3xToFloat(word)));
-            break;
+            return platform::FormatGeneral(views::CC3xFloat::C3xToFloat(word), 6);
         case RegisterDisplay::Hex:
             std::snprintf(text, sizeof text, cpu == CpuType::C240 && value >= 0 ? "0x%04X" : "0x%08X", word);
             break;

@@ -1,12 +1,12 @@
 #include "vimbrel/monitor/core/WatchList.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 
+#include "core/NumberText.h"
 #include "vimbrel/common/DigitText.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
@@ -23,12 +23,6 @@ std::string Format(const char* format, std::uint32_t value) {
 std::uint32_t ParseHex(const std::string& text) {
     const std::size_t pos = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 2 : 0;
     return vimbrel::ScanDigits(text, pos, 16, vimbrel::DigitOverflow::Saturate);
-}
-
-std::string Lower(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
@@ -93,8 +87,7 @@ std::string FormatWatchValue(CpuType cpu, WatchDisplay display, std::int64_t low
             const std::uint32_t bits = cpu == CpuType::C240 ? word : views::CC3xFloat::C3xToIeee(word);
             float value;
             std::memcpy(&value, &bits, sizeof value);
-            std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-            break;
+            return platform::FormatGeneral(value, 6);
         }
         case WatchDisplay::Hex32:
             std::snprintf(text, sizeof text, "0x%08X", word);
@@ -228,7 +221,7 @@ void WatchList::Sort(int column) {
         return;
     }
     std::stable_sort(rows_.begin(), rows_.end(),
-                     [&text](const WatchRow& a, const WatchRow& b) { return Lower(text(a)) < Lower(text(b)); });
+                     [&text](const WatchRow& a, const WatchRow& b) { return platform::AsciiLower(text(a)) < platform::AsciiLower(text(b)); });
 }
 
 void SortSymbolRows(std::vector<SymbolRow>& rows, int column) {
@@ -248,7 +241,7 @@ void SortSymbolRows(std::vector<SymbolRow>& rows, int column) {
         }
     };
     std::stable_sort(rows.begin(), rows.end(),
-                     [&text](const SymbolRow& a, const SymbolRow& b) { return Lower(text(a)) < Lower(text(b)); });
+                     [&text](const SymbolRow& a, const SymbolRow& b) { return platform::AsciiLower(text(a)) < platform::AsciiLower(text(b)); });
 }
 
 std::vector<std::size_t> WatchList::VisibleRows(std::size_t top, std::size_t count, std::size_t perPage) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "support/ScopedLocale.h"
 #include "vimbrel/monitor/core/MemorySave.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
@@ -30,6 +31,15 @@ TEST(MemorySave, TablesMatchTheWorkedExamples) {
     EXPECT_EQ(FormatMemoryTable(MemoryBoard::C3x, {{1, 0x10, 0, {7, 8}}}, 2), "0x000010\t\r\n0x000010\t\r\n");
     EXPECT_EQ(FormatMemoryTable(MemoryBoard::C240, {{1, 0x10, 4, {0xFFFE}}}, 1), "0x0010\t-2\r\n");
     EXPECT_EQ(FormatMemoryTable(MemoryBoard::C3x, {{1, 0, 1, {}}}, 0), "");
+}
+
+TEST(MemorySave, FloatsKeepTheirPointOnACommaDecimalDesktop) {
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop) GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(FormatMemoryTable(MemoryBoard::C3x, {{1, 0x809800, 1, {Bits(1.5f), Bits(-0.25f)}}}, 2),
+              "0x809800\t1.5\r\n0x809801\t-0.25\r\n");
+    EXPECT_EQ(FormatMemoryTable(MemoryBoard::C3x, {{1, 0x809800, 1, {Bits(1.5f)}}, {2, 0x809C00, 1, {Bits(1e-7f)}}}, 1),
+              "0x809800           1.5\t0x809C00         1e-07\r\n");
 }
 
 TEST(MemorySave, NumberTextsAndWarnings) {

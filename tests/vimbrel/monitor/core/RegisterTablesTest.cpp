@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "support/ScopedLocale.h"
 #include "vimbrel/monitor/core/RegisterTables.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
@@ -49,6 +50,12 @@ TEST(RegisterTables, ValuesInEachDisplayType) {
     };
     for (const Case& c : cases) EXPECT_EQ(RegisterValueText(c.cpu, c.type, c.value), c.text) << c.text;
     EXPECT_STREQ(DisplayTypeText(RegisterDisplay::UInt), "u_int");
+}
+
+TEST(RegisterTables, FloatsKeepTheirPointOnACommaDecimalDesktop) {
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop) GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(RegisterValueText(CpuType::C32, RegisterDisplay::Float, vimbrel::views::CC3xFloat::FloatToC3x(2.5f)), "2.5");
 }
 
 TEST(RegisterTables, DataInputTexts) {

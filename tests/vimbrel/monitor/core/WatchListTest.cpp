@@ -2,8 +2,10 @@
 
 #include <chrono>
 
+#include "support/ScopedLocale.h"
 #include "vimbrel/monitor/core/MonitorLog.h"
 #include "vimbrel/monitor/core/WatchList.h"
+#include "vimbrel/views/core/C3xFloat.h"
 
 namespace {
 
@@ -75,6 +77,14 @@ TEST(WatchList, ValuesByDisplayType) {
     EXPECT_EQ(FormatWatchValue(CpuType::C32, WatchDisplay::Float, 0xFF800000), "-1");
     EXPECT_EQ(FormatWatchValue(CpuType::C32, WatchDisplay::Float, 0x80000000), "0");
     EXPECT_EQ(FormatWatchValue(CpuType::C32, WatchDisplay::Int32, 0xFFFFFFFF), "-1");
+}
+
+TEST(WatchList, FloatsKeepTheirPointOnACommaDecimalDesktop) {
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop) GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(FormatWatchValue(CpuType::C240, WatchDisplay::Float, 0x0000, 0x3FC0), "1.5");
+    EXPECT_EQ(FormatWatchValue(CpuType::C32, WatchDisplay::Float, vimbrel::views::CC3xFloat::FloatToC3x(-0.75f)),
+              "-0.75");
 }
 
 TEST(WatchList, ArraysExpandByTheirStrideAndCollapseOnlyTheirElements) {
@@ -224,4 +234,18 @@ TEST(SymbolSort, TextColumnsAscendAndArraySizesDescend)
             names.push_back(row.name);
         EXPECT_EQ(names, c.names) << "column " << c.column;
     }
+}
+
+// A Turkish desktop lowers 'I' to a dotless i: names still sort by ASCII's case rules.
+TEST(SymbolSort, NamesIgnoreAsciiCaseOnATurkishDesktop)
+{
+    using vimbrel::monitor::SymbolRow;
+    std::vector<SymbolRow> rows{{"Init", "0x809800", "int", "external", ""},
+                                {"index", "0x809801", "int", "external", ""}};
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kTurkishLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    vimbrel::monitor::SortSymbolRows(rows, 0);
+    EXPECT_EQ(rows[0].name, "index");
+    EXPECT_EQ(rows[1].name, "Init");
 }

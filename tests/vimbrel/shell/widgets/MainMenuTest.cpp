@@ -315,6 +315,29 @@ private slots:
         QCOMPARE(qRound(layout.margins(QPageLayout::Millimeter).left()), 30);
     }
 
+    // The margins show and take a decimal point, also where the desktop's numbers have a comma.
+    void pageSetupMarginsHaveAPointOnEveryDesktop()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        QVERIFY(OpenEditor("margins.c", "int a;\n"));
+        const QLocale desktop;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QString shown;
+        testsupport::WhenModal(QStringLiteral("pageSetup"), [&shown](QWidget* dialog) {
+            auto* top = dialog->findChild<QDoubleSpinBox*>("topMargin");
+            top->setValue(7.5);
+            shown = top->text();
+            top->selectAll();
+            QTest::keyClicks(top, QStringLiteral("12.5"));
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        frame->Action(57605)->trigger();
+        QLocale::setDefault(desktop);
+        QCOMPARE(shown, QStringLiteral("7.5"));
+        QCOMPARE(m_app->Profile().GetInt("CrystalEdit\\PageSetup", "TopMargin", 0), 1250);
+    }
+
     void theEditPopupActsOnTheActiveEditor()
     {
         CMainFrame* frame = Start();
