@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/NumberText.h"
-#include "vimbrel/common/DigitText.h"
+#include "vimbrel/common/FieldNumber.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
 namespace vimbrel::monitor {
@@ -58,16 +58,8 @@ int Stride(MemoryBoard board, int typeCode) {
 
 }  // namespace
 
-std::uint32_t ParseAddressText(const std::string& text) {
-    std::size_t pos = 0;
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-    const std::string rest = text.substr(pos);
-    const bool hex = text.rfind("0X", 0) == 0 || (!text.empty() && text.back() == 'H');
-    if (hex && rest.rfind("0X", 0) == 0) pos += 2;
-    const std::uint32_t result = vimbrel::ScanDigits(text, pos, hex ? 16 : 10, vimbrel::DigitOverflow::Saturate);
-    return negative ? static_cast<std::uint32_t>(0u - result) : result;
+std::optional<std::uint32_t> ParseAddressText(const std::string& text) {
+    return vimbrel::ReadFieldNumber(text, vimbrel::FieldDigits::Decimal, 0xFFFFFFFF);
 }
 
 std::string RangeWarning(MemoryBoard board, int field, std::uint32_t value) {

@@ -621,7 +621,7 @@ void CMainFrame::OnConfiguration()
     UpdateFlashSize();
 }
 
-void CMainFrame::OnRecentFileReload() { m_app.Reload(QString::fromStdString(m_state.LoadedFile().path)); }
+bool CMainFrame::OnRecentFileReload() { return m_app.Reload(QString::fromStdString(m_state.LoadedFile().path)); }
 
 void CMainFrame::OnFlashWriteVerify() { RunFlashCommand(true); }
 
@@ -637,7 +637,7 @@ void CMainFrame::RunFlashCommand(bool verify)
     }
     const auto command = verify ? vimbrel::FlashCommand::WriteAndVerify : vimbrel::FlashCommand::Write;
     vimbrel::CommandEnvironment env{platform::Prompts(), m_app.Ports(), m_app.BoardProgramsFolder(),
-                                    [this] { OnRecentFileReload(); }};
+                                    [this] { return OnRecentFileReload(); }};
     const auto setup = vimbrel::PrepareFlashCommand(command, m_state, env);
     if (!setup)
         return;

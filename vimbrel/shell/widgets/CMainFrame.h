@@ -97,7 +97,8 @@ public:
     void OnFlashWriteVerify();
     void OnFlashWrite();
     void OnBoardReset();
-    void OnRecentFileReload();
+    // False when the file failed to load (its message shown; the buffer is unchanged).
+    bool OnRecentFileReload();
 
     // User tools.
     void OnUserToolsRegister();

@@ -400,10 +400,15 @@ private slots:
         const QString target = m_dir.path() + "/dump.txt";
         testsupport::WhenModal("d192", [&](QWidget* dialog) {
             auto* end = qobject_cast<QLineEdit*>(Child(dialog, "c1172"));
-            end->setText("0X200000");
             qobject_cast<QLineEdit*>(Child(dialog, "c1177"))->setText(target);
-            qobject_cast<QAbstractButton*>(Child(dialog, "c1182"))->click();
-            QCOMPARE(PromptTexts(), QStringList{"Invalid Address!!!"});
+            // Past the buffer, and texts that are not one address (the front of "0X10G" would do).
+            for (const char* refused : {"0X200000", "0X10G", "16-1", "0X100000010"}) {
+                m_prompts.Clear();
+                end->setText(refused);
+                qobject_cast<QAbstractButton*>(Child(dialog, "c1182"))->click();
+                QCOMPARE(PromptTexts(), QStringList{"Invalid Address!!!"});
+                QVERIFY(!QFile::exists(target));
+            }
             end->setText("0X10");
             qobject_cast<QAbstractButton*>(Child(dialog, "c1182"))->click();
         });

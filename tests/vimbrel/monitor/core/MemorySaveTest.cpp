@@ -47,9 +47,11 @@ TEST(MemorySave, NumberTextsAndWarnings) {
     EXPECT_EQ(ParseAddressText("809800H"), 0x809800u);
     EXPECT_EQ(ParseAddressText("8427520"), 0x809800u);
     EXPECT_EQ(ParseAddressText("8098"), 8098u);
-    EXPECT_EQ(ParseAddressText(""), 0u);
-    EXPECT_EQ(ParseAddressText("  -1"), 0xFFFFFFFFu);
-    EXPECT_EQ(ParseAddressText("FFFFFFFFFH"), 0xFFFFFFFFu);
+    EXPECT_EQ(ParseAddressText(" 500 "), 500u);
+    EXPECT_EQ(ParseAddressText("FFFFFFFFH"), 0xFFFFFFFFu);
+    // The whole text or nothing: no front of a longer text, no sign, nothing past 32 bits.
+    for (const char* refused : {"", "  -1", "+-5", "12-34", "0X12G4", "8098 1", "1.5", "8098A0", "FFFFFFFFFH"})
+        EXPECT_EQ(ParseAddressText(refused), std::nullopt) << refused;
 
     EXPECT_EQ(RangeWarning(MemoryBoard::C3x, 3, 0xFFFFFF), "");
     EXPECT_EQ(RangeWarning(MemoryBoard::C3x, 3, 0x1000000), "Again Setup of Start Address3 non over 0xFFFFFF.");

@@ -27,6 +27,10 @@
 #include "MonitorWindowsDriver.h"
 #include "support/ModalDriver.h"
 #include "testing/WriteFaults.h"
+#include "vimbrel/monitor/core/DisassemblyPager.h"
+#include "vimbrel/monitor/core/MemorySave.h"
+#include "vimbrel/monitor/core/MonitorLog.h"
+#include "vimbrel/monitor/core/RegisterTables.h"
 #include "vimbrel/monitor/widgets/CDisassemView.h"
 #include "vimbrel/monitor/widgets/CAddressListView.h"
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
@@ -196,6 +200,29 @@ private slots:
         QVERIFY2(FirstLine(view).startsWith(address), qPrintable(FirstLine(view)));
     }
 
+    // A text that is not one address is refused and the dialog stays for another; the listing
+    // stays where it was (not at the 12 in front of the text).
+    void jumpRefusesATextThatIsNotOneAddress()
+    {
+        CDisassemView* view = Start(0);
+        QVERIFY(view);
+        const QString before = FirstLine(view);
+        bool stayed = false;
+        testsupport::WhenModal("d131", [&](QWidget* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>("c1000");
+            QTest::keyClicks(edit, "12-34");
+            Click(dialog, "c1");
+            stayed = dialog->isVisible();
+            QCOMPARE(PromptTexts(), QStringList{QString::fromLatin1(vimbrel::monitor::kJumpAddressRule)});
+            edit->clear();
+            QTest::keyClicks(edit, "100");
+            Click(dialog, "c1");
+        });
+        qobject_cast<QAbstractButton*>(view->findChild<QWidget*>("c1019"))->click();
+        QVERIFY(stayed);
+        QVERIFY2(FirstLine(view).startsWith(" 000064"), qPrintable(FirstLine(view) + " after " + before));
+    }
+
     void aShortWindowListsNothingAndAGrownOneReadsNothingPastTheBuffer()
     {
         CDisassemView* view = Start(2);
@@ -268,6 +295,63 @@ private slots:
         QSettings ini(IniPath(), QSettings::IniFormat);
         QCOMPARE(ini.value("Graph/Address3_3X").toInt(), 0x809C00);
         QCOMPARE(ini.value("Graph/3X_File_Name").toString(), target + ".txt");
+    }
+
+    // An enabled block's start address and the length are whole numbers within the board's
+    // addresses, or nothing is read; a block that is off may hold any text.
+    void memorySaveReadsOnlyWholeNumbersWithinTheBoard()
+    {
+        QVERIFY(Start(1));
+        BootWithBlocksToSave();
+        const QString target = m_dir.path() + "/whole-numbers.txt";
+        const auto openDialog = [this](std::function<void(QWidget*)> step) {
+            testsupport::WhenModal("d181", step);
+            m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
+        };
+        const QString rule = QString::fromLatin1(vimbrel::monitor::kAddressTextRule);
+        openDialog([&](QWidget* dialog) {
+            const auto edit = [dialog](const char* name) { return dialog->findChild<QLineEdit*>(name); };
+            edit("c1196")->setText(target);
+            edit("c1109")->setText("2");
+            const std::uint64_t accesses = m_board->AccessCount();
+            struct Case {
+                const char* start;
+                const char* length;
+                QString said;
+            };
+            const Case refused[] = {
+                {"12-34", "2", rule},
+                {"0X809800 1", "2", rule},
+                {"-1", "2", rule},
+                {"0X809800", "2 0", rule},
+                {"0X1000000", "2", "Again Setup of Start Address1 non over 0xFFFFFF."},
+            };
+            for (const Case& c : refused) {
+                edit("c1108")->setText(c.start);
+                edit("c1109")->setText(c.length);
+                m_prompts.Clear();
+                Click(dialog, "c1192");
+                QCOMPARE(PromptTexts().last(), c.said);
+                QCOMPARE(m_board->AccessCount(), accesses);
+                QVERIFY(!QFile::exists(target));
+            }
+            edit("c1108")->setText("0X809800");
+            edit("c1109")->setText(" 2 ");
+            edit("c1123")->setText("zz");  // block 2 is off
+            m_prompts.Clear();
+            Click(dialog, "c1192");
+            QCOMPARE(PromptTexts(), QStringList());
+            QVERIFY(QFile::exists(target));
+            Click(dialog, "c2");
+        });
+        // Leaving keeps what the profile had for a field that holds no number.
+        openDialog([&](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>("c1108")->setText("zz");
+            Click(dialog, "c2");
+        });
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Graph/Address1_3X").toInt(), 0x809800);
+        QCOMPARE(ini.value("Graph/Length1_3X").toInt(), 2);
     }
 
     // Save Start puts the header on the disk and every tick its row, as it is made.
@@ -442,6 +526,14 @@ private slots:
         period->setText("505");
         view->StepPeriod(true);
         QCOMPARE(view->Period(), 510);
+        // A text that is not one number keeps the period (not 12, nor 10) and says so.
+        m_prompts.Clear();
+        period->setText("12ms");
+        view->ApplyPeriodText();
+        QCOMPARE(PromptTexts(), QStringList{QString::fromLatin1(vimbrel::monitor::kPeriodRule)});
+        QCOMPARE(view->Period(), 510);
+        QCOMPARE(view->PollTimer()->interval(), 510);
+        QCOMPARE(period->text(), QStringLiteral("510"));
         view->GetData()->click();
         QVERIFY(!view->PollTimer()->isActive());
         m_app->MainFrame()->Board().WaitIdle();
@@ -565,6 +657,12 @@ private slots:
         periodEdit->setText("10");
         monitor->StepPeriod(false);
         QCOMPARE(monitor->Period(), 10);
+        m_prompts.Clear();
+        periodEdit->setText("5 0");
+        monitor->ApplyPeriodText();
+        QCOMPARE(PromptTexts(), QStringList{QString::fromLatin1(vimbrel::monitor::kPeriodRule)});
+        QCOMPARE(monitor->Period(), 10);
+        QCOMPARE(periodEdit->text(), QStringLiteral("10"));
 
         // The split bar shares the right pane between the two lists.
         const QList<int> sizes = monitor->SplitBar()->sizes();
@@ -588,9 +686,16 @@ private slots:
         // Logging three rows of the selected watch rows.
         monitor->findChild<QLineEdit*>("c1034")->setText("10000");
         monitor->ApplyPeriodText();
-        monitor->findChild<QLineEdit*>("c1201")->setText("3");
         const QString log = m_dir.path() + "/monitor.txt";
         monitor->findChild<QLineEdit*>("c1200")->setText(log);
+        // A line number that is not one number starts nothing (not the 3 in front of it).
+        monitor->findChild<QLineEdit*>("c1201")->setText("3 0");
+        monitor->Watch()->selectRow(1);
+        monitor->SaveStart()->click();
+        QCOMPARE(PromptTexts().last(), QString::fromLatin1(vimbrel::monitor::kLineLimitRule));
+        QCOMPARE(monitor->SaveStart()->text(), QStringLiteral("OFF"));
+        QVERIFY(!QFile::exists(log));
+        monitor->findChild<QLineEdit*>("c1201")->setText("3");
         monitor->Watch()->clearSelection();
         monitor->SaveStart()->click();
         QCOMPARE(PromptTexts().last(), QStringLiteral("Select Save Item."));
