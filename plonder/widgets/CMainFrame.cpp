@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -22,7 +21,6 @@
 
 #include "core/FileIo.h"
 #include "core/PromptService.h"
-#include "qt/WindowFit.h"
 #include "plonder/core/CurveTable.h"
 #include "plonder/core/TcdFile.h"
 #include "plonder/widgets/CAboutDlg.h"
@@ -99,7 +97,7 @@ CMainFrame::CMainFrame(platform::Profile* profile, QWidget* parent) : QMainWindo
     addDockWidget(Qt::LeftDockWidgetArea, m_dock);
     ResetParameterBar();
     NoteSaved();
-    platform::PlaceInAvailableArea(*this, QSize(790, 580));
+    platform::PlaceMainWindow(*this, platform::AtWantedSize(QSize(790, 580)));
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -515,13 +513,8 @@ bool CMainFrame::PrintCurveFile(const std::string& path) { return LoadCurveFileF
 
 void CMainFrame::OnPrintPreview()
 {
-    QPrintPreviewDialog preview(&Printer(), this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
-        QPainter painter(p);
-        PrintDiagram(painter, *p);
-    });
-    platform::FitToolbarWindow(&preview);
-    preview.exec();
+    platform::ReportPrinter::Preview(this, Printer(),
+                                     [this](QPainter& painter, QPrinter& printer) { PrintDiagram(painter, printer); });
 }
 
 void CMainFrame::OnPrintConfig()

@@ -92,11 +92,7 @@ std::string ConfigText(const LineSettings& line)
     return text;
 }
 
-std::chrono::nanoseconds CharacterTime(const LineSettings& line)
-{
-    const int bits = 1 + line.dataBits + (line.parity == 'N' ? 0 : 1) + line.stopBits;
-    return std::chrono::nanoseconds(line.baudRate > 0 ? bits * 1'000'000'000LL / line.baudRate : 0);
-}
+int FrameBits(const LineSettings& line) { return 1 + line.dataBits + (line.parity == 'N' ? 0 : 1) + line.stopBits; }
 
 platform::WallTime ReadStamp::ByteTime(std::size_t index) const
 {
@@ -137,7 +133,7 @@ platform::PortError CCommPort::InitPort(CommPortOwner* owner, int portNumber, co
     m_owner = owner;
     m_portNumber = portNumber;
     m_writeBufferSize = writeBufferSize;
-    m_characterTime = CharacterTime(line);
+    m_characterTime = platform::ByteTime(line.baudRate, FrameBits(line));
     if (platform::PortError error = m_port.Open(device, line.baudRate))
         return error;
     std::string reason;

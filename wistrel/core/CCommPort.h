@@ -27,8 +27,8 @@ struct LineSettings {
 // "baud=9600 parity=E data=7 stop=2"
 std::string ConfigText(const LineSettings& line);
 
-// The wire time of one character: start bit, data bits, parity bit, stop bits.
-std::chrono::nanoseconds CharacterTime(const LineSettings& line);
+// The bits one character takes on the line: start bit, data bits, parity bit, stop bits.
+int FrameBits(const LineSettings& line);
 
 // When the bytes of one read came off the line. The last of its `count` bytes came at `at`; as
 // a busy line delivers them one character time apart, byte i came the line time of the bytes

@@ -12,7 +12,6 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,7 +27,6 @@
 #include "core/PromptService.h"
 #include "qt/Profile.h"
 #include "qt/ReportPrinter.h"
-#include "qt/WindowFit.h"
 #include "qt/WindowPlacement.h"
 #include "wistrel/widgets/CCommSettingDlg.h"
 #include "wistrel/widgets/CLogBufferSetupDlg.h"
@@ -63,7 +61,7 @@ CMainFrame::CMainFrame(platform::Profile& profile, platform::Clock& clock, QWidg
     connect(m_refreshTimer, &QTimer::timeout, this, &CMainFrame::Refresh);
     m_lastRefresh = m_clock.Now();
     // the program opens maximised; restored, the window fits the screen with its title bar
-    platform::PlaceInAvailableArea(*this, QSize(900, 650));
+    platform::PlaceMainWindow(*this, platform::AtWantedSize(QSize(900, 650)));
 }
 
 CMainFrame::~CMainFrame()
@@ -467,13 +465,8 @@ void CMainFrame::OnPrint()
 
 void CMainFrame::OnPrintPreview()
 {
-    QPrintPreviewDialog dialog(&Printer(), this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
-        QPainter painter(printer);
-        m_view->PrintOn(painter, *printer);
-    });
-    platform::FitToolbarWindow(&dialog);
-    dialog.exec();
+    platform::ReportPrinter::Preview(this, Printer(),
+                                     [this](QPainter& painter, QPrinter& printer) { m_view->PrintOn(painter, printer); });
 }
 
 void CMainFrame::OnPrintSetup()

@@ -116,9 +116,13 @@ platform::WallTime T0() { return platform::WallTime(std::chrono::milliseconds(96
 
 TEST(CommPort, CharacterTimeCountsStartParityAndStopBits)
 {
-    EXPECT_EQ(wistrel::CharacterTime({9600, 'N', 8, 1}), std::chrono::nanoseconds(1'041'666));
-    EXPECT_EQ(wistrel::CharacterTime({115200, 'N', 8, 1}), std::chrono::nanoseconds(86'805));
-    EXPECT_EQ(wistrel::CharacterTime({9600, 'E', 7, 2}), std::chrono::nanoseconds(1'145'833));
+    const auto characterTime = [](const wistrel::LineSettings& line) {
+        return platform::ByteTime(line.baudRate, wistrel::FrameBits(line));
+    };
+    EXPECT_EQ(characterTime({9600, 'N', 8, 1}), std::chrono::nanoseconds(1'041'666));
+    EXPECT_EQ(characterTime({115200, 'N', 8, 1}), std::chrono::nanoseconds(86'805));
+    EXPECT_EQ(characterTime({9600, 'E', 7, 2}), std::chrono::nanoseconds(1'145'833));
+    EXPECT_EQ(wistrel::FrameBits({9600, 'O', 8, 2}), 12);
 }
 
 // A byte of a read ended on the line the wire time of the bytes after it before the read, and
@@ -139,7 +143,10 @@ TEST(CommPort, ByteOfAReadIsTimedBackFromTheRead)
 // A line as the reader meets it: the time (from T0) each byte came off it.
 class ScriptedLine {
 public:
-    explicit ScriptedLine(const LineSettings& line) : m_character(wistrel::CharacterTime(line)) {}
+    explicit ScriptedLine(const LineSettings& line)
+        : m_character(platform::ByteTime(line.baudRate, wistrel::FrameBits(line)))
+    {
+    }
     // `bytes` back to back from `start`, a character time apart; returns when the last one came.
     std::chrono::nanoseconds Send(std::chrono::nanoseconds start, std::size_t bytes)
     {
@@ -274,7 +281,7 @@ TEST(CommPort, FramesOfOneBatchKeepTheirOwnTimes)
         const auto envelope = dnp3sim::Envelope(sequence, dnp3sim::MinimalFrame()); // 18 bytes
         bytes.insert(bytes.end(), envelope.begin(), envelope.end());
     }
-    const auto character = wistrel::CharacterTime({9600, 'N', 8, 1});
+    const auto character = platform::ByteTime(9600);
     // the first read took the first frame and a half; the second the rest, the line busy to its end
     const std::vector<wistrel::ReadStamp> reads = {{T0() + 20ms, T0(), character, 27},
                                                    {T0() + 60ms, T0() + 20ms, character, 27}};

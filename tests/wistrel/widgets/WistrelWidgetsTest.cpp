@@ -44,6 +44,7 @@
 #include "qt/Profile.h"
 #include "qt/QtPromptService.h"
 #include "qt/ReportPrinter.h"
+#include "qt/WindowPlacement.h"
 #include "support/ModalDriver.h"
 #include "support/TempFolder.h"
 #include "support/ToolbarSight.h"
@@ -102,7 +103,7 @@ platform::WallTime T0() { return platform::WallTime(std::chrono::milliseconds(96
 void HandOver(CMainFrame& frame, const dnp3sim::Bytes& bytes, platform::WallTime at, platform::WallTime previous,
               int baudRate = 9600)
 {
-    const wistrel::ReadStamp stamp{at, previous, wistrel::CharacterTime({baudRate, 'N', 8, 1}), bytes.size()};
+    const wistrel::ReadStamp stamp{at, previous, platform::ByteTime(baudRate), bytes.size()};
     static_cast<wistrel::CommPortOwner&>(frame).OnPortBytes(bytes, std::span(&stamp, 1), 1);
 }
 
@@ -1419,9 +1420,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         const QRect placed = frame.frameGeometry();
         QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1x%2 at %3,%4").arg(placed.width()).arg(placed.height()).arg(placed.x()).arg(placed.y())));
-        // room for a title bar and borders the window system adds
-        QVERIFY(frame.width() + 16 <= area.width());
-        QVERIFY(frame.height() + 40 <= area.height());
+        // the size it wants, less what the title bar and borders the window system put around it take
+        const QMargins margins = platform::KnownFrameMargins(frame);
+        QVERIFY(!margins.isNull());
+        QCOMPARE(frame.size(), QSize(900, 650).boundedTo(area.size().shrunkBy(margins)));
 
         wistrel::CCommSettingDlg comm(QStringLiteral("이전 설정 없음"), {"COM1"});
         wistrel::CLogBufferSetupDlg log(100, QStringLiteral("C:"), false);

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
@@ -27,7 +26,6 @@
 
 #include "core/PromptService.h"
 #include "qt/Profile.h"
-#include "qt/WindowFit.h"
 #include "qt/ReportPrinter.h"
 #include "vimbrel/editor/widgets/CEditerDoc.h"
 #include "vimbrel/editor/widgets/EditorCommands.h"
@@ -353,14 +351,7 @@ bool CEditerFrame::OnFilePrintPreview()
     QPrinter& printer = Printer();
     ApplyMargins(printer);
     printer.setDocName(Title());
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("printPreview"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
-        QPainter painter(target);
-        DrawPages(painter, *target);
-    });
-    platform::FitToolbarWindow(&preview);
-    preview.exec();
+    platform::ReportPrinter::Preview(this, printer, [this](QPainter& painter, QPrinter& target) { DrawPages(painter, target); });
     return true;
 }
 
