@@ -4,8 +4,6 @@
 #include <optional>
 #include <utility>
 
-#include "core/NumberText.h"
-
 #include "ostrel/files/Paths.h"
 
 namespace ostrel {
@@ -220,6 +218,23 @@ ClassRow ParseClassFileLine(std::string_view line)
     return row;
 }
 
+namespace {
+
+// The class a file's class text names: the whole text, blanks at its ends aside, is one digit
+// 0 to 3. "03" or "+1" is no class text a Save writes, and "3e0", "0x2" or "1.5" none at all.
+std::optional<int> ClassOfFileText(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos || text.find_last_not_of(" \t") != first)
+        return std::nullopt;
+    const char digit = text[first];
+    if (digit < '0' || digit > '3')
+        return std::nullopt;
+    return digit - '0';
+}
+
+} // namespace
+
 ClassFileParse ParseClassFile(std::string_view text)
 {
     ClassFileParse parse;
@@ -238,9 +253,8 @@ ClassFileParse ParseClassFile(std::string_view text)
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         ClassRow row = ParseClassFileLine(lines[i]);
-        // the whole class text is the class: "2 " is 2, "3e0", "0x2" or "1.5" are no class
-        const std::optional<std::int64_t> pointClass = platform::ReadInteger(row.classText, {});
-        if (!pointClass || *pointClass < 0 || *pointClass > 3) {
+        const std::optional<int> pointClass = ClassOfFileText(row.classText);
+        if (!pointClass) {
             parse.error = ClassFileError::BadClass;
             parse.line = static_cast<int>(i + 1);
             parse.rows.clear();

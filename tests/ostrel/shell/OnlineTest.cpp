@@ -451,7 +451,7 @@ private slots:
             const char* loaded; // null: refused
         };
         const Case cases[] = {{"2 ", "2"}, {"3e0", nullptr}, {"\t3", "3"}, {"0x2", nullptr},
-                              {"1-5", nullptr}, {"0", "0"}, {"1.5", nullptr}};
+                              {"1-5", nullptr}, {"0", "0"}, {"03", nullptr}, {"1.5", nullptr}};
         static constexpr int kRow = 40;
         const QString loadPath = m_dir.filePath("load.TXT");
         const QString savePath = m_dir.filePath("saved.TXT");

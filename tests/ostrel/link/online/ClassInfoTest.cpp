@@ -130,8 +130,8 @@ TEST(ClassFile, RefusesAClassDigitFourToNineNamingTheLine)
     EXPECT_TRUE(ParseClassFile(FormatClassFile(DefaultClassRows()) + "x,\ty,\t9\n"));
 }
 
-// The class is the whole class text, blanks at its ends aside: one number 0 to 3, kept as its
-// digit, or the file is refused with the line; never the number at the front of a longer text.
+// The class is the whole class text, blanks at its ends aside: one digit 0 to 3, or the file is
+// refused with the line; never the number at the front of a longer text.
 TEST(ClassFile, TheClassIsTheWholeClassText)
 {
     struct Case {
@@ -139,7 +139,7 @@ TEST(ClassFile, TheClassIsTheWholeClassText)
         const char* pointClass; // null: refused
     };
     const Case cases[] = {
-        {"2", "2"},     {"2 ", "2"},     {" 3\t", "3"},  {"\t0", "0"}, {"+1", "1"},   {"03", "3"},
+        {"2", "2"},     {"2 ", "2"},     {" 3\t", "3"},  {"\t0", "0"}, {"+1", nullptr}, {"03", nullptr},
         {"3e0", nullptr}, {"0x2", nullptr}, {"1-5", nullptr}, {"1.5", nullptr}, {"2 1", nullptr},
         {"", nullptr},  {" ", nullptr},  {"4", nullptr}, {"-1", nullptr}, {"-0", nullptr}, {"A", nullptr},
     };
