@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "ControlSim.h"
@@ -436,6 +438,61 @@ private slots:
         // Without a hold every transfer closes its dialog.
         QCOMPARE(int(rig.driver->Request(LinkRequestType::SoftwareSpec)), int(LinkResult::Complete));
         QVERIFY(!dlg.isVisible());
+    }
+
+    // Two transfers in one exchange, the second begun on the worker before the GUI thread has shown
+    // anything of the first: each ends shown against its own range, as it ends when run alone.
+    void eachTransferOfOneExchangeIsShownInItsOwnRange()
+    {
+        Rig rig;
+        auto& dlg = rig.driver->ProgressDialog();
+        // what the dialog shows as it closes at the end of each transfer
+        QList<QPair<int, int>> atEnd; // position, percent
+        struct HideWatch : QObject {
+            CTransferProgressDlg* dialog = nullptr;
+            QList<QPair<int, int>>* seen = nullptr;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (watched == dialog && event->type() == QEvent::Hide)
+                    seen->append({dialog->Position(), dialog->Percent()});
+                return false;
+            }
+        } watch;
+        watch.dialog = &dlg;
+        watch.seen = &atEnd;
+        dlg.installEventFilter(&watch);
+
+        for (auto type : {LinkRequestType::SoftwareSpec, LinkRequestType::DiagnosticEvents})
+            QCOMPARE(int(rig.driver->Request(type)), int(LinkResult::Complete));
+        QCOMPARE(atEnd.size(), 2);
+        const QList<QPair<int, int>> alone = atEnd;
+        QVERIFY(alone[0].first != alone[1].first);
+
+        atEnd.clear();
+        std::mutex mutex;
+        std::condition_variable bothDone;
+        bool done = false;
+        const LinkResult result = rig.driver->Run([&](CDeviceLink& link) {
+            // the GUI thread takes nothing of either transfer until both have ended
+            QMetaObject::invokeMethod(
+                &dlg,
+                [&] {
+                    std::unique_lock lock(mutex);
+                    bothDone.wait_for(lock, std::chrono::seconds(30), [&] { return done; });
+                },
+                Qt::QueuedConnection);
+            LinkResult r = link.Request(LinkRequestType::SoftwareSpec);
+            if (r == LinkResult::Complete)
+                r = link.Request(LinkRequestType::DiagnosticEvents);
+            {
+                std::lock_guard lock(mutex);
+                done = true;
+            }
+            bothDone.notify_all();
+            return r;
+        });
+        QCOMPARE(int(result), int(LinkResult::Complete));
+        QCOMPARE(atEnd, alone);
     }
 
     // Cancel pressed on a dialog kept up between two transfers ends the next one within one block.
