@@ -163,27 +163,6 @@ private:
     int m_high = 0;
 };
 
-// While a hold lasts, every message goes through here: a dialog kept up after its transfer closes
-// first, so the message box does not open over it.
-class CLinkDriver::HoldingPrompts final : public platform::PromptService {
-public:
-    explicit HoldingPrompts(CLinkDriver& driver) : m_driver(driver), m_previous(platform::SetPrompts(this)) {}
-    ~HoldingPrompts() override
-    {
-        if (&platform::Prompts() == this)
-            platform::SetPrompts(m_previous);
-    }
-    platform::PromptAnswer Ask(const platform::Prompt& prompt) override
-    {
-        m_driver.CloseHeldDialog();
-        return m_previous ? m_previous->Ask(prompt) : platform::PromptAnswer::Cancel;
-    }
-
-private:
-    CLinkDriver& m_driver;
-    platform::PromptService* m_previous;
-};
-
 // The one thread that runs the exchanges, started with the first and kept for the next.
 class CLinkDriver::Worker {
 public:
@@ -271,7 +250,6 @@ CLinkDriver::CLinkDriver(CDeviceLink& link, QWidget* window, platform::Clock& cl
 
 CLinkDriver::~CLinkDriver()
 {
-    m_holdingPrompts.reset();
     m_worker.reset();
     m_link.SetProgress(nullptr);
     m_link.SetNotice(nullptr);
@@ -334,16 +312,13 @@ LinkResult CLinkDriver::Run(const std::function<LinkResult(CDeviceLink&)>& job)
 void CLinkDriver::HoldProgress(bool hold)
 {
     if (hold) {
-        if (m_holds++ == 0) {
+        if (m_holds++ == 0)
             m_bridge->Hold(true);
-            m_holdingPrompts = std::make_unique<HoldingPrompts>(*this);
-        }
         return;
     }
     if (m_holds == 0 || --m_holds > 0)
         return;
     m_bridge->Hold(false);
-    m_holdingPrompts.reset();
     CloseHeldDialog();
 }
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -405,9 +406,10 @@ private slots:
         QVERIFY(!dlg.Animation()->IsTicking());
     }
 
-    // One command's transfers share one dialog: it stays up from one to the next, closes before a
-    // message box, opens again for a transfer after it, and closes when the hold ends.
-    void aHeldDialogStaysUpBetweenTransfersAndClosesBeforeAMessage()
+    // One command's transfers share one dialog: it stays up from one to the next and closes when
+    // the hold ends, as the command ends it before a message box; held again, the next transfer
+    // opens it again. The prompt service stays the program's all along.
+    void aHeldDialogStaysUpBetweenTransfersAndClosesWhenTheHoldEnds()
     {
         Rig rig;
         platform::ScriptedPromptService prompts;
@@ -418,6 +420,7 @@ private slots:
         EventCount shown{QEvent::Show, QEvent::Hide};
 
         rig.driver->HoldProgress(true);
+        QCOMPARE(&platform::Prompts(), &prompts);
         for (auto type : {LinkRequestType::FaultCycleSummary, LinkRequestType::DiagnosticEvents, LinkRequestType::SoftwareSpec}) {
             QCOMPARE(int(rig.driver->Request(type)), int(LinkResult::Complete));
             QVERIFY(dlg.isVisible());
@@ -426,8 +429,11 @@ private slots:
         QCOMPARE(shown.Of(QEvent::Show, &dlg), 1);
         QCOMPARE(shown.Of(QEvent::Hide, &dlg), 0);
 
-        platform::Prompts().Show("Complete to download all data.", platform::PromptIcon::Information);
+        rig.driver->HoldProgress(false);
+        QVERIFY(!dlg.isVisible());
+        platform::Prompts().Show("Wrong bank numbers.", platform::PromptIcon::Warning);
         QCOMPARE(upAtPrompt, QList<bool>{false});
+        rig.driver->HoldProgress(true);
         QCOMPARE(int(rig.driver->Request(LinkRequestType::SoftwareSpec)), int(LinkResult::Complete));
         QVERIFY(dlg.isVisible());
         QCOMPARE(shown.Of(QEvent::Show, &dlg), 2);
@@ -438,6 +444,25 @@ private slots:
         // Without a hold every transfer closes its dialog.
         QCOMPARE(int(rig.driver->Request(LinkRequestType::SoftwareSpec)), int(LinkResult::Complete));
         QVERIFY(!dlg.isVisible());
+    }
+
+    // A hold installs nothing in the program's place: a service installed during a hold and removed
+    // after it puts back the program's own.
+    void aHoldLeavesThePromptServiceToTheProgram()
+    {
+        Rig rig;
+        platform::ScriptedPromptService prompts;
+        platform::ScopedPrompts scoped(prompts);
+        platform::ScriptedPromptService later;
+        rig.driver->HoldProgress(true);
+        auto installed = std::make_unique<platform::ScopedPrompts>(later);
+        QCOMPARE(&platform::Prompts(), &later);
+        rig.driver->HoldProgress(false);
+        QCOMPARE(&platform::Prompts(), &later);
+        installed.reset();
+        QCOMPARE(&platform::Prompts(), &prompts);
+        platform::Prompts().Show("Complete to download all data.", platform::PromptIcon::Information);
+        QCOMPARE(prompts.Texts(), std::vector<std::string>{"Complete to download all data."});
     }
 
     // Two transfers in one exchange, the second begun on the worker before the GUI thread has shown
