@@ -12,7 +12,11 @@ PACKAGES=(cmake ninja-build g++ pkg-config ccache
   fonts-nanum fonts-liberation2 poppler-utils
   srecord flex bison binutils-source xz-utils clang libclang-rt-14-dev
   desktop-file-utils shared-mime-info
-  xvfb openbox x11-utils)
+  xvfb openbox x11-utils locales)
+
+# The desktop languages the tests run the programs' texts under: a comma-decimal one and one
+# whose case rules differ from ASCII.
+TEST_LOCALES=(de_DE.UTF-8 tr_TR.UTF-8)
 
 ensure_packages() {
   local missing=()
@@ -25,6 +29,24 @@ ensure_packages() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+ensure_locales() {
+  local missing=()
+  for l in "${TEST_LOCALES[@]}"; do
+    locale -a 2>/dev/null | grep -qix "${l%.UTF-8}.utf8" || missing+=("$l")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Generating locales: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  for l in "${missing[@]}"; do
+    # enabled in /etc/locale.gen, so a later locale-gen keeps it
+    grep -qx "$l UTF-8" /etc/locale.gen 2>/dev/null ||
+      $sudo sed -i "s/^# *$l UTF-8\$/$l UTF-8/" /etc/locale.gen 2>/dev/null || true
+    grep -qx "$l UTF-8" /etc/locale.gen 2>/dev/null || echo "$l UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  done
+  $sudo locale-gen
 }
 
 BUILD_DIR=${MOLT4K_BUILD_DIR:-build}
@@ -65,6 +87,7 @@ case "$cmd" in
     ;;
   test)
     ensure_packages
+    ensure_locales
     # The tic4x-coff tools (test oracles) build once per machine into a cache,
     # beside the project build; the tests that need them skip when they are absent.
     tools_log=$(mktemp)
@@ -87,6 +110,7 @@ case "$cmd" in
     ;;
   clang)
     ensure_packages
+    ensure_locales
     if [ ! -f build-clang/build.ninja ]; then
       CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja
     fi

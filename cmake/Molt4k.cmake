@@ -65,6 +65,20 @@ function(molt4k_x11_qtest name)
   set_tests_properties(${name}_x11 PROPERTIES SKIP_RETURN_CODE 200 TIMEOUT 300)
 endfunction()
 
+# molt4k_locale_qtest(NAME LOCALE)
+# Runs the Qt Test executable NAME (made with molt4k_qtest) a second time, as NAME_<LOCALE before
+# its '.'>, as on a desktop in that language (tests/tools/with-locale.sh): de_DE.UTF-8 writes
+# numbers with a decimal comma, tr_TR.UTF-8 upper-cases 'i' to a dotted capital. The programs show
+# and read the same there. Skipped with a notice where the locale is not installed (./build.sh test
+# generates both).
+function(molt4k_locale_qtest name locale)
+  string(REGEX REPLACE "[.].*$" "" language ${locale})
+  add_test(NAME ${name}_${language}
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/with-locale.sh --missing-status 200 ${locale} -- $<TARGET_FILE:${name}>)
+  get_test_property(${name} ENVIRONMENT environment)
+  set_tests_properties(${name}_${language} PROPERTIES ENVIRONMENT "${environment}" SKIP_RETURN_CODE 200 TIMEOUT 300)
+endfunction()
+
 # molt4k_write_fuzz_manifest(): writes fuzz-targets.txt in the build folder, one line per fuzz
 # target: its name and its corpus folder (none when it builds its seeds in code).
 function(molt4k_write_fuzz_manifest)

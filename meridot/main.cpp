@@ -2,6 +2,7 @@
 #include <QTimer>
 
 #include "core/HelpOption.h"
+#include "core/ProgramLocale.h"
 #include "core/PromptService.h"
 #include "meridot/CMeridotDlg.h"
 #include "qt/QtPromptService.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
                               "Asks for an actual-value log file (WORK/*.BIN) at start and steps through its records.\n"))
         return 0;
     QApplication app(argc, argv);
+    platform::PinProgramLocale();
     QApplication::setOrganizationName(QStringLiteral("Orvex K&M Co. Ltd."));
     QApplication::setApplicationName(QStringLiteral("Meridot"));
     // no button of Meridot's carries a picture: only the program's icon

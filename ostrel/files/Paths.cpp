@@ -2,23 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <unordered_set>
+
+#include "core/NumberText.h"
 
 namespace ostrel {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // The extension after the last dot of the file name, without the dot.
 std::string_view ExtensionOf(std::string_view path)
@@ -31,7 +24,7 @@ std::string_view ExtensionOf(std::string_view path)
 
 bool EndsWithRdb(const std::string& path)
 {
-    return path.size() >= 4 && Upper(std::string_view(path).substr(path.size() - 4)) == ".RDB";
+    return path.size() >= 4 && platform::AsciiUpper(std::string_view(path).substr(path.size() - 4)) == ".RDB";
 }
 
 } // namespace
@@ -46,7 +39,7 @@ std::string MakeWorkDir(std::string_view currentDir)
 
 std::string DisplayNameOf(std::string_view path)
 {
-    const std::string upper = Upper(path);
+    const std::string upper = platform::AsciiUpper(path);
     const auto at = upper.find("/WORK/");
     if (at != std::string::npos)
         return upper.substr(at + 6);
@@ -61,7 +54,7 @@ std::size_t Utf8Length(std::string_view text)
 
 PathCheck CheckDataFilePath(std::string_view path, std::string_view extension, bool mustExist)
 {
-    if (Upper(ExtensionOf(path)) != Upper(extension))
+    if (platform::AsciiUpper(ExtensionOf(path)) != platform::AsciiUpper(extension))
         return PathCheck::WrongExtension;
     if (Utf8Length(path) > kMaxPathChars)
         return PathCheck::WrongName;

@@ -58,6 +58,15 @@ inline constexpr SettingDescriptor kIec104SettingRows[] = {
     {186, 5, 0, 0, 1, 60000, 1, 1, 60, 2},
 };
 
+// The IEC 60870-5-104 row of word `row`; null for a word it has none for.
+constexpr const SettingDescriptor* Iec104SettingRow(int row)
+{
+    for (const SettingDescriptor& descriptor : kIec104SettingRows)
+        if (descriptor.w0 == row)
+            return &descriptor;
+    return nullptr;
+}
+
 // The three per-source descriptor tables. They start all zero, are built once and are never
 // rebuilt afterwards: each patch rewrites only the rows its rules name, so rows switched on by
 // an earlier source of the same table stay switched on.

@@ -293,6 +293,52 @@ FileError ReadFileHead(const std::string& path, std::size_t maxBytes, std::uint6
 
 namespace {
 
+// At most this many links are followed from the name saved to, as the system does for an open.
+constexpr int kMaxLinkHops = 40;
+
+// The file a save to `path` replaces: `path` itself, or the file its symbolic links lead to (a
+// relative link read from the link's folder), so that the links stay and the file they name
+// gets the new contents. A link that names nothing yet leads to the file to make. Anything there
+// but a regular file is refused: a link may name a device or a FIFO.
+FileError SaveTarget(const std::string& path, std::string& target)
+{
+    std::filesystem::path current(path);
+    for (int hop = 0;; ++hop) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            // missing, or unreachable: the open of the temporary file tells which
+            target = current.string();
+            return {};
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            if (!S_ISREG(info.st_mode))
+                return OurError(FileErrorKind::NotRegularFile, FileOperation::Write, path, "not a regular file");
+            target = current.string();
+            return {};
+        }
+        if (hop == kMaxLinkHops)
+            return FileError::FromErrno(FileOperation::Write, path, ELOOP);
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error)
+            return FileError::FromErrno(FileOperation::Write, path, error.value());
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+}
+
+// The folder a temporary file for `target` goes to, as a user finds it.
+std::string ShownFolder(const std::string& target)
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(FolderOf(target), error);
+    if (error)
+        return FolderOf(target);
+    std::string shown = folder.lexically_normal().string();
+    if (shown.size() > 1 && shown.back() == '/')
+        shown.pop_back(); // "." normalises to the folder with a separator behind it
+    return shown;
+}
+
 // Creates a uniquely named temporary file beside `target`: O_EXCL with a fresh name per attempt,
 // 0666 so the umask decides the mode as for any new file; a file being replaced lends its
 // permissions.
@@ -316,8 +362,15 @@ FileError CreateTemporaryFor(const std::string& target, int& fd, std::string& te
                 break;
         }
     }
-    if (fd < 0)
-        return FileError::FromErrno(FileOperation::Write, target, error);
+    if (fd < 0) {
+        FileError failure = FileError::FromErrno(FileOperation::Write, target, error);
+        if (failure.kind == FileErrorKind::NoPermission) {
+            // the file itself may well be writable: say which folder stops the save, and why
+            failure.reason = "a save makes its new file in the folder " + ShownFolder(target) +
+                             " first, and that folder cannot be written to (" + failure.reason + ")";
+        }
+        return failure;
+    }
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
@@ -354,14 +407,36 @@ FileError CloseTemporary(int fd, const std::string& temporary, std::size_t writt
     return WriteFailure(target, error);
 }
 
+// A failure about the file a save reached through links, told with the name the caller gave.
+FileError Named(FileError error, const std::string& path)
+{
+    if (error)
+        error.path = path;
+    return error;
+}
+
+FileError RenameOver(const std::string& temporary, const std::string& target)
+{
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return FileError::FromErrno(FileOperation::Write, target, error);
+    }
+    SyncFolder(std::filesystem::path(target).parent_path());
+    return {};
+}
+
 } // namespace
 
 FileError WriteTemporaryFile(const std::string& target, std::span<const std::uint8_t> bytes, std::string& temporary)
 {
+    std::string file;
+    if (FileError error = SaveTarget(target, file))
+        return error;
     int fd = -1;
     std::string name;
-    if (FileError error = CreateTemporaryFor(target, fd, name))
-        return error;
+    if (FileError error = CreateTemporaryFor(file, fd, name))
+        return Named(error, target);
     int error = 0;
     if (!WriteAll(fd, bytes, name, 0, error)) {
         ::close(fd);
@@ -376,13 +451,12 @@ FileError WriteTemporaryFile(const std::string& target, std::span<const std::uin
 
 FileError ReplaceWithTemporary(const std::string& temporary, const std::string& target)
 {
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
+    std::string file;
+    if (FileError error = SaveTarget(target, file)) {
         ::unlink(temporary.c_str());
-        return FileError::FromErrno(FileOperation::Write, target, error);
+        return error;
     }
-    SyncFolder(std::filesystem::path(target).parent_path());
-    return {};
+    return Named(RenameOver(temporary, file), target);
 }
 
 FileError WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
@@ -400,10 +474,14 @@ AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 FileError AtomicFileWriter::Open(const std::string& path)
 {
     Discard();
-    RemoveStaleTemporaries(path);
-    if (FileError error = CreateTemporaryFor(path, m_fd, m_temporary))
+    std::string file;
+    if (FileError error = SaveTarget(path, file))
         return error;
-    m_target = path;
+    RemoveStaleTemporaries(file);
+    if (FileError error = CreateTemporaryFor(file, m_fd, m_temporary))
+        return Named(error, path);
+    m_path = path;
+    m_target = file;
     m_written = 0;
     return {};
 }
@@ -411,7 +489,7 @@ FileError AtomicFileWriter::Open(const std::string& path)
 FileError AtomicFileWriter::Write(std::span<const std::uint8_t> bytes)
 {
     if (m_fd < 0)
-        return OurError(FileErrorKind::WriteFailed, FileOperation::Write, m_target, "the file is not open.");
+        return OurError(FileErrorKind::WriteFailed, FileOperation::Write, m_path, "the file is not open.");
     int error = 0;
     if (!WriteAll(m_fd, bytes, m_temporary, m_written, error))
         return Fail(error);
@@ -422,14 +500,14 @@ FileError AtomicFileWriter::Write(std::span<const std::uint8_t> bytes)
 FileError AtomicFileWriter::Commit()
 {
     if (m_fd < 0)
-        return OurError(FileErrorKind::WriteFailed, FileOperation::Write, m_target, "the file is not open.");
+        return OurError(FileErrorKind::WriteFailed, FileOperation::Write, m_path, "the file is not open.");
     const int fd = std::exchange(m_fd, -1);
-    if (FileError error = CloseTemporary(fd, m_temporary, m_written, m_target))
+    if (FileError error = CloseTemporary(fd, m_temporary, m_written, m_path))
         return error;
-    FileError replaced = ReplaceWithTemporary(m_temporary, m_target);
+    FileError replaced = RenameOver(m_temporary, m_target);
     if (!replaced)
         NoteOwnChange(m_target);
-    return replaced;
+    return Named(replaced, m_path);
 }
 
 void AtomicFileWriter::Discard()
@@ -443,7 +521,7 @@ void AtomicFileWriter::Discard()
 FileError AtomicFileWriter::Fail(int error)
 {
     Discard();
-    return WriteFailure(m_target, error);
+    return WriteFailure(m_path, error);
 }
 
 bool IsTemporaryFileFor(const std::string& name, const std::string& target)
@@ -520,29 +598,61 @@ FileError AppendFile::CreateNew(const std::string& path)
     return {};
 }
 
+FileError AppendFile::CreateEmpty(const std::string& path)
+{
+    Close();
+    FileError error;
+    const int fd = OpenRegularForWriting(path, O_WRONLY | O_CREAT, error);
+    if (fd < 0)
+        return error;
+    // emptied only once it is known to be a regular file
+    if (::ftruncate(fd, 0) != 0) {
+        error = FileError::FromErrno(FileOperation::Write, path, errno);
+        ::close(fd);
+        return error;
+    }
+    m_fd = fd;
+    m_size = 0;
+    m_path = path;
+    return {};
+}
+
 FileError AppendFile::Append(std::span<const std::uint8_t> bytes)
 {
     if (m_fd < 0)
         return OurError(FileErrorKind::WriteFailed, FileOperation::Write, m_path, "the file is not open.");
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+    int error = 0;
+    while (done < bytes.size() && error == 0) {
+        std::size_t length = bytes.size() - done;
+        {
+            std::lock_guard lock(g_hookMutex);
+            if (g_writeFault) {
+                error = g_writeFault(m_path, static_cast<std::size_t>(m_size) + done, length);
+                length = std::clamp<std::size_t>(length, 1, bytes.size() - done);
+            }
+        }
+        if (error != 0)
+            break;
+        const ssize_t n = ::write(m_fd, bytes.data() + done, length);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            if (::ftruncate(m_fd, static_cast<off_t>(m_size)) != 0) {
-                // the torn record stays; a reader ignores a tail shorter than a record
-            }
-            Close();
-            FileError failure = FileError::FromErrno(FileOperation::Write, m_path, error);
-            failure.kind = failure.kind == FileErrorKind::NoPermission ? failure.kind : FileErrorKind::WriteFailed;
-            return failure;
-        }
-        done += static_cast<std::size_t>(n);
+        if (n <= 0)
+            error = n < 0 ? errno : EIO;
+        else
+            done += static_cast<std::size_t>(n);
     }
-    m_size += bytes.size();
-    return {};
+    if (error == 0) {
+        m_size += bytes.size();
+        return {};
+    }
+    if (::ftruncate(m_fd, static_cast<off_t>(m_size)) != 0) {
+        // the torn record stays; a reader ignores a tail shorter than a record
+    }
+    Close();
+    FileError failure = FileError::FromErrno(FileOperation::Write, m_path, error);
+    failure.kind = failure.kind == FileErrorKind::NoPermission ? failure.kind : FileErrorKind::WriteFailed;
+    return failure;
 }
 
 void AppendFile::Close()

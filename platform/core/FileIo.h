@@ -58,7 +58,11 @@ FileError ReadFileHead(const std::string& path, std::size_t maxBytes, std::uint6
 // Writes `bytes` to `path` whole or not at all: into a uniquely named temporary file beside it,
 // synced, then renamed over `path`, and the folder synced. A replaced file keeps its permission
 // bits. On failure the old file is as it was and the temporary file is gone. Temporary files
-// that killed writers left beside `path` are removed first.
+// that killed writers left beside `path` are removed first. A `path` that is a symbolic link
+// keeps it: the file the link leads to is replaced, its temporary file made beside that file
+// (where a link names nothing yet, that file is made); anything but a regular file there is
+// refused (NotRegularFile). Errors name `path`; a folder that allows no new file is named in the
+// reason, since the save needs it however writable the file itself is.
 FileError WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // A file written piece by piece and saved whole or not at all, for output too long to hold in
@@ -86,13 +90,15 @@ private:
 
     int m_fd = -1;
     std::size_t m_written = 0;
-    std::string m_target;
+    std::string m_path;   // as the caller named it, for messages
+    std::string m_target; // the file replaced: m_path, or the file its links lead to
     std::string m_temporary;
 };
 
 // The two halves of WriteFileAtomically, for callers that replace several files together:
 // WriteTemporaryFile leaves a synced temporary file beside `target` and names it in `temporary`;
-// ReplaceWithTemporary renames it over `target` and syncs the folder.
+// ReplaceWithTemporary renames it over `target` and syncs the folder. Both follow the links of
+// `target` as WriteFileAtomically does.
 FileError WriteTemporaryFile(const std::string& target, std::span<const std::uint8_t> bytes, std::string& temporary);
 FileError ReplaceWithTemporary(const std::string& temporary, const std::string& target);
 
@@ -104,9 +110,9 @@ bool IsTemporaryFileFor(const std::string& name, const std::string& target);
 // a thousand entries or more is not listed again while it is as this process's last save left it.
 void RemoveStaleTemporaries(const std::string& path);
 
-// A file that grows by whole records while data arrives (a log), held open by this object. It is
-// created new, never over an existing name; each Append lands whole or not at all: a failed
-// write cuts the file back to the length it had before, so a reader finds only whole records.
+// A file that grows by whole records while data arrives (a log), held open by this object. Each
+// Append lands whole or not at all: a failed write cuts the file back to the length it had
+// before, so a reader finds only whole records.
 class AppendFile {
 public:
     AppendFile() = default;
@@ -118,6 +124,9 @@ public:
 
     // Creates `path` (mode 0666 less the umask); AlreadyExists when the name is taken.
     FileError CreateNew(const std::string& path);
+    // Creates `path`, or empties the regular file of that name (a log the user chose to replace);
+    // a folder, FIFO or device is refused and left as it was.
+    FileError CreateEmpty(const std::string& path);
     // On failure the file is closed as well: what follows a failed record would not be read.
     FileError Append(std::span<const std::uint8_t> bytes);
     void Close();
@@ -152,11 +161,11 @@ private:
     int m_fd = -1;
 };
 
-// Test seam: asked before each write into a temporary file with the file's name, the bytes written
-// to it so far and the length about to be written, which it may shorten; a non-zero errno makes
-// that write fail with it. It is asked once more, with a length of 0, before the whole file is
-// synced to be renamed: an errno there is a sync that failed (a disk found full only then).
-// The programs never set it.
+// Test seam: asked before each write into a temporary file or an AppendFile with the file's name,
+// the bytes written to it so far and the length about to be written, which it may shorten; a
+// non-zero errno makes that write fail with it. For a temporary file it is asked once more, with
+// a length of 0, before the whole file is synced to be renamed: an errno there is a sync that
+// failed (a disk found full only then). The programs never set it.
 using WriteFaultHook = std::function<int(const std::string& temporary, std::size_t offset, std::size_t& length)>;
 void SetWriteFaultHook(WriteFaultHook hook);
 

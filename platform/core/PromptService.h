@@ -25,6 +25,10 @@ class PromptService {
 public:
     virtual ~PromptService() = default;
     virtual PromptAnswer Ask(const Prompt& prompt) = 0;
+    // A message that asks nothing (OK alone), shown without waiting for it to be read: the
+    // program goes on, and its windows take commands, while it is up. A service that cannot
+    // show one so asks it as any other.
+    virtual void Notify(const Prompt& prompt) { Ask(prompt); }
 
     PromptAnswer Show(std::string text, PromptIcon icon = PromptIcon::None,
                       PromptButtons buttons = PromptButtons::Ok, std::string caption = {});

@@ -33,11 +33,11 @@ long SerialPort::ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t wanted,
     return static_cast<long>(got);
 }
 
-std::chrono::microseconds ByteTime(int baudRate)
+std::chrono::nanoseconds ByteTime(int baudRate, int bitsPerByte)
 {
     if (baudRate <= 0)
-        return std::chrono::microseconds(0);
-    return std::chrono::microseconds(10'000'000LL / baudRate);
+        return std::chrono::nanoseconds(0);
+    return std::chrono::nanoseconds(bitsPerByte * 1'000'000'000LL / baudRate);
 }
 
 Millis QuietLine(int baudRate)

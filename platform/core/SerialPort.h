@@ -81,8 +81,9 @@ public:
     virtual void PurgeInput() = 0;
 };
 
-// Time a byte takes on the wire at `baudRate` with 10 bits per byte (8N1).
-std::chrono::microseconds ByteTime(int baudRate);
+// Time a byte takes on the wire at `baudRate`, with `bitsPerByte` bits on the line for each: start
+// bit, data bits, parity bit and stop bits (10 for 8N1); none at a rate of 0.
+std::chrono::nanoseconds ByteTime(int baudRate, int bitsPerByte = 10);
 
 // How long a line that has delivered some bytes of a read must stay silent before the read
 // hands them over short (ReadAtLeast): 20 ms, or four bytes' wire time on a slow line.

@@ -20,14 +20,9 @@ QMessageBox::StandardButton StandardButtonOf(PromptAnswer answer)
     return QMessageBox::Cancel;
 }
 
-} // namespace
-
-PromptAnswer QtPromptService::Ask(const Prompt& prompt)
+// The box of a prompt: its text, caption, icon and buttons.
+void SetUp(QMessageBox& box, const Prompt& prompt)
 {
-    Q_ASSERT(QThread::currentThread() == qApp->thread());
-    // over the modal dialog the user is working in, so the main window is not raised above it
-    QWidget* owner = QApplication::activeModalWidget();
-    QMessageBox box(owner ? owner : m_parent);
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(prompt.text));
     box.setWindowTitle(prompt.caption.empty() ? QApplication::applicationDisplayName()
@@ -55,6 +50,22 @@ PromptAnswer QtPromptService::Ask(const Prompt& prompt)
         if (QAbstractButton* negative = box.button(hasNo ? QMessageBox::No : QMessageBox::Cancel))
             box.setDefaultButton(qobject_cast<QPushButton*>(negative));
     }
+}
+
+// Over the modal dialog the user is working in, so the main window is not raised above it.
+QWidget* OwnerOfABox(QWidget* parent)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : parent;
+}
+
+} // namespace
+
+PromptAnswer QtPromptService::Ask(const Prompt& prompt)
+{
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
+    QMessageBox box(OwnerOfABox(m_parent));
+    SetUp(box, prompt);
     switch (box.exec()) {
     case QMessageBox::Ok: return PromptAnswer::Ok;
     case QMessageBox::Yes: return PromptAnswer::Yes;
@@ -62,6 +73,16 @@ PromptAnswer QtPromptService::Ask(const Prompt& prompt)
     case QMessageBox::Retry: return PromptAnswer::Retry;
     default: return PromptAnswer::Cancel;
     }
+}
+
+void QtPromptService::Notify(const Prompt& prompt)
+{
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
+    auto* box = new QMessageBox(OwnerOfABox(m_parent));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    SetUp(*box, prompt);
+    box->show();
 }
 
 } // namespace platform

@@ -12,6 +12,8 @@ public:
     explicit QtPromptService(QWidget* parent = nullptr) : m_parent(parent) {}
     void SetParent(QWidget* parent) { m_parent = parent; }
     PromptAnswer Ask(const Prompt& prompt) override;
+    // A box that is not modal and goes when it is answered.
+    void Notify(const Prompt& prompt) override;
 
 private:
     QWidget* m_parent;

@@ -2,9 +2,12 @@
 
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <optional>
+
+#include "qt/WindowFit.h"
 
 namespace platform {
 namespace {
@@ -91,6 +94,18 @@ ReportPrinter::Outcome ReportPrinter::PrintDirect(const QString& documentName, c
         printer.setPrinterName(printerInfo.printerName());
     }
     return Draw(printer, draw);
+}
+
+void ReportPrinter::Preview(QWidget* parent, QPrinter& printer, const DrawFn& draw)
+{
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName(QStringLiteral("printPreview"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&draw](QPrinter* target) {
+        QPainter painter(target);
+        draw(painter, *target);
+    });
+    FitToolbarWindow(&preview);
+    preview.exec();
 }
 
 } // namespace platform

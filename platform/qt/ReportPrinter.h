@@ -28,6 +28,9 @@ public:
     // the print dialog opens on it and keeps what is chosen there; a PDF target gets its page
     // size, orientation and margins.
     static Outcome Print(QWidget* parent, QPrinter& printer, const QString& documentName, const DrawFn& draw);
+    // The print preview of a window's report on its own printer set-up (named "printPreview"),
+    // wide enough for its whole toolbar and as tall as the screen allows; returns once it is closed.
+    static void Preview(QWidget* parent, QPrinter& printer, const DrawFn& draw);
 };
 
 } // namespace platform

@@ -14,31 +14,6 @@
 
 namespace platform {
 
-namespace {
-
-// Lets the window handle its first show itself, then fits it, and goes.
-class FitOnFirstShow final : public QObject {
-public:
-    explicit FitOnFirstShow(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != m_window || event->type() != QEvent::Show)
-            return false;
-        m_window->removeEventFilter(this);
-        QCoreApplication::sendEvent(m_window, event);
-        FitWindowToScreen(m_window);
-        deleteLater();
-        return true;
-    }
-
-private:
-    QWidget* m_window;
-};
-
-} // namespace
-
 FitScrollArea::FitScrollArea(QWidget* content, QWidget* parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
@@ -142,7 +117,8 @@ void FitToolbarWindow(QWidget* window)
 
 void FitToScreenWhenShown(QWidget* window)
 {
-    new FitOnFirstShow(window);
+    AfterFirstEvent(
+        *window, [](const QEvent& event) { return event.type() == QEvent::Show; }, [window] { FitWindowToScreen(window); });
 }
 
 } // namespace platform

@@ -33,6 +33,26 @@ PromptAnswer ScriptedPromptService::Ask(const Prompt& prompt)
     return answer.value_or(EscapeAnswer(prompt.buttons));
 }
 
+void ScriptedPromptService::Notify(const Prompt& prompt)
+{
+    std::function<void(const Prompt&)> observer;
+    {
+        std::lock_guard lock(m_mutex);
+        observer = m_observer;
+    }
+    if (observer)
+        observer(prompt);
+    std::lock_guard lock(m_mutex);
+    m_shown.push_back(prompt);
+    m_notices.push_back(prompt);
+}
+
+std::vector<Prompt> ScriptedPromptService::Notices() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_notices;
+}
+
 void ScriptedPromptService::QueueAnswer(PromptAnswer answer)
 {
     std::lock_guard lock(m_mutex);
@@ -76,12 +96,14 @@ void ScriptedPromptService::ForgetShown()
 {
     std::lock_guard lock(m_mutex);
     m_shown.clear();
+    m_notices.clear();
 }
 
 void ScriptedPromptService::Clear()
 {
     std::lock_guard lock(m_mutex);
     m_shown.clear();
+    m_notices.clear();
     m_answers.clear();
 }
 

@@ -1,10 +1,10 @@
 #include "plonder/core/CurveLists.h"
 
-#include <clocale>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "core/NumberText.h"
 
 #include "plonder/core/CurveTable.h"
 
@@ -45,18 +45,11 @@ const char* FieldLabel(int field)
 
 bool IsFieldNumber(const std::string& text)
 {
-    std::size_t at = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    int digits = 0, points = 0;
-    for (; at < text.size(); ++at) {
-        if (text[at] >= '0' && text[at] <= '9')
-            ++digits;
-        else if (text[at] != '.' || ++points > 1)
-            return false;
-    }
-    if (digits == 0)
+    const std::optional<double> number = platform::ReadNumber(text, {true, true, false});
+    if (!number)
         return false;
     // the file holds "%.6f" of the single-precision value: it must read back as that value
-    const float typed = static_cast<float>(std::strtod(text.c_str(), nullptr));
+    const float typed = static_cast<float>(*number);
     return std::isfinite(typed) && typed == static_cast<float>(StoredFieldValue(text));
 }
 
@@ -66,19 +59,11 @@ std::string FieldMessage(int field)
            ", written with digits and at most one decimal point (such as 0.05).";
 }
 
-double FieldValue(const std::string& text)
-{
-    const std::string head = text.substr(0, 40);
-    return std::strtod(head.c_str(), nullptr);
-}
+double FieldValue(const std::string& text) { return platform::ReadLeadingNumber(std::string_view(text).substr(0, 40)); }
 
 std::string StoredFieldText(const std::string& text)
 {
-    const double value = static_cast<float>(FieldValue(text));
-    const int n = std::snprintf(nullptr, 0, "%.6f", value);
-    std::string stored(static_cast<std::size_t>(std::max(n, 0)), '\0');
-    std::snprintf(stored.data(), stored.size() + 1, "%.6f", value);
-    return stored;
+    return platform::FormatFixed(static_cast<float>(FieldValue(text)), 6);
 }
 
 double StoredFieldValue(const std::string& text) { return FieldValue(StoredFieldText(text)); }

@@ -1,9 +1,10 @@
 #include "plonder/core/CurveTable.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <vector>
+
+#include "core/NumberText.h"
 
 namespace plonder {
 namespace {
@@ -143,7 +144,7 @@ std::optional<int> FindCurveName(std::string_view text)
             continue;
         bool same = true;
         for (std::size_t c = 0; c < text.size() && same; ++c)
-            same = std::toupper(static_cast<unsigned char>(name[c])) == std::toupper(static_cast<unsigned char>(text[c]));
+            same = platform::AsciiUpper(name[c]) == platform::AsciiUpper(text[c]);
         if (same)
             return i;
     }

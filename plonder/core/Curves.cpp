@@ -1,9 +1,11 @@
 #include "plonder/core/Curves.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 
+#include "core/NumberText.h"
 #include "plonder/core/CurveTable.h"
 
 namespace plonder {
@@ -119,9 +121,12 @@ std::string LegendText(CurveKind kind, const CurveParameterSet& s, int row)
 {
     char text[256];
     switch (kind) {
-    case CurveKind::Defined:
-        std::snprintf(text, sizeof text, "(%s+%.2f)*%.2f:%.2f", s.name.c_str(), s.timeAdder, s.timeDial, s.mrt);
-        break;
+    case CurveKind::Defined: {
+        // the adder's own sign ("+" written before a negative one made "+-"); + 0.0 makes -0 plain 0
+        const std::string adder = platform::FormatFixed(s.timeAdder + 0.0, 2);
+        return "(" + s.name + (adder.starts_with('-') ? "" : "+") + adder + ")*" + platform::FormatFixed(s.timeDial, 2) +
+               ":" + platform::FormatFixed(s.mrt, 2);
+    }
     case CurveKind::UserIec:
         std::snprintf(text, sizeof text, "IEC%d", row);
         break;
@@ -132,10 +137,38 @@ std::string LegendText(CurveKind kind, const CurveParameterSet& s, int row)
     return text;
 }
 
-LegendBox LegendBoxFor(CurveKind kind, const DiagramLayout& l, int n, bool paper)
+int LegendRowsShown(const DiagramLayout& l, int n, bool paper)
+{
+    // the same test on paper, whose rows are further apart
+    const int top = l.graphTop + kMargin + (paper ? 340 : 0);
+    int shown = 0;
+    while (shown < n && top + (shown + 1) * (kCharHeight + 2) + 2 < l.graphTop + l.graphHeight)
+        ++shown;
+    return shown;
+}
+
+int LegendTextLeft(CurveKind kind, const LegendBox& box)
+{
+    return box.left + (kind == CurveKind::Defined ? 7 : 4) * kCharWidth + 2;
+}
+
+int LegendTextRoom(CurveKind kind, const LegendBox& box) { return box.right - kMargin - LegendTextLeft(kind, box); }
+
+int LegendWidening(const DiagramLayout& l, bool paper, int definedTextWidth, int iecCount, int ansiCount)
+{
+    const int wanted = definedTextWidth - LegendTextRoom(CurveKind::Defined, LegendBoxFor(CurveKind::Defined, l, 1, paper));
+    if (wanted <= 0)
+        return 0;
+    const CurveKind leftmost = ansiCount > 0 ? CurveKind::UserAnsi : iecCount > 0 ? CurveKind::UserIec : CurveKind::Defined;
+    const int room = LegendBoxFor(leftmost, l, 1, paper).left - l.graphLeft;
+    return std::max(0, std::min(wanted, room));
+}
+
+LegendBox LegendBoxFor(CurveKind kind, const DiagramLayout& l, int count, bool paper, int widening)
 {
     const int a = kMargin, b = kCharWidth, c = kCharHeight;
-    const int right = l.graphLeft + l.graphWidth;
+    const int right = l.graphLeft + l.graphWidth - widening;
+    const int n = LegendRowsShown(l, count, paper);
     LegendBox box{};
     if (!paper) {
         box.top = l.graphTop + a;
@@ -143,7 +176,7 @@ LegendBox LegendBoxFor(CurveKind kind, const DiagramLayout& l, int n, bool paper
         switch (kind) {
         case CurveKind::Defined:
             box.left = right - a - 25 * b - 4;
-            box.right = right - a;
+            box.right = right + widening - a;
             break;
         case CurveKind::UserIec:
             box.left = right - 2 * a - 35 * b - 4;
@@ -160,7 +193,7 @@ LegendBox LegendBoxFor(CurveKind kind, const DiagramLayout& l, int n, bool paper
         switch (kind) {
         case CurveKind::Defined:
             box.left = right - a - 479;
-            box.right = box.left + 479;
+            box.right = box.left + 479 + widening;
             break;
         case CurveKind::UserIec:
             box.left = right - 2 * a - 669;

@@ -46,12 +46,23 @@ std::vector<CurveSample> ComputeCurve(CurveKind kind, const CurveParameterSet& s
 // The instantaneous elements applied in order of rising multiple (working copies of the values).
 void ApplyInstantaneous(std::vector<CurveSample>& points, const CurveParameterSet& set);
 
-// Legend texts: defined "(%s+%.2f)*%.2f:%.2f", user IEC "IEC%d", user ANSI "Ansi%d" (i from 1).
+// Legend texts: defined "(%s+%.2f)*%.2f:%.2f" with one sign before the adder ("(IEC-SI-0.50)..."),
+// user IEC "IEC%d", user ANSI "Ansi%d" (i from 1).
 std::string LegendText(CurveKind kind, const CurveParameterSet& set, int row);
 
 struct LegendBox {
     int left, top, right, bottom;
 };
-LegendBox LegendBoxFor(CurveKind kind, const DiagramLayout& layout, int count, bool paper);
+// The box of a legend of `count` curves, as tall as the rows that fit above the graph's bottom.
+// `widening`: how far every box moves left, the defined box growing by as much (LegendWidening).
+LegendBox LegendBoxFor(CurveKind kind, const DiagramLayout& layout, int count, bool paper, int widening = 0);
+// How many rows of a legend of `count` curves are shown: they stop above the graph's bottom.
+int LegendRowsShown(const DiagramLayout& layout, int count, bool paper);
+// Where the texts of a box's rows start, and how wide they may be to end inside the box.
+int LegendTextLeft(CurveKind kind, const LegendBox& box);
+int LegendTextRoom(CurveKind kind, const LegendBox& box);
+// The widening that lets the widest defined legend text (`definedTextWidth` logical units) end
+// inside its box, no more than keeps the leftmost box shown inside the graph; 0 when it fits.
+int LegendWidening(const DiagramLayout& layout, bool paper, int definedTextWidth, int userIecCount, int userAnsiCount);
 
 } // namespace plonder

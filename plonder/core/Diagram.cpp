@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/NumberText.h"
+
 namespace plonder {
 namespace {
 
@@ -110,8 +112,8 @@ std::string FormatTickLabel(double value)
         std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
         return text;
     }
-    std::snprintf(text, sizeof text, value >= 0.1 ? "%.1f" : "%.2f", value);
-    return std::string(text + 1);
+    // without its leading zero: ".5", ".05"
+    return platform::FormatFixed(value, value >= 0.1 ? 1 : 2).substr(1);
 }
 
 const std::array<double, 20>& MajorMultiples()
@@ -163,9 +165,7 @@ const std::array<double, 31>& LabelSeconds()
 
 std::string MouseReadout(const CurvePoint& p)
 {
-    char text[128];
-    std::snprintf(text, sizeof text, "  X : %.3f,   Y : %.3f [sec]", p.multiple, p.seconds);
-    return text;
+    return "  X : " + platform::FormatFixed(p.multiple, 3) + ",   Y : " + platform::FormatFixed(p.seconds, 3) + " [sec]";
 }
 
 std::string ZoomRateText(float zoomScale)

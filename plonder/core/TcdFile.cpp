@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/NumberText.h"
 #include "plonder/core/CurveTable.h"
 
 namespace plonder {
@@ -34,7 +35,7 @@ std::string Format(const char* format, ...)
 }
 
 // A point's value as the file stores it ("%.4f") and reads it back.
-double StoredPointValue(double value) { return std::strtod(Format("%.4f", value).c_str(), nullptr); }
+double StoredPointValue(double value) { return platform::ReadLeadingNumber(platform::FormatFixed(value, 4)); }
 
 struct Keyword {
     const char* key;
@@ -123,15 +124,16 @@ std::vector<std::uint8_t> WriteTcd(const TcdContent& c)
     line(Format("Total Data Number :%d", static_cast<int>(c.points.size())));
     int counter = 1;
     for (const CurveSample& p : c.points)
-        line(Format("%03d , %-20s %s", counter++, Format("XData:%.4f,", p.multiple).c_str(),
-                    Format("YData:%.4f", p.ms).c_str()));
+        line(Format("%03d , %-20s %s", counter++, ("XData:" + platform::FormatFixed(p.multiple, 4) + ",").c_str(),
+                    ("YData:" + platform::FormatFixed(p.ms, 4)).c_str()));
     line("");
     line(kSamplingTitle);
     line("");
     counter = 1;
     for (const CurveSample& s : c.samples)
-        line(Format("%03d , %-30s %s", counter++, Format("X%s Data Value:%.4f,", kAxis.c_str(), s.multiple).c_str(),
-                    Format("Y%s Data Value:%.4f", kAxis.c_str(), s.ms).c_str()));
+        line(Format("%03d , %-30s %s", counter++,
+                    ("X" + kAxis + " Data Value:" + platform::FormatFixed(s.multiple, 4) + ",").c_str(),
+                    ("Y" + kAxis + " Data Value:" + platform::FormatFixed(s.ms, 4)).c_str()));
     line("");
     line(kListedTitle);
     line("");
@@ -262,8 +264,8 @@ TcdReadResult ReadTcd(std::span<const std::uint8_t> bytes)
         if (colon2 == std::string::npos)
             return Damaged(where("not a point"));
         // one rule for reading and saving: a point is what the file would store of it
-        const double m = StoredPointValue(std::strtod(l.substr(colon + 1, comma - colon - 1).c_str(), nullptr));
-        const double t = StoredPointValue(std::strtod(l.substr(colon2 + 1).c_str(), nullptr));
+        const double m = StoredPointValue(platform::ReadLeadingNumber(l.substr(colon + 1, comma - colon - 1)));
+        const double t = StoredPointValue(platform::ReadLeadingNumber(l.substr(colon2 + 1)));
         if (!std::isfinite(m) || !std::isfinite(t) || m <= 0 || t <= 0)
             return Damaged(where("a point off the diagram's scale"));
         result.content.points.push_back({m, t});

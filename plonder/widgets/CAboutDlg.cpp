@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "qt/WindowCaption.h"
+
 namespace plonder {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
@@ -25,6 +27,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(ok, 0, Qt::AlignRight);
+    // wide enough that the window system shows the caption whole
+    setMinimumWidth(platform::CaptionWidth(*this, windowTitle()));
 }
 
 } // namespace plonder

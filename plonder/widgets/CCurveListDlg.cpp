@@ -159,7 +159,6 @@ bool CCurveListDlg::AddCurve()
     }
     if (outcome.added) {
         RefreshLists();
-        m_frame->NoteListsChanged();
         m_frame->RedrawDiagram();
     }
     return outcome.added;
@@ -179,7 +178,6 @@ void CCurveListDlg::OnDelete()
     ShowMessages(outcome);
     if (outcome.added) {
         RefreshLists();
-        m_frame->NoteListsChanged();
         m_frame->RedrawDiagram();
     }
 }

@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -22,7 +21,6 @@
 
 #include "core/FileIo.h"
 #include "core/PromptService.h"
-#include "qt/WindowFit.h"
 #include "plonder/core/CurveTable.h"
 #include "plonder/core/TcdFile.h"
 #include "plonder/widgets/CAboutDlg.h"
@@ -71,7 +69,7 @@ void CMainFrame::SetFileChooser(FileChooser chooser) { Chooser() = std::move(cho
 CMainFrame::CMainFrame(platform::Profile* profile, QWidget* parent) : QMainWindow(parent), m_profile(profile)
 {
     setObjectName(QStringLiteral("CMainFrame"));
-    setWindowTitle(QStringLiteral("\uc81c\ubaa9\uc5c6\uc74c - ") + kWindowTitle);
+    ShowFileInCaption(QString());
     QString folder = QDir::currentPath();
     m_dataFolder = folder + (folder.endsWith('/') ? QStringLiteral("GRAPH/") : QStringLiteral("/GRAPH/"));
 
@@ -98,7 +96,8 @@ CMainFrame::CMainFrame(platform::Profile* profile, QWidget* parent) : QMainWindo
     m_dock->setMinimumWidth(209);
     addDockWidget(Qt::LeftDockWidgetArea, m_dock);
     ResetParameterBar();
-    platform::PlaceInAvailableArea(*this, QSize(790, 580));
+    NoteSaved();
+    platform::PlaceMainWindow(*this, platform::AtWantedSize(QSize(790, 580)));
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -259,7 +258,8 @@ void CMainFrame::NewDiagram()
     m_dlg->RefreshLists();
     RedrawDiagram();
     ResetDrawnCurve();
-    m_listsUnsaved = m_pointsUnsaved = false;
+    NoteSaved();
+    ShowFileInCaption(QString());
 }
 
 void CMainFrame::OnFileNew()
@@ -268,11 +268,12 @@ void CMainFrame::OnFileNew()
         NewDiagram();
 }
 
-bool CMainFrame::HasUnsavedWork() const
+std::vector<std::uint8_t> CMainFrame::FileForm() const
 {
-    const bool points = m_view->Curve().Count() >= 2 && m_pointsUnsaved && (m_view->InEditMode() || m_view->InDrawMode());
-    return points || (m_listsUnsaved && !m_lists.Empty());
+    return WriteTcd(ContentFor(m_view->Curve().Points(), {}, m_lists));
 }
+
+bool CMainFrame::HasUnsavedWork() const { return FileForm() != m_savedForm; }
 
 bool CMainFrame::SaveEditsFirst(bool offerCancel)
 {
@@ -296,7 +297,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::ShowFileInCaption(const QString& path)
 {
-    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - ") + kWindowTitle);
+    const QString untitled = QStringLiteral("\uc81c\ubaa9\uc5c6\uc74c");
+    setWindowTitle((path.isEmpty() ? untitled : QFileInfo(path).fileName()) + QStringLiteral(" - ") + kWindowTitle);
 }
 
 void CMainFrame::ResetDrawnCurve() { m_view->ResetDrawnCurve(); }
@@ -393,7 +395,7 @@ bool CMainFrame::SaveCurveFileTo(const QString& path)
         Say("Error to create a new document.\n" + error.Text(), platform::PromptIcon::Error);
         return false;
     }
-    m_listsUnsaved = m_pointsUnsaved = false;
+    NoteSaved();
     m_view->SetModified(false);
     RememberFile(path);
     ShowFileInCaption(path);
@@ -450,7 +452,7 @@ bool CMainFrame::LoadCurveFileFrom(const std::string& systemPath)
     }
     ResetParameterBar();
     m_view->LoadPoints(read.content.points, path);
-    m_listsUnsaved = m_pointsUnsaved = false;
+    NoteSaved();
     RememberFile(path);
     ShowFileInCaption(path);
     RedrawDiagram();
@@ -511,13 +513,8 @@ bool CMainFrame::PrintCurveFile(const std::string& path) { return LoadCurveFileF
 
 void CMainFrame::OnPrintPreview()
 {
-    QPrintPreviewDialog preview(&Printer(), this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
-        QPainter painter(p);
-        PrintDiagram(painter, *p);
-    });
-    platform::FitToolbarWindow(&preview);
-    preview.exec();
+    platform::ReportPrinter::Preview(this, Printer(),
+                                     [this](QPainter& painter, QPrinter& printer) { PrintDiagram(painter, printer); });
 }
 
 void CMainFrame::OnPrintConfig()

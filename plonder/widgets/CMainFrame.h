@@ -2,6 +2,8 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <cstdint>
+#include <vector>
 #include <string>
 #include <functional>
 #include <memory>
@@ -63,9 +65,6 @@ public:
     // Start-up is over: size changes resize the diagram from now on.
     void SetReady();
 
-    void NoteListsChanged() { m_listsUnsaved = true; }
-    void NoteDrawnCurveChanged() { m_pointsUnsaved = true; }
-
     // File commands; the ...To/From forms skip the file dialog.
     void OnFileNew();
     // Save asks for the file; true once the diagram is saved.
@@ -86,7 +85,8 @@ public:
     void OnAbout();
     // The window's one printer set-up: Print Config changes it, Print and Print Preview use it.
     QPrinter& Printer();
-    // Drawn points or listed curves that no file holds yet.
+    // The drawn points or listed curves differ from what the last Open or Save left (or New: an
+    // empty diagram), whatever tool is active.
     bool HasUnsavedWork() const;
     // Draws the diagram on one page of `printer`, fitted to the page in either orientation.
     void PrintDiagram(QPainter& painter, QPrinter& printer);
@@ -106,8 +106,13 @@ private:
     // (as do Escape and the close button then) keeps the work. False when the caller stops and
     // nothing is lost: Cancel, or Yes and nothing got saved.
     bool SaveEditsFirst(bool offerCancel);
-    // The caption names the file, as the framework names an opened or saved document.
+    // The caption names the file, as the framework names an opened or saved document; an empty
+    // path names the untitled document of start-up and New.
     void ShowFileInCaption(const QString& path);
+    // The diagram as a file holds it: points and listed curves (the samples follow the points).
+    std::vector<std::uint8_t> FileForm() const;
+    // What is shown now is what the file opened or saved holds.
+    void NoteSaved() { m_savedForm = FileForm(); }
 
     platform::Profile* m_profile;
     CurveLists m_lists;
@@ -125,8 +130,7 @@ private:
     QLabel* m_pane2 = nullptr;
     QString m_dataFolder;
     bool m_ready = false;
-    bool m_listsUnsaved = false;
-    bool m_pointsUnsaved = false;
+    std::vector<std::uint8_t> m_savedForm; // FileForm() at the last New, Open or Save
     DiagramRenderer m_printRenderer;
 };
 

@@ -225,7 +225,6 @@ void CPlonderView::ChangedByEditing()
 {
     if (m_loadedFromFile)
         m_modified = true;
-    m_frame->NoteDrawnCurveChanged();
 }
 
 void CPlonderView::ZoomRateToStatus() { m_frame->SetPaneText(2, QString::fromStdString(ZoomRateText(ZoomScale()))); }
@@ -284,7 +283,6 @@ void CPlonderView::mousePressEvent(QMouseEvent* event)
         }
         if (inside) {
             m_curve.Append(p.multiple, p.seconds * 1000);
-            m_frame->NoteDrawnCurveChanged();
             viewport()->update();
         }
         return;

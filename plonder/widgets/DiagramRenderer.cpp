@@ -1,9 +1,11 @@
 #include "plonder/widgets/DiagramRenderer.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 
 namespace plonder {
@@ -124,30 +126,49 @@ void DrawPolyline(Canvas& c, const DiagramLayout& l, const std::vector<CurveSamp
 
 QColor ToColour(const Rgb& rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
 
-void DrawLegend(Canvas& c, const DiagramLayout& l, bool paper, CurveKind kind, const CurveLists& lists)
+QString LegendRowText(CurveKind kind, const CurveLists& lists, int row)
+{
+    return QString::fromStdString(LegendText(kind, lists.Slot(kind, row - 1), row));
+}
+
+void DrawLegend(Canvas& c, const DiagramLayout& l, bool paper, CurveKind kind, const CurveLists& lists, int widening)
 {
     const int n = lists.Count(kind);
     if (n == 0)
         return;
     const int b = kCharWidth, ch = kCharHeight;
-    const LegendBox box = LegendBoxFor(kind, l, n, paper);
+    const LegendBox box = LegendBoxFor(kind, l, n, paper, widening);
     c.P().setPen(c.Pen(Qt::black, 1));
     c.P().setBrush(Qt::white);
     c.Rect(box.left, box.top, box.right, box.bottom);
     c.P().setBrush(Qt::NoBrush);
     const bool defined = kind == CurveKind::Defined;
     const int lineEnd = box.left + (defined ? 6 : 3) * b + 2;
-    const int textX = box.left + (defined ? 7 : 4) * b + 2;
-    for (int i = 1; i <= n; ++i) {
-        if (box.top + i * (ch + 2) + 2 >= l.graphTop + l.graphHeight)
-            break;
+    const int textX = LegendTextLeft(kind, box);
+    // a text the widest box cannot hold is cut short with an ellipsis, inside the box
+    const QFontMetricsF metrics(c.P().font(), c.P().device());
+    const double room = LegendTextRoom(kind, box) * c.M().scaleX;
+    for (int i = 1; i <= LegendRowsShown(l, n, paper); ++i) {
         const int lineY = paper ? box.top + 72 * i - ch / 2 - 40 : box.top + i * (ch + 2) - ch / 2;
         const int textY = paper ? box.top + 72 * i - 70 : box.top + 2 * i + (i - 1) * ch;
         c.P().setPen(c.Pen(ToColour(CurveColour(kind, i - 1)), 1));
         c.Line(box.left + b + 2, lineY, lineEnd, lineY);
         c.P().setPen(Qt::black);
-        c.Text(textX, textY, QString::fromStdString(LegendText(kind, lists.Slot(kind, i - 1), i)));
+        c.Text(textX, textY, metrics.elidedText(LegendRowText(kind, lists, i), Qt::ElideRight, room));
     }
+}
+
+// The three legends, the boxes moved left as far as the widest defined text needs.
+void DrawLegends(Canvas& c, const DiagramLayout& l, bool paper, const CurveLists& lists)
+{
+    const QFontMetricsF metrics(c.P().font(), c.P().device());
+    double widest = 0;
+    for (int i = 1; i <= LegendRowsShown(l, lists.Count(CurveKind::Defined), paper); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(LegendRowText(CurveKind::Defined, lists, i)));
+    const int widening = LegendWidening(l, paper, static_cast<int>(std::ceil(widest / c.M().scaleX)),
+                                        lists.Count(CurveKind::UserIec), lists.Count(CurveKind::UserAnsi));
+    for (CurveKind kind : {CurveKind::Defined, CurveKind::UserIec, CurveKind::UserAnsi})
+        DrawLegend(c, l, paper, kind, lists, widening);
 }
 
 } // namespace
@@ -199,8 +220,7 @@ void DiagramRenderer::Draw(QPainter& painter, const DiagramMapping& mapping, con
         painter.setPen(c.Pen(Qt::black, 1));
         DrawPolyline(c, l, *scene.points);
     }
-    for (CurveKind kind : {CurveKind::Defined, CurveKind::UserIec, CurveKind::UserAnsi})
-        DrawLegend(c, l, paper, kind, *scene.lists);
+    DrawLegends(c, l, paper, *scene.lists);
     if (scene.editMode && scene.samples) {
         painter.setPen(c.Pen(QColor(0, 0, 255), 1));
         for (const CurveSample& s : *scene.samples)

@@ -1,13 +1,18 @@
 // Draws a program icon (SVG) as the PNG sizes of the hicolor theme, for desktops that read only
 // bitmaps: molt4k-icon-png ICON.svg OUTFOLDER SIZE... writes OUTFOLDER/<n>x<n>/<name>.png.
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgRenderer>
+#include <cstdint>
 #include <cstdio>
+#include <span>
+
+#include "core/FileIo.h"
 
 int main(int argc, char** argv)
 {
@@ -38,9 +43,21 @@ int main(int argc, char** argv)
         svg.render(&painter);
         painter.end();
         const QString folder = QStringLiteral("%1/%2x%2").arg(args[2]).arg(size);
-        QSaveFile file(folder + QLatin1Char('/') + name);
-        if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-            std::fprintf(stderr, "molt4k-icon-png: cannot write %s\n", qPrintable(file.fileName()));
+        const QString path = folder + QLatin1Char('/') + name;
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+            std::fprintf(stderr, "molt4k-icon-png: cannot draw %s as PNG\n", qPrintable(path));
+            return 1;
+        }
+        if (!QDir().mkpath(folder)) {
+            std::fprintf(stderr, "molt4k-icon-png: cannot make the folder %s\n", qPrintable(folder));
+            return 1;
+        }
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(png.constData()),
+                                                  static_cast<std::size_t>(png.size()));
+        if (const platform::FileError error = platform::WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes)) {
+            std::fprintf(stderr, "molt4k-icon-png: %s\n", error.Text().c_str());
             return 1;
         }
     }

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -254,6 +256,42 @@ TEST_F(Install, InstalledPlonderPrintsACurveFileWithoutADialog)
     EXPECT_EQ(print.exitCode, 0) << qPrintable(print.err);
     const Ran info = RunProgram(QStringLiteral(PDFINFO), {pdf});
     EXPECT_TRUE(info.out.contains(QRegularExpression("Pages:\\s+1\\n"))) << qPrintable(info.out + info.err);
+}
+
+// The icon drawer saves each bitmap through the project's file layer, whole or not at all: a
+// temporary file that a killed run left beside a bitmap goes, and a bitmap that cannot be saved
+// gets a message naming it and leaves nothing behind.
+TEST(IconDrawer, SavesEachBitmapWholeThroughTheFileLayer)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const QString svg = QStringLiteral(SOURCE_DIR "/shared/icons/apps/molt4k-plonder.svg");
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    ASSERT_TRUE(QDir().mkpath(out.filePath("16x16")));
+    const QString stale = out.filePath(QStringLiteral("16x16/.molt4k-plonder.png.tmp%1-1").arg(ended));
+    QFile left(stale);
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly) && left.write("half a picture") > 0);
+    left.close();
+
+    const Ran drawn = RunProgram(QStringLiteral(ICON_PNG), {svg, out.path(), "16", "48"});
+    ASSERT_EQ(drawn.exitCode, 0) << qPrintable(drawn.err);
+    for (const int size : {16, 48})
+        EXPECT_EQ(QImage(out.filePath(QStringLiteral("%1x%1/molt4k-plonder.png").arg(size))).size(), QSize(size, size));
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_EQ(QDir(out.filePath("16x16")).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(),
+              "molt4k-plonder.png");
+
+    // a folder where the 22-pixel bitmap goes: nothing can be put in its place, not even by root
+    ASSERT_TRUE(QDir().mkpath(out.filePath("22x22/molt4k-plonder.png")));
+    const Ran refused = RunProgram(QStringLiteral(ICON_PNG), {svg, out.path(), "22"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("22x22/molt4k-plonder.png")) << qPrintable(refused.err);
+    EXPECT_TRUE(QFileInfo(out.filePath("22x22/molt4k-plonder.png")).isDir());
+    EXPECT_EQ(QDir(out.filePath("22x22")).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "");
 }
 
 } // namespace

@@ -270,6 +270,7 @@ void MeridotDlgTest::fitsAnEightHundredBySixHundredScreen()
     CMeridotDlg dlg;
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(testsupport::WaitUntilSettled(dlg));
     testsupport::VerifyUsableOnSmallScreen(dlg);
 }
 

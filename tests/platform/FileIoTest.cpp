@@ -8,6 +8,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
 #include <span>
 #include <string>
 #include <sys/resource.h>
@@ -335,6 +337,245 @@ TEST(FileIoWrite, TemporaryNamesAreOnlyOurs)
         EXPECT_FALSE(IsTemporaryFileFor(name, target)) << name;
 }
 
+// A save to a symbolic link writes the file the link names, whichever way the file is written:
+// the link stays as it was, the file gets the new bytes and keeps its permissions, and no
+// temporary file is left in either folder.
+TEST(FileIoWrite, ASaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink)
+{
+    struct Case {
+        const char* name;
+        std::string link;   // relative to the folder
+        std::string target; // what the link holds; empty: the link is made by `make`
+        std::string file;   // the file that must receive the bytes
+        bool existing;
+    };
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path() / "archive");
+    std::filesystem::create_directory(folder.Path() / "links");
+    const std::string absolute = folder.File("archive/ABS.SYS");
+    const Case cases[] = {
+        {"relative link", "LINK.SYS", "archive/REAL.SYS", "archive/REAL.SYS", true},
+        {"absolute link", "ABSLINK.SYS", absolute, "archive/ABS.SYS", true},
+        // read from the second link's own folder, not from the first link's
+        {"chain of links", "CHAIN.SYS", "links/HOP.SYS", "archive/CHAINED.SYS", true},
+        {"link naming no file yet", "NEW.SYS", "archive/NEW.SYS", "archive/NEW.SYS", false},
+    };
+    std::filesystem::create_symlink("../archive/CHAINED.SYS", folder.Path() / "links/HOP.SYS");
+
+    enum class Writer { Whole, PieceByPiece, TwoHalves };
+    for (const Writer writer : {Writer::Whole, Writer::PieceByPiece, Writer::TwoHalves}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.name) + " / writer " + std::to_string(static_cast<int>(writer));
+            const std::string file = folder.File(c.file);
+            std::filesystem::remove(file);
+            if (c.existing) {
+                folder.Write(c.file, "old");
+                ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+            }
+            const std::string link = folder.File(c.link);
+            std::filesystem::remove(link);
+            std::filesystem::create_symlink(c.target, link);
+            const auto before = std::make_pair(Names(folder.Path()), Names(folder.Path() / "archive"));
+
+            const auto bytes = Bytes(100000, static_cast<std::uint8_t>(writer));
+            switch (writer) {
+            case Writer::Whole: ASSERT_FALSE(WriteFileAtomically(link, bytes)) << what; break;
+            case Writer::PieceByPiece: {
+                AtomicFileWriter pieces;
+                ASSERT_FALSE(pieces.Open(link)) << what;
+                ASSERT_FALSE(pieces.Write(std::span(bytes).first(40000))) << what;
+                ASSERT_FALSE(pieces.Write(std::span(bytes).subspan(40000))) << what;
+                ASSERT_FALSE(pieces.Commit()) << what;
+                break;
+            }
+            case Writer::TwoHalves: {
+                std::string temporary;
+                ASSERT_FALSE(WriteTemporaryFile(link, bytes, temporary)) << what;
+                ASSERT_FALSE(ReplaceWithTemporary(temporary, link)) << what;
+                break;
+            }
+            }
+            EXPECT_TRUE(std::filesystem::is_symlink(link)) << what;
+            EXPECT_EQ(std::filesystem::read_symlink(link).string(), c.target) << what;
+            EXPECT_EQ(Contents(file), std::string(bytes.begin(), bytes.end())) << what;
+            if (c.existing) {
+                struct stat info {};
+                ASSERT_EQ(::stat(file.c_str(), &info), 0);
+                EXPECT_EQ(info.st_mode & 0777, 0640u) << what;
+            }
+            auto archive = before.second;
+            if (!c.existing) {
+                archive.push_back(std::filesystem::path(c.file).filename().string());
+                std::sort(archive.begin(), archive.end());
+            }
+            EXPECT_EQ(Names(folder.Path()), before.first) << what;
+            EXPECT_EQ(Names(folder.Path() / "archive"), archive) << what;
+        }
+    }
+}
+
+// Links that lead nowhere a file can be saved, and a failure half-way through a link: nothing
+// changes, neither the links nor what they name.
+TEST(FileIoWrite, ASaveThroughALinkIsRefusedWhereNoFileCanBeSaved)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path() / "archive");
+    const std::string loop = folder.File("LOOP.SYS");
+    std::filesystem::create_symlink("LOOP2.SYS", loop);
+    std::filesystem::create_symlink("LOOP.SYS", folder.Path() / "LOOP2.SYS");
+    const std::string device = folder.File("NULL.SYS");
+    std::filesystem::create_symlink("/dev/null", device);
+    const std::string toFolder = folder.File("DIR.SYS");
+    std::filesystem::create_symlink("archive", toFolder);
+    const std::string fifo = folder.File("archive/fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string toFifo = folder.File("FIFO.SYS");
+    std::filesystem::create_symlink("archive/fifo", toFifo);
+
+    struct Case {
+        const char* name;
+        std::string path;
+        FileErrorKind kind;
+    };
+    const Case cases[] = {
+        {"links in a loop", loop, FileErrorKind::WriteFailed},
+        {"link to a device", device, FileErrorKind::NotRegularFile},
+        {"link to a folder", toFolder, FileErrorKind::NotRegularFile},
+        {"link to a FIFO", toFifo, FileErrorKind::NotRegularFile},
+        {"a FIFO itself", fifo, FileErrorKind::NotRegularFile},
+    };
+    const auto names = std::make_pair(Names(folder.Path()), Names(folder.Path() / "archive"));
+    for (const Case& c : cases) {
+        const FileError whole = WriteFileAtomically(c.path, Bytes(10, 1));
+        EXPECT_EQ(whole.kind, c.kind) << c.name;
+        EXPECT_EQ(whole.path, c.path) << c.name;
+        AtomicFileWriter writer;
+        EXPECT_EQ(writer.Open(c.path).kind, c.kind) << c.name;
+        std::string temporary;
+        EXPECT_EQ(WriteTemporaryFile(c.path, Bytes(10, 1), temporary).kind, c.kind) << c.name;
+    }
+    EXPECT_EQ(WriteFileAtomically(loop, Bytes(10, 1)).systemError, ELOOP);
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    for (const std::string& link : {loop, device, toFolder, toFifo})
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
+    EXPECT_EQ(Names(folder.Path()), names.first);
+    EXPECT_EQ(Names(folder.Path() / "archive"), names.second);
+
+    // a full disk half-way: the file the link names is as it was, no temporary file anywhere
+    const std::string real = folder.Write("archive/REAL.SYS", "old");
+    const std::string link = folder.File("LINK.SYS");
+    std::filesystem::create_symlink("archive/REAL.SYS", link);
+    {
+        ScopedWriteFailure fault(500);
+        EXPECT_EQ(WriteFileAtomically(link, Bytes(1000, 2)).kind, FileErrorKind::WriteFailed);
+    }
+    EXPECT_EQ(Contents(real), "old");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Names(folder.Path() / "archive"), (std::vector<std::string>{"REAL.SYS", "fifo"}));
+}
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// Runs `save` in a child process without the right to write into folders it does not own (as
+// nobody when the test runs as root) and hands back the text of its error: "" for none, or
+// "skip: ..." when the rights could not be dropped.
+std::string SaveWithoutRights(const std::function<FileError()>& save)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return "skip: no pipe";
+    const pid_t child = ::fork();
+    if (child < 0)
+        return "skip: no fork";
+    if (child == 0) {
+        ::close(pipe[0]);
+        std::string text;
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            text = std::string("skip: cannot become nobody: ") + std::strerror(errno);
+        else
+            text = save().Text();
+        (void)!::write(pipe[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe[0]);
+    ::waitpid(child, nullptr, 0);
+    return text;
+}
+
+} // namespace
+
+// A file anyone may write, in a folder its user cannot write to: the save needs a new file in
+// that folder, so it is refused, and the message names the folder and why, not just the file.
+// Through a link, the folder is the one of the file the link names.
+TEST(FileIoWrite, AFolderThatAllowsNoNewFileIsNamedWithTheReason)
+{
+    TempFolder folder;
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                                    std::filesystem::perms::others_exec);
+    const std::filesystem::path locked = folder.Path() / "locked";
+    std::filesystem::create_directory(locked);
+    const std::string file = folder.Write("locked/SET.SYS", "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    // writable by anyone: only the folder of the file the link names holds the save back
+    const std::filesystem::path open = folder.Path() / "open";
+    std::filesystem::create_directory(open);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    const std::string link = (open / "LINK.SYS").string();
+    std::filesystem::create_symlink(file, link);
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    }
+
+    const std::string reason = ": a save makes its new file in the folder " + locked.string() +
+                               " first, and that folder cannot be written to (" + std::strerror(EACCES) + ")";
+    struct Case {
+        const char* name;
+        std::string path;
+        std::function<FileError()> save;
+    };
+    const Case cases[] = {
+        {"whole", file, [&] { return WriteFileAtomically(file, Bytes(10, 1)); }},
+        {"piece by piece", file,
+         [&] {
+             AtomicFileWriter writer;
+             return writer.Open(file);
+         }},
+        {"two halves", file,
+         [&] {
+             std::string temporary;
+             return WriteTemporaryFile(file, Bytes(10, 1), temporary);
+         }},
+        {"through a link", link, [&] { return WriteFileAtomically(link, Bytes(10, 1)); }},
+        // the folder by its whole path, also for a name in the current folder
+        {"name in the current folder", "SET.SYS",
+         [&] {
+             if (::chdir(locked.c_str()) != 0)
+                 return FileError::FromErrno(FileOperation::Open, locked.string(), errno);
+             return WriteFileAtomically("SET.SYS", Bytes(10, 1));
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string text = SaveWithoutRights(c.save);
+        if (text.rfind("skip:", 0) == 0)
+            GTEST_SKIP() << text;
+        EXPECT_EQ(text, "Cannot write " + c.path + reason) << c.name;
+    }
+    ::chmod(locked.c_str(), 0755);
+    EXPECT_EQ(Contents(file), "old");
+    EXPECT_EQ(Names(locked), std::vector<std::string>{"SET.SYS"});
+    EXPECT_EQ(Names(open), std::vector<std::string>{"LINK.SYS"});
+}
+
 // A file that grows record by record: made new only, and a record cut short by a full disk or a
 // size limit is taken back, so the file holds whole records and the caller learns why.
 TEST(FileIoAppend, CreatesNewOnlyAndTakesBackATornRecord)
@@ -376,6 +617,66 @@ TEST(FileIoAppend, CreatesNewOnlyAndTakesBackATornRecord)
     auto whole = Bytes(400, 1);
     const auto more = Bytes(400, 2);
     whole.insert(whole.end(), more.begin(), more.end());
+    EXPECT_EQ(Contents(path), std::string(whole.begin(), whole.end()));
+}
+
+// A log the user chose to write over: an existing file is emptied and grows again; anything that
+// is not a regular file is refused and left as it was.
+TEST(FileIoAppend, CreateEmptyStartsAFileOverAnOldOneAndRefusesTheRest)
+{
+    TempFolder folder;
+    const std::string old = folder.Write("log.txt", std::string(500, 'x'));
+    AppendFile file;
+    ASSERT_FALSE(file.CreateEmpty(old));
+    EXPECT_EQ(Contents(old), "");
+    ASSERT_FALSE(file.Append(Bytes(30, 5)));
+    const auto expected = Bytes(30, 5);
+    EXPECT_EQ(Contents(old), std::string(expected.begin(), expected.end()));
+    EXPECT_EQ(file.Size(), 30u);
+
+    AppendFile fresh;
+    ASSERT_FALSE(fresh.CreateEmpty(folder.File("new.txt")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.File("new.txt")));
+
+    const std::string fifo = folder.File("fifo.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sub = folder.File("sub");
+    std::filesystem::create_directory(sub);
+    for (const std::string& path : {fifo, sub}) {
+        AppendFile refused;
+        EXPECT_EQ(refused.CreateEmpty(path).kind, FileErrorKind::NotRegularFile) << path;
+        EXPECT_FALSE(refused.IsOpen());
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    AppendFile missing;
+    EXPECT_EQ(missing.CreateEmpty(folder.File("none/log.txt")).kind, FileErrorKind::NotFound);
+}
+
+// The full disk of the tests reaches appended files too: the record it cuts is taken back, and
+// the error names the file and the system's reason.
+TEST(FileIoAppend, ASimulatedFullDiskCutsNoRecord)
+{
+    TempFolder folder;
+    const std::string path = folder.File("monitor.txt");
+    AppendFile file;
+    ASSERT_FALSE(file.CreateEmpty(path));
+    ASSERT_FALSE(file.Append(Bytes(100, 1)));
+    {
+        ScopedWriteFailure other(0, "elsewhere.txt");
+        ASSERT_FALSE(file.Append(Bytes(100, 2))) << "a fault for another file";
+    }
+    {
+        ScopedWriteFailure full(250, "monitor.txt");
+        const FileError error = file.Append(Bytes(100, 3));
+        EXPECT_EQ(full.Failures(), 1);
+        EXPECT_EQ(error.kind, FileErrorKind::WriteFailed);
+        EXPECT_EQ(error.systemError, ENOSPC);
+        EXPECT_EQ(error.Text(), "Cannot write " + path + ": " + std::strerror(ENOSPC));
+    }
+    EXPECT_FALSE(file.IsOpen());
+    auto whole = Bytes(100, 1);
+    const auto second = Bytes(100, 2);
+    whole.insert(whole.end(), second.begin(), second.end());
     EXPECT_EQ(Contents(path), std::string(whole.begin(), whole.end()));
 }
 

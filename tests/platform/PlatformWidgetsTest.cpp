@@ -1,7 +1,11 @@
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -20,6 +24,7 @@
 #include "qt/WindowFit.h"
 #include "qt/WindowPlacement.h"
 #include "support/ModalDriver.h"
+#include "support/ToolbarSight.h"
 
 using namespace platform;
 
@@ -76,13 +81,52 @@ private slots:
         QCOMPARE(printer.outputFileName(), QString());
     }
 
+    // The print preview draws every page of the report on the window's own printer set-up, named
+    // as the tests find it, with its whole toolbar in sight and its frame on the screen.
+    void previewDrawsOnTheWindowsPrinterWithItsWholeToolbar()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(QPageSize(QPageSize::A5));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        QSize drawnOn;
+        int pages = 0;
+        QStringList hidden;
+        QRect placed;
+        testsupport::WhenModalOf<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+            QCOMPARE(preview->objectName(), QStringLiteral("printPreview"));
+            QCOMPARE(preview->parentWidget(), &window);
+            auto* shown = preview->findChild<QPrintPreviewWidget*>();
+            QVERIFY(shown);
+            QTRY_COMPARE(shown->pageCount(), 2);
+            pages = shown->pageCount();
+            hidden = testsupport::ToolbarCommandsOutOfSight(*preview);
+            placed = preview->frameGeometry();
+            preview->reject();
+        });
+        ReportPrinter::Preview(&window, printer, [&](QPainter& painter, QPrinter& target) {
+            drawnOn = target.pageLayout().fullRect(QPageLayout::Millimeter).size().toSize();
+            painter.drawText(100, 100, "Page 1");
+            target.newPage();
+            painter.drawText(100, 100, "Page 2");
+        });
+        QCOMPARE(pages, 2);
+        QCOMPARE(drawnOn, QSize(210, 148));
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(", ")));
+        QVERIFY(window.screen()->availableGeometry().contains(placed));
+        // the window's printer keeps its set-up for the next preview or print
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    }
+
     // A main window fits the screen's available area with its title bar and borders.
     void mainWindowsArePlacedInsideTheAvailableArea()
     {
         const struct {
             QSize wanted;
             QRect area;
-            QRect placed; // the window without its frame
+            QRect placed; // the top left of the frame, the size of the window without it
         } cases[] = {
             {{900, 650}, {0, 0, 800, 600}, {0, 0, 784, 560}},
             {{790, 580}, {0, 0, 800, 600}, {0, 0, 784, 560}},
@@ -90,11 +134,36 @@ private slots:
             {{900, 650}, {1920, 0, 1920, 1050}, {2422, 180, 900, 650}},
         };
         for (const auto& c : cases) {
-            QWidget window;
-            PlaceInArea(window, c.wanted, c.area);
-            QCOMPARE(QRect(window.pos(), window.size()), c.placed);
-            QVERIFY(c.area.contains(QRect(window.pos(), window.size() + kWindowFrameAllowance)));
+            const MainWindowPlace place = AtWantedSize(c.wanted)(c.area, kUsualWindowFrame);
+            const QPoint framePos = place.rect.topLeft() - QPoint(kUsualWindowFrame.left(), kUsualWindowFrame.top());
+            QCOMPARE(QRect(framePos, place.rect.size()), c.placed);
+            QVERIFY(c.area.contains(place.rect.marginsAdded(kUsualWindowFrame)));
+            QVERIFY(!place.maximised);
         }
+    }
+
+    // A main window is placed on the screen it is on, not on the primary one: the whole frame
+    // inside that screen's available area, before and after the window system told the frame.
+    void mainWindowsArePlacedOnTheirOwnScreen()
+    {
+        QScreen* other = nullptr;
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen != QGuiApplication::primaryScreen())
+                other = screen;
+        if (!other)
+            QSKIP("one screen only: platform_widgets_two_screens_tests runs this on two");
+        const QRect area = other->availableGeometry();
+        QMainWindow window;
+        window.setScreen(other);
+        PlaceMainWindow(window, AtWantedSize(QSize(1000, 700)));
+        QCOMPARE(window.size(), QSize(1000, 700));
+        QVERIFY(area.contains(QRect(window.pos(), window.size().grownBy(kUsualWindowFrame))));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.screen(), other);
+        QVERIFY(!KnownFrameMargins(window).isNull());
+        QVERIFY(area.contains(window.frameGeometry()));
+        QVERIFY(std::abs(window.frameGeometry().center().x() - area.center().x()) <= 1);
     }
 
     // A window resized around its centre is moved as little as it takes to lie whole, frame
@@ -181,6 +250,39 @@ private slots:
         const auto outcome = ReportPrinter::Print(nullptr, "x", [](QPainter&, QPrinter&) {});
         ReportPrinter::SetPdfTarget({});
         QCOMPARE(outcome, ReportPrinter::Outcome::Failed);
+    }
+
+    // A notice shows its box and returns at once: the box is not modal, so the window behind it
+    // takes commands, and it goes when it is answered.
+    void noticeIsABoxThatIsNotModal()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // a box that waits in its own event loop is noted and answered, so that the test goes on
+        bool waited = false;
+        QTimer modalWatch;
+        connect(&modalWatch, &QTimer::timeout, [&] {
+            if (auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                waited = true;
+                modal->button(QMessageBox::Ok)->click();
+            }
+        });
+        modalWatch.start(20);
+        QtPromptService prompts(&window);
+        prompts.Notify({"FILE ERROR: <The disk is full.>", "Log", PromptIcon::Error, PromptButtons::Ok});
+        QVERIFY(!waited);
+        QPointer<QMessageBox> box = window.findChild<QMessageBox*>();
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QVERIFY(!box->isModal());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(box->text(), QStringLiteral("FILE ERROR: <The disk is full.>"));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Log"));
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        box->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!box);
     }
 
     void messageBoxShowsPlainTextAndReturnsTheButtonPressed()

@@ -76,6 +76,30 @@ TEST(ScriptedPromptService, ScopeRestoresThePreviousService)
     EXPECT_EQ(outer.LastText(), "outer");
 }
 
+// A notice is shown and recorded as one, and takes no answer from the script; a service that has
+// no way to show one without waiting asks it as any other prompt.
+TEST(ScriptedPromptService, NoticesAreShownWithoutTakingAnAnswer)
+{
+    ScriptedPromptService prompts;
+    prompts.QueueAnswer(PromptAnswer::No);
+    prompts.Notify({"FILE ERROR: The disk is full.", {}, PromptIcon::Error, PromptButtons::Ok});
+    EXPECT_EQ(prompts.Show("Quit?", PromptIcon::None, PromptButtons::YesNo), PromptAnswer::No);
+    EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"FILE ERROR: The disk is full.", "Quit?"}));
+    ASSERT_EQ(prompts.Notices().size(), 1u);
+    EXPECT_EQ(prompts.Notices()[0].icon, PromptIcon::Error);
+
+    struct AskingOnly final : PromptService {
+        PromptAnswer Ask(const Prompt& prompt) override
+        {
+            asked.push_back(prompt.text);
+            return PromptAnswer::Ok;
+        }
+        std::vector<std::string> asked;
+    } asking;
+    asking.Notify({"Done.", {}, PromptIcon::Information, PromptButtons::Ok});
+    EXPECT_EQ(asking.asked, std::vector<std::string>{"Done."});
+}
+
 // A program that forgot to install a service must not agree to anything nobody saw.
 TEST(PromptFallback, NeverAnswersYesOrRetry)
 {

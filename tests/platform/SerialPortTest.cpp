@@ -231,9 +231,31 @@ TEST(TermiosSerialPort, RefusesAnUnknownRate)
     EXPECT_EQ(error.reason, "Unsupported baud rate 12345.");
 }
 
+// A byte's wire time counts every bit a character takes on the line, to the nanosecond: a
+// microsecond count would lose 0.8 ms in every thousand bytes at 9600 baud.
+TEST(SerialPortTiming, ByteTimeCountsEveryBitOfTheCharacter)
+{
+    using std::chrono::nanoseconds;
+    const struct {
+        int baudRate;
+        int bits;
+        nanoseconds expected;
+    } cases[] = {
+        {19200, 10, nanoseconds(520'833)},   // 8N1
+        {9600, 10, nanoseconds(1'041'666)},
+        {115200, 10, nanoseconds(86'805)},
+        {9600, 11, nanoseconds(1'145'833)},  // 7E2
+        {1200, 12, nanoseconds(10'000'000)}, // 8E2
+        {0, 10, nanoseconds(0)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ByteTime(c.baudRate, c.bits), c.expected) << c.baudRate << " baud, " << c.bits << " bits";
+    EXPECT_EQ(ByteTime(9600), ByteTime(9600, 10));
+}
+
 TEST(SerialPortTiming, WriteBoundIsOneSecondPlusTwiceTheWireTime)
 {
-    EXPECT_EQ(ByteTime(19200).count(), 520);
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::microseconds>(ByteTime(19200)).count(), 520);
     // 18 bytes at 19200 baud: 9.36 ms on the wire.
     EXPECT_EQ(WriteBound(18, 19200).count(), 1000 + 18 + 1);
     EXPECT_LT(WriteBound(18, 1200).count(), 1400);

@@ -6,6 +6,8 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,8 +25,37 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
+#include <QWindow>
 
 namespace testsupport {
+
+// On X a window manager frames a window some time after it is exposed, and a window placed again
+// for its real frame moves and resizes then: under a loaded test run that can come well after
+// qWaitForWindowExposed. Waits, at most `deadlineMs`, until the window system has told the frame
+// and the frame has held still for `quietMs`; returns at once where windows get no frame.
+inline bool WaitUntilSettled(QWidget& window, int quietMs = 300, int deadlineMs = 20000)
+{
+    QCoreApplication::processEvents();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    QElapsedTimer deadline;
+    deadline.start();
+    QElapsedTimer still;
+    still.start();
+    QRect last = window.frameGeometry();
+    while (deadline.elapsed() < deadlineMs) {
+        QTest::qWait(10);
+        const QRect now = window.frameGeometry();
+        const bool framed = window.windowHandle() && !window.windowHandle()->frameMargins().isNull();
+        if (now != last || !framed) {
+            last = now;
+            still.restart();
+        } else if (still.elapsed() >= quietMs) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // Fails the running test when the widget's size hint or minimum size hint is larger than
 // 800 by 600; the failure names the widget and the size.

@@ -1,8 +1,8 @@
 #pragma once
-// The threads of this process as the system counts them: CPU time and how often each went to
-// sleep (voluntary context switches: a wake-up each) or was put off the CPU. A benchmark takes
-// one sample before and one after and prints the difference per thread, so a thread that wakes
-// for every block shows however fast the machine is.
+// The threads of a process (this one unless told) as the system counts them: CPU time and how
+// often each went to sleep (voluntary context switches: a wake-up each) or was put off the CPU.
+// A benchmark takes one sample before and one after and prints the difference per thread, so a
+// thread that wakes for every block shows however fast the machine is.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -21,19 +21,22 @@ struct ThreadTimes {
     std::uint64_t preemptions = 0;   // involuntary ones
 };
 
-// Thread id -> its times, for every thread alive now.
-inline std::map<long, ThreadTimes> SampleThreads()
+// Thread id -> its times, for every thread of process `pid` (0: this one) alive now; none when
+// the process is gone.
+inline std::map<long, ThreadTimes> SampleThreads(long pid = 0)
 {
     std::map<long, ThreadTimes> threads;
-    DIR* dir = ::opendir("/proc/self/task");
+    const std::string tasks = (pid == 0 ? std::string("/proc/self") : "/proc/" + std::to_string(pid)) + "/task/";
+    DIR* dir = ::opendir(tasks.c_str());
     if (!dir)
         return threads;
     while (const dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
-        const std::string base = std::string("/proc/self/task/") + entry->d_name;
+        const std::string base = tasks + entry->d_name;
         ThreadTimes t;
-        std::ifstream(base + "/comm") >> t.name;
+        std::ifstream comm(base + "/comm");
+        std::getline(comm, t.name); // may hold blanks: "Thread (pooled)"
         std::uint64_t runNs = 0;
         std::ifstream(base + "/schedstat") >> runNs;
         t.cpuSeconds = static_cast<double>(runNs) / 1e9;

@@ -36,9 +36,11 @@ trap cleanup EXIT
 # Xvfb picks a free display number and writes it to the descriptor it is given. Two servers
 # starting at once may pick the same number, and the later one gives up: it is started again.
 # Generous deadlines (30 s): under a parallel test run the server and the window manager start slowly.
+# -noreset: a server resets when its last client leaves, and refuses new ones meanwhile; the check
+# that it answers is such a client, and openbox would come during that reset.
 start_x_server() {
   exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd "$fd" -screen 0 "${size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   x_pid=$!
   display=""
   for _ in $(seq 300); do
@@ -46,22 +48,29 @@ start_x_server() {
     kill -0 "$x_pid" 2>/dev/null || break
   done
   exec {fd}<&-
-  [ -n "$display" ]
+  [ -n "$display" ] || return 1
+  # a server that gave up on its number after telling it never answers: started again then
+  for _ in $(seq 300); do
+    DISPLAY=":$display" xdpyinfo >/dev/null 2>&1 && return 0
+    kill -0 "$x_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
 }
+started=""
 for attempt in 1 2 3 4 5; do
-  start_x_server && break
+  start_x_server && { started=1; break; }
   kill "$x_pid" 2>/dev/null || true
   wait "$x_pid" 2>/dev/null || true
   x_pid=""
   sleep "0.$attempt"
 done
-if [ -z "$display" ]; then
+if [ -z "$started" ]; then
   echo "$0: Xvfb did not start:" >&2
   cat "$work/xvfb.log" >&2
   exit 2
 fi
 export DISPLAY=":$display"
-for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # openbox takes the screen's selection once it manages it; wait for that before starting windows.
 openbox --sm-disable >"$work/openbox.log" 2>&1 &

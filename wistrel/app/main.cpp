@@ -2,6 +2,7 @@
 #include <QStringList>
 
 #include "core/HelpOption.h"
+#include "core/ProgramLocale.h"
 #include "core/PromptService.h"
 #include "qt/Profile.h"
 #include "qt/QtPromptService.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     if (platform::PrintedHelp(argc, argv, "Usage: wistrel [--no-splash]\nMonitors a control's DNP3 stream on a serial port.\n"))
         return 0;
     QApplication app(argc, argv);
+    platform::PinProgramLocale();
     QApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QApplication::setApplicationName(QStringLiteral("Wistrel"));
     molt4k::icons::InstallIcons(wistrel::kProgramIcons);

@@ -92,16 +92,28 @@ std::string ConfigText(const LineSettings& line)
     return text;
 }
 
-std::chrono::nanoseconds CharacterTime(const LineSettings& line)
-{
-    const int bits = 1 + line.dataBits + (line.parity == 'N' ? 0 : 1) + line.stopBits;
-    return std::chrono::nanoseconds(line.baudRate > 0 ? bits * 1'000'000'000LL / line.baudRate : 0);
-}
+int FrameBits(const LineSettings& line) { return 1 + line.dataBits + (line.parity == 'N' ? 0 : 1) + line.stopBits; }
 
 platform::WallTime ReadStamp::ByteTime(std::size_t index) const
 {
     const auto after = static_cast<long long>(count > index ? count - 1 - index : 0);
     return std::max(previous, at - std::chrono::duration_cast<platform::WallTime::duration>(characterTime * after));
+}
+
+ReadStamp LineTimer::OnRead(std::size_t count, platform::WallTime at)
+{
+    ReadStamp stamp{at, m_last, m_characterTime, count};
+    if (count > 0) {
+        // on a busy line the bytes went on from the last one, as far as the read lets them
+        if (m_busy)
+            stamp.at = std::min(at, m_lastByte + std::chrono::duration_cast<platform::WallTime::duration>(
+                                                     m_characterTime * static_cast<long long>(count)));
+        m_lastByte = stamp.at;
+    }
+    // still busy when no other byte could have come between the last one and the read
+    m_busy = count > 0 && at - m_lastByte < m_characterTime;
+    m_last = at;
+    return stamp;
 }
 
 std::string CCommPort::ErrorText(const std::string& call, const std::string& reason, int portNumber)
@@ -121,7 +133,7 @@ platform::PortError CCommPort::InitPort(CommPortOwner* owner, int portNumber, co
     m_owner = owner;
     m_portNumber = portNumber;
     m_writeBufferSize = writeBufferSize;
-    m_characterTime = CharacterTime(line);
+    m_characterTime = platform::ByteTime(line.baudRate, FrameBits(line));
     if (platform::PortError error = m_port.Open(device, line.baudRate))
         return error;
     std::string reason;
@@ -161,6 +173,7 @@ bool CCommPort::WriteToPort(std::span<const std::uint8_t> bytes)
         m_writes.emplace_back(bytes.begin(), bytes.end());
     }
     m_wake.notify_all();
+    m_port.InterruptWait();
     return true;
 }
 
@@ -173,6 +186,7 @@ void CCommPort::EndThread()
         m_shutdown = true;
     }
     m_wake.notify_all();
+    m_port.InterruptWait();
     m_thread.join();
 }
 
@@ -210,22 +224,30 @@ void CCommPort::WritePending()
     }
 }
 
-void CCommPort::Gather(platform::SteadyTime until)
+bool CCommPort::Pause(std::chrono::steady_clock::time_point until)
 {
     std::unique_lock lock(m_mutex);
-    while (!m_shutdown && m_writes.empty()) {
-        const auto left = until - m_clock.Now();
-        if (left <= platform::SteadyTime::duration::zero())
-            return;
-        m_wake.wait_for(lock, left);
-    }
+    return !m_wake.wait_until(lock, until, [this] { return m_shutdown || !m_writes.empty(); });
 }
 
 void CCommPort::CommThread()
 {
+    // a quiet line is waited on without a deadline; the hour only bounds the wait's arithmetic
+    constexpr platform::Millis kQuiet{3'600'000};
+    using Steady = std::chrono::steady_clock;
     std::vector<std::uint8_t> buffer(4096);
     bool readable = true;
-    platform::WallTime previousRead = m_clock.WallNow();
+    LineTimer timer(m_characterTime, m_clock.WallNow());
+    // The reads not handed over yet, and when the first of them was made.
+    std::vector<std::uint8_t> batch;
+    std::vector<ReadStamp> reads;
+    Steady::time_point batchFrom{}, lastRead = Steady::now();
+    const auto handOver = [&] {
+        if (!reads.empty() && m_owner)
+            m_owner->OnPortBytes(batch, reads, m_portNumber);
+        batch.clear();
+        reads.clear();
+    };
     for (;;) {
         // Queued commands go out before a shutdown is honoured, so a Stop queued at close leaves.
         WritePending();
@@ -238,8 +260,19 @@ void CCommPort::CommThread()
                 continue;
             }
         }
+        platform::Millis wait{0};
+        if (timer.LineBusy()) {
+            if (!Pause(lastRead + timer.Pause()))
+                continue;
+        } else if (reads.empty()) {
+            wait = kQuiet;
+        } else {
+            // a quiet line ends the wait when the batch is due
+            wait = std::max(platform::Millis{0},
+                            std::chrono::ceil<platform::Millis>(batchFrom + kHandOver - Steady::now()));
+        }
         errno = 0;
-        long n = m_port.Read(buffer, kReadDeadline);
+        long n = m_port.Read(buffer, wait);
         std::size_t count = 0;
         // A full buffer leaves bytes queued: they came before this read ended, so they belong to it.
         while (n > 0 && (count += static_cast<std::size_t>(n)) == buffer.size()) {
@@ -247,22 +280,25 @@ void CCommPort::CommThread()
             n = m_port.Read(std::span<std::uint8_t>(buffer).subspan(count), platform::Millis{0});
         }
         const int error = errno;
-        const platform::WallTime readAt = m_clock.WallNow();
-        const platform::SteadyTime gatherFrom = m_clock.Now();
-        if (count > 0 && m_owner)
-            m_owner->OnPortBytes(std::span<const std::uint8_t>(buffer.data(), count),
-                                 ReadStamp{readAt, previousRead, m_characterTime, count}, m_portNumber);
-        previousRead = readAt;
+        const ReadStamp stamp = timer.OnRead(count, m_clock.WallNow());
+        lastRead = Steady::now();
+        if (count > 0) {
+            if (reads.empty())
+                batchFrom = lastRead;
+            batch.insert(batch.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
+            reads.push_back(stamp);
+        }
+        if (n < 0 || lastRead - batchFrom >= kHandOver)
+            handOver();
         if (n < 0) {
             if (!m_lineLost.exchange(true) && m_owner)
                 m_owner->OnPortError(ErrorText("ReadFile()", FailureReason(m_port.Descriptor(), error), m_portNumber),
                                      m_portNumber);
             // The line is gone: no more reads, but stay for the close.
             readable = false;
-        } else if (count > 0) {
-            Gather(gatherFrom + kGatherTime);
         }
     }
+    handOver();
     m_alive = false;
 }
 

@@ -45,6 +45,15 @@ void CFrameCapture::OnBytes(std::span<const std::uint8_t> bytes, const ReadStamp
             OnFrame(stamp.ByteTime(i));
 }
 
+void CFrameCapture::OnBytes(std::span<const std::uint8_t> bytes, std::span<const ReadStamp> reads)
+{
+    for (const ReadStamp& stamp : reads) {
+        const std::size_t count = std::min(stamp.count, bytes.size());
+        OnBytes(bytes.first(count), stamp);
+        bytes = bytes.subspan(count);
+    }
+}
+
 void CFrameCapture::OnByte(std::uint8_t byte, int /*portNumber*/)
 {
     if (Step(byte))

@@ -39,6 +39,8 @@ public:
     void OnBytes(std::span<const std::uint8_t> bytes);
     // The bytes of one read of the port; a frame's time is when its last byte came off the line.
     void OnBytes(std::span<const std::uint8_t> bytes, const ReadStamp& stamp);
+    // A batch of reads: each stamp times the next stamp.count bytes.
+    void OnBytes(std::span<const std::uint8_t> bytes, std::span<const ReadStamp> reads);
     // Queues the start (true) or stop command on the port.
     bool SendMonitorCommand(bool start);
     void Reset() { m_assembler.Reset(); }

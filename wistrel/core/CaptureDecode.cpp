@@ -18,9 +18,10 @@ public:
         ++m_count;
         if (!m_rows)
             return;
-        std::string line;
-        for (const auto& column : columns)
-            line += (line.empty() ? "" : "\t") + column;
+        // A capture does not say when its frames came: the time they are decoded is no answer.
+        std::string line = columns[0] + "\t";
+        for (std::size_t column = 2; column < columns.size(); ++column)
+            line += "\t" + columns[column];
         m_list.push_back(line);
     }
     int RowCount() const override { return m_count; }
@@ -40,11 +41,10 @@ private:
 
 } // namespace
 
-CaptureSummary DecodeCapture(std::span<const std::uint8_t> capture, bool rows, std::ostream& out,
-                             platform::Clock& clock)
+CaptureSummary DecodeCapture(std::span<const std::uint8_t> capture, bool rows, std::ostream& out)
 {
     StreamOutput output(rows, out);
-    CFrameCapture decoder(clock);
+    CFrameCapture decoder;
     decoder.SetOutput(&output);
     decoder.OnBytes(capture);
     if (rows)
@@ -86,8 +86,10 @@ int RunDecode(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const AssemblerCounters& counters = summary.counters;
     err << "wistrel-decode: " << counters.frames << " frames, " << counters.syncRejects << " sync rejects, "
         << counters.lengthRejects << " length rejects\n";
+    if (counters.frames == 0)
+        err << "wistrel-decode: " << path << " holds no frame: it is no capture of the monitor stream\n";
     if (summary.cutEnvelopeBytes == 0)
-        return 0;
+        return counters.frames == 0 ? 1 : 0;
     err << "wistrel-decode: the last frame is incomplete: the capture ends ";
     if (summary.cutFrameLength > 0)
         err << "after " << summary.cutEnvelopeBytes - kEnvelopeHeader << " of its " << summary.cutFrameLength

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Clock.h"
 #include "wistrel/core/FrameAssembler.h"
 
 namespace wistrel {
@@ -21,13 +20,13 @@ struct CaptureSummary {
 
 // What wistrel-decode does with a captured monitor stream (envelopes 16 64 05 16, sequence,
 // length, frame): the view text to `out`, then with `rows` the frame list, newest first, one
-// tab-separated line per frame.
-CaptureSummary DecodeCapture(std::span<const std::uint8_t> capture, bool rows, std::ostream& out,
-                             platform::Clock& clock = platform::SystemClock::Instance());
+// tab-separated line per frame, its time left empty.
+CaptureSummary DecodeCapture(std::span<const std::uint8_t> capture, bool rows, std::ostream& out);
 
 // wistrel-decode with its arguments (without the program name): the decoded text to `out`, the
-// counts and any fault to `err`. Returns the exit status: 0 decoded whole, 1 a capture that cannot
-// be read or ends inside an envelope (its last frame incomplete), 2 wrong arguments.
+// counts and any fault to `err`. Returns the exit status: 0 decoded whole, 1 a file that cannot
+// be read, holds no frame or ends inside an envelope (its last frame incomplete), 2 wrong
+// arguments.
 int RunDecode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace wistrel

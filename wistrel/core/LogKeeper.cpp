@@ -115,17 +115,26 @@ int LogKeeper::CleanupIfDue(const std::string& folder, platform::WallTime now)
     return deleted;
 }
 
-AppendOutcome MonitorText::Append(std::string_view text, const LogSettings& settings, platform::WallTime now)
+AppendOutcome MonitorText::Append(std::string_view text, LogSettings& settings, platform::WallTime now)
 {
     AppendOutcome outcome;
     if (m_text.size() > static_cast<std::size_t>(settings.maxBufferKB) * 1000) {
-        outcome.cleared = true;
         if (settings.autoSave) {
             outcome.saveError = m_keeper.Save(settings.folder, m_text, now, &outcome.savedPath);
+            // one failure stops the saves: a full disk would fail every one of them
+            if (outcome.saveError) {
+                settings.autoSave = false;
+                m_unsaved = true;
+            } else {
+                outcome.cleared = true;
+                Clear();
+                outcome.filesDeleted = m_keeper.CleanupIfDue(settings.folder, now);
+            }
+        } else if (!m_unsaved || m_text.size() > kLongestUnsavedText) {
+            outcome.cleared = true;
+            outcome.droppedUnsaved = m_unsaved;
+            Clear();
         }
-        Clear();
-        if (settings.autoSave)
-            outcome.filesDeleted = m_keeper.CleanupIfDue(settings.folder, now);
     }
     const std::size_t from = m_text.size();
     m_text.append(text);
@@ -135,6 +144,7 @@ AppendOutcome MonitorText::Append(std::string_view text, const LogSettings& sett
 
 void MonitorText::Clear()
 {
+    m_unsaved = false;
     m_text.clear();
     m_lineStarts.assign(1, 0);
     ++m_generation;
@@ -142,6 +152,7 @@ void MonitorText::Clear()
 
 void MonitorText::Set(std::string text)
 {
+    m_unsaved = false;
     m_text = std::move(text);
     m_lineStarts.assign(1, 0);
     ++m_generation;

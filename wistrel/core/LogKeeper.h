@@ -40,20 +40,29 @@ private:
     platform::WallTime m_lastCleanup{};
 };
 
+// How long the text that a failed save left in the view may grow before it is cleared all the
+// same: as much as the view opens from a file.
+inline constexpr std::size_t kLongestUnsavedText = 64u << 20;
+
 struct AppendOutcome {
     bool cleared = false;        // the text was cleared before this append
     std::string savedPath;       // the log written then, if any
+    // The save failed: auto-save is off now, and the text stays.
     platform::FileError saveError;
+    // The text a failed save left passed kLongestUnsavedText and was cleared unsaved.
+    bool droppedUnsaved = false;
     int filesDeleted = 0;
 };
 
 // The view's text and its buffer rule: when the text is longer than the buffer size at an
 // append, it is saved (with auto-save on) and cleared first, so the view may pass the size by
-// one append. The text is also kept as lines (split at "\n"), so a view can draw the lines it
-// shows without going over the whole text.
+// one append. A save that fails turns auto-save off and keeps the text: it is not cleared until
+// a save succeeds (auto-save turned on again), the text is cleared or replaced, or it passes
+// kLongestUnsavedText. The text is also kept as lines (split at "\n"), so a view can draw the
+// lines it shows without going over the whole text.
 class MonitorText {
 public:
-    AppendOutcome Append(std::string_view text, const LogSettings& settings, platform::WallTime now);
+    AppendOutcome Append(std::string_view text, LogSettings& settings, platform::WallTime now);
     void Clear();
     // Loaded from a file or set whole (the framework's document commands).
     void Set(std::string text);
@@ -74,6 +83,7 @@ private:
     void IndexFrom(std::size_t offset);
 
     std::string m_text;
+    bool m_unsaved = false; // a save of this text failed
     std::vector<std::size_t> m_lineStarts{0};
     unsigned m_generation = 0;
     LogKeeper m_keeper;

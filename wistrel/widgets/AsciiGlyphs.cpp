@@ -30,7 +30,7 @@ bool AsciiGlyphs::IsPlain(std::string_view text)
 
 bool AsciiGlyphs::Add(Run& run, QPointF origin, std::string_view text, qreal right) const
 {
-    if (!m_complete || !IsPlain(text))
+    if (!Draws(text))
         return false;
     qreal x = origin.x();
     for (const char c : text) {

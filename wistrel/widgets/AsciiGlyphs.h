@@ -44,6 +44,8 @@ public:
     // The start of plain `text` that Add draws within `width`.
     std::string_view Fitting(std::string_view text, qreal width) const;
     static bool IsPlain(std::string_view text);
+    // Whether Add and Draw take `text` (plain, and the font has every glyph).
+    bool Draws(std::string_view text) const { return m_complete && IsPlain(text); }
 
 private:
     QRawFont m_raw;

@@ -37,7 +37,8 @@ CFrameList::CFrameList(QWidget* parent) : RowScrollArea(parent)
     m_header->setMinimumSectionSize(8);
     connect(m_header, &QHeaderView::sectionResized, this, [this] {
         UpdateGeometry();
-        viewport()->update();
+        ForgetDrawn(); // the cells stand elsewhere now
+        RefreshSlots();
     });
     UpdateMetrics();
 }
@@ -98,10 +99,7 @@ void CFrameList::InsertAtTop(std::vector<FrameColumns> rows, int limit)
     // numbers however long a capture runs, and the first hundred stay those the monitor keeps
     // the frames of.
     BarFollowsLater();
-    if (added < VisibleRowCount())
-        MoveRows(added);
-    else
-        RepaintOwn(viewport()->rect());
+    MoveRows(added);
 }
 
 void CFrameList::Clear()
@@ -110,7 +108,7 @@ void CFrameList::Clear()
     m_hasCurrent = false;
     SetFirstRow(0);
     SyncScrollBars();
-    RepaintOwn(viewport()->rect());
+    RefreshSlots();
 }
 
 int CFrameList::FirstVisibleRow() const { return FirstRow(); }
@@ -146,7 +144,7 @@ int CFrameList::CurrentRow() const
     return row < m_rows.size() ? static_cast<int>(row) : -1;
 }
 
-void CFrameList::SetCurrentRow(int row)
+void CFrameList::SetCurrentRow(int row, bool bringIntoSight)
 {
     const int old = CurrentRow();
     if (row < 0 || row >= RowCount()) {
@@ -155,20 +153,44 @@ void CFrameList::SetCurrentRow(int row)
         m_hasCurrent = true;
         m_currentSerial = m_newestSerial - static_cast<std::uint64_t>(row);
     }
-    if (old >= 0)
-        RepaintOwn(RowRect(old));
-    if (m_hasCurrent) {
+    if (m_hasCurrent && bringIntoSight)
         ScrollToRow(row);
-        RepaintOwn(RowRect(row));
-    }
+    RefreshSlots();
     if (CurrentRow() != old && m_hasCurrent)
         emit currentRowChanged(row);
 }
 
+RowScrollArea::SlotLook CFrameList::LookOf(int slot) const
+{
+    const int row = FirstVisibleRow() + slot;
+    if (row >= RowCount())
+        return {0, std::string()}; // below the last row: the background alone
+    const int width = viewport()->width();
+    if (row == CurrentRow())
+        return {width, std::nullopt};
+    const FrameColumns& cells = m_rows[static_cast<std::size_t>(row)];
+    // the row's background reaches as far as its texts
+    int right = 0;
+    for (int column = 0; column < kColumnCount; ++column)
+        if (!cells[static_cast<std::size_t>(column)].empty())
+            right = m_header->sectionViewportPosition(column) + m_header->sectionSize(column);
+    // The number and the time differ on every row; the columns from there on may stand as they
+    // are in a slot that shows the same traffic, while those two are drawn again.
+    SlotLook look{std::clamp(right, 0, width), std::string()};
+    for (int column = 0; column < kColumnCount; ++column) {
+        if (column == kFirstRepeatingColumn)
+            look.freshBytes = look.content->size();
+        look.content->append(cells[static_cast<std::size_t>(column)]).push_back('\n');
+    }
+    look.fresh = std::clamp(m_header->sectionViewportPosition(kFirstRepeatingColumn), 0, width);
+    return look;
+}
+
 void CFrameList::paintEvent(QPaintEvent* event)
 {
-    BeginRowPaint(event->region());
+    // Every pixel of the area is painted: what stood there before may be gone.
     QPainter painter(viewport());
+    const QRegion& region = event->region();
     const QRect area = event->rect();
     const int first = FirstVisibleRow();
     const int current = CurrentRow();
@@ -180,39 +202,24 @@ void CFrameList::paintEvent(QPaintEvent* event)
     for (int slot = area.top() / rowHeight; slot <= area.bottom() / rowHeight; ++slot) {
         const int row = first + slot;
         const int top = slot * rowHeight;
-        if (row >= RowCount()) {
-            ClearSlots(painter, slot, area.bottom() / rowHeight); // below the last row
-            break;
-        }
+        const QRect strip(0, top, width, rowHeight);
+        if (!region.intersects(strip))
+            continue;
+        const SlotLook look = LookOf(slot);
+        NoteDrawn(slot, look.right, look.content);
         const bool selected = row == current;
-        const FrameColumns& cells = m_rows[static_cast<std::size_t>(row)];
-        // the row's background as far as its texts reach, or as an earlier row was drawn
-        int right = 0;
-        for (int column = 0; column < kColumnCount; ++column)
-            if (!cells[static_cast<std::size_t>(column)].empty())
-                right = m_header->sectionViewportPosition(column) + m_header->sectionSize(column);
-        right = selected ? width : std::clamp(right, 0, width);
-        // The columns that repeat may stand in the slot as they are (a row of the same traffic
-        // as the one drawn there before): then only the number and the time are drawn again.
-        std::string repeating;
-        for (int column = kFirstRepeatingColumn; column < kColumnCount && !selected; ++column)
-            repeating.append(cells[static_cast<std::size_t>(column)]).push_back('\n');
-        const bool same = !selected && ShowsAlready(slot, repeating);
-        const int numberAndTime = std::max(0, m_header->sectionViewportPosition(kFirstRepeatingColumn));
         // one fill per row (many small ones cost more than the pixels they spare)
-        painter.fillRect(QRect(0, top, same ? numberAndTime : std::max(right, StaleRight(slot)), rowHeight),
-                         selected ? palette().highlight() : palette().base());
-        if (selected)
-            SetDrawn(slot, right);
-        else if (!same)
-            SetDrawn(slot, right, repeating);
-        for (int column = 0; column < (same ? kFirstRepeatingColumn : kColumnCount); ++column) {
+        painter.fillRect(strip, selected ? palette().highlight() : palette().base());
+        if (row >= RowCount())
+            continue;
+        const FrameColumns& cells = m_rows[static_cast<std::size_t>(row)];
+        for (int column = 0; column < kColumnCount; ++column) {
             const int x = m_header->sectionViewportPosition(column);
             const int size = m_header->sectionSize(column);
             const std::string& text = cells[static_cast<std::size_t>(column)];
-            if (x >= width || x + size <= 0 || text.empty())
-                continue;
             const QRect cell(x + kCellPadding, top, size - 2 * kCellPadding, rowHeight);
+            if (x >= width || x + size <= 0 || text.empty() || !region.intersects(cell))
+                continue;
             const QPoint origin(cell.left(), top + m_textTop);
             // the texts that come back row after row are copied from images
             if (!selected && column >= kFirstRepeatingColumn && AsciiGlyphs::IsPlain(text)) {
@@ -224,7 +231,7 @@ void CFrameList::paintEvent(QPaintEvent* event)
             if (m_glyphs.Add(selected ? highlighted : plain, origin, text, cell.right() + 1))
                 continue;
             painter.save();
-            painter.setClipRect(cell);
+            painter.setClipRect(cell, Qt::IntersectClip);
             painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
             painter.drawText(origin, QString::fromStdString(text));
             painter.restore();
@@ -252,8 +259,9 @@ void CFrameList::scrollContentsBy(int dx, int dy)
 void CFrameList::mousePressEvent(QMouseEvent* event)
 {
     const int row = RowAt(event->position().toPoint());
+    // the list does not move under the pointer, not even for a row cut off at the bottom
     if (row >= 0 && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton))
-        SetCurrentRow(row);
+        SetCurrentRow(row, false);
     RowScrollArea::mousePressEvent(event);
 }
 

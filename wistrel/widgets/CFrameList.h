@@ -38,7 +38,8 @@ public:
     void ScrollToRow(int row);
     // The highlighted row (it moves down with its frame as rows come in), -1 for none.
     int CurrentRow() const;
-    void SetCurrentRow(int row);
+    // Highlights `row`; the keys bring it into sight whole, a click takes it where it stands.
+    void SetCurrentRow(int row, bool bringIntoSight = true);
 
 signals:
     // The user chose a row (click or keys).
@@ -48,6 +49,7 @@ signals:
 
 protected:
     int RowTotal() const override { return RowCount(); }
+    SlotLook LookOf(int slot) const override;
     void UpdateHorizontalRange() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

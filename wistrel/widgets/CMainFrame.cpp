@@ -12,7 +12,6 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,7 +27,6 @@
 #include "core/PromptService.h"
 #include "qt/Profile.h"
 #include "qt/ReportPrinter.h"
-#include "qt/WindowFit.h"
 #include "qt/WindowPlacement.h"
 #include "wistrel/widgets/CCommSettingDlg.h"
 #include "wistrel/widgets/CLogBufferSetupDlg.h"
@@ -48,15 +46,22 @@ CMainFrame::CMainFrame(platform::Profile& profile, platform::Clock& clock, QWidg
     m_frameBar = new CMonitorBar(this);
     addDockWidget(Qt::BottomDockWidgetArea, m_frameBar);
     connect(m_frameBar, &CMonitorBar::frameRecalled, this, &CMainFrame::ShowSelectedFrame);
+    connect(m_view, &COrvexView::logSaveFailed, this, &CMainFrame::OnLogSaveFailed);
+    connect(m_view, &COrvexView::unsavedTextDropped, this, &CMainFrame::OnUnsavedTextDropped);
     CreateActions();
     statusBar()->showMessage(QStringLiteral("Ready"));
+    // a pane of its own: menu prompts do not cover it
+    m_autoSaveState = new QLabel(this);
+    m_autoSaveState->setObjectName(QStringLiteral("autoSaveState"));
+    statusBar()->addPermanentWidget(m_autoSaveState);
+    m_autoSaveState->hide();
     m_monitor.SetOutput(this);
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setSingleShot(true);
     connect(m_refreshTimer, &QTimer::timeout, this, &CMainFrame::Refresh);
     m_lastRefresh = m_clock.Now();
     // the program opens maximised; restored, the window fits the screen with its title bar
-    platform::PlaceInAvailableArea(*this, QSize(900, 650));
+    platform::PlaceMainWindow(*this, platform::AtWantedSize(QSize(900, 650)));
 }
 
 CMainFrame::~CMainFrame()
@@ -197,13 +202,13 @@ int CMainFrame::RowCount() const { return m_frameBar->RowCount(); }
 
 // --- bytes from the reader thread ---
 
-void CMainFrame::OnPortBytes(std::span<const std::uint8_t> bytes, const ReadStamp& stamp, int)
+void CMainFrame::OnPortBytes(std::span<const std::uint8_t> bytes, std::span<const ReadStamp> reads, int)
 {
     bool wasEmpty = false;
     {
         std::lock_guard lock(m_receivedMutex);
         wasEmpty = m_received.empty();
-        m_received.push_back({{bytes.begin(), bytes.end()}, stamp});
+        m_received.push_back({{bytes.begin(), bytes.end()}, {reads.begin(), reads.end()}});
     }
     // one wake-up of the GUI thread per batch: it takes whatever has come by then
     if (wasEmpty)
@@ -212,7 +217,7 @@ void CMainFrame::OnPortBytes(std::span<const std::uint8_t> bytes, const ReadStam
 
 void CMainFrame::OnReceived()
 {
-    // The reader's batches come a gather time apart: each shows as it comes, without a second
+    // The reader's batches come a hand-over time apart: each shows as it comes, without a second
     // wake-up for a timer.
     if (m_clock.Now() - m_lastRefresh >= platform::Millis(kRefreshInterval))
         Refresh();
@@ -263,7 +268,7 @@ void CMainFrame::TakeReceived()
         if (reads.empty())
             break;
         for (const Received& read : reads)
-            m_monitor.OnBytes(read.bytes, read.stamp);
+            m_monitor.OnBytes(read.bytes, read.reads);
     }
     m_taking = false;
 }
@@ -287,6 +292,23 @@ void CMainFrame::ShowPortError(const QString& text)
     }
     platform::Prompts().Show(text.toStdString(), platform::PromptIcon::Error, platform::PromptButtons::Ok,
                              "Application Error");
+}
+
+QString CMainFrame::AutoSaveState() const { return m_autoSaveState->text(); }
+
+void CMainFrame::OnLogSaveFailed(const QString& text)
+{
+    m_autoSaveState->setText(QStringLiteral("Auto Buffer Save is off: %1 The view keeps the text.").arg(text));
+    m_autoSaveState->show();
+    platform::Prompts().Notify({text.toStdString(), {}, platform::PromptIcon::Error, platform::PromptButtons::Ok});
+}
+
+void CMainFrame::OnUnsavedTextDropped()
+{
+    m_autoSaveState->setText(QStringLiteral("Auto Buffer Save is off: the text that could not be saved grew past "
+                                            "%1 MB and was cleared.")
+                                 .arg(kLongestUnsavedText >> 20));
+    m_autoSaveState->show();
 }
 
 // --- commands ---
@@ -348,6 +370,10 @@ void CMainFrame::OnBufferSetup()
     m_settings.autoSave = dialog.AutoSave();
     m_settings.folder = m_settings.autoSave ? dialog.Folder().toStdString() : std::string("C:");
     m_settings.maxBufferKB = static_cast<int>(dialog.BufferSize());
+    if (m_settings.autoSave) {
+        m_autoSaveState->clear();
+        m_autoSaveState->hide();
+    }
 }
 
 void CMainFrame::OnBufferClear()
@@ -439,13 +465,8 @@ void CMainFrame::OnPrint()
 
 void CMainFrame::OnPrintPreview()
 {
-    QPrintPreviewDialog dialog(&Printer(), this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
-        QPainter painter(printer);
-        m_view->PrintOn(painter, *printer);
-    });
-    platform::FitToolbarWindow(&dialog);
-    dialog.exec();
+    platform::ReportPrinter::Preview(this, Printer(),
+                                     [this](QPainter& painter, QPrinter& printer) { m_view->PrintOn(painter, printer); });
 }
 
 void CMainFrame::OnPrintSetup()

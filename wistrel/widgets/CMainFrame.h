@@ -11,6 +11,7 @@
 #include "wistrel/widgets/CSelectedFrameDlg.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPrinter;
 class QTimer;
@@ -44,6 +45,8 @@ public:
     CSelectedFrameDlg* SelectedFrameDialog() const { return m_selectedFrame.data(); }
     const QString& SettingText() const { return m_settingText; }
     bool IsPortOpen() const { return m_portOpen; }
+    // Why auto-save stopped, as the status bar shows it; empty while it has not.
+    QString AutoSaveState() const;
     // Bytes the reader thread handed over that the GUI thread has not taken yet.
     std::size_t PendingBytes();
     // Decodes what the reader handed over and shows it in the view and the list now.
@@ -81,7 +84,7 @@ public:
     void ShowSelectedFrame(int row, const QString& time);
 
     // CommPortOwner: from the reader thread (or any thread).
-    void OnPortBytes(std::span<const std::uint8_t> bytes, const ReadStamp& stamp, int portNumber) override;
+    void OnPortBytes(std::span<const std::uint8_t> bytes, std::span<const ReadStamp> reads, int portNumber) override;
     void OnPortError(const std::string& text, int portNumber) override;
 
 protected:
@@ -99,6 +102,10 @@ private:
     // A refresh within kRefreshInterval of the last one.
     void ScheduleRefresh();
     void ShowPortError(const QString& text);
+    // A log save failed: one box that leaves the window's commands open, and the reason in the
+    // status bar until auto-save is turned on again.
+    void OnLogSaveFailed(const QString& text);
+    void OnUnsavedTextDropped();
     void CreateActions();
     void UpdateCommandStates();
     bool SaveTo(const QString& path);
@@ -113,6 +120,7 @@ private:
     COrvexView* m_view;
     CMonitorBar* m_frameBar;
     QToolBar* m_toolBar = nullptr;
+    QLabel* m_autoSaveState = nullptr;
     QString m_settingText = QStringLiteral("이전 설정 없음");
     bool m_portOpen = false;
     bool m_closed = false; // errors of the port still on their way are not shown any more
@@ -125,10 +133,10 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QAction* m_stopAction = nullptr;
 
-    // The reads the reader thread handed over, not yet assembled.
+    // The batches the reader thread handed over, not yet assembled.
     struct Received {
         std::vector<std::uint8_t> bytes;
-        ReadStamp stamp;
+        std::vector<ReadStamp> reads;
     };
     std::mutex m_receivedMutex;
     std::vector<Received> m_received;

@@ -36,13 +36,15 @@ void CMonitorBar::RecallRow(int row)
     // Rows not shown yet go in above the one asked for, which moves down by as many.
     const int coming = static_cast<int>(std::min<std::size_t>(m_unshown.size(), kMaxRows));
     Flush();
-    if (row >= 0)
+    const bool clicked = row >= 0;
+    if (clicked)
         row += coming;
     else
         row = m_list->CurrentRow();
     if (row >= 0 && row < RowCount()) {
         m_selectedRow = row;
-        m_list->SetCurrentRow(row);
+        // the row clicked is taken where it stands: the list does not move under the pointer
+        m_list->SetCurrentRow(row, !clicked);
     }
     // the history holds texts for the first 100 rows only
     if (m_selectedRow < kHistorySize && RowCount() > 0 && m_selectedRow < RowCount())

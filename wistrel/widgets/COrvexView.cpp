@@ -11,8 +11,8 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
-#include "core/PromptService.h"
 #include "wistrel/widgets/AsciiGlyphs.h"
 
 namespace wistrel {
@@ -23,7 +23,7 @@ constexpr int kMargin = 4;
 
 } // namespace
 
-COrvexView::COrvexView(const LogSettings& settings, platform::Clock& clock, QWidget* parent)
+COrvexView::COrvexView(LogSettings& settings, platform::Clock& clock, QWidget* parent)
     : RowScrollArea(parent), m_settings(settings), m_clock(clock)
 {
     setObjectName(QStringLiteral("view"));
@@ -56,7 +56,9 @@ void COrvexView::AppendText(const std::string& text)
 {
     const AppendOutcome outcome = m_text.Append(text, m_settings, m_clock.WallNow());
     if (outcome.saveError)
-        platform::Prompts().Show(FileErrorText(outcome.saveError), platform::PromptIcon::Error);
+        emit logSaveFailed(QString::fromStdString(FileErrorText(outcome.saveError)));
+    if (outcome.droppedUnsaved)
+        emit unsavedTextDropped();
 }
 
 QString COrvexView::LineText(int line) const
@@ -98,7 +100,6 @@ void COrvexView::Flush()
     const bool replaced = m_text.Generation() != m_shownGeneration;
     if (!replaced && lines == m_shownLines && lastLength == m_shownLastLength)
         return;
-    const int oldLast = m_shownLines - 1;
     if (replaced) {
         m_widestLine = 0;
         m_measuredLines = 0;
@@ -113,20 +114,17 @@ void COrvexView::Flush()
     m_shownLines = lines;
     m_shownLastLength = lastLength;
 
-    // Lines already on screen move up by pixels; only the lines from the old last one on are
-    // drawn. The bars follow a little later: redrawing them costs more than the text.
+    // A text that grew moves up to show its end; a text replaced starts again at the top, over
+    // rows it has nothing in common with. The bars follow a little later: redrawing them costs
+    // more than the text.
     if (replaced)
-        SetFirstRow(0);
-    ScrollRowsTo(std::max(0, lines - VisibleLines()));
+        SetFirstRow(std::max(0, lines - VisibleLines()));
+    else
+        ScrollRowsTo(std::max(0, lines - VisibleLines()));
     BarFollowsLater();
     UpdateHorizontalRange();
-    if (replaced) {
-        RepaintOwn(viewport()->rect());
-        return;
-    }
-    const int row = std::max(0, oldLast - FirstRow());
-    if (row <= VisibleLines())
-        RepaintOwn(QRect(0, row * RowHeight(), viewport()->width(), viewport()->height() - row * RowHeight()));
+    if (replaced)
+        RefreshSlots();
 }
 
 void COrvexView::ClearText()
@@ -169,7 +167,7 @@ void COrvexView::SetSelection(Place anchor, Place caret)
 {
     m_anchor = anchor;
     m_caret = caret;
-    RepaintOwn(viewport()->rect());
+    RefreshSlots();
 }
 
 void COrvexView::SelectAll()
@@ -265,22 +263,57 @@ COrvexView::Place COrvexView::PlaceAt(QPoint point) const
 
 int COrvexView::DrawPlainLine(QPainter& painter, QPoint topLeft, std::string_view bytes)
 {
-    while (!bytes.empty() && bytes.back() == '\r')
-        bytes.remove_suffix(1);
     if (bytes.empty())
         return 0; // the background is all there is
     return m_lineImages.Draw(painter, topLeft, bytes, m_glyphs, palette(), RowHeight(), m_ascent, m_charWidth);
 }
 
+std::optional<std::string_view> COrvexView::SlotBytes(int slot) const
+{
+    const bool current = m_text.Generation() == m_shownGeneration;
+    const int lines = current ? m_shownLines : static_cast<int>(m_text.LineCount());
+    const int line = FirstVisibleLine() + slot;
+    if (line >= lines)
+        return std::nullopt;
+    std::string_view bytes = m_text.Line(static_cast<std::size_t>(line));
+    if (current && line == m_shownLines - 1)
+        bytes = bytes.substr(0, m_shownLastLength);
+    while (!bytes.empty() && bytes.back() == '\r')
+        bytes.remove_suffix(1);
+    return bytes;
+}
+
+bool COrvexView::IsSelected(int line) const
+{
+    const Place from = std::min(m_anchor, m_caret), to = std::max(m_anchor, m_caret);
+    return from != to && line >= from.line && line <= to.line;
+}
+
+RowScrollArea::SlotLook COrvexView::LookOf(int slot) const
+{
+    const std::optional<std::string_view> bytes = SlotBytes(slot);
+    if (!bytes)
+        return {0, std::string()}; // below the last line: the background alone
+    if (IsSelected(FirstVisibleLine() + slot))
+        return {viewport()->width(), std::nullopt};
+    const int left = kMargin - horizontalScrollBar()->value();
+    if (bytes->empty())
+        return {0, std::string()};
+    if (m_glyphs.Draws(*bytes)) // as DrawPlainLine covers it
+        return {std::max(0, left + static_cast<int>(std::ceil(m_glyphs.Advance(*bytes))) + m_charWidth),
+                std::string(*bytes)};
+    // other text reaches as far as its glyphs do
+    return {viewport()->width(), std::string(*bytes)};
+}
+
 void COrvexView::paintEvent(QPaintEvent* event)
 {
-    BeginRowPaint(event->region());
+    // Every pixel of the area is painted: what stood there before may be gone.
     QPainter painter(viewport());
+    const QRegion& region = event->region();
     const QRect area = event->rect();
     const int width = viewport()->width();
     const QBrush base = palette().base();
-    const bool current = m_text.Generation() == m_shownGeneration;
-    const int lines = current ? m_shownLines : static_cast<int>(m_text.LineCount());
     const int first = FirstVisibleLine();
     const int left = kMargin - horizontalScrollBar()->value();
     const Place from = std::min(m_anchor, m_caret), to = std::max(m_anchor, m_caret);
@@ -288,34 +321,30 @@ void COrvexView::paintEvent(QPaintEvent* event)
     painter.setPen(palette().color(QPalette::Text));
     const int lineHeight = RowHeight();
     for (int row = area.top() / lineHeight; row <= area.bottom() / lineHeight; ++row) {
-        const int line = first + row;
         const int top = row * lineHeight;
-        if (line >= lines) {
-            ClearSlots(painter, row, area.bottom() / lineHeight); // below the last line
-            break;
-        }
-        const bool selected = from != to && line >= from.line && line <= to.line;
-        if (!selected) {
-            std::string_view bytes = m_text.Line(static_cast<std::size_t>(line));
-            if (current && line == m_shownLines - 1)
-                bytes = bytes.substr(0, m_shownLastLength);
-            // a line already there as it is (repeated traffic) is left alone
-            if (ShowsAlready(row, bytes))
-                continue;
-            const int covered = DrawPlainLine(painter, QPoint(left, top), bytes);
+        const QRect strip(0, top, width, lineHeight);
+        if (!region.intersects(strip))
+            continue;
+        const int line = first + row;
+        const std::optional<std::string_view> bytes = SlotBytes(row);
+        const bool selected = bytes && IsSelected(line);
+        if (bytes && !selected) {
+            const int covered = DrawPlainLine(painter, QPoint(left, top), *bytes);
             if (covered >= 0) {
                 if (left > 0)
                     painter.fillRect(QRect(0, top, left, lineHeight), base);
-                // right of the line, only what an earlier line left there
-                const int right = std::max(0, left + covered);
-                if (const int stale = StaleRight(row); right < stale)
-                    painter.fillRect(QRect(right, top, stale - right, lineHeight), base);
-                SetDrawn(row, right, bytes);
+                const int right = covered > 0 ? std::max(0, left + covered) : 0;
+                painter.fillRect(QRect(right, top, width - right, lineHeight), base);
+                NoteDrawn(row, right, *bytes);
                 continue;
             }
         }
-        painter.fillRect(QRect(0, top, width, lineHeight), base);
-        SetDrawn(row, width);
+        painter.fillRect(strip, base);
+        if (!bytes) {
+            NoteDrawn(row, 0, std::string_view());
+            continue;
+        }
+        NoteDrawn(row, width, selected ? std::nullopt : bytes);
         const QString text = LineText(line);
         painter.drawText(QPoint(left, top + m_ascent), text);
         if (!selected)
@@ -328,7 +357,7 @@ void COrvexView::paintEvent(QPaintEvent* event)
         const QRect band(x1, top, x2 - x1, lineHeight);
         painter.fillRect(band, palette().highlight());
         painter.save();
-        painter.setClipRect(band);
+        painter.setClipRect(band, Qt::IntersectClip);
         painter.setPen(palette().color(QPalette::HighlightedText));
         painter.drawText(QPoint(left, top + m_ascent), text);
         painter.restore();
@@ -341,8 +370,8 @@ void COrvexView::resizeEvent(QResizeEvent* event)
     const int visible = VisibleLines(), first = FirstRow();
     const bool atEnd = first >= m_shownLines - visible - 1;
     SetFirstRow(std::clamp(atEnd ? m_shownLines - visible : first, 0, std::max(0, m_shownLines - visible)));
-    viewport()->update();
     SyncScrollBars();
+    RefreshSlots();
 }
 
 void COrvexView::mousePressEvent(QMouseEvent* event)

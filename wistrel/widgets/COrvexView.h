@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,10 +20,11 @@ namespace wistrel {
 class COrvexView : public RowScrollArea {
     Q_OBJECT
 public:
-    COrvexView(const LogSettings& settings, platform::Clock& clock, QWidget* parent = nullptr);
+    COrvexView(LogSettings& settings, platform::Clock& clock, QWidget* parent = nullptr);
 
     // Adds text at the end; a buffer found longer than its size is saved (auto-save) and cleared
-    // first. The widget shows appended text at the next Flush.
+    // first. A save that fails turns auto-save off and keeps the text (MonitorText). The widget
+    // shows appended text at the next Flush.
     void AppendText(const std::string& text);
     // Shows what was appended since the last Flush, scrolled to the end.
     void Flush();
@@ -47,8 +49,15 @@ public:
     // Draws the text on pages with half-inch margins.
     void PrintOn(QPainter& painter, QPrinter& printer) const;
 
+signals:
+    // A log save failed: its "FILE ERROR: ..." text. Auto-save is off now; the text stays.
+    void logSaveFailed(const QString& text);
+    // The text a failed save left grew too long to keep and was cleared.
+    void unsavedTextDropped();
+
 protected:
     int RowTotal() const override { return m_shownLines; }
+    SlotLook LookOf(int slot) const override;
     void UpdateHorizontalRange() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -68,6 +77,9 @@ private:
     };
 
     QString LineText(int line) const;
+    // The bytes of the line shown in slot `slot` (without its "\r"), none below the last line.
+    std::optional<std::string_view> SlotBytes(int slot) const;
+    bool IsSelected(int line) const;
     // A line of plain ASCII, unselected, from the line images: the width it covers, background
     // included; -1 for other text.
     int DrawPlainLine(QPainter& painter, QPoint topLeft, std::string_view bytes);
@@ -78,7 +90,7 @@ private:
     void UpdateMetrics();
     void Copy() const;
 
-    const LogSettings& m_settings;
+    LogSettings& m_settings;
     platform::Clock& m_clock;
     MonitorText m_text;
     // What is on screen: the text's generation, its line count and the length of its last line.

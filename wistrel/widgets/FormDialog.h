@@ -2,8 +2,6 @@
 
 class QDialog;
 class QFormLayout;
-class QString;
-class QWidget;
 
 namespace wistrel {
 
@@ -11,8 +9,5 @@ namespace wistrel {
 // dialog's own accept() and reject(). The dialog keeps the size of its contents, and is at least
 // as wide as its caption needs (call after setting the caption).
 void LayOutFormDialog(QDialog& dialog, QFormLayout* form);
-
-// The width a window needs to show `caption` whole beside its icon and title-bar buttons.
-int CaptionWidth(const QWidget& window, const QString& caption);
 
 } // namespace wistrel

@@ -1,7 +1,6 @@
 #include "wistrel/widgets/RowScrollArea.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -134,99 +133,115 @@ void RowScrollArea::ScrollRowsTo(int first)
 {
     const int moved = first - m_first;
     m_first = first;
-    if (std::abs(moved) >= VisibleRowCount())
-        RepaintOwn(viewport()->rect());
-    else if (moved != 0)
-        MoveRows(-moved);
+    MoveRows(-moved);
 }
 
 int RowScrollArea::SlotCount() const { return (viewport()->height() + m_rowHeight - 1) / m_rowHeight; }
 
-void RowScrollArea::ForgetDrawn() { m_drawn.assign(static_cast<std::size_t>(SlotCount()), Drawn{}); }
+void RowScrollArea::ForgetDrawn() { m_drawn.assign(static_cast<std::size_t>(SlotCount()), SlotLook{kUnknown, {}}); }
 
-void RowScrollArea::MoveRows(int rows)
+std::vector<RowScrollArea::SlotLook> RowScrollArea::Looks() const
 {
-    viewport()->scroll(0, rows * m_rowHeight);
-    // What stays in sight moves with the rows; the slots that come into sight still hold what
-    // was drawn there before. A partial last slot brings only part of a row along.
-    const int count = SlotCount();
-    if (static_cast<int>(m_drawn.size()) != count)
-        ForgetDrawn();
-    std::vector<Drawn> before = m_drawn;
-    const bool partial = viewport()->height() % m_rowHeight != 0;
-    for (int slot = 0; slot < count; ++slot) {
-        const int from = slot - rows;
-        if (from < 0 || from >= count)
-            continue;
-        Drawn& drawn = m_drawn[static_cast<std::size_t>(slot)];
-        if (rows < 0 && partial && from == count - 1) {
-            drawn.right = std::max(before[static_cast<std::size_t>(from)].right, drawn.right);
-            drawn.content.reset();
-        } else {
-            drawn = std::move(before[static_cast<std::size_t>(from)]);
-        }
+    std::vector<SlotLook> looks(static_cast<std::size_t>(SlotCount()));
+    for (std::size_t slot = 0; slot < looks.size(); ++slot)
+        looks[slot] = LookOf(static_cast<int>(slot));
+    return looks;
+}
+
+QRect RowScrollArea::Difference(int slot, const SlotLook& shown, const SlotLook& look) const
+{
+    const int width = viewport()->width();
+    const QRect strip(0, slot * m_rowHeight, width, m_rowHeight);
+    if (shown.right == look.right && shown.content && look.content) {
+        if (*shown.content == *look.content)
+            return {};
+        // the texts that repeat stand as they are: only the fresh part is drawn again
+        if (shown.freshBytes == look.freshBytes && shown.fresh == look.fresh &&
+            std::string_view(*shown.content).substr(shown.freshBytes) ==
+                std::string_view(*look.content).substr(look.freshBytes))
+            return strip & QRect(0, strip.top(), look.fresh, m_rowHeight);
     }
-    const int height = std::min(std::abs(rows) * m_rowHeight, viewport()->height());
-    m_ownRepaint += QRect(0, rows > 0 ? 0 : viewport()->height() - height, viewport()->width(), height);
+    const int right = std::max(look.right, std::min(width, shown.right));
+    return strip & QRect(0, strip.top(), right, m_rowHeight);
 }
 
-void RowScrollArea::RepaintOwn(const QRect& rect)
+void RowScrollArea::Show(const std::vector<SlotLook>& looks)
 {
-    m_ownRepaint += rect;
-    viewport()->update(rect);
+    QRegion repaint;
+    for (std::size_t slot = 0; slot < looks.size(); ++slot) {
+        repaint += Difference(static_cast<int>(slot), m_drawn[slot], looks[slot]);
+        m_drawn[slot] = looks[slot];
+    }
+    if (!repaint.isEmpty())
+        viewport()->update(repaint);
 }
 
-void RowScrollArea::BeginRowPaint(const QRegion& region)
+void RowScrollArea::RefreshSlots()
 {
     if (static_cast<int>(m_drawn.size()) != SlotCount())
         ForgetDrawn();
-    m_paintRegion = region;
-    m_overOwn = region.subtracted(m_ownRepaint).isEmpty();
-    m_ownRepaint = QRegion();
+    Show(Looks());
 }
 
-const RowScrollArea::Drawn* RowScrollArea::OwnSlot(int slot) const
+void RowScrollArea::MoveRows(int rows)
 {
-    return m_overOwn && slot >= 0 && slot < static_cast<int>(m_drawn.size()) ? &m_drawn[static_cast<std::size_t>(slot)]
-                                                                              : nullptr;
+    if (static_cast<int>(m_drawn.size()) != SlotCount())
+        ForgetDrawn();
+    const std::vector<SlotLook> looks = Looks();
+    const int count = SlotCount();
+    const int height = viewport()->height(), width = viewport()->width();
+    const auto area = [](const QRect& rect) { return static_cast<long long>(rect.width()) * rect.height(); };
+    long long inPlace = 0;
+    for (int slot = 0; slot < count; ++slot)
+        inPlace += area(Difference(slot, m_drawn[static_cast<std::size_t>(slot)], looks[static_cast<std::size_t>(slot)]));
+    if (rows == 0 || inPlace == 0 || std::abs(rows) >= VisibleRowCount() || !viewport()->isVisible()) {
+        Show(looks);
+        return;
+    }
+    // What moving the pixels leaves: the slots that come into sight are painted whole (the window
+    // system asks for them); the others show what moved into them.
+    const int exposedTop = rows > 0 ? 0 : height + rows * m_rowHeight;
+    const int exposedBottom = rows > 0 ? rows * m_rowHeight : height;
+    std::vector<SlotLook> moved(static_cast<std::size_t>(count));
+    long long cost = static_cast<long long>(exposedBottom - exposedTop) * width;
+    for (int slot = 0; slot < count; ++slot) {
+        const int top = slot * m_rowHeight, bottom = std::min(height, top + m_rowHeight);
+        const int exposed = std::max(0, std::min(bottom, exposedBottom) - std::max(top, exposedTop));
+        SlotLook& shown = moved[static_cast<std::size_t>(slot)];
+        const SlotLook& look = looks[static_cast<std::size_t>(slot)];
+        const int from = slot - rows;
+        if (exposed == bottom - top) {
+            shown = look;
+            continue;
+        }
+        shown = from >= 0 && from < count ? m_drawn[static_cast<std::size_t>(from)] : SlotLook{kUnknown, {}};
+        // part of the slot comes into sight, or what moved in was only partly in sight
+        const bool partial = exposed > 0 || (from == count - 1 && height % m_rowHeight != 0);
+        if (partial)
+            shown = SlotLook{std::max(shown.right, look.right), {}};
+        cost += area(Difference(slot, shown, look));
+    }
+    // moving costs too: the whole area is copied and goes to the screen again
+    cost += static_cast<long long>(width) * height * 3 / 4;
+    if (cost >= inPlace) {
+        Show(looks);
+        return;
+    }
+    viewport()->scroll(0, rows * m_rowHeight);
+    m_drawn = std::move(moved);
+    Show(looks);
 }
 
-int RowScrollArea::StaleRight(int slot) const
-{
-    const Drawn* drawn = OwnSlot(slot);
-    return drawn ? std::min(viewport()->width(), drawn->right) : viewport()->width();
-}
-
-bool RowScrollArea::ShowsAlready(int slot, std::string_view content) const
-{
-    const Drawn* drawn = OwnSlot(slot);
-    return drawn && drawn->right != kUnknown && drawn->content && *drawn->content == content;
-}
-
-void RowScrollArea::SetDrawn(int slot, int right, std::optional<std::string_view> content)
+void RowScrollArea::NoteDrawn(int slot, int right, std::optional<std::string_view> content)
 {
     if (slot < 0 || slot >= static_cast<int>(m_drawn.size()))
         return;
-    Drawn& drawn = m_drawn[static_cast<std::size_t>(slot)];
-    // Only a paint over this area's own drawing is known to reach the screen whole (a grab paints
-    // elsewhere): any other only widens what a slot may hold.
-    const QRect strip = QRect(0, slot * m_rowHeight, viewport()->width(), m_rowHeight) & viewport()->rect();
-    const bool whole = m_overOwn && (m_paintRegion.rectCount() == 1 ? m_paintRegion.boundingRect().contains(strip)
-                                                                    : QRegion(strip).subtracted(m_paintRegion).isEmpty());
-    drawn.right = whole ? right : std::max(drawn.right, right);
-    if (whole && content)
-        drawn.content.emplace(*content);
-    else
-        drawn.content.reset();
-}
-
-void RowScrollArea::ClearSlots(QPainter& painter, int from, int to)
-{
-    for (int slot = from; slot <= to; ++slot) {
-        if (const int stale = StaleRight(slot); stale > 0)
-            painter.fillRect(QRect(0, slot * m_rowHeight, stale, m_rowHeight), palette().base());
-        SetDrawn(slot, 0);
-    }
+    SlotLook& shown = m_drawn[static_cast<std::size_t>(slot)];
+    // A paint draws what it was asked to; one that draws something else (things changed without
+    // a refresh, or it paints elsewhere, as a grab does) only widens what the slot may show.
+    if (shown.content && content && *shown.content == *content && right <= shown.right)
+        return;
+    shown = SlotLook{std::max(shown.right, right), {}};
 }
 
 void RowScrollArea::resizeEvent(QResizeEvent* event)

@@ -2,10 +2,11 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <span>
 #include <vector>
+
+#include "core/NumberText.h"
 
 namespace ostrel::charts {
 namespace {
@@ -18,19 +19,7 @@ bool ValidItem(int item) { return item >= 0 && item < 4; }
 
 } // namespace
 
-double ReadNumber(std::string_view text)
-{
-    const std::string copy(text);
-    const double value = std::strtod(copy.c_str(), nullptr);
-    return std::isfinite(value) ? value : 0.0;
-}
-
-std::string FormatRange(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
+std::string FormatRange(double value) { return platform::FormatFixed(value, 2); }
 
 int ChartBuilder::AnalogAxes() const
 {
@@ -135,10 +124,17 @@ void ChartBuilder::LabelSubsets(ChartModel& chart, int count) const
         chart.SetTextCell(prop::kSubsetLabel, s, names[static_cast<std::size_t>(s)]);
 }
 
-ChartBuilder::AxisRange ChartBuilder::ReadRange(std::string_view minText, std::string_view maxText)
+std::variant<ChartBuilder::AxisRange, RangeField> ChartBuilder::ReadRange(std::string_view minText,
+                                                                          std::string_view maxText)
 {
-    const double typed = ReadNumber(maxText);
-    return {ReadNumber(minText), typed + 0.1 * typed};
+    constexpr platform::NumberForm kRangeForm{.negative = true, .point = true};
+    const std::optional<double> low = platform::ReadNumber(minText, kRangeForm);
+    if (!low || !std::isfinite(*low))
+        return RangeField::Min;
+    const std::optional<double> typed = platform::ReadNumber(maxText, kRangeForm);
+    if (!typed || !std::isfinite(*typed))
+        return RangeField::Max;
+    return AxisRange{*low, *typed + 0.1 * *typed};
 }
 
 void ChartBuilder::SetAxisRange(ChartModel& chart, int axis, double low, double high)

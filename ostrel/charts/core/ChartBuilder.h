@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "ostrel/charts/core/ChartModel.h"
 #include "ostrel/charts/core/GraphChannels.h"
@@ -18,8 +19,11 @@ struct RangeTexts {
 // digital families, or the load-profile channels without digital points.
 enum class ChannelMode { FaultLegacy = 0, Fault128 = 1, LoadProfile = 2 };
 
-// The leading decimal number of a typed text, 0.0 when there is none (or it is not finite).
-double ReadNumber(std::string_view text);
+// Which Range edit holds a text that is not one number; None when both are (the range applied).
+enum class RangeField { None, Min, Max };
+// What a refused Range text shows, as a refused setting field does.
+inline constexpr std::string_view kWrongRangeText = "Wrong value, retry again!!";
+
 // "%.2f".
 std::string FormatRange(double value);
 
@@ -32,8 +36,9 @@ public:
     // Builds the whole chart on a fresh model: data, appearance, per-axis subsets, the computed
     // range (applied, and returned for the edits) and the given Grid Type item.
     virtual RangeTexts Build(ChartModel& chart, int gridTypeItem) = 0;
-    // APPLY with the two edit texts.
-    virtual void ApplyRange(ChartModel& chart, std::string_view minText, std::string_view maxText) = 0;
+    // APPLY with the two edit texts: each the whole text of one number (a sign and a point
+    // allowed, blanks at its ends aside), else nothing changes and the first refused is told.
+    virtual RangeField ApplyRange(ChartModel& chart, std::string_view minText, std::string_view maxText) = 0;
     // The Min. and Max. texts computed from the chart's data.
     virtual RangeTexts ComputeRange() const = 0;
     // The three combo boxes by item index (0-3); any other index sets nothing. Each refreshes.
@@ -74,7 +79,8 @@ protected:
         double low = 0.0;
         double high = 0.0;
     };
-    static AxisRange ReadRange(std::string_view minText, std::string_view maxText);
+    // The range the two texts give, or the edit whose text is not one finite number.
+    static std::variant<AxisRange, RangeField> ReadRange(std::string_view minText, std::string_view maxText);
     // A fixed range (mode 3) on axis `axis`, which is left the working axis.
     static void SetAxisRange(ChartModel& chart, int axis, double low, double high);
     // A fixed range on the x axis.

@@ -1,11 +1,11 @@
 #include "ostrel/charts/core/ColumnSorter.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <strings.h>
 #include <tuple>
+
+#include "core/NumberText.h"
 
 namespace ostrel::charts {
 namespace {
@@ -42,14 +42,14 @@ int CompareColumnKeys(const std::string& a, const std::string& b, int parameter)
     case SortKind::Integer:
         return sign * Sign(static_cast<long long>(std::atol(a.c_str())) - std::atol(b.c_str()));
     case SortKind::Real: {
-        const double x = std::atof(a.c_str());
-        const double y = std::atof(b.c_str());
+        const double x = platform::ReadLeadingNumber(a);
+        const double y = platform::ReadLeadingNumber(b);
         return sign * (x < y ? -1 : (x > y ? 1 : 0));
     }
     case SortKind::Text:
         return sign * Sign(a.compare(b));
     case SortKind::TextNoCase:
-        return sign * Sign(strcasecmp(a.c_str(), b.c_str()));
+        return sign * Sign(platform::AsciiLower(a).compare(platform::AsciiLower(b)));
     case SortKind::DateTime: {
         const auto x = ParseDateTime(a);
         const auto y = ParseDateTime(b);

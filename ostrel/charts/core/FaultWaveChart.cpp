@@ -214,9 +214,12 @@ RangeTexts FaultWaveChart::Build(ChartModel& chart, int gridTypeItem)
     return FinishBuild(chart, gridTypeItem);
 }
 
-void FaultWaveChart::ApplyRange(ChartModel& chart, std::string_view minText, std::string_view maxText)
+RangeField FaultWaveChart::ApplyRange(ChartModel& chart, std::string_view minText, std::string_view maxText)
 {
-    const AxisRange range = ReadRange(minText, maxText);
+    const auto read = ReadRange(minText, maxText);
+    if (const RangeField* refused = std::get_if<RangeField>(&read))
+        return *refused;
+    const AxisRange range = std::get<AxisRange>(read);
     for (int axis = 0; axis < kMaxAxes; ++axis)
         SetAxisRange(chart, axis, range.low, range.high);
     // The digital traces stand at 1 to 15 on their own axis.
@@ -224,6 +227,7 @@ void FaultWaveChart::ApplyRange(ChartModel& chart, std::string_view minText, std
         SetAxisRange(chart, AnalogAxes(), 0.0, 17.0);
     SetXRange(chart, -10.0, 250.0);
     chart.Refresh();
+    return RangeField::None;
 }
 
 ChannelMode FaultWaveChart::ConfigMode() const

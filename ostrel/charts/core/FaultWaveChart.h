@@ -57,7 +57,7 @@ public:
     const std::array<std::array<float, kWaveSamples>, kDisplaySeries>& Display() const { return m_display; }
 
     RangeTexts Build(ChartModel& chart, int gridTypeItem) override;
-    void ApplyRange(ChartModel& chart, std::string_view minText, std::string_view maxText) override;
+    RangeField ApplyRange(ChartModel& chart, std::string_view minText, std::string_view maxText) override;
     GraphChannelSet& Channels() override { return m_channels; }
     using ChartBuilder::Channels;
     ChannelMode ConfigMode() const override;

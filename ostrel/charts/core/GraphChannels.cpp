@@ -1,18 +1,11 @@
 #include "ostrel/charts/core/GraphChannels.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "core/NumberText.h"
 
 namespace ostrel::charts {
 namespace {
-
-std::string Upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 void ClearNames(GraphAxisChannels& axis)
 {
@@ -25,7 +18,7 @@ void ClearNames(GraphAxisChannels& axis)
 
 void ClearAxis(GraphChannelSet& set, std::string_view name)
 {
-    const std::string upper = Upper(name);
+    const std::string upper = platform::AsciiUpper(name);
     if (upper == "AX1") {
         ClearNames(set.axis1);
     } else if (upper == "AX2") {

@@ -1,8 +1,8 @@
 #include "ostrel/charts/core/GraphConfig.h"
 
 #include <algorithm>
-#include <strings.h>
 
+#include "core/NumberText.h"
 #include "ostrel/charts/core/ColumnSorter.h"
 #include "ostrel/charts/core/FaultWaveChart.h"
 #include "ostrel/charts/core/LoadProfileChart.h"
@@ -10,7 +10,7 @@
 namespace ostrel::charts {
 namespace {
 
-bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool SameText(const std::string& a, const std::string& b) { return platform::AsciiLower(a) == platform::AsciiLower(b); }
 
 bool AllowedDrop(ConfigList from, ConfigList to, bool digital)
 {
@@ -28,7 +28,7 @@ bool AllowedDrop(ConfigList from, ConfigList to, bool digital)
 
 int CompareListText(const std::string& a, const std::string& b)
 {
-    const int folded = strcasecmp(a.c_str(), b.c_str());
+    const int folded = platform::AsciiLower(a).compare(platform::AsciiLower(b));
     if (folded != 0)
         return folded;
     return a.compare(b);

@@ -140,9 +140,12 @@ RangeTexts LoadProfileChart::Build(ChartModel& chart, int gridTypeItem)
     return FinishBuild(chart, gridTypeItem);
 }
 
-void LoadProfileChart::ApplyRange(ChartModel& chart, std::string_view minText, std::string_view maxText)
+RangeField LoadProfileChart::ApplyRange(ChartModel& chart, std::string_view minText, std::string_view maxText)
 {
-    const AxisRange range = ReadRange(minText, maxText);
+    const auto read = ReadRange(minText, maxText);
+    if (const RangeField* refused = std::get_if<RangeField>(&read))
+        return *refused;
+    const AxisRange range = std::get<AxisRange>(read);
     // The working axis as it stands gets the range too, before each analogue axis.
     chart.SetDoubles(prop::kAxisMin, std::span(&range.low, 1));
     chart.SetDoubles(prop::kAxisMax, std::span(&range.high, 1));
@@ -150,6 +153,7 @@ void LoadProfileChart::ApplyRange(ChartModel& chart, std::string_view minText, s
         SetAxisRange(chart, axis, range.low, range.high);
     SetXRange(chart, -10.0, 1034.0);
     chart.Refresh();
+    return RangeField::None;
 }
 
 void LoadProfileChart::PrepareConfig()

@@ -35,7 +35,7 @@ public:
     const LoadProfileSeries& Display() const { return m_display; }
 
     RangeTexts Build(ChartModel& chart, int gridTypeItem) override;
-    void ApplyRange(ChartModel& chart, std::string_view minText, std::string_view maxText) override;
+    RangeField ApplyRange(ChartModel& chart, std::string_view minText, std::string_view maxText) override;
     GraphChannelSet& Channels() override { return m_selection; }
     using ChartBuilder::Channels;
     ChannelMode ConfigMode() const override { return ChannelMode::LoadProfile; }

@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "core/PromptService.h"
 #include "ostrel/charts/core/ChartBuilder.h"
 #include "ostrel/charts/widgets/CChartView.h"
 #include "ostrel/charts/widgets/CGraphConfigDlg.h"
@@ -153,7 +154,15 @@ void CChartDlg::CreateChart()
 
 void CChartDlg::OnApply()
 {
-    m_builder.ApplyRange(m_model, m_edtMin->text().toStdString(), m_edtMax->text().toStdString());
+    const RangeField refused =
+        m_builder.ApplyRange(m_model, m_edtMin->text().toStdString(), m_edtMax->text().toStdString());
+    if (refused != RangeField::None) {
+        platform::Prompts().Show(std::string(kWrongRangeText), platform::PromptIcon::Warning);
+        QLineEdit* edit = refused == RangeField::Min ? m_edtMin : m_edtMax;
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        return;
+    }
     m_view->update();
 }
 

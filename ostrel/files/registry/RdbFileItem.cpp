@@ -1,6 +1,7 @@
 #include "ostrel/files/registry/RdbFileItem.h"
 
 #include "core/FileIo.h"
+#include "core/NumberText.h"
 #include "ostrel/model/DataLayout.h"
 #include "ostrel/model/FirmwareGates.h"
 
@@ -40,13 +41,6 @@ std::optional<std::string> FormatDate(int year, int month, int day)
     std::snprintf(text, sizeof text, "%s, %s %02d, %d", kDayNames[weekday.c_encoding()], kMonthNames[month - 1], day,
                   year);
     return std::string(text);
-}
-
-std::string FormatFixed2(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%0.2f", value);
-    return text;
 }
 
 } // namespace
@@ -240,13 +234,13 @@ std::string RdbFileItem::GetDescription() const
     const std::string unknown = "(Unknown)";
     std::string controlVersion = unknown, controlStatus = unknown, commVersion = unknown, commStatus = unknown;
     if (nVersion != 0) {
-        controlVersion = FormatFixed2(nVersion * 0.01);
+        controlVersion = platform::FormatFixed(nVersion * 0.01, 2);
         controlStatus = FeatureListText(byFeature);
         if (nVersion >= static_cast<std::int32_t>(firmware::kSpecTextIdentity)) {
-            commVersion = FormatFixed2(nCommVersion * 0.1);
+            commVersion = platform::FormatFixed(nCommVersion * 0.1, 2);
             commStatus = FeatureListText(static_cast<std::uint32_t>(nCommType));
         } else {
-            commVersion = FormatFixed2(nCommVersion * 0.01);
+            commVersion = platform::FormatFixed(nCommVersion * 0.01, 2);
             if (nControlType == 5)
                 commStatus = "NONE";
             else if (nCommType == 2)

@@ -1,6 +1,10 @@
 #include "ostrel/link/online/ClassInfo.h"
 
 #include <cctype>
+#include <optional>
+#include <utility>
+
+#include "core/NumberText.h"
 
 #include "ostrel/files/Paths.h"
 
@@ -201,18 +205,18 @@ std::string FormatClassFile(std::span<const ClassRow> rows)
 ClassRow ParseClassFileLine(std::string_view line)
 {
     ClassRow row;
-    if (!line.empty())
-        row.classText = std::string(1, line.back());
     const std::size_t comma = line.find(',');
     if (comma == std::string_view::npos)
         return row;
     row.number = std::string(line.substr(0, comma));
     // whatever follows the comma (the TAB when the program wrote the file) is skipped
     const std::size_t start = comma + 2;
-    if (start < line.size()) {
-        const std::size_t next = line.find(',', start);
-        row.description = std::string(line.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start));
-    }
+    if (start >= line.size())
+        return row;
+    const std::size_t next = line.find(',', start);
+    row.description = std::string(line.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start));
+    if (next != std::string_view::npos)
+        row.classText = std::string(line.substr(line.rfind(',') + 1));
     return row;
 }
 
@@ -233,13 +237,17 @@ ClassFileParse ParseClassFile(std::string_view text)
         pos = next;
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const ClassRow row = ParseClassFileLine(lines[i]);
-        if (row.classText.size() == 1 && row.classText[0] >= '4' && row.classText[0] <= '9') {
-            parse.error = ClassFileError::BadClassDigit;
+        ClassRow row = ParseClassFileLine(lines[i]);
+        // the whole class text is the class: "2 " is 2, "3e0", "0x2" or "1.5" are no class
+        const std::optional<std::int64_t> pointClass = platform::ReadInteger(row.classText, {});
+        if (!pointClass || *pointClass < 0 || *pointClass > 3) {
+            parse.error = ClassFileError::BadClass;
             parse.line = static_cast<int>(i + 1);
+            parse.rows.clear();
             return parse;
         }
-        parse.rows.push_back(row);
+        row.classText = std::to_string(*pointClass);
+        parse.rows.push_back(std::move(row));
     }
     if (lines.size() < kClassPointCount) {
         parse.error = ClassFileError::TooFewLines;
@@ -252,7 +260,7 @@ ClassFileParse ParseClassFile(std::string_view text)
 std::string ClassFileErrorText(const ClassFileParse& parse)
 {
     switch (parse.error) {
-    case ClassFileError::BadClassDigit:
+    case ClassFileError::BadClass:
         return "Wrong class in line " + std::to_string(parse.line) +
                ": a point's class is 0 to 3. The file is not loaded.";
     case ClassFileError::TooFewLines:

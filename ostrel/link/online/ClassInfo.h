@@ -44,7 +44,7 @@ std::string FormatClassFile(std::span<const ClassRow> rows);
 // Why a point-class file was refused.
 enum class ClassFileError {
     None,
-    BadClassDigit, // a line ends in a digit 4-9
+    BadClass,      // a line's class text is not one whole number 0 to 3
     TooFewLines,   // fewer than 124 lines
 };
 
@@ -57,10 +57,13 @@ struct ClassFileParse {
 
 // Splits one line (without its line end): the No text is everything before the first comma, the
 // description runs from the second character after it up to the next comma, the class text is
-// the line's last character. A line without a comma has empty No and description.
+// all that follows the line's last comma, as it stands. A line without a comma has empty No and
+// description, one without a comma after its description no class text.
 ClassRow ParseClassFileLine(std::string_view line);
-// Reads the first 124 lines (CRLF or LF; lines after the 124th are ignored). A file of fewer
-// lines, or one whose line ends in a digit 4-9, is refused with the first such line.
+// Reads the first 124 lines (CRLF or LF; lines after the 124th are ignored). Each line's class
+// text, blanks at its ends aside, must be one whole number 0 to 3 ("2", "2 ", "\t3"), which the
+// row keeps as its one digit. A file of fewer lines, or with a line whose class text is anything
+// else ("", "4", "3e0", "0x2", "1.5"), is refused with the first such line.
 ClassFileParse ParseClassFile(std::string_view text);
 // The message for a refused file, naming the line.
 std::string ClassFileErrorText(const ClassFileParse& parse);

@@ -13,6 +13,7 @@
 #include <QCollator>
 #include <algorithm>
 
+#include "core/NumberText.h"
 #include "core/PromptService.h"
 #include "ostrel/link/online/OnlineHost.h"
 #include "qt/Profile.h"
@@ -245,15 +246,13 @@ void COnlineSettingDlg::OnPortSetting()
 
 void COnlineSettingDlg::accept()
 {
-    bool ok = false;
-    const QString text = m_rtuEdit->text().trimmed();
-    const int value = text.toInt(&ok);
-    if (!ok || value < 0 || value > 65535) {
+    const std::optional<std::int64_t> value = platform::ReadInteger(m_rtuEdit->text().toStdString(), {});
+    if (!value || *value > 65535) {
         platform::Prompts().Show("Please enter an integer between 0 and 65535.", platform::PromptIcon::Warning);
         m_rtuEdit->setFocus();
         m_rtuEdit->selectAll();
         return;
     }
-    m_nRtuAddress = value;
+    m_nRtuAddress = static_cast<int>(*value);
     QDialog::accept();
 }

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "core/NumberText.h"
+
 namespace ostrel::records {
 
 namespace {
@@ -142,8 +144,9 @@ std::vector<ListRow> LoadProfileRows(ByteSpan block)
         for (const std::int16_t current : {r.Ia(), r.Ib(), r.Ic(), r.Ig()})
             row.push_back(Format("%hd", current));
         for (std::size_t w = 7; w <= 14; ++w)
-            row.push_back(Format("%.2f", static_cast<double>(static_cast<std::int16_t>(r.Word(w))) *
-                                             static_cast<double>(kHundredth)));
+            row.push_back(platform::FormatFixed(static_cast<double>(static_cast<std::int16_t>(r.Word(w))) *
+                                                    static_cast<double>(kHundredth),
+                                                2));
         row.push_back(Format("%04X", 0x2000u + r.Year()));
         for (const std::uint8_t part : {r.Month(), r.Day(), r.Hour(), r.Minute(), r.Second()})
             row.push_back(Format("%02X", static_cast<unsigned>(part)));
@@ -163,7 +166,7 @@ ListRow FaultCycleRow(std::size_t index, const FaultCycleSummaryRecord& r)
         target = "Fault Pickup";
     row.push_back(target);
     const double distance = static_cast<double>(r.Distance()) * static_cast<double>(kTenth);
-    row.push_back(distance > 0 ? Format("%3.1f", distance) : std::string(kDash));
+    row.push_back(distance > 0 ? platform::FormatFixed(distance, 1) : std::string(kDash));
     row.push_back(std::to_string(r.ShotCounter()));
     for (const std::uint16_t current : {r.Ia(), r.Ib(), r.Ic(), r.Ig(), r.Is(), r.Iq()})
         row.push_back(std::to_string(current));

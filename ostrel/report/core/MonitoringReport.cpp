@@ -22,11 +22,6 @@ struct Line {
     bool alarmOrOn = false; // 1 prints "ALARM" on a kind-S control, else "ON"
 };
 
-const ValueRule kOffInt = Int(true);
-const ValueRule kOff2 = Scaled(0.01f, "%4.2f", true);
-const ValueRule kScaled2 = Scaled(0.01f, "%4.2f");
-const ValueRule kScaled1 = Scaled(0.1f, "%4.1f");
-const ValueRule kImpedance = Scaled(0.1f, "%.1f");
 ValueRule Days()
 {
     ValueRule rule = OfKind(ValueRule::Kind::Days);
@@ -37,47 +32,47 @@ ValueRule Days()
 const Line kPage1[] = {
     {6, "Demand", -1, {}},
     {8, "Monitoring demand function", 195, Enum(kDemandFunction)},
-    {9, "Select the output relays", 196, kOffInt},
+    {9, "Select the output relays", 196, Setting()},
     {10, "Demand method", 197, Enum(kDemandMethod)},
     {11, "Time interval (m)", 198, Enum(kInterval)},
-    {12, "Current demand pickup - phase (xCT)", 200, kOff2},
-    {13, "Current demand pickup - ground (xCT)", 201, kOff2},
-    {14, "Current demand pickup - NEG (xCT)", 202, kOff2},
+    {12, "Current demand pickup - phase (xCT)", 200, Setting()},
+    {13, "Current demand pickup - ground (xCT)", 201, Setting()},
+    {14, "Current demand pickup - NEG (xCT)", 202, Setting()},
     {16, "Synchro Check", -1, {}},
     {18, "Synchrocheck function", 237, Enum(kAlarm), true},
-    {19, "Select the output relays", 238, kOffInt},
-    {20, "Dead line maximum voltage (xVT)", 239, kOff2},
-    {21, "Live line minimum voltage (xVT)", 241, kOff2},
-    {22, "Maximum voltage difference (xVT)", 243, kOff2},
-    {23, "Maximum angle difference (deg)", 244, Int()},
-    {24, "Maximum frequency difference (Hz)", 245, kScaled2},
+    {19, "Select the output relays", 238, Setting()},
+    {20, "Dead line maximum voltage (xVT)", 239, Setting()},
+    {21, "Live line minimum voltage (xVT)", 241, Setting()},
+    {22, "Maximum voltage difference (xVT)", 243, Setting()},
+    {23, "Maximum angle difference (deg)", 244, Setting()},
+    {24, "Maximum frequency difference (Hz)", 245, Setting()},
     {25, "Synchrocheck phase", 267, Enum(kPhase)},
 };
 
 const Line kPage2[] = {
     {6, "Trip Counter", -1, {}},
     {8, "Monitoring trip counter function", 208, Enum(kAlarm), true},
-    {9, "Select the output relays", 209, kOffInt},
-    {10, "Counter for ALARM", 210, Int()},
-    {11, "Trip counter set when clearing mode", 268, Int()},
+    {9, "Select the output relays", 209, Setting()},
+    {10, "Counter for ALARM", 210, Setting()},
+    {11, "Trip counter set when clearing mode", 268, Setting()},
     {13, "Recloser Wear", -1, {}},
     {15, "Recloser wear monitor function", 231, Enum(kAlarm), true},
-    {16, "Pickup wear level (%)", 232, kScaled1},
+    {16, "Pickup wear level (%)", 232, Setting()},
     {17, "Recloser rated voltage (kV)", 233, Enum(kRatedVolt)},
-    {18, "Interrupt rating (kA)", 234, kScaled1},
-    {19, "Number of operation under Maximum interrupt rating", 275, Int()},
-    {20, "Recloser Wear set - A phase when clearing mode (%)", 269, kScaled2},
-    {21, "Recloser Wear set - B phase when clearing mode (%)", 270, kScaled2},
-    {22, "Recloser Wear set - C phase when clearing mode (%)", 271, kScaled2},
+    {18, "Interrupt rating (kA)", 234, Setting()},
+    {19, "Number of operation under Maximum interrupt rating", 275, Setting()},
+    {20, "Recloser Wear set - A phase when clearing mode (%)", 269, Setting()},
+    {21, "Recloser Wear set - B phase when clearing mode (%)", 270, Setting()},
+    {22, "Recloser Wear set - C phase when clearing mode (%)", 271, Setting()},
     {24, "Battery Test", -1, {}},
     {26, "Self battery test interval", 29, Days()},
     {28, "Fault Locator", -1, {}},
     {30, "Fault Locator", 193, Enum(kOn)},
-    {31, "Length of Feeder (km)", 188, kScaled1},
-    {32, "Real impedance of the feeder positive sequence (ohms)", 189, kImpedance},
-    {33, "Imaginary impedance of the feeder positive sequence (ohms)", 190, kImpedance},
-    {34, "Real impedance of the feeder zero sequence (ohms)", 191, kImpedance},
-    {35, "Imaginary impedance of the feeder zero sequence (ohms)", 192, kImpedance},
+    {31, "Length of Feeder (km)", 188, Setting()},
+    {32, "Real impedance of the feeder positive sequence (ohms)", 189, Setting()},
+    {33, "Imaginary impedance of the feeder positive sequence (ohms)", 190, Setting()},
+    {34, "Real impedance of the feeder zero sequence (ohms)", 191, Setting()},
+    {35, "Imaginary impedance of the feeder zero sequence (ohms)", 192, Setting()},
 };
 
 void DrawPage(ReportCanvas& canvas, const PageMetrics& m, const ReportBanks& banks, std::span<const Line> lines,
@@ -97,6 +92,16 @@ void DrawPage(ReportCanvas& canvas, const PageMetrics& m, const ReportBanks& ban
 }
 
 } // namespace
+
+std::vector<ReportLine> MonitoringReportLines()
+{
+    std::vector<ReportLine> lines;
+    for (std::span<const Line> page : {std::span<const Line>(kPage1), std::span<const Line>(kPage2)})
+        for (const Line& l : page)
+            if (l.word >= 0)
+                lines.push_back({l.label, l.word, l.rule});
+    return lines;
+}
 
 void DrawMonitoringReport(ReportCanvas& canvas, const PageMetrics& m, const ReportBanks& banks,
                           const DateLineSource& dateLine, const ReportCapability& capability)

@@ -22,85 +22,79 @@ constexpr EnumItem kTimeDisplay[] = {{0, "YMD"}, {1, "MDY"}};
 constexpr std::string_view kPorts[] = {"PORT2-232", "PORT3-485", "PORT3-422"};
 constexpr std::string_view kMethods[] = {"DNP3.0", "MODBUS", "60870-5-104"};
 
-struct Line {
-    std::string_view label;
-    int word;
-    ValueRule rule;
-};
-
-const ValueRule kZeroPadded = OfKind(ValueRule::Kind::ZeroPadded);
 const ValueRule kAddress = OfKind(ValueRule::Kind::Address, true);
 const ValueRule kMask = OfKind(ValueRule::Kind::Mask);
-ValueRule IntColonThird()
+// The IEC 60870-5-104 words by the rows their pages and view read them with.
+ValueRule Iec104ColonThird(int word)
 {
-    ValueRule rule = Int();
+    ValueRule rule = Setting(Iec104SettingRow(word));
     rule.colonThird = true;
     return rule;
 }
 
-const Line kUsePort{"Use Port", 248, Named(kPorts)};
+const ReportLine kUsePort{"Use Port", 248, Named(kPorts)};
 
-const Line kDnp3[] = {
+const ReportLine kDnp3[] = {
     {"DNP Line Speed", 0, Enum(kSpeed)},
     {"DNP Line Type (Wire)", 1, Enum(kWire)},
     {"Enable data link layer confirm", 2, Enum(kConfirm)},
-    {"Data link layer retries (Times)", 3, Int()},
-    {"Data link layer timeout (sec)", 4, Int()},
-    {"Application layer retries (Times)", 5, Int()},
-    {"Application link layer timeout (sec)", 6, Int()},
+    {"Data link layer retries (Times)", 3, Setting()},
+    {"Data link layer timeout (sec)", 4, Setting()},
+    {"Application layer retries (Times)", 5, Setting()},
+    {"Application link layer timeout (sec)", 6, Setting()},
     {"Enable unsolicited reporting at power-up", 7, Enum(kEnable)},
-    {"Age of oldest event to transmit on (sec)", 8, Int()},
-    {"Master station address", 9, Int()},
-    {"Select before operate timeout (sec)", 10, kZeroPadded},
-    {"DNP address", 11, kZeroPadded},
-    {"Transmission time delay (sec)", 12, Scaled(0.1f, "%.2f")},
-    {"Transmission interval at multiframe (sec)", 13, Scaled(0.01f, "%.2f")},
-    {"CTS checkout time (sec)", 14, Scaled(0.01f, "%.2f")},
-    {"RTS off time dealy (sec)", 15, Scaled(0.01f, "%.2f")},
-    {"DCD checkout time (sec)", 16, Scaled(0.01f, "%.2f")},
-    {"Value of change event setting 1", 20, Int(true)},
-    {"Value of change event limit current 1 (xCT)", 21, Scaled(0.01f, "%.2f")},
-    {"Value of change event setting 2", 22, Int(true)},
-    {"Value of change event limit current 2 (xVT)", 23, Scaled(0.01f, "%.2f")},
-    {"Value of change event setting 3", 30, Int(true)},
-    {"Value of change event limit current 3", 31, Scaled(0.01f, "%.2f")},
-    {"Time Sync. Request Interval (m)", 32, Int()},
+    {"Age of oldest event to transmit on (sec)", 8, Setting()},
+    {"Master station address", 9, Setting()},
+    {"Select before operate timeout (sec)", 10, Setting()},
+    {"DNP address", 11, Setting()},
+    {"Transmission time delay (sec)", 12, Setting()},
+    {"Transmission interval at multiframe (sec)", 13, Setting()},
+    {"CTS checkout time (sec)", 14, Setting()},
+    {"RTS off time dealy (sec)", 15, Setting()},
+    {"DCD checkout time (sec)", 16, Setting()},
+    {"Value of change event setting 1", 20, Setting()},
+    {"Value of change event limit current 1 (xCT)", 21, Setting()},
+    {"Value of change event setting 2", 22, Setting()},
+    {"Value of change event limit current 2 (xVT)", 23, Setting()},
+    {"Value of change event setting 3", 30, Setting()},
+    {"Value of change event limit current 3", 31, Setting()},
+    {"Time Sync. Request Interval (m)", 32, Setting()},
     {"Enable unsolicited class 1", 17, Enum(kEnable)},
     {"Enable unsolicited class 2", 18, Enum(kEnable)},
     {"Enable unsolicited class 3", 19, Enum(kEnable)},
 };
 
-const Line kModbus[] = {
+const ReportLine kModbus[] = {
     {"Line Speed", 151, Enum(kSpeed)},
     {"Parity Check", 217, Enum(kParity)},
-    {"Data Bit", 215, Int()},
-    {"Stop Bit", 216, Int()},
+    {"Data Bit", 215, Setting()},
+    {"Stop Bit", 216, Setting()},
     {"Modbus Type", 149, Enum(kModbusType)},
-    {"Slave Address", 150, Int()},
+    {"Slave Address", 150, Setting()},
     {"Line Type (Line)", 152, Enum(kModbusLine)},
-    {"TX Delay", 153, Scaled(0.01f, "%.2f")},
+    {"TX Delay", 153, Setting()},
 };
 
-const Line kIec104[] = {
+const ReportLine kIec104[] = {
     {"IP Address", 175, kAddress},
     {"Subnet Mask", 183, kMask},
     {"Gateway Address", 179, kAddress},
-    {"tcp port", 184, IntColonThird()},
-    {"ASDU Common Address", 185, IntColonThird()},
-    {"Cyclic Data Period", 186, IntColonThird()},
+    {"tcp port", 184, Iec104ColonThird(184)},
+    {"ASDU Common Address", 185, Iec104ColonThird(185)},
+    {"Cyclic Data Period", 186, Iec104ColonThird(186)},
 };
 
-const Line kEventRecorder[] = {
+const ReportLine kEventRecorder[] = {
     {"Fault cycle event record", 24, Enum(kOffOn)},
     {"Load profile event record", 26, Enum(kOffOn)},
-    {"Length of prefault in fault cycle", 28, Int()},
+    {"Length of prefault in fault cycle", 28, Setting()},
     {"Load profile save interval", 199, Enum(kInterval)},
 };
 
-const Line kTimeDisplayLine{"Time Display Type", 27, Enum(kTimeDisplay)};
-const Line kRemoteMethod{"Remote Method", 148, Named(kMethods)};
+const ReportLine kTimeDisplayLine{"Time Display Type", 27, Enum(kTimeDisplay)};
+const ReportLine kRemoteMethod{"Remote Method", 148, Named(kMethods)};
 
-void DrawLine(ReportCanvas& canvas, const PageMetrics& m, const ReportBanks& banks, const Line& l, int& line)
+void DrawLine(ReportCanvas& canvas, const PageMetrics& m, const ReportBanks& banks, const ReportLine& l, int& line)
 {
     DrawSettingLine(canvas, m, kRelayColumns, l.label, LineValues(l.rule, banks, l.word), line);
 }
@@ -111,6 +105,18 @@ void Title(ReportCanvas& canvas, const PageMetrics& m, std::string_view title, i
 }
 
 } // namespace
+
+std::vector<ReportLine> RelayReportLines()
+{
+    std::vector<ReportLine> lines{kUsePort};
+    for (std::span<const ReportLine> section : {std::span<const ReportLine>(kDnp3), std::span<const ReportLine>(kModbus),
+                                                std::span<const ReportLine>(kIec104),
+                                                std::span<const ReportLine>(kEventRecorder)})
+        lines.insert(lines.end(), section.begin(), section.end());
+    lines.push_back(kTimeDisplayLine);
+    lines.push_back(kRemoteMethod);
+    return lines;
+}
 
 int RelayReportPageCount(std::uint8_t protocolFlags)
 {
@@ -148,21 +154,21 @@ void DrawRelayReport(ReportCanvas& canvas, const PageMetrics& m, const ReportBan
         Title(canvas, m, SectionTitle("DNP 3.0 Communication ", banks.thirdBank), line);
         if (capability.atLeast440 && banks.primary.size() > 251 && banks.primary[251] == 1)
             DrawLine(canvas, m, banks, kUsePort, line);
-        for (const Line& l : kDnp3)
+        for (const ReportLine& l : kDnp3)
             DrawLine(canvas, m, banks, l, line);
         continuation(line);
     }
     bool more = false;
     if (flags & 0x02) {
         Title(canvas, m, SectionTitle("MODBUS Communication ", banks.thirdBank), line);
-        for (const Line& l : kModbus)
+        for (const ReportLine& l : kModbus)
             DrawLine(canvas, m, banks, l, line);
         more = true;
     }
     if (flags & 0x10) {
         ++line;
         Title(canvas, m, SectionTitle("IEC60870-5-104 Communication ", banks.thirdBank), line);
-        for (const Line& l : kIec104)
+        for (const ReportLine& l : kIec104)
             DrawLine(canvas, m, banks, l, line);
         --line; // no step after its last line
         more = true;
@@ -172,7 +178,7 @@ void DrawRelayReport(ReportCanvas& canvas, const PageMetrics& m, const ReportBan
 
     ++line;
     Title(canvas, m, SectionTitle("Event Recoder Setting Report ", banks.thirdBank), line);
-    for (const Line& l : kEventRecorder)
+    for (const ReportLine& l : kEventRecorder)
         DrawLine(canvas, m, banks, l, line);
     if (banks.thirdBank) {
         ++line;

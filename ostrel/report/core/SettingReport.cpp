@@ -1,7 +1,8 @@
 #include "ostrel/report/core/SettingReport.h"
 
 #include <array>
-#include <cstdio>
+
+#include "core/NumberText.h"
 
 namespace ostrel::report {
 
@@ -17,6 +18,28 @@ constexpr std::array<std::string_view, 57> kCurveNames{
     "2(135)",  "3(140)",  "4(106)",  "5(114)",  "6(136)",   "7(152)",    "8(113)",  "8*(111)",  "9(131)",  "11(141)",
     "13(142)", "14(119)", "15(112)", "16(139)", "17(103)",  "18(151)",   "KG(165)",
 };
+
+// printf's fixed notation "%W.Pf" of `value`, with a point in every desktop language.
+std::string FixedText(double value, std::string_view format)
+{
+    std::size_t at = format.find('%') + 1;
+    const auto number = [&format, &at] {
+        int n = 0;
+        for (; at < format.size() && format[at] >= '0' && format[at] <= '9'; ++at)
+            n = n * 10 + (format[at] - '0');
+        return n;
+    };
+    const int width = number();
+    int decimals = 6;
+    if (at < format.size() && format[at] == '.') {
+        ++at;
+        decimals = number();
+    }
+    std::string text = platform::FormatFixed(value, decimals);
+    if (text.size() < static_cast<std::size_t>(width))
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
+}
 
 } // namespace
 
@@ -51,10 +74,7 @@ std::string IntegerValue(std::uint16_t word) { return std::to_string(word); }
 
 std::string ScaledValue(std::uint16_t word, float factor, const char* format)
 {
-    const double value = static_cast<double>(word) * static_cast<double>(factor);
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+    return FixedText(static_cast<double>(word) * static_cast<double>(factor), format);
 }
 
 std::string OffOr(std::uint16_t word, std::string_view numberText)

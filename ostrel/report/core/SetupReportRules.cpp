@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "ostrel/settings/core/SettingValues.h"
+
 namespace ostrel::report {
 
 namespace {
@@ -29,29 +31,29 @@ std::string MaskText(unsigned index)
     return text;
 }
 
-std::string BareValue(const ValueRule& rule, std::span<const std::uint16_t> bank, int word, bool third)
+std::string BareValue(const ValueRule& rule, std::span<const std::uint16_t> bank, int word)
 {
     const std::uint16_t w = WordAt(bank, word);
     if (rule.offAtZero && w == 0)
         return "OFF";
     using K = ValueRule::Kind;
     switch (rule.kind) {
-    case K::Integer: return IntegerValue(w);
-    case K::Scaled: return ScaledValue(w, rule.factor, third && rule.thirdFormat ? rule.thirdFormat : rule.format);
+    case K::Setting: {
+        const SettingDescriptorTable& rows = BuiltSettingDescriptors();
+        const SettingDescriptor* row = rule.row;
+        if (!row && word >= 0 && static_cast<std::size_t>(word) < rows.size())
+            row = &rows[static_cast<std::size_t>(word)];
+        if (!row)
+            return IntegerValue(w);
+        const std::uint16_t whole = WordAt(bank, rule.pairWord);
+        return FormatValueText(*row, w, rule.pairWord >= 0 ? &whole : nullptr);
+    }
     case K::Enum:
         for (const EnumItem& item : rule.items)
             if (item.value == w)
                 return std::string(item.text);
         return std::string(kFailText);
     case K::Curve: return CurveName(w);
-    case K::UserFactor: {
-        const double value = static_cast<double>(w) + static_cast<double>(WordAt(bank, word + 1)) *
-                                                          static_cast<double>(0.0001f);
-        char text[64];
-        std::snprintf(text, sizeof text, "%9.4f", value);
-        return text;
-    }
-    case K::ZeroPadded: return Format("%05d", w);
     case K::Address: {
         char text[64];
         std::snprintf(text, sizeof text, "%u.%u.%u.%u", unsigned{w}, unsigned{WordAt(bank, word + 1)},
@@ -73,7 +75,7 @@ ValueTexts LineValues(const ValueRule& rule, const ReportBanks& banks, int word)
     texts.primary = withColon(BareValue(rule, banks.primary, word));
     texts.alternate = BareValue(rule, banks.alternate, word);
     if (banks.thirdBank) {
-        std::string third = BareValue(rule, banks.third, word, true);
+        std::string third = BareValue(rule, banks.third, word);
         texts.third = rule.colonThird ? withColon(std::move(third)) : std::move(third);
     }
     return texts;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ostrel/model/SettingDescriptors.h"
 #include "ostrel/report/core/SettingReport.h"
 
 namespace ostrel::report {
@@ -18,32 +19,37 @@ struct EnumItem {
 
 struct ValueRule {
     enum class Kind {
-        Integer,    // "%d"
-        Scaled,     // word x factor in format (third column may have its own format)
+        Setting,    // the word as its setting row shows it on the setup pages and views
         Enum,       // value: text, any other value "FAIL"
         Curve,      // the curve names; an index above 56 the empty text
-        UserFactor, // word + next word x 0.0001, "%9.4f"
-        ZeroPadded, // "%05d"
         Address,    // four words "%d.%d.%d.%d"
         Mask,       // dotted netmask of prefix 32 - index (0 to 24), else "FAIL"
         Name,       // index into names, no ": " in any column; outside the list "FAIL"
         Days,       // "%d day"
     };
-    Kind kind = Kind::Integer;
+    Kind kind = Kind::Setting;
     bool offAtZero = false;
-    float factor = 1.0f;
-    const char* format = "%d";
-    const char* thirdFormat = nullptr;
     std::span<const EnumItem> items{};
     std::span<const std::string_view> names{};
     bool colonThird = false; // the third column takes the primary's ": "
+    // Setting: the row that describes the word whatever the source's table holds (null: the
+    // table's row), and the word that holds the whole part of a split value (-1: none).
+    const SettingDescriptor* row = nullptr;
+    int pairWord = -1;
 };
 
 // Shorthands for the tables.
-constexpr ValueRule Int(bool offAtZero = false) { return {ValueRule::Kind::Integer, offAtZero}; }
-constexpr ValueRule Scaled(float factor, const char* format, bool offAtZero = false, const char* thirdFormat = nullptr)
+constexpr ValueRule Setting(const SettingDescriptor* row = nullptr)
 {
-    return {ValueRule::Kind::Scaled, offAtZero, factor, format, thirdFormat};
+    ValueRule rule{ValueRule::Kind::Setting};
+    rule.row = row;
+    return rule;
+}
+constexpr ValueRule SettingWithWholePart(int pairWord)
+{
+    ValueRule rule{ValueRule::Kind::Setting};
+    rule.pairWord = pairWord;
+    return rule;
 }
 constexpr ValueRule Enum(std::span<const EnumItem> items)
 {
@@ -64,9 +70,16 @@ constexpr ValueRule OfKind(ValueRule::Kind kind, bool colonThird = false)
     return rule;
 }
 
-// The bare text of `word` (and, for Address and UserFactor, the words after it) in one bank;
-// `third` picks the third column's format where the rule has one.
-std::string BareValue(const ValueRule& rule, std::span<const std::uint16_t> bank, int word, bool third = false);
+// One setting line of a report's table: its label, the word it prints and how.
+struct ReportLine {
+    std::string_view label;
+    int word;
+    ValueRule rule;
+};
+
+// The bare text of `word` (and, for Address, the words after it) in one bank. A Setting rule
+// shows the word by its built row: no source's patch changes how a printed number reads.
+std::string BareValue(const ValueRule& rule, std::span<const std::uint16_t> bank, int word);
 // The three texts of a setting line; the third only when the banks carry one.
 ValueTexts LineValues(const ValueRule& rule, const ReportBanks& banks, int word);
 // "255.255.255.0" for index 8: the netmask of prefix length 32 - index.

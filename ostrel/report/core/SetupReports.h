@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ostrel/report/core/Report.h"
 #include "ostrel/report/core/SettingReport.h"
+#include "ostrel/report/core/SetupReportRules.h"
 
 namespace ostrel::report {
 
@@ -35,6 +37,13 @@ void DrawRelayReport(ReportCanvas& canvas, const PageMetrics& m, const ReportBan
                      const DateLineSource& dateLine, const ReportCapability& capability);
 void DrawSystemReport(ReportCanvas& canvas, const PageMetrics& m, const ReportBanks& banks,
                       const DateLineSource& dateLine, const ReportCapability& capability);
+
+// Every setting line of each report in the order printed, those a capability or two-bank data
+// leave out included.
+std::vector<ReportLine> ProtectionReportLines();
+std::vector<ReportLine> MonitoringReportLines();
+std::vector<ReportLine> RelayReportLines();
+std::vector<ReportLine> SystemReportLines();
 
 // The pages each report prints for the given capability.
 int RelayReportPageCount(std::uint8_t protocolFlags);

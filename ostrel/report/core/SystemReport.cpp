@@ -2,6 +2,8 @@
 // the opto inputs and output relays of a kind-S control.
 #include <array>
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 #include "ostrel/report/core/SetupReportRules.h"
 #include "ostrel/report/core/SetupReports.h"
@@ -38,28 +40,22 @@ constexpr EnumItem kOutputs[] = {
     {35, "INPUT08"}};
 constexpr EnumItem kOutputType[] = {{0, "S/R LATCH"}, {1, "PULSE"}, {2, "LATCH"}};
 
-struct Line {
-    std::string_view label;
-    int word;
-    ValueRule rule;
-};
-
-const Line kSystemLines[] = {
-    {"Phase current transformer ratio", 33, Int()},
-    {"Ground current transformer ratio", 34, Int()},
-    {"SEF current transformer ratio", 35, Int()},
+const ReportLine kSystemLines[] = {
+    {"Phase current transformer ratio", 33, Setting()},
+    {"Ground current transformer ratio", 34, Setting()},
+    {"SEF current transformer ratio", 35, Setting()},
     {"Line VT connect type", 36, Enum(kConnect)},
-    {"Line VT secondary nominal volt", 37, Scaled(0.1f, "%4.1f")},
-    {"Line VT Ratio", 38, Scaled(0.1f, "%4.1f")},
+    {"Line VT secondary nominal volt", 37, Setting()},
+    {"Line VT Ratio", 38, Setting()},
     {"Line VL connect type", 39, Enum(kConnect)},
-    {"Line VL secondary nominal volt", 40, Scaled(0.1f, "%4.1f")},
-    {"Line VL Ratio", 41, Scaled(0.1f, "%4.1f")},
-    {"Power line nominal frequency", 42, Scaled(1.0f, "%3.1f")},
+    {"Line VL secondary nominal volt", 40, Setting()},
+    {"Line VL Ratio", 41, Setting()},
+    {"Power line nominal frequency", 42, Setting()},
     {"Power line phase rotation", 43, Enum(kRotation)},
-    {"Display panel sleep time", 44, Int()},
+    {"Display panel sleep time", 44, Setting()},
 };
 
-const Line kLoopLines[] = {
+const ReportLine kLoopLines[] = {
     {"Select recloser type", 218, Enum(kRecloserType)},
     {"Voltage response side to Sec & Mid", 219, Enum(kResponseSide)},
     {"Voltage response side to Tie", 252, Enum(kResponseSide)},
@@ -69,14 +65,14 @@ const Line kLoopLines[] = {
     {"Change alternate setting at Tie point", 253, Enum(kTieChange)},
     {"Select after manual close", 223, Enum(kEnable)},
     {"Select after manual open", 224, Enum(kEnable)},
-    {"Open time on both dead Bus", 225, Scaled(0.01f, "%.2f")},
-    {"Auto restoration Time", 226, Scaled(0.01f, "%.2f")},
-    {"Dead bus maximum voltage", 227, Scaled(0.1f, "%.1f", false, "%.2f")},
-    {"Live bus minimum voltage", 228, Scaled(0.1f, "%.1f", false, "%.2f")},
-    {"Dead bus pikcup time delay", 229, Scaled(0.01f, "%.2f")},
-    {"Live bus pikcup time delay", 230, Scaled(0.01f, "%.2f")},
-    {"Dead bus reset time", 236, Scaled(0.01f, "%.2f")},
-    {"Non reclose time after LC action", 235, Scaled(0.01f, "%.2f")},
+    {"Open time on both dead Bus", 225, Setting()},
+    {"Auto restoration Time", 226, Setting()},
+    {"Dead bus maximum voltage", 227, Setting()},
+    {"Live bus minimum voltage", 228, Setting()},
+    {"Dead bus pikcup time delay", 229, Setting()},
+    {"Live bus pikcup time delay", 230, Setting()},
+    {"Dead bus reset time", 236, Setting()},
+    {"Non reclose time after LC action", 235, Setting()},
 };
 
 std::string Numbered(const char* format, int n)
@@ -86,7 +82,47 @@ std::string Numbered(const char* format, int n)
     return text;
 }
 
+// Page 2: the eight opto inputs (function, debounce time), then the eight output relays
+// (function, output type, pulse output time).
+struct OptoOutputLines {
+    std::array<std::string, 40> labels;
+    std::array<ReportLine, 40> lines;
+    OptoOutputLines()
+    {
+        std::size_t k = 0;
+        const auto add = [&](const char* format, int n, int word, ValueRule rule) {
+            labels[k] = Numbered(format, n);
+            lines[k] = {labels[k], word, rule};
+            ++k;
+        };
+        for (int n = 1; n <= 8; ++n) {
+            add("Opto input %d function", n, 299 + n, Enum(kInputs));
+            add("Opto input %d debounce time", n, 315 + n, Setting());
+        }
+        for (int n = 1; n <= 8; ++n) {
+            add("Output relay %d function", n, 307 + n, Enum(kOutputs));
+            add("Output relay %d output type", n, 331 + n, Enum(kOutputType));
+            add("Output relay %d pulse output time", n, 323 + n, Setting());
+        }
+    }
+};
+
+std::span<const ReportLine> OptoOutput()
+{
+    static const OptoOutputLines page;
+    return page.lines;
+}
+
 } // namespace
+
+std::vector<ReportLine> SystemReportLines()
+{
+    std::vector<ReportLine> lines(std::begin(kSystemLines), std::end(kSystemLines));
+    lines.insert(lines.end(), std::begin(kLoopLines), std::end(kLoopLines));
+    const auto page2 = OptoOutput();
+    lines.insert(lines.end(), page2.begin(), page2.end());
+    return lines;
+}
 
 int SystemReportPageCount(const ReportCapability& capability) { return capability.kindS ? 2 : 1; }
 
@@ -104,12 +140,12 @@ void DrawSystemReport(ReportCanvas& canvas, const PageMetrics& m, const ReportBa
     canvas.TextOut(RightX(m, pageText), m.LineY(5), pageText);
     int line = 7;
     DrawSectionTitle(canvas, m, SectionTitle("System Setup View ", banks.thirdBank), line);
-    for (const Line& l : kSystemLines)
+    for (const ReportLine& l : kSystemLines)
         DrawSettingLine(canvas, m, kSystemColumns, l.label, LineValues(l.rule, banks, l.word), line);
     ++line;
     if (capability.lineL && banks.thirdBank) {
         DrawSectionTitle(canvas, m, SectionTitle("Loop Control Set ", banks.thirdBank), line);
-        for (const Line& l : kLoopLines)
+        for (const ReportLine& l : kLoopLines)
             DrawSettingLine(canvas, m, kSystemColumns, l.label, LineValues(l.rule, banks, l.word), line);
     }
     if (!capability.kindS)
@@ -119,20 +155,8 @@ void DrawSystemReport(ReportCanvas& canvas, const PageMetrics& m, const ReportBa
     DrawPageHeader(canvas, m, title, date, 2, 2);
     line = 6;
     DrawSectionTitle(canvas, m, SectionTitle("Opto Input Set / Output Relay Set ", banks.thirdBank), line);
-    for (int n = 1; n <= 8; ++n) {
-        DrawSettingLine(canvas, m, kSystemColumns, Numbered("Opto input %d function", n),
-                        LineValues(Enum(kInputs), banks, 299 + n), line);
-        DrawSettingLine(canvas, m, kSystemColumns, Numbered("Opto input %d debounce time", n),
-                        LineValues(Scaled(0.01f, "%2.2f"), banks, 315 + n), line);
-    }
-    for (int n = 1; n <= 8; ++n) {
-        DrawSettingLine(canvas, m, kSystemColumns, Numbered("Output relay %d function", n),
-                        LineValues(Enum(kOutputs), banks, 307 + n), line);
-        DrawSettingLine(canvas, m, kSystemColumns, Numbered("Output relay %d output type", n),
-                        LineValues(Enum(kOutputType), banks, 331 + n), line);
-        DrawSettingLine(canvas, m, kSystemColumns, Numbered("Output relay %d pulse output time", n),
-                        LineValues(Scaled(0.01f, "%2.2f"), banks, 323 + n), line);
-    }
+    for (const ReportLine& l : OptoOutput())
+        DrawSettingLine(canvas, m, kSystemColumns, l.label, LineValues(l.rule, banks, l.word), line);
 }
 
 } // namespace ostrel::report

@@ -18,11 +18,12 @@ std::string FourDigits(std::uint16_t word)
     return text;
 }
 
-// A numeric combo item's number: the items are whole numbers of our own making.
+// The word a numeric combo item stands for: the number it carries, a negative row's without its
+// sign, as the edit of such a row stores it.
 std::uint32_t ComboNumber(const SettingComboControl& combo, int index)
 {
-    const double value = FieldNumber(combo.ItemText(index), {}).value_or(0.0);
-    return value < 4294967295.0 ? static_cast<std::uint32_t>(value) : 0xFFFFFFFFu;
+    const std::int64_t value = combo.ItemData(index);
+    return static_cast<std::uint32_t>(value < 0 ? -value : value);
 }
 
 } // namespace
@@ -274,7 +275,7 @@ int CSettingBinder::WriteEdit(SettingFloatEditControl& edit)
         edit.SetTextState(edit.m_strSpecial);
         return 0;
     }
-    const std::optional<double> number = FieldNumber(text, edit.Form());
+    const std::optional<double> number = platform::ReadNumber(text, edit.Form());
     if (!number)
         return 0;
     edit.SetTextState(text);

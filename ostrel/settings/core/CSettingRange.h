@@ -17,7 +17,7 @@ public:
     virtual void Bind(const SettingDescriptor* row, const SettingDescriptor* pairRow);
     void SetDecimals(int n) { m_nDecimals = n; }
     // The form a typed number of this control takes: '-' for a negative row, a point with decimals.
-    NumberForm Form() const { return {m_bNegative != 0, m_nDecimals > 0}; }
+    platform::NumberForm Form() const { return {m_bNegative != 0, m_nDecimals > 0}; }
 
     const SettingDescriptor* Row() const { return m_pRow; }
     const SettingDescriptor* PairRow() const { return m_pPairRow; }

@@ -13,7 +13,7 @@ namespace {
 // The six-decimal rounding of TrimmedNumber, as a number.
 double Rounded6(double value)
 {
-    return FieldNumber(TrimmedNumber(value), {true, true}).value_or(value);
+    return platform::ReadNumber(TrimmedNumber(value), {true, true}).value_or(value);
 }
 
 int DecimalsOfDivisor(int divisor)
@@ -43,7 +43,9 @@ void SettingComboControl::Bind(const SettingDescriptor* row, const SettingDescri
                 const double v = m_dMin + i * m_dStep;
                 if (v > m_dMax)
                     break;
-                AddItem(FormatFixed(v, 0), -1);
+                // the item carries its number: its text need not read back in any form
+                const int number = static_cast<int>(std::lround(v));
+                AddItem(platform::FormatFixed(number, 0), number);
                 if (v == selection)
                     selection = ItemCount() - 1;
             }
@@ -77,7 +79,7 @@ void SettingFloatEditControl::Bind(const SettingDescriptor* row, const SettingDe
 
 bool SettingFloatEditControl::IsSpecialZero(std::string_view text) const
 {
-    return m_bSpecial && (text == m_strSpecial || FieldNumber(text, Form()) == 0.0);
+    return m_bSpecial && (text == m_strSpecial || platform::ReadNumber(text, Form()) == 0.0);
 }
 
 bool SettingFloatEditControl::Check(std::string_view text, double* value) const
@@ -92,7 +94,7 @@ bool SettingFloatEditControl::Check(std::string_view text, double* value) const
         return true;
     }
     // the whole text is the number, or there is none
-    const std::optional<double> v = FieldNumber(text, Form());
+    const std::optional<double> v = platform::ReadNumber(text, Form());
     if (!v)
         return false;
     const double d = m_dDivisor;
@@ -156,8 +158,8 @@ std::string FloatRangeText(const CSettingRange& range)
     if (decimals < 0)
         return text;
     const std::string unit = RowUnitText(*row);
-    text += FormatFixed(range.m_dMin, decimals) + " ~ " + FormatFixed(range.m_dMax, decimals) +
-            unit + ", " + FormatFixed(range.m_dStep, decimals) + unit + " Steps";
+    text += platform::FormatFixed(range.m_dMin, decimals) + " ~ " + platform::FormatFixed(range.m_dMax, decimals) +
+            unit + ", " + platform::FormatFixed(range.m_dStep, decimals) + unit + " Steps";
     return text;
 }
 
@@ -210,8 +212,8 @@ double SettingSpinControl::GetBuddyValue() const
     if (!buddy)
         return 0.0;
     // a text that is no number of the field steps from the value last accepted
-    return FieldNumber(buddy->Text(), buddy->Form())
-        .value_or(FieldNumber(buddy->m_strLastValid, buddy->Form()).value_or(0.0));
+    return platform::ReadNumber(buddy->Text(), buddy->Form())
+        .value_or(platform::ReadNumber(buddy->m_strLastValid, buddy->Form()).value_or(0.0));
 }
 
 void SettingSpinControl::SetBuddyValue(double value)
@@ -227,8 +229,8 @@ std::string SettingSpinControl::FormatValue(double value) const
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     const std::string_view general(buffer, result.ec == std::errc() ? result.ptr - buffer : 0);
     if (general.find('e') != std::string_view::npos)
-        return FormatScientific(value, m_nDecimals);
-    return FormatFixed(value, m_nDecimals);
+        return platform::FormatScientific(value, m_nDecimals);
+    return platform::FormatFixed(value, m_nDecimals);
 }
 
 void SettingSpinControl::Step(int delta)
@@ -261,7 +263,7 @@ bool SettingDigitControl::Validate() const
 
 std::optional<int> SettingDigitControl::Value() const
 {
-    const std::optional<double> value = FieldNumber(Text(), Form());
+    const std::optional<double> value = platform::ReadNumber(Text(), Form());
     if (!value || *value < m_dMin || *value > m_dMax)
         return std::nullopt;
     return static_cast<int>(*value);

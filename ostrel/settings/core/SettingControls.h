@@ -16,7 +16,8 @@ namespace ostrel {
 // A combo box of numbered items or of enumeration texts.
 class SettingComboControl : public CSettingRange {
 public:
-    // Fills the item list from the row: numbers min..max by step, or the row kind's texts.
+    // Fills the item list from the row: numbers min..max by step, each carrying its number as its
+    // data, or the row kind's texts with their values.
     void Bind(const SettingDescriptor* row, const SettingDescriptor* pairRow) override;
     bool IsNumeric() const { return m_pRow && m_pRow->w2 != 0; }
 

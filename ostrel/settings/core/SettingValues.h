@@ -2,6 +2,8 @@
 
 #include "ostrel/model/SettingDescriptors.h"
 
+#include "core/NumberText.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,47 +14,24 @@
 
 namespace ostrel {
 
-
 // "No pair row" in the value-text interface.
 constexpr int kNoPairRow = 0xFFFF;
 
 constexpr int kDisplayKindNegative = 2;
 constexpr int kFirstEnumKind = 10;
 
-// The form of a setting field's number: ASCII digits, with a '-' at the front only where the
-// field's range holds negative values and one decimal point only where the field has decimals.
-struct NumberForm {
-    bool negative = false;
-    bool point = false;
-};
-
-enum class FieldTextState {
-    Invalid,      // no number of the form, whatever is added
-    Intermediate, // no digit yet ("", "-", ".")
-    Acceptable,   // one whole number of the form
-};
-
-// Reads a field's whole text, blanks at its ends aside, as one number of its form: an optional
-// sign at the front, digits and at most one point. Never the number at the front of a longer
-// text: "4-11", "1e3", "0x10" and digits of other scripts are Invalid. An Acceptable text's
-// value goes to `value`; one too long for a double reads as infinity.
-FieldTextState ReadFieldText(std::string_view text, NumberForm form, double* value = nullptr);
-
-// The number a field's whole text is, or nothing.
-std::optional<double> FieldNumber(std::string_view text, NumberForm form);
+// A setting field's number is its whole text as one number of the field's form (platform's
+// ReadNumber): ASCII digits, with a '-' at the front only where the field's range holds negative
+// values and one decimal point only where the field has decimals.
 
 // Whether a key typed into a field keeps it on its way to a number of its form (`typed` is the
 // text the key would make): digits always go in, '-' and '.' only where the form allows them.
-bool AcceptsTypedKey(char key, std::string_view typed, NumberForm form);
+bool AcceptsTypedKey(char key, std::string_view typed, platform::NumberForm form);
 
 // truncate((number + 0.0000005) x scale) toward zero, clamped to 0..0xFFFFFFFF so that a
 // negative or huge number never converts out of range.
 std::uint32_t ScaledInt(double number, double scale);
 
-// Fixed notation with the given decimals, locale independent ("%.*f").
-std::string FormatFixed(double value, int decimals);
-// Scientific notation with the given decimals ("%.*e").
-std::string FormatScientific(double value, int decimals);
 // "%f", then trailing zeros and then one trailing '.' removed: 5 -> "5", 12.34 -> "12.34".
 std::string TrimmedNumber(double value);
 // True for an empty text or one of blanks only.

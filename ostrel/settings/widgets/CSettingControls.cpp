@@ -30,7 +30,7 @@ bool IsEditingKey(const QKeyEvent* event)
 
 // Whether a typed key keeps the edit on its way to a number of `form` within `limit` characters
 // (0: no limit); judged on the text the key would make, the selection replaced at the cursor.
-bool KeepsNumberForm(const QLineEdit* edit, const QString& typed, ostrel::NumberForm form, int limit)
+bool KeepsNumberForm(const QLineEdit* edit, const QString& typed, platform::NumberForm form, int limit)
 {
     QString after = edit->text();
     const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
@@ -396,7 +396,7 @@ CSettingIPAddress::CSettingIPAddress(QWidget* parent) : QWidget(parent)
 
 std::optional<std::uint8_t> CSettingIPAddress::FieldValue(std::size_t index) const
 {
-    const std::optional<double> value = ostrel::FieldNumber(m_fields[index]->text().toStdString(), Form());
+    const std::optional<double> value = platform::ReadNumber(m_fields[index]->text().toStdString(), Form());
     if (!value || *value > 255.0)
         return std::nullopt;
     return static_cast<std::uint8_t>(*value);

@@ -365,16 +365,9 @@ constexpr SettingCell kModbusView[] = {
 };
 // The view shows the IEC 60870-5-104 words by the rows the edit page and the report read them
 // with, whatever the opened file's descriptor table holds: each address as four texts on one line.
-constexpr const SettingDescriptor* Iec104Row(int row)
-{
-    for (const SettingDescriptor& descriptor : kIec104SettingRows)
-        if (descriptor.w0 == row)
-            return &descriptor;
-    return nullptr;
-}
 constexpr SettingCell IecText(int id, int row, std::string_view label, int line, int column)
 {
-    return {C::Static, {id}, row, label, Gate::Always, -1, 0, line, column, 0, Iec104Row(row)};
+    return {C::Static, {id}, row, label, Gate::Always, -1, 0, line, column, 0, Iec104SettingRow(row)};
 }
 constexpr SettingGroup kIec104ViewGroups[] = {{{}, {}, {}, {}, {}, 0, 0, 1, 1}};
 constexpr SettingCell kIec104View[] = {

@@ -2,7 +2,8 @@
 #include "ostrel/model/FirmwareGates.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "core/NumberText.h"
 
 namespace ostrel {
 
@@ -88,13 +89,6 @@ void WriteField(std::string_view text, std::span<std::uint16_t, kModemBlockWords
         block[field.first + i] = static_cast<std::uint8_t>(text[i]);
 }
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 } // namespace
 
 ModemStrings ReadModemStrings(std::span<const std::uint16_t, kModemBlockWords> block)
@@ -109,9 +103,9 @@ void WriteModemStrings(const ModemStrings& strings, std::span<std::uint16_t, kMo
     for (char c : strings.number)
         if (c >= '0' && c <= '9')
             digits.push_back(c);
-    WriteField(Upper(strings.initial), block, kInitialField);
+    WriteField(platform::AsciiUpper(strings.initial), block, kInitialField);
     WriteField(digits, block, kNumberField);
-    WriteField(Upper(strings.calling), block, kCallingField);
+    WriteField(platform::AsciiUpper(strings.calling), block, kCallingField);
 }
 
 } // namespace ostrel

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "core/HelpOption.h"
+#include "core/ProgramLocale.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
 #include "ostrel/shell/widgets/ProgramIcons.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
                               "Opens the data file offline, or the setting file as Setting Open does.\n"))
         return 0;
     QApplication qapp(argc, argv);
+    platform::PinProgramLocale();
     CProjectApp::NameApplication();
     molt4k::icons::InstallIcons(ostrel::kProgramIcons);
 

@@ -2,6 +2,7 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QLocale>
 
 CDatePickerStatic::CDatePickerStatic(QWidget* parent) : QWidget(parent) {}
 
@@ -14,6 +15,8 @@ bool CDatePickerStatic::Create(bool longFormat)
     m_picker = new QDateEdit(this);
     m_picker->setObjectName(QStringLiteral("picker"));
     if (longFormat) {
+        // English names, as the registry's own date texts have them whatever the desktop's language
+        m_picker->setLocale(QLocale::c());
         m_picker->setDisplayFormat(QStringLiteral("dddd, MMMM d, yyyy"));
         m_picker->setCalendarPopup(true);
     } else {

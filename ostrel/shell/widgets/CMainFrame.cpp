@@ -6,13 +6,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 
 #include "ostrel/settings/widgets/CProtectionSetupDlg.h"
@@ -78,6 +78,10 @@ CMainFrame::CMainFrame(CProjectApp& app) : m_app(app), m_store(app.Store())
 
 CMainFrame::~CMainFrame()
 {
+    // the bars hide as the window goes, when there are no states left to show
+    for (QWidget* bar : {static_cast<QWidget*>(m_toolBar), static_cast<QWidget*>(m_workspaceBar)})
+        if (bar)
+            bar->disconnect(this);
     if (!m_closed)
         WriteMainWindowKeys();
 }
@@ -281,17 +285,11 @@ bool CMainFrame::OnCreate()
     m_actions.value(cmd::kToolBar)->setChecked(true);
     m_actions.value(cmd::kStatusBar)->setChecked(true);
 
-    auto* idle = new QTimer(this);
-    idle->setObjectName(QStringLiteral("commandStateTimer"));
-    connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
-    idle->start(300);
-    // while an exchange runs no command can start and the received data is the worker's: the
-    // states are looked at again once it has ended, not every 300 ms meanwhile
-    connect(m_driver.get(), &CLinkDriver::exchangeStarted, idle, &QTimer::stop);
-    connect(m_driver.get(), &CLinkDriver::exchangeFinished, idle, [this, idle] {
-        UpdateCommandStates();
-        idle->start();
-    });
+    // The states follow what they depend on, never a clock: each command, an opened file and the
+    // end of an exchange update them, and so do the bars shown or hidden and every menu as it opens.
+    connect(m_driver.get(), &CLinkDriver::exchangeFinished, this, &CMainFrame::UpdateCommandStates);
+    connect(m_toolBar, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateCommandStates);
+    connect(m_workspaceBar, &QDockWidget::visibilityChanged, this, &CMainFrame::UpdateCommandStates);
     UpdateCommandStates();
 
     CSplashScreen::ShowAtStart(this);
@@ -300,20 +298,16 @@ bool CMainFrame::OnCreate()
 
 void CMainFrame::RestorePlacement()
 {
-    const FramePlacement placement = ReadFramePlacement(
-        m_app.Profile(), platform::AvailableArea(*this),
-        [](QPoint point) -> std::optional<QRect> {
-            QScreen* home = QGuiApplication::screenAt(point);
-            return home ? std::optional(home->availableGeometry()) : std::nullopt;
-        },
-        QSize(kMinWidth, kMinHeight), platform::ExpectedFrameMargins(*this));
-    setMinimumSize(placement.minimum);
-    if (!isMaximized())
-        setGeometry(placement.rect);
-    if (placement.maximised)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    // placed for a usual frame until the window system tells its own, maybe only once the window is up
-    platform::PlaceAgainWhenFramed(*this, [this] { RestorePlacement(); });
+    platform::PlaceMainWindow(*this, [this](const QRect& area, const QMargins& frame) {
+        const FramePlacement placement = ReadFramePlacement(
+            m_app.Profile(), area,
+            [](QPoint point) -> std::optional<QRect> {
+                QScreen* home = QGuiApplication::screenAt(point);
+                return home ? std::optional(home->availableGeometry()) : std::nullopt;
+            },
+            QSize(kMinWidth, kMinHeight), frame);
+        return platform::MainWindowPlace{placement.rect, placement.minimum, placement.maximised};
+    });
 }
 
 void CMainFrame::SetWindowTitle(const QString& text) { setWindowTitle(text); }

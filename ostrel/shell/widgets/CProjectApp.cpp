@@ -195,6 +195,7 @@ bool CProjectApp::OpenSysFile(const std::string& path)
         return false;
     m_strSysName = QFileInfo(ShownPathOf(path)).fileName();
     m_bSysOpened = 1;
+    m_mainFrame->UpdateCommandStates();
     return true;
 }
 

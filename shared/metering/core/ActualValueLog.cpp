@@ -6,6 +6,8 @@
 #include <ctime>
 #include <system_error>
 
+#include "core/NumberText.h"
+
 namespace metering {
 namespace {
 
@@ -20,9 +22,7 @@ std::string TextOf(std::span<const std::uint8_t> bytes)
 
 bool HasBinExtension(const std::filesystem::path& name)
 {
-    std::string ext = name.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == ".bin";
+    return platform::AsciiLower(name.extension().string()) == ".bin";
 }
 
 // The leading decimal digits of the name's first five characters, as atoi reads them.

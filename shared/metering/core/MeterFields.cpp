@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/NumberText.h"
+
 namespace metering {
 namespace {
 
@@ -64,13 +66,6 @@ constexpr StatusField kStatus[] = {
 constexpr float kTenth = 0.1f;
 constexpr float kHundredth = 0.01f;
 
-std::string Print(const char* format, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 } // namespace
 
 std::span<const MeterField> PageFields(MeterPageId page)
@@ -88,8 +83,8 @@ std::span<const MeterField> PageFields(MeterPageId page)
 std::string FormatWord(std::int16_t word, ValueFormat format)
 {
     switch (format) {
-    case ValueFormat::Tenths: return Print("%.1f", static_cast<float>(word) * kTenth);
-    case ValueFormat::Hundredths: return Print("%.2f", static_cast<float>(word) * kHundredth);
+    case ValueFormat::Tenths: return platform::FormatFixed(static_cast<float>(word) * kTenth, 1);
+    case ValueFormat::Hundredths: return platform::FormatFixed(static_cast<float>(word) * kHundredth, 2);
     case ValueFormat::Integer:
     case ValueFormat::TimeStamp: break;
     }

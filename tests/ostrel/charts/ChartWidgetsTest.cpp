@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -269,6 +270,35 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(min->text(), QStringLiteral("5"));
         QCOMPARE(dialog->Model().Axis(0).min, 5.0);
+        dialog->accept();
+    }
+
+    // APPLY with a Range text that is not one number: the message of a refused setting, the
+    // axes as they were, and the edit to retype in, its text selected.
+    void aRangeTextThatIsNotOneNumberIsRefused()
+    {
+        auto dialog = OpenFaultWave();
+        QVERIFY(dialog);
+        auto* min = Child<QLineEdit>(dialog.get(), 1840);
+        auto* max = Child<QLineEdit>(dialog.get(), 1841);
+        auto* apply = Child<QPushButton>(dialog.get(), 1842);
+        min->setText("5");
+        max->setText("50");
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QVERIFY(m_prompts.Shown().empty());
+        for (const auto& [minText, maxText, refused] : {std::tuple{"5", "9-9", max}, std::tuple{"2e3", "50", min},
+                                                        std::tuple{"abc", "50", min}, std::tuple{"5", "", max}}) {
+            m_prompts.Clear();
+            min->setText(minText);
+            max->setText(maxText);
+            QTest::mouseClick(apply, Qt::LeftButton);
+            QCOMPARE(m_prompts.Texts(), std::vector<std::string>{"Wrong value, retry again!!"});
+            QCOMPARE(m_prompts.Shown()[0].icon, platform::PromptIcon::Warning);
+            QCOMPARE(dialog->Model().Axis(0).min, 5.0);
+            QCOMPARE(dialog->Model().Axis(0).max, 55.0);
+            QCOMPARE(dialog->focusWidget(), refused);
+            QCOMPARE(refused->selectedText(), refused->text());
+        }
         dialog->accept();
     }
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "ostrel/charts/core/FaultWaveChart.h"
+#include "ostrel/charts/core/LoadProfileChart.h"
+#include "support/ScopedLocale.h"
 
 namespace {
 
@@ -208,10 +210,10 @@ TEST(FaultWaveChart, RangeTextsAndApply)
     EXPECT_EQ(model.XRange(), (std::pair<double, double>{-10.0, 250.0}));
 
     // typed texts, APPLY
-    chart.ApplyRange(model, "-50", "abc");
+    EXPECT_EQ(chart.ApplyRange(model, "-50", "100"), RangeField::None);
     EXPECT_EQ(model.Axis(0).min, -50.0);
-    EXPECT_EQ(model.Axis(0).max, 0.0);
-    chart.ApplyRange(model, "20", "10"); // inverted: drawn swapped
+    EXPECT_EQ(model.Axis(0).max, 110.0);
+    EXPECT_EQ(chart.ApplyRange(model, "20", "10"), RangeField::None); // inverted: drawn swapped
     EXPECT_EQ(model.YRange(0), (std::pair<double, double>{11.0, 20.0}));
 
     // all zero: 0.00 both, drawn over [-1, 1]
@@ -233,6 +235,24 @@ TEST(FaultWaveChart, RangeTextsAndApply)
     texts = chart.Build(model, 2);
     EXPECT_EQ(texts.min, "-10.00");
     EXPECT_EQ(texts.max, "0.00");
+}
+
+TEST(FaultWaveChart, RangesKeepTheirPointOnACommaDecimalDesktop)
+{
+    FaultWaveChart chart = DefaultChart(DigitalFamily::Points128);
+    ChartModel model;
+    std::vector<std::uint16_t> record(kFaultWaveWords, 0);
+    record[0] = 100;
+    chart.LoadFaultRecord(record, 0, 0);
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    const RangeTexts texts = chart.Build(model, 2);
+    EXPECT_EQ(texts.min, "-10.00");
+    EXPECT_EQ(texts.max, "110.00");
+    EXPECT_EQ(chart.ApplyRange(model, "-2.5", "7.25"), RangeField::None);
+    EXPECT_EQ(model.Axis(0).min, -2.5);
+    EXPECT_NEAR(model.Axis(0).max, 7.25 * 1.1, 1e-9); // the typed top and a tenth above it
 }
 
 TEST(FaultWaveChart, ComboItemsSetTheAnalogueAxes)
@@ -287,6 +307,51 @@ TEST(FaultWaveChart, ClearAxisTakesNamesInAnyCase)
     set.digital.nCount = 3;
     ClearAxis(set, "AX3");
     EXPECT_EQ(set.digital.nCount, 3);
+}
+
+// The Range texts of both charts: each one whole number, a sign and a point allowed, blanks at
+// its ends aside; anything else is refused, naming its edit, and the axes stay as they were.
+TEST(ChartRange, TypedTextsAreWholeNumbersOrRefused)
+{
+    struct Case {
+        const char* min;
+        const char* max;
+        RangeField refused;
+        double low; // when applied
+        double high;
+    };
+    const Case cases[] = {
+        {"-5.5", "20", RangeField::None, -5.5, 22.0},
+        {" 12 ", "\t+30.", RangeField::None, 12.0, 33.0},
+        {"0", "-10", RangeField::None, 0.0, -11.0},
+        {"1", "9-9", RangeField::Max, 0, 0},
+        {"1", "2e3", RangeField::Max, 0, 0},
+        {"abc", "5", RangeField::Min, 0, 0},
+        {"", "5", RangeField::Min, 0, 0},
+        {"1", "0x10", RangeField::Max, 0, 0},
+        {"1.5.7", "5", RangeField::Min, 0, 0},
+        {"-", "5", RangeField::Min, 0, 0},
+        {"1", "1e999", RangeField::Max, 0, 0},
+        {"nan", "inf", RangeField::Min, 0, 0},
+    };
+    FaultWaveChart wave = DefaultChart(DigitalFamily::Points128);
+    LoadProfileChart profile;
+    profile.LoadRecords({});
+    profile.SetDefaultSelection();
+    for (ChartBuilder* chart : {static_cast<ChartBuilder*>(&wave), static_cast<ChartBuilder*>(&profile)}) {
+        ChartModel model;
+        chart->Build(model, 2);
+        for (const Case& c : cases) {
+            ASSERT_EQ(chart->ApplyRange(model, "-1", "10"), RangeField::None);
+            EXPECT_EQ(chart->ApplyRange(model, c.min, c.max), c.refused) << c.min << " / " << c.max;
+            const double low = c.refused == RangeField::None ? c.low : -1.0;
+            const double high = c.refused == RangeField::None ? c.high : 11.0;
+            for (int axis : {0, 1}) {
+                EXPECT_DOUBLE_EQ(model.Axis(axis).min, low) << c.min << " / " << c.max;
+                EXPECT_DOUBLE_EQ(model.Axis(axis).max, high) << c.min << " / " << c.max;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ostrel/charts/core/FaultWaveChart.h"
 #include "ostrel/charts/core/GraphConfig.h"
 #include "ostrel/charts/core/LoadProfileChart.h"
+#include "support/ScopedLocale.h"
 
 namespace {
 
@@ -52,6 +53,23 @@ TEST(GraphConfigModel, OpensWithTheFaultWaveDefaults)
     EXPECT_EQ(legacy.Items(ConfigList::DigitalPoints).size(), 67u);
     EXPECT_EQ(legacy.Items(ConfigList::Analog).size(), 9u);
     EXPECT_FALSE(legacy.DigitalDisplay()); // a count of 0
+}
+
+// A Turkish desktop lowers 'I' to a dotless i: the channel names still compare by ASCII's rules.
+TEST(GraphConfigModel, ChannelNamesCompareByAsciiCaseOnATurkishDesktop)
+{
+    GraphChannelSet lowered = FaultDefaults();
+    for (std::string& name : lowered.axis1.names)
+        for (char& c : name)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kTurkishLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    GraphConfigModel model(ChannelMode::Fault128, lowered);
+    EXPECT_TRUE(model.Items(ConfigList::Analog).empty()); // "ia" on the axis is the source's "Ia"
+    EXPECT_LT(CompareListText("ia", "IB"), 0);
+    EXPECT_EQ(CompareColumnKeys("Isef", "ISEF", 4), 0);
+    EXPECT_EQ(CompareColumnKeys("ia", "IB", 4), -1);
 }
 
 TEST(GraphConfigModel, NinthDigitalPointIsRefused)
@@ -207,6 +225,15 @@ TEST(ColumnSorter, ComparisonKinds)
         const int result = CompareColumnKeys(c.a, c.b, c.parameter);
         EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " / " << c.b << " kind " << c.parameter;
     }
+}
+
+TEST(ColumnSorter, RealsKeepTheirPointOnACommaDecimalDesktop)
+{
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(CompareColumnKeys("1.2", "1.5", 2), -1);
+    EXPECT_EQ(CompareColumnKeys("-0.5 A", "-0.25 A", 2), -1);
 }
 
 } // namespace

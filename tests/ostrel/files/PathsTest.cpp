@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "ostrel/files/Paths.h"
+#include "support/ScopedLocale.h"
 #include "support/TempFolder.h"
 
 using namespace ostrel;
@@ -29,6 +30,15 @@ TEST(DisplayName, UpperCasesAndKeepsWhatFollowsTheWorkFolder)
     };
     for (const Case& c : cases)
         EXPECT_EQ(DisplayNameOf(c.path), c.name) << c.path;
+}
+
+// A Turkish desktop upper-cases 'i' to a dotted capital: a window title's name stays ASCII's.
+TEST(DisplayName, UpperCasesByAsciiOnATurkishDesktop)
+{
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kTurkishLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(DisplayNameOf("/home/fitter/work/mini.rdb"), "MINI.RDB");
 }
 
 class FileChecks : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "ostrel/records/core/RecordRows.h"
+#include "support/ScopedLocale.h"
 
 using namespace ostrel;
 using namespace ostrel::records;
@@ -84,6 +85,20 @@ TEST(FaultCycleRows, TargetsLocatorAndValidity)
     EXPECT_EQ(rows[4], Dashes("5", 17));
     EXPECT_EQ(rows[5][13], "24");
     EXPECT_EQ(rows[15], Dashes("16", 17));
+}
+
+// The load profile's values and the fault locator's distance on a comma-decimal desktop.
+TEST(RecordRows, DecimalsKeepTheirPointOnACommaDecimalDesktop)
+{
+    Block profile(LoadProfileRecord::kBlockSize, 30);
+    profile.Set(0, 0, 0x0812).Set(0, 1, 0x3123).Set(0, 2, 0x5906).Set(0, 7, static_cast<std::uint16_t>(-125));
+    Block cycles(FaultCycleSummaryRecord::kBlockSize, 42);
+    cycles.Set(0, 0, 0x08).Set(0, 1, 0x12).Set(0, 2, 0x31).Set(0, 3, 0x23).Set(0, 11, 0x0C40).Set(0, 8, 36);
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(LoadProfileRows(profile.bytes)[0][5], "-1.25");
+    EXPECT_EQ(FaultCycleRows(cycles.bytes)[0][2], "3.6");
 }
 
 // ---- diagnostic ----

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <regex>
 
 #include "ostrel/report/core/SetupReportRules.h"
 #include "ostrel/report/core/SetupReports.h"
 #include "ostrel/support/GoldenText.h"
+#include "support/ScopedLocale.h"
 
 using namespace ostrel::report;
 
@@ -79,7 +81,7 @@ TEST(ProtectionReport, SixPagesOf170LinesWithTheirRules)
     f.Set(63, 25, 160, 0);     // SEF pickup, thousandths
     f.Set(65, 1234, 0, 1);
     f.Set(66, 20, 56, 57);     // curve names
-    f.Set(126, 125, 125, 125); // 1.2499999 with one decimal
+    f.Set(126, 125, 125, 125); // two decimals, as its setting row has
     f.Set(340, 2, 0, 65535);
     f.Set(341, 5000, 1, 0);
     f.Set(64, 3, 2, 1);        // a function value outside its list
@@ -90,8 +92,8 @@ TEST(ProtectionReport, SixPagesOf170LinesWithTheirRules)
     EXPECT_EQ(ValuesOf(canvas, "Pickup current-SEF (xCT"), (V{": 0.025", "0.160", "OFF"}));
     EXPECT_EQ(ValuesOf(canvas, "Select the output relays-Phase fast"), (V{": 1234", "OFF", "1"}));
     EXPECT_EQ(ValuesOf(canvas, "Operation curve-Phase fast"), (V{": A(101)", "KG(165)", ""}));
-    EXPECT_EQ(ValuesOf(canvas, "Minimum polarizing voltage - phase (xVT)"), (V{": 1.2", "1.2", "1.2"}));
-    EXPECT_EQ(ValuesOf(canvas, "User Curve 1 - Factor a"), (V{":    2.5000", "   0.0001", "65535.0000"}));
+    EXPECT_EQ(ValuesOf(canvas, "Minimum polarizing voltage - phase (xVT)"), (V{": 1.25", "1.25", "1.25"}));
+    EXPECT_EQ(ValuesOf(canvas, "User Curve 1 - Factor a"), (V{": 2.5000", "0.0001", "65535.0000"}));
     EXPECT_EQ(ValuesOf(canvas, "Phase fast protection function"), (V{": FAIL", "TRP&ALM", "TRIP"}));
     for (int p = 1; p <= 6; ++p) {
         const auto page = canvas.OnPage(p);
@@ -145,7 +147,8 @@ TEST(MonitoringReport, AlarmOrOnByKindAndFailOutsideTheLists)
 TEST(RelayReport, PagesFollowTheProtocolFlagsAndCountThemselves)
 {
     Fixture f;
-    f.Set(12, 25, 25, 25);
+    f.Set(12, 9016, 8323, 0); // hundredths, OFF at zero, as its setting row and page have
+    f.Set(153, 111, 500, 0);  // thousandths
     f.Set(11, 3, 3, 3);
     f.Set(183, 8, 0, 24);
     f.Set(184, 2404, 2404, 2404);
@@ -165,8 +168,8 @@ TEST(RelayReport, PagesFollowTheProtocolFlagsAndCountThemselves)
                       {"Load profile save interval", 2, 11},
                       {"<< Time Display Type (Primary,Alternate, Bank3) >>", 2, 13},
                       {"Remote Method", 2, 19}});
-    EXPECT_EQ(ValuesOf(dnp, "Transmission time delay (sec)"), (V{": 2.50", "2.50", "2.50"}));
-    EXPECT_EQ(ValuesOf(dnp, "DNP address"), (V{": 00003", "00003", "00003"}));
+    EXPECT_EQ(ValuesOf(dnp, "Transmission time delay (sec)"), (V{": 90.16", "83.23", "OFF"}));
+    EXPECT_EQ(ValuesOf(dnp, "DNP address"), (V{": 3", "3", "3"}));
     EXPECT_EQ(ValuesOf(dnp, "Remote Method"), (V{"60870-5-104", "FAIL", "DNP3.0"}));
     EXPECT_EQ(ValuesOf(dnp, "Page 1 / Page 2", 1).size(), 0u);
 
@@ -178,6 +181,7 @@ TEST(RelayReport, PagesFollowTheProtocolFlagsAndCountThemselves)
     ExpectLines(three, {{"Line Speed", 2, 7},
                         {"TX Delay", 2, 14},
                         {"<< Event Recoder Setting Report (Primary,Alternate,Bank3) >>", 3, 6}});
+    EXPECT_EQ(ValuesOf(three, "TX Delay", 2), (V{": 0.111", "0.500", "0.000"}));
 
     RecordingCanvas iec = draw(0x10, f.Six());
     EXPECT_EQ(iec.Pages(), 2);
@@ -226,10 +230,10 @@ TEST(SystemReport, PagesByKindAndLoopControlByLine)
     ExpectLines(sl, {{"<< System Setup Report (Primary,Alternate,Bank3) >>", 1, 4},
                      {"Page 1 / Page 2", 1, 5},
                      {"Display panel sleep time", 1, 20}});
-    EXPECT_EQ(ValuesOf(sl, "Display panel sleep time"), (V{": 0", "0", "0"}));
+    EXPECT_EQ(ValuesOf(sl, "Display panel sleep time"), (V{": OFF", "OFF", "OFF"}));
     EXPECT_EQ(LineOf(sl, "<< Loop Control Set (Primary,Alternate,Bank3) >>", 1), 22);
     EXPECT_EQ(LineOf(sl, "Non reclose time after LC action", 1), 40);
-    EXPECT_EQ(ValuesOf(sl, "Live bus minimum voltage"), (V{": 70.0", "70.0", "70.00"}));
+    EXPECT_EQ(ValuesOf(sl, "Live bus minimum voltage"), (V{": 70.0", "70.0", "70.0"}));
     EXPECT_EQ(ValuesOf(sl, "Line VT connect type"), (V{": CVD", "FAIL", "NONE"}));
     EXPECT_EQ(ValuesOf(sl, "Output relay 2 output type", 2), (V{": FAIL", "LATCH", "S/R LATCH"}));
     ExpectLines(sl, {{"Opto input 1 function", 2, 8},
@@ -253,9 +257,8 @@ struct GoldenCase {
 
 class SetupReportGolden : public testing::TestWithParam<GoldenCase> {};
 
-TEST_P(SetupReportGolden, MatchesItsGoldenText)
+std::string DrawnText(const GoldenCase& c)
 {
-    const GoldenCase c = GetParam();
     Fixture f;
     const ReportBanks banks = c.six ? f.Six(5) : f.Two();
     RecordingCanvas canvas;
@@ -265,13 +268,31 @@ TEST_P(SetupReportGolden, MatchesItsGoldenText)
     case 2: DrawRelayReport(canvas, kPage, banks, kSaved, c.capability); break;
     default: DrawSystemReport(canvas, kPage, banks, kSaved, c.capability); break;
     }
-    const std::string drawn = ostrel_testing::CanvasText(canvas);
+    return ostrel_testing::CanvasText(canvas);
+}
+
+TEST_P(SetupReportGolden, MatchesItsGoldenText)
+{
+    const GoldenCase c = GetParam();
+    const std::string drawn = DrawnText(c);
     const std::string path = std::string(MOLT4K_GOLDEN_DIR) + "/" + c.name + ".txt";
     if (ostrel_testing::RewroteGolden(path, drawn))
         GTEST_SKIP() << "rewrote " << path;
     const std::optional<std::string> golden = ostrel_testing::ReadGolden(path);
     ASSERT_TRUE(golden) << path;
     EXPECT_EQ(drawn, *golden);
+}
+
+// A desktop whose numbers have a decimal comma prints every report as the C locale does.
+TEST_P(SetupReportGolden, IsTheSameOnACommaDecimalDesktop)
+{
+    const GoldenCase c = GetParam();
+    const std::string inC = DrawnText(c);
+    ASSERT_TRUE(std::regex_search(inC, std::regex(R"([0-9]\.[0-9])"))) << "no decimal number to compare";
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(DrawnText(c), inC);
 }
 
 INSTANTIATE_TEST_SUITE_P(

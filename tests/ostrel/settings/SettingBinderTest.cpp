@@ -56,19 +56,19 @@ TEST(SettingValues, ScaledIntTruncatesAfterTheNudge)
 // A field's whole text is one number of its form, or none: never the number at its front.
 TEST(SettingValues, FieldTextIsOneNumberOfItsForm)
 {
-    constexpr NumberForm whole{};
-    constexpr NumberForm decimals{false, true};
-    constexpr NumberForm negative{true, true};
-    constexpr auto invalid = FieldTextState::Invalid;
-    constexpr auto partial = FieldTextState::Intermediate;
-    constexpr auto number = FieldTextState::Acceptable;
+    constexpr platform::NumberForm whole{};
+    constexpr platform::NumberForm decimals{false, true, false};
+    constexpr platform::NumberForm negative{true, true, false};
+    constexpr auto invalid = platform::NumberTextState::Invalid;
+    constexpr auto partial = platform::NumberTextState::Intermediate;
+    constexpr auto number = platform::NumberTextState::Acceptable;
     const double inf = std::numeric_limits<double>::infinity();
     const std::string hundredsOfDigits = "1" + std::string(400, '0');
     const std::string tinyFraction = "0." + std::string(400, '0') + "1";
     struct Case {
         std::string text;
-        NumberForm form;
-        FieldTextState state;
+        platform::NumberForm form;
+        platform::NumberTextState state;
         double value;
     };
     const Case cases[] = {
@@ -88,12 +88,12 @@ TEST(SettingValues, FieldTextIsOneNumberOfItsForm)
         {tinyFraction, decimals, number, 0},
     };
     for (const Case& c : cases) {
-        double value = -42;
-        EXPECT_EQ(ReadFieldText(c.text, c.form, &value), c.state) << c.text;
+        const platform::NumberText read = platform::ReadNumberText(c.text, c.form);
+        EXPECT_EQ(read.state, c.state) << c.text;
         if (c.state == number) {
-            EXPECT_EQ(value, c.value) << c.text;
+            EXPECT_EQ(read.value, c.value) << c.text;
         }
-        EXPECT_EQ(FieldNumber(c.text, c.form).has_value(), c.state == number) << c.text;
+        EXPECT_EQ(platform::ReadNumber(c.text, c.form).has_value(), c.state == number) << c.text;
     }
 
     // the keys a field takes as typed: digits, and '-' and '.' where they keep the form
@@ -378,6 +378,44 @@ TEST_F(BinderTest, ComboListsFromTheRow)
     Bank(0)[49] = 4;
     binder.Refresh(Bank(0));
     EXPECT_EQ(lockout.ItemText(lockout.selected), "4");
+}
+
+// A numeric combo's item carries its number, whatever its text reads as: the word written and the
+// item a word selects follow the numbers, also on a negative row, whose value the word holds
+// without its sign as the edit of such a row stores it.
+TEST_F(BinderTest, NumericComboItemsKeepTheirNumbers)
+{
+    struct Case {
+        SettingDescriptor row; // word 49
+        const char* item;      // selected and written
+        std::uint16_t word;    // then stored
+        std::uint16_t shown;   // a word refreshed
+        const char* selects;
+    };
+    const Case cases[] = {
+        {{49, 1, 1, 0, 1, 5, 1, 1, 0, 0}, "3", 3, 5, "5"},
+        {{49, 1, 1, kDisplayKindNegative, 1, 5, 1, 1, 0, 0}, "-3", 3, 4, "-4"},
+        {{49, 2, 1, kDisplayKindNegative, 0, 10, 5, 1, 0, 0}, "-10", 10, 5, "-5"},
+    };
+    for (const Case& c : cases) {
+        FakeCombo combo;
+        binder.Register(&combo, kBindCombo, 49);
+        combo.Bind(&c.row, nullptr);
+        int index = -1;
+        for (int k = 0; k < combo.ItemCount(); ++k)
+            if (combo.ItemText(k) == c.item)
+                index = k;
+        ASSERT_GE(index, 0) << c.item;
+        combo.SelectIndex(index);
+        Bank(0)[49] = 0xBEEF;
+        binder.WriteCombo(combo);
+        EXPECT_EQ(Bank(0)[49], c.word) << c.item;
+        Bank(0)[49] = c.shown;
+        binder.Refresh(Bank(0));
+        ASSERT_GE(combo.SelectedIndex(), 0) << c.item;
+        EXPECT_EQ(combo.ItemText(combo.SelectedIndex()), c.selects) << c.item;
+        binder.ClearItems();
+    }
 }
 
 TEST_F(BinderTest, DigitBoxes)

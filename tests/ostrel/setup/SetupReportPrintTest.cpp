@@ -86,9 +86,9 @@ private slots:
         QVERIFY(page1.contains("Page 1 / Page 6"));
         QVERIFY(page1.contains("<< Operation / Intervals Setting (Primary,Alternate,Bank6) >>"));
         // primary bank 2, alternate bank 3, third bank 6
-        QVERIFY2(page1.contains(QRegularExpression("Pickup current-phase \\(xCT\\)\\s+: 1.01\\s+1.02\\s+1.05")),
+        QVERIFY2(page1.contains(QRegularExpression("Pickup current-phase \\(xCT\\)\\s+: 1\\.01\\s+1\\.02\\s+1\\.05")),
                  qPrintable(page1));
-        QVERIFY(page1.contains(QRegularExpression("Pickup current-SEF \\(xCT\\s+: 0.026\\s+0.027\\s+0.030")));
+        QVERIFY(page1.contains(QRegularExpression("Pickup current-SEF \\(xCT\\s+: 0\\.026\\s+0\\.027\\s+0\\.030")));
         const QString page6 = PageText(pdf, 6);
         QVERIFY(page6.contains("Page 6 / Page 6"));
         QVERIFY(page6.contains("User Curve 4 - Factor rt"));

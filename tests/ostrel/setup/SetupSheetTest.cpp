@@ -8,6 +8,7 @@
 #include "ostrel/setup/core/SetupPages.h"
 #include "ostrel/setup/core/SetupSheet.h"
 #include "ostrel/support/SettingImages.h"
+#include "support/ScopedLocale.h"
 
 using namespace ostrel;
 
@@ -187,6 +188,20 @@ TEST(SetupSheet, ModemStringsAreStoredOneCharacterAWordWithinTheirFields)
     EXPECT_EQ(back.initial, std::string(30, 'I'));
     EXPECT_EQ(back.number, "0123456789012345");
     EXPECT_EQ(back.calling, "CALL");
+}
+
+// A Turkish desktop's upper case of 'i' is not ASCII: the modem strings still go to the control
+// as its own letters.
+TEST(SetupSheet, ModemStringsAreUpperCasedByAsciiOnATurkishDesktop)
+{
+    std::array<std::uint16_t, kModemBlockWords> block;
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kTurkishLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    WriteModemStrings({"ati&fs0=1", "", "ring"}, block);
+    const ModemStrings back = ReadModemStrings(block);
+    EXPECT_EQ(back.initial, "ATI&FS0=1");
+    EXPECT_EQ(back.calling, "RING");
 }
 
 TEST(SetupSheet, BankChoiceFollowsTheSourceVersionAndItsBankNumbers)

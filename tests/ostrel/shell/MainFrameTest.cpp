@@ -281,6 +281,47 @@ private slots:
         QCOMPARE(IniInt("Main Window/IsWorkspaceVisible"), 1);
     }
 
+    // Nothing looks at the commands on a clock: each state is right as soon as what it depends
+    // on changed, the files opened from the tree or the command line and the bars hidden by their
+    // own controls included, with no menu opened in between.
+    void commandStatesFollowWhatTheyDependOnWithoutAClock()
+    {
+        CMainFrame* frame = Start();
+        for (const QTimer* timer : frame->findChildren<QTimer*>())
+            QVERIFY2(!timer->isActive() || timer->isSingleShot(), qPrintable(timer->objectName()));
+        QVERIFY(frame->Action(cmd::kViewWorkspace)->isChecked());
+        QVERIFY(frame->Action(cmd::kToolBar)->isChecked());
+        for (const int id : {cmd::kProtectionSetup, cmd::kSettingSave, cmd::kViewSystemStatus})
+            QVERIFY2(!frame->Action(id)->isEnabled(), qPrintable(QString::number(id)));
+
+        ostrel::test::OnlineBuffers data;
+        data.spec = ostrel::test::SpecText('S', 'L', '0', '1');
+        data.controlType = "MOLT4K-T1000";
+        QDir().mkpath(m_dir.filePath("WORK"));
+        const QString sys = m_dir.filePath("WORK/STATES.SYS");
+        ostrel::CFileDataImage maker;
+        QVERIFY(maker.WriteSysFile(sys.toStdString(), ostrel::kSettingsFromOnline,
+                                   data.View(460, ostrel::test::SpecReplyBytes(460, 515), 3, 5))
+                    .ok);
+        QVERIFY(m_app->OpenSysFile(sys));
+        QVERIFY(frame->Action(cmd::kProtectionSetup)->isEnabled());
+        QVERIFY(frame->Action(cmd::kSettingSave)->isEnabled());
+
+        const QString rdb = m_dir.filePath("WORK/STATES.RDB");
+        QVERIFY(ostrel::WriteRdbFile(rdb.toStdString(), data.View(460, ostrel::test::SpecReplyBytes(460, 515)),
+                                     ostrel::LocalSaveTimeNow())
+                    .ok);
+        QCOMPARE(m_app->OpenRdbFile(rdb), 1);
+        QVERIFY(frame->Action(cmd::kViewSystemStatus)->isEnabled());
+
+        frame->WorkspaceBar()->close();
+        QVERIFY(!frame->Action(cmd::kViewWorkspace)->isChecked());
+        frame->ToolBar()->toggleViewAction()->trigger();
+        QVERIFY(!frame->Action(cmd::kToolBar)->isChecked());
+        frame->ToolBar()->toggleViewAction()->trigger();
+        QVERIFY(frame->Action(cmd::kToolBar)->isChecked());
+    }
+
     void storedBarWidthIsUsedAndKept()
     {
         {

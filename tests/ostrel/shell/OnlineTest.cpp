@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +23,8 @@
 #include "core/PromptService.h"
 #include "testing/ScriptedPromptService.h"
 #include "ostrel/link/actual/widgets/CActualValueDlg.h"
+#include "ostrel/link/classes/widgets/CClassDefineDlg.h"
+#include "ostrel/link/online/ClassInfo.h"
 #include "ostrel/link/widgets/TransferProgressDlg.h"
 #include "ostrel/records/widgets/RecordViewers.h"
 #include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
@@ -432,6 +435,74 @@ private slots:
         });
         frame->Action(cmd::kClassDefinedSetup)->trigger();
         QCOMPARE(opened, 2);
+    }
+
+    // Class texts of a point-class file through Load, Upload to the control and Save: the class
+    // is the whole text, blanks at its ends aside, or the file is refused with its line and the
+    // list stays as it was. The refused texts come after a class their front would not give.
+    void pointClassFileTextsLoadWholeThenUploadAndSave()
+    {
+        CMainFrame* frame = Start("4.60");
+        QVERIFY(frame);
+        RegisterAndConnect(frame, "AREA1");
+        QVERIFY(frame->IsOnline());
+        struct Case {
+            const char* text;
+            const char* loaded; // null: refused
+        };
+        const Case cases[] = {{"2 ", "2"}, {"3e0", nullptr}, {"\t3", "3"}, {"0x2", nullptr},
+                              {"1-5", nullptr}, {"0", "0"}, {"1.5", nullptr}};
+        static constexpr int kRow = 40;
+        const QString loadPath = m_dir.filePath("load.TXT");
+        const QString savePath = m_dir.filePath("saved.TXT");
+        const auto uploads = [this] {
+            return m_sim->WithModel([](sim::ControlModel& m) {
+                return std::count_if(m.Uploads().begin(), m.Uploads().end(), [](const sim::UploadRecord& u) { return u.complete; });
+            });
+        };
+        int ran = 0;
+        const auto runCases = [&](CClassDefineDlg* dialog) {
+            QVERIFY(dialog);
+            dialog->SetFileChooser([&](bool save, const QString&) { return save ? savePath : loadPath; });
+            for (const Case& c : cases) {
+                auto rows = DefaultClassRows();
+                rows[kRow].classText = c.text;
+                QFile file(loadPath);
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(QByteArray::fromStdString(FormatClassFile(rows)));
+                file.close();
+                const QString before = dialog->List()->item(kRow, 2)->text();
+                m_prompts.Clear();
+                dialog->OnLoadFile();
+                const QString expected = c.loaded ? QString(c.loaded) : before;
+                if (c.loaded)
+                    QVERIFY2(m_prompts.Shown().empty(), m_prompts.LastText().c_str());
+                else
+                    QCOMPARE(m_prompts.Texts(),
+                             std::vector<std::string>{"Wrong class in line 41: a point's class is 0 to 3. The file is not loaded."});
+                QCOMPARE(dialog->List()->item(kRow, 2)->text(), expected);
+
+                const auto sent = uploads();
+                dialog->findChild<QPushButton*>("c1")->click();
+                QTRY_COMPARE(uploads(), sent + 1);
+                QCOMPARE(m_sim->WithModel([](sim::ControlModel& m) { return m.ClassValue(kRow); }),
+                         FlagWordFromClass(expected.toInt()));
+
+                dialog->OnSaveFile();
+                QFile saved(savePath);
+                QVERIFY(saved.open(QIODevice::ReadOnly));
+                const QList<QByteArray> lines = saved.readAll().split('\n');
+                QVERIFY(lines.size() > kRow);
+                QVERIFY2(lines[kRow].endsWith("\t" + expected.toLatin1()), lines[kRow].constData());
+                ++ran;
+            }
+        };
+        WhenModal("c257", [&](QWidget* widget) {
+            runCases(qobject_cast<CClassDefineDlg*>(widget));
+            qobject_cast<QDialog*>(widget)->reject();
+        });
+        frame->Action(cmd::kClassDefinedSetup)->trigger();
+        QCOMPARE(ran, static_cast<int>(std::size(cases)));
     }
 
     void wrongRtuAddressRefusesTheControl()

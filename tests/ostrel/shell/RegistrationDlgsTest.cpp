@@ -128,6 +128,20 @@ private slots:
         QCOMPARE(setup->Minimum(), QDate(2010, 1, 1));
     }
 
+    // The long date names the day and month in English, as the registry's date texts do, also
+    // where the desktop's language names them otherwise (and longer: the form is sized for these).
+    void longDateIsEnglishOnEveryDesktop()
+    {
+        const QLocale desktop;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        CDatePickerStatic picker;
+        picker.Create(true);
+        picker.SetDate(QDate(2019, 3, 4));
+        const QString shown = picker.Picker()->text();
+        QLocale::setDefault(desktop);
+        QCOMPARE(shown, QStringLiteral("Monday, March 4, 2019"));
+    }
+
     void areaListShowsRegistrationsInRegistrationOrder()
     {
         m_tree->AddRegisteredItem(Fields("ZULU"));

@@ -246,6 +246,7 @@ private slots:
     void mainWindowFits()
     {
         QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+        QVERIFY(testsupport::WaitUntilSettled(*m_frame));
         VerifyEveryPage(*m_frame, [](QWidget& shown) { testsupport::VerifyUsableOnSmallScreen(shown); });
     }
 
@@ -262,7 +263,7 @@ private slots:
         std::unique_ptr<QWidget> w = m_windows.at(window)();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QCoreApplication::processEvents();
+        QVERIFY(testsupport::WaitUntilSettled(*w));
         VerifyEveryPage(*w, [](QWidget& shown) {
             testsupport::VerifyUsableOnSmallScreen(shown);
             VerifySwitchesWhole(shown);
@@ -276,7 +277,7 @@ private slots:
         QVERIFY(dialog);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        QCoreApplication::processEvents();
+        QVERIFY(testsupport::WaitUntilSettled(*dialog));
         QVERIFY(!dialog->findChildren<metering::CSwitchWidget*>().isEmpty());
         VerifyEveryPage(*dialog, [](QWidget& shown) {
             testsupport::VerifyUsableOnSmallScreen(shown);
@@ -298,7 +299,7 @@ private slots:
         meridot.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&meridot));
         QTRY_VERIFY(meridot.isMaximized());
-        QCoreApplication::processEvents();
+        QVERIFY(testsupport::WaitUntilSettled(meridot));
         VerifyEveryPage(meridot, [](QWidget& shown) { testsupport::VerifyTextsShowWhole(shown); });
         VerifyPagesFitBut(meridot.Sheet(), {"Control Pannel"});
     }
@@ -312,7 +313,7 @@ private slots:
         dialog->SetControlInfo({460, 32, 0x13, 0x13, std::string(54, 'S')});
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        QCoreApplication::processEvents();
+        QVERIFY(testsupport::WaitUntilSettled(*dialog));
         VerifyEveryPage(*dialog, [](QWidget& shown) { testsupport::VerifyTextsShowWhole(shown); });
         dialog->hide();
     }

@@ -79,14 +79,16 @@ TEST(CurveLists, AddRuleChain)
     }
 }
 
-// A field takes a plain decimal number whole (a sign, digits, one point) that a saved file keeps;
-// any other text is refused with the field's message, before any other rule, and nothing is listed.
+// A field takes a plain decimal number whole (a sign, digits, one point; blanks at its ends aside)
+// that a saved file keeps; any other text is refused with the field's message, before any other
+// rule, and nothing is listed.
 TEST(CurveLists, FieldsTakePlainDecimalNumbersOnly)
 {
-    for (const char* taken : {"0", "1.5", "-0.5", "+2", ".5", "5.", "0.00001", ".000001", "1234567", "-.1"})
+    for (const char* taken : {"0", "1.5", "-0.5", "+2", ".5", "5.", "0.00001", ".000001", "1234567", "-.1", " 1",
+                              "1 ", "\t0.5\t"})
         EXPECT_TRUE(IsFieldNumber(taken)) << taken;
     for (const char* refused : {"", "-", "+", ".", "-.", "1e-7", "1e30", "1E3", "0x10", "inf", "nan", "1.2.3", "2x",
-                                " 1", "1 ", "1,5", "--1", "1-", "0.0000001", "0.1234567", "1e39",
+                                "1 1", "1,5", "--1", "1-", "0.0000001", "0.1234567", "1e39",
                                 "340282366920938463463374607431768211456"})
         EXPECT_FALSE(IsFieldNumber(refused)) << refused;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "plonder/core/CurveTable.h"
+#include "support/ScopedLocale.h"
 
 using namespace plonder;
 
@@ -138,4 +139,14 @@ TEST(CurveTable, NamesFindByCaseInsensitivePrefix)
     EXPECT_EQ(FindCurveName(""), std::nullopt);
     EXPECT_EQ(FindCurveName("USER-1"), std::nullopt);
     EXPECT_EQ(CurveNames().size(), 53u);
+}
+
+// A Turkish desktop's upper case of 'i' is a dotted capital; names still compare by ASCII's.
+TEST(CurveTable, NamesFindByAsciiCaseOnATurkishDesktop)
+{
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kTurkishLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(FindCurveName("iec-vi"), 7);
+    EXPECT_EQ(FindCurveName("ansi-mi"), 0);
 }

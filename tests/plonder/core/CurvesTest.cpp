@@ -5,6 +5,7 @@
 
 #include "plonder/core/CurveTable.h"
 #include "plonder/core/Curves.h"
+#include "support/ScopedLocale.h"
 
 using namespace plonder;
 
@@ -171,6 +172,18 @@ TEST(Curves, ColoursBySlot)
     EXPECT_EQ(CurveColour(CurveKind::UserAnsi, 9), (Rgb{255, 255, 0}));
 }
 
+TEST(Curves, LegendKeepsItsPointsOnACommaDecimalDesktop)
+{
+    CurveParameterSet s = Defined(0);
+    s.timeAdder = 0.1;
+    s.timeDial = 0.5;
+    s.mrt = 0.02;
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(LegendText(CurveKind::Defined, s, 1), "(ANSI-MI+0.10)*0.50:0.02");
+}
+
 TEST(Curves, LegendTextsAndBoxes)
 {
     CurveParameterSet s = Defined(0);
@@ -192,4 +205,95 @@ TEST(Curves, LegendTextsAndBoxes)
     EXPECT_EQ(p.top, 346);
     EXPECT_EQ(p.right, p.left + 194);
     EXPECT_EQ(p.bottom, 346 + 216 + 4);
+}
+
+// The adder carries its own sign: "+" before a negative one wrote "+-".
+TEST(Curves, LegendTextsWriteOneSignBeforeTheAdder)
+{
+    const struct {
+        double adder;
+        const char* text;
+    } cases[] = {
+        {0.0, "(IEC-VI+0.00)*1.00:0.00"},
+        {-0.0, "(IEC-VI+0.00)*1.00:0.00"},
+        {0.25, "(IEC-VI+0.25)*1.00:0.00"},
+        {-0.0001, "(IEC-VI-0.00)*1.00:0.00"},
+        {-0.5, "(IEC-VI-0.50)*1.00:0.00"},
+        {-123456, "(IEC-VI-123456.00)*1.00:0.00"},
+    };
+    for (const auto& c : cases) {
+        CurveParameterSet s = Defined(7);
+        s.timeAdder = c.adder;
+        EXPECT_EQ(LegendText(CurveKind::Defined, s, 1), c.text) << c.adder;
+    }
+}
+
+// A defined legend text too wide for its box moves the boxes left, the defined box growing by as
+// much, as far as the leftmost box shown stays inside the graph.
+TEST(Curves, LegendsWidenToTheLeftAndStayInsideTheGraph)
+{
+    const DiagramLayout screen = LayoutForScreen(781, 663); // graph 49 .. 778
+    const DiagramLayout paper = LayoutForPrinter();          // graph 194 .. 1894
+    const DiagramLayout small = LayoutForScreen(300, 255);   // graph 49 .. 297
+    const struct {
+        const DiagramLayout* layout;
+        bool paper;
+        int textWidth, iec, ansi;
+        int widening;
+    } cases[] = {
+        {&screen, false, 100, 0, 0, 0},
+        {&screen, false, 143, 0, 0, 0}, // the text's room: 775 - 3 - (571 + 58)
+        {&screen, false, 144, 0, 0, 1},
+        {&screen, false, 240, 3, 2, 97},
+        {&screen, false, 10000, 0, 0, 571 - 49},
+        {&screen, false, 10000, 1, 0, 488 - 49},
+        {&screen, false, 10000, 0, 1, 400 - 49},
+        {&paper, true, 418, 0, 0, 0},
+        {&paper, true, 500, 1, 1, 82},
+        {&paper, true, 5000, 0, 4, 1010 - 194},
+        {&small, false, 10000, 0, 0, 90 - 49},
+        {&small, false, 10000, 0, 1, 0}, // the user boxes already reach past the graph
+    };
+    for (const auto& c : cases) {
+        const int widening = LegendWidening(*c.layout, c.paper, c.textWidth, c.iec, c.ansi);
+        EXPECT_EQ(widening, c.widening) << c.textWidth << " " << c.iec << " " << c.ansi;
+        const LegendBox base = LegendBoxFor(CurveKind::Defined, *c.layout, 1, c.paper);
+        const LegendBox wide = LegendBoxFor(CurveKind::Defined, *c.layout, 1, c.paper, widening);
+        EXPECT_EQ(wide.right, base.right);
+        EXPECT_EQ(wide.left, base.left - widening);
+        EXPECT_EQ(LegendTextRoom(CurveKind::Defined, wide), LegendTextRoom(CurveKind::Defined, base) + widening);
+        EXPECT_LE(wide.right, c.layout->graphLeft + c.layout->graphWidth);
+        for (CurveKind user : {CurveKind::UserIec, CurveKind::UserAnsi}) {
+            const LegendBox moved = LegendBoxFor(user, *c.layout, 1, c.paper, widening);
+            const LegendBox at = LegendBoxFor(user, *c.layout, 1, c.paper);
+            EXPECT_EQ(moved.left, at.left - widening);
+            EXPECT_EQ(moved.right, at.right - widening);
+        }
+    }
+    // the three boxes keep their order and do not overlap more than the base layout does
+    const int widening = LegendWidening(screen, false, 240, 1, 1);
+    const LegendBox d = LegendBoxFor(CurveKind::Defined, screen, 1, false, widening);
+    const LegendBox i = LegendBoxFor(CurveKind::UserIec, screen, 1, false, widening);
+    const LegendBox a = LegendBoxFor(CurveKind::UserAnsi, screen, 1, false, widening);
+    EXPECT_LE(a.right, i.left);
+    EXPECT_LE(i.right, d.left + 1);
+    EXPECT_GE(a.left, screen.graphLeft);
+}
+
+// A legend box is as tall as the rows shown, which stop above the graph's bottom.
+TEST(Curves, LegendBoxesEndAboveTheGraphsBottom)
+{
+    const DiagramLayout l = LayoutForScreen(600, 300); // graph bottom 271, rows 12 apart from 6
+    const struct {
+        int count, shown;
+    } cases[] = {{1, 1}, {5, 5}, {21, 21}, {22, 21}, {46, 21}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(LegendRowsShown(l, c.count, false), c.shown) << c.count;
+        const LegendBox box = LegendBoxFor(CurveKind::Defined, l, c.count, false);
+        EXPECT_EQ(box.bottom, 6 + c.shown * 12 + 4) << c.count;
+        EXPECT_LE(box.bottom, l.graphTop + l.graphHeight);
+    }
+    // on paper 46 rows, 72 units apart, end far above the graph's bottom
+    EXPECT_EQ(LegendRowsShown(LayoutForPrinter(), 46, true), 46);
+    EXPECT_EQ(LegendBoxFor(CurveKind::Defined, LayoutForPrinter(), 46, true).bottom, 346 + 72 * 46 + 4);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "plonder/core/Diagram.h"
+#include "support/ScopedLocale.h"
 
 using namespace plonder;
 
@@ -89,6 +90,16 @@ TEST(Diagram, TickLabels)
     EXPECT_EQ(FormatTickLabel(MajorMultiples().back()), "90");
     EXPECT_EQ(FormatTickLabel(LabelSeconds().front()), ".01");
     EXPECT_EQ(FormatTickLabel(LabelSeconds().back()), "1000");
+}
+
+TEST(Diagram, TextsKeepTheirPointOnACommaDecimalDesktop)
+{
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(MouseReadout({2.25, 0.5}), "  X : 2.250,   Y : 0.500 [sec]");
+    EXPECT_EQ(FormatTickLabel(0.5), ".5");
+    EXPECT_EQ(FormatTickLabel(0.05), ".05");
 }
 
 TEST(Diagram, SizeRule)

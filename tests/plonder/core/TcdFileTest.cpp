@@ -10,6 +10,7 @@
 #include "plonder/core/CurveTable.h"
 #include "plonder/core/TcdFile.h"
 #include "TcdRoundTrip.h"
+#include "support/ScopedLocale.h"
 
 using namespace plonder;
 
@@ -142,6 +143,22 @@ TEST(TcdFile, ReadsBackPointsAndCurves)
     EXPECT_EQ(lists.Count(CurveKind::UserAnsi), 1);
     EXPECT_DOUBLE_EQ(lists.Slot(CurveKind::Defined, 0).timeDial, 0.5);
     EXPECT_EQ(lists.Slot(CurveKind::Defined, 0).nameIndex, 7);
+    EXPECT_EQ(Text(WriteTcd(ContentFor(r.content.points, {{1.2, 5000}, {1.3, 4500.25}}, lists))), kThreeCurvesFile);
+}
+
+// Typed fields, the saved file and the file read back are the same on a comma-decimal desktop.
+TEST(TcdFile, CurvesSaveAndOpenTheSameOnACommaDecimalDesktop)
+{
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(Text(WriteTcd(ThreeCurvesFivePoints())), kThreeCurvesFile);
+    const TcdReadResult r = ReadTcd(Bytes(kThreeCurvesFile));
+    ASSERT_TRUE(r) << r.reason;
+    EXPECT_DOUBLE_EQ(r.content.points[2].multiple, 3.5);
+    EXPECT_EQ(r.content.defined[0].fields[kDelay2], "0.050000");
+    const CurveLists lists = Replay(r.content);
+    EXPECT_DOUBLE_EQ(lists.Slot(CurveKind::Defined, 0).timeDial, 0.5);
     EXPECT_EQ(Text(WriteTcd(ContentFor(r.content.points, {{1.2, 5000}, {1.3, 4500.25}}, lists))), kThreeCurvesFile);
 }
 

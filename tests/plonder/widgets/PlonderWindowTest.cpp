@@ -20,7 +20,9 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QtTest>
-#include <clocale>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <filesystem>
 #include <sys/stat.h>
@@ -28,6 +30,7 @@
 #include "support/PdfInfo.h"
 #include "core/PromptService.h"
 #include "plonder/core/TcdFile.h"
+#include "plonder/widgets/CAboutDlg.h"
 #include "plonder/widgets/CCurveListDlg.h"
 #include "plonder/widgets/CMainFrame.h"
 #include "qt/ReportPrinter.h"
@@ -138,8 +141,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { std::setlocale(LC_NUMERIC, "C"); }
-
     void init()
     {
         m_prompts.Clear();
@@ -499,7 +500,7 @@ private slots:
         // a name that really is not there still says so
         QVERIFY(!F().LoadCurveFileFrom(m_folder->File("gone\xE9.TCD")));
         QCOMPARE(m_prompts.LastText(), "Error to creage a new document.\nCannot open " + m_folder->File("gone\xE9.TCD") +
-                                           ": No such file or directory");
+                                           ": " + std::strerror(ENOENT));
         QCOMPARE(F().View()->Curve().Count(), 2);
     }
 
@@ -539,7 +540,7 @@ private slots:
             m_chosen = QString::fromStdString(m_folder->File(r.name));
             F().OnFileOpen();
             const std::string expected = std::string(r.name) == "missing.TCD"
-                                             ? r.message + m_folder->File(r.name) + ": No such file or directory"
+                                             ? r.message + m_folder->File(r.name) + ": " + std::strerror(ENOENT)
                                              : std::string(r.message);
             QCOMPARE(m_prompts.LastText(), expected);
             QCOMPARE(F().View()->Curve().Count(), 3);
@@ -669,6 +670,126 @@ private slots:
         QCOMPARE(Shown(), std::vector<std::string>{});
     }
 
+    // Unsaved work is whatever changed since the last New, Open or Save, whatever tool is active
+    // now: New, Open, the close box and Exit ask before each tool's drawing is lost, Open before
+    // its file dialog.
+    void everyToolLeavesUnsavedWorkToTheQuestion()
+    {
+        QAction* newCommand = F().findChild<QAction*>(QStringLiteral("c57600"));
+        QAction* open = F().findChild<QAction*>(QStringLiteral("c57601"));
+        QAction* exit = F().findChild<QAction*>(QStringLiteral("c57665"));
+        QVERIFY(newCommand && open && exit);
+        QCOMPARE(newCommand->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+        QCOMPARE(open->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+        std::vector<std::size_t> askedBeforeDialog; // questions shown as each file dialog opened
+        CMainFrame::SetFileChooser([&](QWidget*, bool, const QString&) {
+            askedBeforeDialog.push_back(m_prompts.Shown().size());
+            return QString();
+        });
+        CPlonderView* view = F().View();
+        const auto pointZoom = [&] {
+            view->ZoomInAction()->trigger();
+            ClickAt(At(3, 1));
+        };
+        const struct {
+            const char* name;
+            std::function<void()> pick; // after two points drawn with the pencil
+        } tools[] = {
+            {"pencil", [] {}},
+            {"edit", [&] { view->EditAction()->trigger(); }},
+            {"insert", [&] { view->EditAction()->trigger(); view->InsertAction()->trigger(); }},
+            {"delete", [&] { view->EditAction()->trigger(); view->DeleteAction()->trigger(); }},
+            {"zoom in", [&] { view->ZoomInAction()->trigger(); }},
+            {"zoom in after a point zoom", pointZoom},
+            {"zoom in after a rectangle zoom",
+             [&] {
+                 view->ZoomInAction()->trigger();
+                 SendMouse(Viewport(), QEvent::MouseButtonPress, At(2, 10), Qt::LeftButton, Qt::LeftButton);
+                 SendMouse(Viewport(), QEvent::MouseMove, At(5, 1), Qt::NoButton, Qt::LeftButton);
+                 SendMouse(Viewport(), QEvent::MouseButtonRelease, At(5, 1), Qt::LeftButton, Qt::NoButton);
+             }},
+            {"zoom out", [&] { pointZoom(); view->ZoomOutAction()->trigger(); }},
+            {"zoom in and off again", [&] { view->ZoomInAction()->trigger(); view->ZoomInAction()->trigger(); }},
+            {"none (right click)",
+             [&] { SendMouse(Viewport(), QEvent::MouseButtonPress, At(3, 3), Qt::RightButton, Qt::RightButton); }},
+        };
+        const struct {
+            const char* name;
+            std::function<void()> run;
+            platform::PromptButtons buttons;
+            PromptAnswer keep; // the answer that keeps the drawing
+        } commands[] = {
+            {"New", [&] { newCommand->trigger(); }, platform::PromptButtons::YesNoCancel, PromptAnswer::Cancel},
+            {"Open", [&] { open->trigger(); }, platform::PromptButtons::YesNo, PromptAnswer::No},
+            {"close box", [&] { F().close(); }, platform::PromptButtons::YesNoCancel, PromptAnswer::Cancel},
+            {"Exit", [&] { exit->trigger(); }, platform::PromptButtons::YesNoCancel, PromptAnswer::Cancel},
+        };
+        for (const auto& tool : tools)
+            for (const auto& command : commands) {
+                const QString what = QStringLiteral("%1, %2").arg(QLatin1String(tool.name), QLatin1String(command.name));
+                F().NewDiagram();
+                view->DrawAction()->trigger();
+                ClickAt(At(1.5, 10));
+                ClickAt(At(4, 1));
+                tool.pick();
+                QVERIFY2(view->Curve().Count() == 2, qPrintable(what));
+                m_prompts.Clear();
+                askedBeforeDialog.clear();
+                m_prompts.QueueAnswer(command.keep);
+                command.run();
+                QVERIFY2(Shown() == std::vector<std::string>{"Save Graph Data that you edit?"}, qPrintable(what));
+                QVERIFY2(m_prompts.Shown().back().buttons == command.buttons, qPrintable(what));
+                QVERIFY2(askedBeforeDialog == (std::string(command.name) == "Open" ? std::vector<std::size_t>{1}
+                                                                                     : std::vector<std::size_t>{}),
+                         qPrintable(what));
+                QVERIFY2(view->Curve().Count() == 2 && F().isVisible(), qPrintable(what));
+            }
+
+        // a listed curve is work too, under any tool
+        F().NewDiagram();
+        Click(1002);
+        view->ZoomInAction()->trigger();
+        for (const auto& command : commands) {
+            m_prompts.Clear();
+            m_prompts.QueueAnswer(command.keep);
+            command.run();
+            QVERIFY2(Shown() == std::vector<std::string>{"Save Graph Data that you edit?"}, command.name);
+            QVERIFY2(F().Lists().Count(CurveKind::Defined) == 1 && F().isVisible(), command.name);
+        }
+
+        // what the last New, Open or Save left, or the same again, asks nothing
+        const QString file = QString::fromStdString(m_folder->File("kept.TCD"));
+        const struct {
+            const char* name;
+            std::function<void()> make;
+        } unchanged[] = {
+            {"saved, then zoom in",
+             [&] {
+                 view->DrawAction()->trigger();
+                 ClickAt(At(1.5, 10));
+                 ClickAt(At(4, 1));
+                 QVERIFY(F().SaveCurveFileTo(file));
+                 view->ZoomInAction()->trigger();
+             }},
+            {"opened, then zoom in", [&] {
+                 QVERIFY(F().LoadCurveFileFrom(file));
+                 view->ZoomInAction()->trigger();
+             }},
+            {"a curve added and deleted", [&] {
+                 Click(1002);
+                 List(1001)->selectRow(0);
+                 Click(1003);
+             }},
+        };
+        for (const auto& c : unchanged) {
+            F().NewDiagram();
+            c.make();
+            m_prompts.Clear();
+            newCommand->trigger();
+            QVERIFY2(Shown().empty(), c.name);
+        }
+    }
+
     // One printer set-up for the window: Print Config edits it, Print Preview shows it, Print uses it.
     void printConfigCarriesOverToPrintAndPreview()
     {
@@ -708,7 +829,7 @@ private slots:
         QVERIFY2(size.contains(QRegularExpression(testsupport::kA5LandscapePageSize)), qPrintable(size));
     }
 
-    // The caption names the file opened or saved; New keeps it.
+    // The caption names the file opened or saved; New names its untitled document.
     void captionNamesTheOpenFile()
     {
         const QString title = QStringLiteral(" - ORVEX K&M Co. Ltd. - Plonder");
@@ -719,9 +840,18 @@ private slots:
         QVERIFY(F().SaveCurveFileTo(QString::fromStdString(m_folder->File("second.TCD"))));
         QVERIFY(F().LoadCurveFileFrom(QString::fromStdString(m_folder->File("first.TCD"))));
         QCOMPARE(F().windowTitle(), QStringLiteral("first.TCD") + title);
-        F().OnFileNew();
-        QCOMPARE(F().windowTitle(), QStringLiteral("first.TCD") + title);
+        F().findChild<QAction*>(QStringLiteral("c57600"))->trigger();
+        QCOMPARE(F().windowTitle(), QStringLiteral("\uc81c\ubaa9\uc5c6\uc74c") + title);
+        // New after saving at its question: the saved file is not the new document
+        Click(1002);
+        m_chosen = QString::fromStdString(m_folder->File("NEWYES.TCD"));
+        m_prompts.QueueAnswer(PromptAnswer::Yes);
+        F().findChild<QAction*>(QStringLiteral("c57600"))->trigger();
+        QVERIFY(F().Lists().Empty());
+        QVERIFY(QFile::exists(m_chosen));
+        QCOMPARE(F().windowTitle(), QStringLiteral("\uc81c\ubaa9\uc5c6\uc74c") + title);
         // a file that does not open leaves the caption
+        QVERIFY(F().LoadCurveFileFrom(QString::fromStdString(m_folder->File("first.TCD"))));
         QVERIFY(!F().LoadCurveFileFrom(QString::fromStdString(m_folder->File("none.TCD"))));
         QCOMPARE(F().windowTitle(), QStringLiteral("first.TCD") + title);
     }
@@ -796,6 +926,98 @@ private slots:
             shot.save(out);
     }
 
+    // The About box is as wide as its caption needs beside the title bar's icon and buttons.
+    void aboutBoxShowsItsWholeTitle()
+    {
+        QString title;
+        int width = 0;
+        testsupport::WhenModalOf<CAboutDlg>([&](CAboutDlg* box) {
+            title = box->windowTitle();
+            width = box->width();
+            box->accept();
+        });
+        F().findChild<QAction*>(QStringLiteral("c57664"))->trigger();
+        QCOMPARE(title, QStringLiteral("Plonder Information"));
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        const int caption = QFontMetrics(bold).horizontalAdvance(title) + 4 * 24;
+        QVERIFY2(width >= caption, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(caption)));
+    }
+
+    // Nothing of a legend passes the graph's right edge: a defined curve's text wider than its box
+    // moves the boxes left, and one wider than the room left is cut short; on the window, on a
+    // narrow diagram and on paper.
+    void legendsStayInsideTheDiagram()
+    {
+        // the widest texts the fields take: seven characters each
+        Type(32775, QStringLiteral("0"));
+        Type(32776, QStringLiteral("-123456"));
+        Type(32777, QStringLiteral("-999999"));
+        Click(1002);
+        Click(1007);
+        Click(1002);
+        QCOMPARE(F().Lists().Count(CurveKind::Defined), 1);
+        QCOMPARE(F().Lists().Count(CurveKind::UserIec), 1);
+        QCOMPARE(LegendText(CurveKind::Defined, F().Lists().Slot(CurveKind::Defined, 0), 1),
+                 std::string("(ANSI-MI-123456.00)*0.00:-999999.00"));
+
+        struct Drawn {
+            QImage image;
+            DiagramLayout layout;
+            DiagramMapping mapping;
+        };
+        const auto onWindow = [this] {
+            QApplication::processEvents();
+            Drawn d{Viewport()->grab().toImage(), F().View()->ScreenLayout(), {}};
+            const QPointF origin = F().View()->LogicalToDevice(QPointF(0, 0));
+            const QPointF unit = F().View()->LogicalToDevice(QPointF(1, 1)) - origin;
+            d.mapping.originX = origin.x();
+            d.mapping.originY = origin.y();
+            d.mapping.scaleX = unit.x();
+            d.mapping.scaleY = unit.y();
+            return d;
+        };
+        const auto byRenderer = [this](const DiagramLayout& layout, bool paper, double scale) {
+            Drawn d{QImage(int((layout.graphLeft + layout.graphWidth + 600) * scale), int((layout.graphTop + layout.graphHeight + 60) * scale),
+                           QImage::Format_RGB32),
+                    layout, {}};
+            d.image.fill(Qt::white);
+            d.mapping.scaleX = d.mapping.scaleY = scale;
+            d.mapping.fontPixels = (paper ? 45 : kCharHeight) * scale;
+            DiagramScene scene;
+            scene.lists = &F().Lists();
+            QPainter painter(&d.image);
+            DiagramRenderer().Draw(painter, d.mapping, layout, paper, scene);
+            return d;
+        };
+        const struct {
+            const char* what;
+            bool paper;
+            std::function<Drawn()> draw;
+        } cases[] = {
+            {"window", false, onWindow},
+            {"narrow diagram", false, [&] { return byRenderer(LayoutForScreen(300, 255), false, 1.0); }},
+            {"paper", true, [&] { return byRenderer(LayoutForPrinter(), true, 0.5); }},
+        };
+        for (const auto& c : cases) {
+            const Drawn d = c.draw();
+            const DiagramLayout& l = d.layout;
+            const LegendBox box = LegendBoxFor(CurveKind::Defined, l, 1, c.paper);
+            const int top = int(d.mapping.Map(0, box.top).y()), bottom = int(d.mapping.Map(0, box.bottom).y());
+            const int edge = int(std::ceil(d.mapping.Map(l.graphLeft + l.graphWidth, 0).x())) + 1;
+            QVERIFY2(edge < d.image.width() && bottom < d.image.height(), c.what);
+            int outside = 0, inside = 0;
+            for (int y = top + 1; y < bottom; ++y) {
+                for (int x = edge; x < d.image.width(); ++x)
+                    outside += d.image.pixel(x, y) != qRgb(255, 255, 255);
+                for (int x = int(d.mapping.Map(box.left, 0).x()) + 2; x < edge - 2; ++x)
+                    inside += qGray(d.image.pixel(x, y)) < 128;
+            }
+            QVERIFY2(outside == 0, qPrintable(QStringLiteral("%1: %2 pixels right of the graph").arg(QLatin1String(c.what)).arg(outside)));
+            QVERIFY2(inside > 50, c.what); // the text is there
+        }
+    }
+
     void printsOnePageToPdf()
     {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
@@ -850,7 +1072,8 @@ private slots:
         QTest::addColumn<QByteArray>("content"); // empty: no such file
         QTest::addColumn<QString>("message");
         QTest::newRow("no such file") << "gone.TCD" << QByteArray()
-                                      << "Error to creage a new document.\nCannot open %1: No such file or directory";
+                                      << QStringLiteral("Error to creage a new document.\nCannot open %1: ") +
+                                             QString::fromLocal8Bit(std::strerror(ENOENT));
         QTest::newRow("another extension") << "notes.txt" << QByteArray("Orvex VO Zivid Data File\n")
                                            << "Wrong expansion(.TCD).";
         QTest::newRow("another kind of file") << "other.TCD" << QByteArray("hello\n")
@@ -875,31 +1098,86 @@ private slots:
         QVERIFY(!QFile::exists(pdf));
     }
 
-    // The print verb of the program itself: a file it cannot print says why on the standard error
-    // too, while the message box waits (a scripted print has no one to read the box).
-    void printVerbSaysWhyOnTheStandardErrorToo()
+    // The print verb of the program itself opens no window and no box, with a display or without
+    // one: each message is a line on the standard error; a file it cannot read ends it with status
+    // 1 and no page, a warning while reading lets the page go out.
+    void printVerbWritesItsMessagesToTheStandardErrorAndEnds()
     {
-        QProcess plonder;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("MOLT4K_PROFILE_DIR"), QString::fromStdString(m_folder->File("profile")));
-        environment.insert(QStringLiteral("MOLT4K_PRINT_PDF"), QString::fromStdString(m_folder->File("never.pdf")));
-        plonder.setProcessEnvironment(environment);
-        const QString file = QString::fromStdString(m_folder->File("gone.TCD"));
-        plonder.start(QStringLiteral(PLONDER_PROGRAM), {QStringLiteral("--print"), file});
-        QVERIFY(plonder.waitForStarted());
-        const QString expected = QStringLiteral("plonder: Error to creage a new document.\nCannot open ") + file +
-                                 QStringLiteral(": No such file or directory\n");
-        QString err;
-        QElapsedTimer waited;
-        waited.start();
-        while (!err.contains(expected) && plonder.state() == QProcess::Running && waited.elapsed() < 30000) {
-            plonder.waitForReadyRead(1000);
-            err += QString::fromLocal8Bit(plonder.readAllStandardError());
-        }
-        plonder.kill(); // the box still waits for its click
-        plonder.waitForFinished();
-        QVERIFY2(err.contains(expected), qPrintable(err));
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext is not installed");
+        QCOMPARE(::mkfifo(m_folder->File("pipe.TCD").c_str(), 0600), 0);
+        std::filesystem::create_directory(m_folder->File("folder.TCD"));
+        m_folder->Write("empty.TCD", "");
+        m_folder->Write("cut.TCD", "Orvex VO Zivid Data File\r\r\nTotal Data Number :3\r\r\n001 , XData:1.0000,  YData:5.0\r\r\n");
+        Click(1002);
+        QVERIFY(F().SaveCurveFileTo(QString::fromStdString(m_folder->File("plain.TCD"))));
+        // delays below 0.045 s: the file keeps them as typed, and ADD warns of each as it reads
+        F().NewDiagram();
+        Type(32807, QStringLiteral("2"));
+        Type(32808, QStringLiteral("0.03"));
+        Type(32811, QStringLiteral("4"));
+        Type(32813, QStringLiteral("0.02"));
+        Click(1002);
+        QVERIFY(F().SaveCurveFileTo(QString::fromStdString(m_folder->File("fast.TCD"))));
+
+        const std::string notRegular = " is not a regular file.";
+        const struct {
+            const char* name;
+            int status;
+            std::vector<std::string> messages; // %1: the file's path
+        } cases[] = {
+            {"gone.TCD", 1, {"Error to creage a new document.\nCannot open %1: " + std::string(std::strerror(ENOENT))}},
+            {"cut.TCD", 1, {"The selected file is damaged (the file ends inside the points).\nThe diagram was not changed."}},
+            {"empty.TCD", 1, {"The selected file isn't Orvex VO Zivid File Format."}},
+            {"pipe.TCD", 1, {"Error to creage a new document.\n%1" + notRegular}},
+            {"folder.TCD", 1, {"Error to creage a new document.\n%1" + notRegular}},
+            {"plain.TCD", 0, {}},
+            {"fast.TCD", 0, {"50-1 Time Delay must be larger than 0.045ms.", "50-2 Time Delay must be larger than 0.045ms."}},
+        };
+        const std::optional<QString> platforms[] = {QStringLiteral("offscreen"), std::nullopt};
+        for (const auto& platform : platforms)
+            for (const auto& c : cases) {
+                const QString file = QString::fromStdString(m_folder->File(c.name));
+                const QString what = QStringLiteral("%1 on %2").arg(file, platform.value_or(QStringLiteral("the default platform")));
+                const QString pdf = QString::fromStdString(m_folder->File("verb.pdf"));
+                QFile::remove(pdf);
+                QProcess plonder;
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+                if (platform)
+                    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), *platform);
+                environment.insert(QStringLiteral("MOLT4K_PROFILE_DIR"), QString::fromStdString(m_folder->File("profile")));
+                environment.insert(QStringLiteral("MOLT4K_PRINT_PDF"), pdf);
+                plonder.setProcessEnvironment(environment);
+                plonder.start(QStringLiteral(PLONDER_PROGRAM), {QStringLiteral("--print"), file});
+                // a box would wait for ever: the deadline only ends such a wait
+                const bool ended = plonder.waitForFinished(60000);
+                if (!ended) {
+                    plonder.kill();
+                    plonder.waitForFinished();
+                }
+                const QString err = QString::fromLocal8Bit(plonder.readAllStandardError());
+                QVERIFY2(ended, qPrintable(what + QStringLiteral(" still waits: ") + err));
+                QCOMPARE(plonder.exitStatus(), QProcess::NormalExit);
+                QVERIFY2(plonder.exitCode() == c.status, qPrintable(what + QStringLiteral(": status %1\n").arg(plonder.exitCode()) + err));
+                QString expected;
+                for (const std::string& m : c.messages)
+                    expected += QStringLiteral("plonder: ") + QString::fromStdString(m).replace(QStringLiteral("%1"), file) + QStringLiteral("\n");
+                // the program's lines in order, and no other (Qt may add lines of its own about the session)
+                QVERIFY2(err.contains(expected) && err.count(QStringLiteral("plonder: ")) == qsizetype(c.messages.size()),
+                         qPrintable(what + QStringLiteral(":\n") + err));
+                if (c.status != 0) {
+                    QVERIFY2(!QFile::exists(pdf), qPrintable(what));
+                    continue;
+                }
+                QProcess text;
+                text.start("pdftotext", {pdf, "-"});
+                QVERIFY(text.waitForFinished());
+                const QString out = QString::fromUtf8(text.readAllStandardOutput());
+                QVERIFY2(out.contains(QStringLiteral("ORVEX T-C CURVE DIAGRAM")), qPrintable(what));
+                QVERIFY2(out.contains(QStringLiteral("(ANSI-MI+0.00)*1.00:0.00")), qPrintable(what + QStringLiteral(":\n") + out));
+                QCOMPARE(out.count(QChar('\f')), 1);
+            }
     }
 
     void printedLayoutFitsThePageInBothOrientations()

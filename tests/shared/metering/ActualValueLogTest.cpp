@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fstream>
 
+#include "support/ScopedLocale.h"
 #include "support/TempFolder.h"
 #include "shared/metering/core/ActualValueLog.h"
 
@@ -71,6 +72,17 @@ TEST(LogFileNumbering, NextNumberFollowsTheHighestBinName)
     folder.Write("00020abc.bin", "x"); // the first five characters
     EXPECT_EQ(NextLogFileNumber(folder.Path()), 21);
     EXPECT_EQ(LogFileName(21), "00021.bin");
+}
+
+// A Turkish desktop lowers 'I' to a dotless i: the extension still reads as ".bin".
+TEST(LogFileNumbering, UpperCaseExtensionCountsOnATurkishDesktop)
+{
+    TempFolder folder;
+    folder.Write("00012.BIN", "x");
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kTurkishLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(NextLogFileNumber(folder.Path()), 13);
 }
 
 TEST(ActualValueLogWriter, AppendsWholeRecordsToTheNextFreeFile)

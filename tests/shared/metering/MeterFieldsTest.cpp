@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "shared/metering/core/MeterFields.h"
+#include "support/ScopedLocale.h"
 
 using namespace metering;
 using F = ValueFormat;
@@ -156,6 +157,15 @@ TEST(MeterFields, WordsAreSignExtendedBeforeScaling)
     EXPECT_EQ(FormatWord(-1, F::Hundredths), "-0.01");
     EXPECT_EQ(FormatWord(0, F::Hundredths), "0.00");
     EXPECT_EQ(FormatWord(6001, F::Hundredths), "60.01");
+    EXPECT_EQ(FormatWord(1203, F::Hundredths), "12.03");
+}
+
+TEST(MeterFields, DecimalsKeepTheirPointOnACommaDecimalDesktop)
+{
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(FormatWord(-1205, F::Tenths), "-120.5");
     EXPECT_EQ(FormatWord(1203, F::Hundredths), "12.03");
 }
 

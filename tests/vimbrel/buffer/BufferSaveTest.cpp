@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,13 +74,18 @@ TEST(BufferSave, DefaultRangeEndsAtTheImagesLastByte) {
     StringSink sink;
     const auto start = ParseHexAddress(c31.start);
     const auto end = ParseHexAddress(c31.end);
-    ASSERT_EQ(WriteBinaryRange(buffer, start, end - start + 1, sink), WriteStatus::Written);
+    ASSERT_TRUE(start && end);
+    ASSERT_EQ(WriteBinaryRange(buffer, *start, *end - *start + 1, sink), WriteStatus::Written);
     EXPECT_EQ(sink.Data().size(), 0x1234u);
 }
 
 TEST(BufferSave, HexAddressTexts) {
-    const std::pair<const char*, std::uint32_t> cases[] = {
-        {"0X001234", 0x1234}, {"1234H", 0x1234}, {"0x00ff", 0xFF}, {"1234", 0x1234}, {"", 0}, {"0XG1", 0}};
+    const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
+        {"0X001234", 0x1234},   {"1234H", 0x1234},   {"0x00ff", 0xFF},     {"1234", 0x1234},
+        {" 0X10 ", 0x10},       {"FFFFFFFF", 0xFFFFFFFF},
+        // the whole text or nothing: never its front, never wrapped past 32 bits
+        {"", std::nullopt},     {"0XG1", std::nullopt}, {"0X10G", std::nullopt}, {"16-1", std::nullopt},
+        {"-1", std::nullopt},   {"0X100000010", std::nullopt}};
     for (const auto& [text, value] : cases) EXPECT_EQ(ParseHexAddress(text), value) << text;
 }
 

@@ -71,8 +71,8 @@ int main(int argc, char** argv)
 
     const vimbrel::buffer::SaveRangeTexts range =
         vimbrel::buffer::DefaultSaveRange(static_cast<int>(size), settings.cpuType);
-    const auto start = static_cast<std::int64_t>(vimbrel::buffer::ParseHexAddress(range.start));
-    const auto end = static_cast<std::int64_t>(vimbrel::buffer::ParseHexAddress(range.end));
+    const auto start = static_cast<std::int64_t>(vimbrel::buffer::ParseHexAddress(range.start).value_or(0));
+    const auto end = static_cast<std::int64_t>(vimbrel::buffer::ParseHexAddress(range.end).value_or(0));
     const vimbrel::buffer::SaveResult result =
         form == "listing" ? vimbrel::buffer::SaveListing(output, state.Buffer(), start, end, settings.cpuType)
                           : vimbrel::buffer::SaveBinaryRange(output, state.Buffer(), start, end - start + 1);

@@ -2,13 +2,18 @@
 //   wistrel_bench decode [--frames N]
 //       frames decoded per second on a generated capture
 //   tests/tools/with-x-server.sh -- wistrel_bench line [--seconds S] [--baud N] [--mixed]
-//       the monitor window on an X server, maximised as the program shows it, against
-//       dnp3-stream-sim in another process pacing a saturated line: the share of a core the whole
-//       process uses (GUI thread and the others) over wall time, frames per second, the backlog,
-//       how far the time shown for each frame is off the time its last byte left the peer, and
-//       how far behind the line the list and the view show a frame. Without --baud: minimal
-//       frames at 9600 baud, then at 115200; --mixed sends the sample frames instead.
+//                                                      [--shape saturated|second|bursts]
+//       the monitor window on an X server, maximised as the program shows it, with Auto Buffer
+//       Save on (the start buffer size, 100), against dnp3-stream-sim in another process pacing
+//       a line: the share of a core the whole process uses (GUI thread and the others) over wall
+//       time, frames per second, the backlog, how far the time shown for each frame is off the
+//       time its last byte left the peer, and how far behind the line the list and the view show
+//       a frame. Line shapes: saturated; one frame, then a second of silence; bursts of 1 to 4
+//       frames with silences of 5 to 400 ms. Without --baud and --shape: each shape at 9600 baud,
+//       then at 115200, and a summary of the worst time error and the CPU of each. Minimal frames;
+//       --mixed sends the sample frames instead.
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -29,6 +34,7 @@
 #include "Dnp3Frames.h"
 #include "qt/Profile.h"
 #include "support/CpuTime.h"
+#include "support/ThreadTimes.h"
 #include "wistrel/core/CFrameCapture.h"
 #include "wistrel/widgets/CFrameList.h"
 #include "wistrel/widgets/CMainFrame.h"
@@ -93,9 +99,30 @@ long long ShownMsOfDay(const QString& text)
            parts[3].toLongLong();
 }
 
+enum class Shape { Saturated, Second, Bursts };
+
+const char* ShapeName(Shape shape)
+{
+    switch (shape) {
+    case Shape::Saturated: return "saturated";
+    case Shape::Second: return "one frame a second";
+    case Shape::Bursts: return "bursts, 5-400 ms silences";
+    }
+    return "?";
+}
+
 struct Scenario {
     int baud;
     bool minimal;
+    Shape shape;
+};
+
+struct Outcome {
+    Scenario scenario;
+    double cpuPercent = 0;
+    double worstErrorMs = -1;
+    std::size_t timedFrames = 0;
+    bool ok = false;
 };
 
 // One refresh of the window: the frames it showed for the first time (sequence numbers).
@@ -131,8 +158,9 @@ bool ShowMaximised(QWidget& window)
     return false;
 }
 
-int RunScenario(const Scenario& scenario, int seconds)
+Outcome RunScenario(const Scenario& scenario, int seconds)
 {
+    Outcome outcome{scenario};
     constexpr int kWarmUpMs = 2000; // fonts, first paints: not what a running monitor costs
     const QString sim = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/dnp3-stream-sim");
     QTemporaryDir dir;
@@ -140,28 +168,36 @@ int RunScenario(const Scenario& scenario, int seconds)
     QStringList args{QStringLiteral("--baud"), QString::number(scenario.baud), QStringLiteral("--stamps"), stamps};
     if (scenario.minimal)
         args << QStringLiteral("--minimal");
+    if (scenario.shape == Shape::Second)
+        args << QStringLiteral("--burst") << QStringLiteral("1") << QStringLiteral("--gaps") << QStringLiteral("1000-1000");
+    else if (scenario.shape == Shape::Bursts)
+        args << QStringLiteral("--burst") << QStringLiteral("4") << QStringLiteral("--gaps") << QStringLiteral("5-400");
     QProcess peer;
     peer.start(sim, args);
     if (!peer.waitForReadyRead(5000)) {
         std::fprintf(stderr, "line: cannot start %s\n", qPrintable(sim));
-        return 1;
+        return outcome;
     }
     const QString device = QString::fromLocal8Bit(peer.readLine()).trimmed();
     platform::Profile profile(dir.filePath(QStringLiteral("Wistrel.ini")));
     profile.WriteString(QStringLiteral("Communication"), QStringLiteral("Device1"), device);
 
     wistrel::CMainFrame frame(profile);
+    // the logs go to a folder of their own, which goes with the run
+    frame.Settings() = {true, 100, dir.filePath(QStringLiteral("logs")).toStdString()};
+    QDir(dir.path()).mkdir(QStringLiteral("logs"));
     if (!ShowMaximised(frame))
         std::fprintf(stderr, "line: the window manager did not maximise the window\n");
     frame.ApplyCommSetting(1, {scenario.baud, 'N', 8, 1});
     if (!frame.IsPortOpen()) {
         std::fprintf(stderr, "line: the port did not open\n");
-        return 1;
+        return outcome;
     }
     const char* kind = scenario.minimal ? "minimal frames (18-byte envelopes)" : "the mixed sample frames";
     const QRect placed = frame.frameGeometry();
-    std::printf("line: %s at %d baud, window %dx%d on a %dx%d screen (%s), %d s\n", kind, scenario.baud,
-                placed.width(), placed.height(), frame.screen()->size().width(), frame.screen()->size().height(),
+    std::printf("line: %s, %s at %d baud, Auto Buffer Save on, window %dx%d on a %dx%d screen (%s), %d s\n",
+                ShapeName(scenario.shape), kind, scenario.baud, placed.width(), placed.height(),
+                frame.screen()->size().width(), frame.screen()->size().height(),
                 frame.isMaximized() ? "maximised" : "not maximised", seconds);
     std::fflush(stdout);
 
@@ -197,6 +233,7 @@ int RunScenario(const Scenario& scenario, int seconds)
     QElapsedTimer clock;
     clock.start();
     double cpuStart = 0, guiStart = 0;
+    std::map<long, testsupport::ThreadTimes> threadsStart;
     std::uint64_t framesStart = 0;
     qint64 startMs = 0;
     std::size_t worstPending = 0;
@@ -213,6 +250,7 @@ int RunScenario(const Scenario& scenario, int seconds)
                 return;
             measuring = true;
             cpuStart = lastCpu = CpuSeconds();
+            threadsStart = testsupport::SampleThreads();
             guiStart = CpuSeconds(RUSAGE_THREAD);
             framesStart = lastFrames = frames;
             startMs = lastMs = ms;
@@ -240,6 +278,7 @@ int RunScenario(const Scenario& scenario, int seconds)
     const double span = (clock.elapsed() - startMs) / 1000.0;
     const double process = CpuSeconds() - cpuStart;
     const double gui = CpuSeconds(RUSAGE_THREAD) - guiStart;
+    const auto threads = testsupport::ThreadsBetween(threadsStart, testsupport::SampleThreads());
     const auto frames = frame.Monitor().Assembler().Counters().frames - framesStart;
     const auto rejects = frame.Monitor().Assembler().Counters().syncRejects;
     frame.OnStopMonitor();
@@ -256,6 +295,14 @@ int RunScenario(const Scenario& scenario, int seconds)
             if (parts.size() == 3)
                 sent[parts[0].toInt()] = {parts[1].toLongLong(), parts[2].toLongLong()};
         }
+    // On a saturated line of minimal frames one envelope leaves every 18 characters; a longer
+    // time between two is the peer's own delay, caught up at once (its bytes follow a schedule)
+    double peerLateMs = 0;
+    if (scenario.shape == Shape::Saturated && scenario.minimal)
+        for (auto it = sent.begin(); it != sent.end() && std::next(it) != sent.end(); ++it)
+            if (std::next(it)->first == it->first + 1)
+                peerLateMs = std::max(peerLateMs, (std::next(it)->second.steadyNs - it->second.steadyNs) / 1e6 -
+                                                      18 * 10 * 1000.0 / scenario.baud);
     std::vector<double> worstPerRefresh, newestPerRefresh;
     for (const Shown& s : shown) {
         const auto first = sent.find(s.firstNew), newest = sent.find(s.newest);
@@ -266,7 +313,7 @@ int RunScenario(const Scenario& scenario, int seconds)
     }
     // the time shown against the time the frame's last byte left the peer
     std::vector<double> timeErrors;
-    long long late = 0, early = 0;
+    long long late = 0, early = 0, worstEarly = 0, worstLate = 0;
     for (const auto& [sequence, text] : times) {
         const auto out = sent.find(sequence);
         const long long shownMs = ShownMsOfDay(text);
@@ -278,6 +325,8 @@ int RunScenario(const Scenario& scenario, int seconds)
         else if (error < -kDayMs / 2)
             error += kDayMs;
         (error < 0 ? early : late) += error != 0;
+        worstEarly = std::min(worstEarly, error);
+        worstLate = std::max(worstLate, error);
         timeErrors.push_back(static_cast<double>(std::llabs(error)));
     }
     std::sort(worstPerRefresh.begin(), worstPerRefresh.end());
@@ -289,26 +338,39 @@ int RunScenario(const Scenario& scenario, int seconds)
         mean += d / worstPerRefresh.size();
 
     const double lineRate = scenario.baud / 10.0 / (scenario.minimal ? 18.0 : 1.0);
-    std::printf("line: %d baud, %s: %.0f frames/s", scenario.baud, kind, frames / span);
+    std::printf("line: %d baud, %s, %s: %.1f frames/s", scenario.baud, ShapeName(scenario.shape), kind, frames / span);
     if (scenario.minimal)
         std::printf(" (%.1f %% of the line)", 100.0 * frames / span / lineRate);
     std::printf(", %llu sync rejects\n", static_cast<unsigned long long>(rejects));
     std::printf("  CPU: %.2f %% of a core, whole process over wall time (GUI thread %.2f %%, reader and others %.2f %%)\n",
                 100.0 * process / span, 100.0 * gui / span, 100.0 * (process - gui) / span);
+    std::printf("  threads (CPU, wake-ups a second):");
+    for (const auto& [id, t] : threads)
+        if (t.cpuSeconds / span >= 0.0001)
+            std::printf(" %s%s %.2f %% %.0f/s;", t.name.c_str(), id == testsupport::CurrentThreadId() ? " (GUI)" : "",
+                        100.0 * t.cpuSeconds / span, t.wakeUps / span);
+    std::printf("\n");
     std::printf("  frame time shown vs its last byte leaving the peer, over %zu frames: median %.0f ms, 99 %% %.0f ms, "
-                "worst %.0f ms; %lld within 10 ms (%lld early, %lld late)\n",
-                timeErrors.size(), At(timeErrors, 0.5), At(timeErrors, 0.99), At(timeErrors, 1.0),
-                static_cast<long long>(within), early, late);
-    std::printf("  backlog: at most %zu bytes handed over and not yet decoded at a sample\n", worstPending);
+                "worst %.0f ms (%lld early, %lld late); %lld within 10 ms (%lld early, %lld late)\n",
+                timeErrors.size(), At(timeErrors, 0.5), At(timeErrors, 0.99), At(timeErrors, 1.0), -worstEarly,
+                worstLate, static_cast<long long>(within), early, late);
+    if (scenario.shape == Shape::Saturated && scenario.minimal)
+        std::printf("  the peer fell behind its own byte schedule by up to %.0f ms (and caught up at once)\n", peerLateMs);
+    std::printf("  backlog: at most %zu bytes handed over and not yet decoded at a sample; %d logs saved\n",
+                worstPending, static_cast<int>(QDir(dir.filePath(QStringLiteral("logs"))).entryList(QDir::Files).size()));
     std::printf("  list and view behind the line, over %zu refreshes: oldest new frame mean %.0f ms, 99 %% %.0f ms, "
                 "worst %.0f ms; newest frame median %.0f ms\n",
                 worstPerRefresh.size(), mean, At(worstPerRefresh, 0.99), At(worstPerRefresh, 1.0),
                 At(newestPerRefresh, 0.5));
     std::fflush(stdout);
-    return frames > 0 && !timeErrors.empty() ? 0 : 1;
+    outcome.cpuPercent = 100.0 * process / span;
+    outcome.worstErrorMs = At(timeErrors, 1.0);
+    outcome.timedFrames = timeErrors.size();
+    outcome.ok = frames > 0 && !timeErrors.empty();
+    return outcome;
 }
 
-int Line(int argc, char** argv, int seconds, int baud, bool mixed)
+int Line(int argc, char** argv, int seconds, int baud, bool mixed, const std::vector<Shape>& shapes)
 {
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
@@ -317,13 +379,20 @@ int Line(int argc, char** argv, int seconds, int baud, bool mixed)
         return 2;
     }
     std::vector<Scenario> scenarios;
-    if (baud > 0)
-        scenarios.push_back({baud, !mixed});
-    else
-        scenarios = {{9600, !mixed}, {115200, !mixed}};
-    int result = 0;
+    for (const int rate : baud > 0 ? std::vector<int>{baud} : std::vector<int>{9600, 115200})
+        for (const Shape shape : shapes)
+            scenarios.push_back({rate, !mixed, shape});
+    std::vector<Outcome> outcomes;
     for (const Scenario& scenario : scenarios)
-        result |= RunScenario(scenario, seconds);
+        outcomes.push_back(RunScenario(scenario, seconds));
+    int result = 0;
+    std::printf("summary (Auto Buffer Save on; whole process over wall time):\n");
+    for (const Outcome& o : outcomes) {
+        std::printf("  %6d baud, %-26s worst frame-time error %4.0f ms over %4zu frames, CPU %5.2f %%%s\n",
+                    o.scenario.baud, ShapeName(o.scenario.shape), o.worstErrorMs, o.timedFrames, o.cpuPercent,
+                    o.ok ? "" : "  (no frames timed)");
+        result |= o.ok ? 0 : 1;
+    }
     return result;
 }
 
@@ -334,6 +403,7 @@ int main(int argc, char** argv)
     const std::string mode = argc > 1 ? argv[1] : "decode";
     int frames = 0, seconds = 30, baud = 0;
     bool mixed = false;
+    std::vector<Shape> shapes = {Shape::Saturated, Shape::Second, Shape::Bursts};
     for (int i = 2; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--frames") && hasValue)
@@ -344,11 +414,27 @@ int main(int argc, char** argv)
             baud = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--mixed"))
             mixed = true;
+        else if (!std::strcmp(argv[i], "--shape") && hasValue) {
+            const std::string shape = argv[++i];
+            if (shape == "saturated")
+                shapes = {Shape::Saturated};
+            else if (shape == "second")
+                shapes = {Shape::Second};
+            else if (shape == "bursts")
+                shapes = {Shape::Bursts};
+            else
+                shapes.clear();
+        }
+    }
+    if (shapes.empty()) {
+        std::fprintf(stderr, "wistrel_bench: --shape is saturated, second or bursts\n");
+        return 2;
     }
     if (mode == "decode")
         return Decode(frames > 0 ? frames : 200000);
     if (mode == "line")
-        return Line(argc, argv, seconds > 0 ? seconds : 30, baud, mixed);
-    std::fprintf(stderr, "usage: wistrel_bench decode [--frames N] | line [--seconds S] [--baud N] [--mixed]\n");
+        return Line(argc, argv, seconds > 0 ? seconds : 30, baud, mixed, shapes);
+    std::fprintf(stderr, "usage: wistrel_bench decode [--frames N] | line [--seconds S] [--baud N] [--mixed] "
+                         "[--shape saturated|second|bursts]\n");
     return 2;
 }

@@ -1,5 +1,5 @@
 // wistrel-decode over a captured stream: whole captures decode with exit status 0; a capture cut
-// inside an envelope says that its last frame is incomplete and does not end as a success.
+// inside an envelope, or a file without a frame, says so and does not end as a success.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -58,6 +58,53 @@ TEST(CaptureDecode, ACaptureCutInsideAnEnvelopeSaysItsLastFrameIsIncomplete)
         EXPECT_NE(d.out.find("REQUEST LINK STATUS"), std::string::npos);
         EXPECT_NE(d.out.find("\n1\t"), std::string::npos);
     }
+}
+
+// A file without a single whole frame in it is no capture: it says so and does not end as a
+// success, whatever else it held.
+TEST(CaptureDecode, AFileWithoutAFrameIsNoCapture)
+{
+    Bytes random(4096);
+    std::uint32_t state = 12345;
+    for (auto& byte : random) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 16);
+    }
+    const std::string text = "line one\r\nline two\r\n";
+    Bytes envelopeAlone = dnp3sim::Envelope(1, dnp3sim::MinimalFrame());
+    envelopeAlone.resize(wistrel::kEnvelopeHeader + 4);
+    const struct {
+        const char* name;
+        Bytes capture;
+    } cases[] = {
+        {"empty", {}},
+        {"random bytes", random},
+        {"text", Bytes(text.begin(), text.end())},
+        {"an envelope cut short", envelopeAlone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Decoded d = DecodeFile(c.capture);
+        EXPECT_EQ(d.status, 1);
+        EXPECT_EQ(d.err.rfind("wistrel-decode: 0 frames, ", 0), 0u) << d.err;
+        EXPECT_NE(d.err.find("holds no frame"), std::string::npos) << d.err;
+    }
+}
+
+// The list of a capture has no time: the time a frame was decoded is not when it was received.
+TEST(CaptureDecode, RowsLeaveTheTimeEmpty)
+{
+    Bytes capture;
+    for (std::uint16_t sequence = 7; sequence < 10; ++sequence) {
+        const Bytes envelope = dnp3sim::Envelope(sequence, dnp3sim::MinimalFrame());
+        capture.insert(capture.end(), envelope.begin(), envelope.end());
+    }
+    const Decoded d = DecodeFile(capture);
+    EXPECT_EQ(d.status, 0);
+    const std::string rows = d.out.substr(d.out.rfind("\r\n") + 2);
+    EXPECT_EQ(rows, "9\t\t5\t1100\tREQUEST LINK STATUS\t00001\t00003\t***\t***\t***\t***\n"
+                    "8\t\t5\t1100\tREQUEST LINK STATUS\t00001\t00003\t***\t***\t***\t***\n"
+                    "7\t\t5\t1100\tREQUEST LINK STATUS\t00001\t00003\t***\t***\t***\t***\n");
 }
 
 TEST(CaptureDecode, ArgumentsAndUnreadableFilesAreRefused)

@@ -23,11 +23,15 @@ using wistrel::LineSettings;
 
 class RecordingOwner final : public wistrel::CommPortOwner {
 public:
-    void OnPortBytes(std::span<const std::uint8_t> bytes, const wistrel::ReadStamp& stamp, int) override
+    void OnPortBytes(std::span<const std::uint8_t> bytes, std::span<const wistrel::ReadStamp> stamps, int) override
     {
         std::lock_guard lock(mutex);
         received.insert(received.end(), bytes.begin(), bytes.end());
-        reads.push_back({{bytes.begin(), bytes.end()}, stamp});
+        for (const wistrel::ReadStamp& stamp : stamps) {
+            reads.push_back({{bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(stamp.count)}, stamp});
+            bytes = bytes.subspan(stamp.count);
+        }
+        EXPECT_TRUE(bytes.empty()) << "bytes without a stamp";
         ++deliveries;
         changed.notify_all();
     }
@@ -112,9 +116,13 @@ platform::WallTime T0() { return platform::WallTime(std::chrono::milliseconds(96
 
 TEST(CommPort, CharacterTimeCountsStartParityAndStopBits)
 {
-    EXPECT_EQ(wistrel::CharacterTime({9600, 'N', 8, 1}), std::chrono::nanoseconds(1'041'666));
-    EXPECT_EQ(wistrel::CharacterTime({115200, 'N', 8, 1}), std::chrono::nanoseconds(86'805));
-    EXPECT_EQ(wistrel::CharacterTime({9600, 'E', 7, 2}), std::chrono::nanoseconds(1'145'833));
+    const auto characterTime = [](const wistrel::LineSettings& line) {
+        return platform::ByteTime(line.baudRate, wistrel::FrameBits(line));
+    };
+    EXPECT_EQ(characterTime({9600, 'N', 8, 1}), std::chrono::nanoseconds(1'041'666));
+    EXPECT_EQ(characterTime({115200, 'N', 8, 1}), std::chrono::nanoseconds(86'805));
+    EXPECT_EQ(characterTime({9600, 'E', 7, 2}), std::chrono::nanoseconds(1'145'833));
+    EXPECT_EQ(wistrel::FrameBits({9600, 'O', 8, 2}), 12);
 }
 
 // A byte of a read ended on the line the wire time of the bytes after it before the read, and
@@ -132,47 +140,112 @@ TEST(CommPort, ByteOfAReadIsTimedBackFromTheRead)
         EXPECT_EQ(stamp.ByteTime(c.index), T0() + c.after) << "byte " << c.index;
 }
 
-// The reader notes the time of each read: the frames of one read carry the times their last
-// bytes came off the line, not one time for the batch.
-TEST(CommPort, FramesOfOneReadKeepTheirOwnTimes)
-{
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-    platform::FakeClock clock(T0());
-    Pty pty;
-    wistrel::CFrameCapture capture(clock);
-    TimesOutput output;
-    capture.SetOutput(&output);
-    RecordingOwner owner;
-    ASSERT_FALSE(capture.Port().InitPort(&owner, 1, pty.path, {9600, 'N', 8, 1}));
-    ASSERT_TRUE(capture.Port().StartMonitoring());
-    const std::uint8_t noise = 0x5A;
-    ASSERT_EQ(::write(pty.master, &noise, 1), 1);
-    ASSERT_TRUE(owner.WaitReads(1, 5s)); // a read at T0; the reader now gathers on the clock
-    std::vector<std::uint8_t> three;
-    for (std::uint16_t sequence = 1; sequence <= 3; ++sequence) {
-        const auto envelope = dnp3sim::Envelope(sequence, dnp3sim::MinimalFrame()); // 18 bytes
-        three.insert(three.end(), envelope.begin(), envelope.end());
+// A line as the reader meets it: the time (from T0) each byte came off it.
+class ScriptedLine {
+public:
+    explicit ScriptedLine(const LineSettings& line)
+        : m_character(platform::ByteTime(line.baudRate, wistrel::FrameBits(line)))
+    {
     }
-    ASSERT_EQ(::write(pty.master, three.data(), three.size()), static_cast<ssize_t>(three.size()));
-    clock.Advance(CCommPort::kGatherTime);
-    ASSERT_TRUE(owner.WaitBytes(1 + three.size(), 5s));
-    capture.Port().ClosePort();
+    // `bytes` back to back from `start`, a character time apart; returns when the last one came.
+    std::chrono::nanoseconds Send(std::chrono::nanoseconds start, std::size_t bytes)
+    {
+        for (std::size_t i = 1; i <= bytes; ++i)
+            arrivals.push_back(start + m_character * static_cast<long long>(i));
+        return arrivals.back();
+    }
+    std::chrono::nanoseconds Character() const { return m_character; }
+    std::vector<std::chrono::nanoseconds> arrivals;
 
-    ASSERT_EQ(owner.reads.size(), 2u);
-    for (const auto& [bytes, stamp] : owner.reads)
-        capture.OnBytes(bytes, stamp);
-    // the frames before the last ended 18 and 36 characters (18.75 and 37.5 ms at 9600 baud)
-    // before the read
-    const platform::WallTime read = T0() + CCommPort::kGatherTime;
-    EXPECT_EQ(output.times, (std::vector<std::string>{CFrameCapture::TimeText(read),
-                                                      CFrameCapture::TimeText(read - 18750us),
-                                                      CFrameCapture::TimeText(read - 37500us)}));
+private:
+    std::chrono::nanoseconds m_character;
+};
+
+struct TimedReads {
+    std::vector<std::chrono::nanoseconds> byteTimes; // from T0, as the timer gives them
+    std::size_t reads = 0;
+};
+
+// The reader's way on the scripted line: on a quiet line it wakes with the first byte; while
+// the line is busy it pauses after each read. Every byte is timed by LineTimer.
+TimedReads ReadAsTheReaderDoes(const ScriptedLine& line)
+{
+    using namespace std::chrono;
+    TimedReads out;
+    wistrel::LineTimer timer(line.Character(), T0());
+    nanoseconds lastRead{0};
+    std::size_t next = 0;
+    while (next < line.arrivals.size()) {
+        const nanoseconds at = timer.LineBusy() ? lastRead + timer.Pause() : std::max(lastRead, line.arrivals[next]);
+        std::size_t count = 0;
+        while (next + count < line.arrivals.size() && line.arrivals[next + count] <= at)
+            ++count;
+        const wistrel::ReadStamp stamp = timer.OnRead(count, T0() + duration_cast<platform::WallTime::duration>(at));
+        for (std::size_t i = 0; i < count; ++i)
+            out.byteTimes.push_back(stamp.ByteTime(i) - T0());
+        next += count;
+        lastRead = at;
+        ++out.reads;
+    }
+    return out;
 }
 
-// After a read that brought bytes the reader lets the line gather for 100 ms on its clock before
-// it reads again: a window refreshes once per batch, ten times a second on a busy line.
-TEST(CommPort, ReaderLetsTheLineGatherBetweenReads)
+// Each frame is timed by when its last byte came, however the line pauses: a read that wakes
+// on the first byte after a quiet line, and the reads of a busy line a pause apart, place the
+// bytes where the line put them. Only silence that begins and ends within one pause shifts a
+// frame, by at most that silence.
+TEST(CommPort, ReaderTimesFramesByTheirLastByteOnEveryLineShape)
+{
+    using namespace std::chrono;
+    struct Shape {
+        const char* name;
+        int baud;
+        // (silence before the frame, frame length in bytes) in line order
+        std::vector<std::pair<microseconds, std::size_t>> frames;
+        microseconds tolerance;
+    };
+    const std::vector<Shape> shapes = {
+        {"one frame after a second of silence, twice", 9600, {{1s, 18}, {1s, 18}}, 1us},
+        {"saturated", 9600, {{0us, 18}, {0us, 18}, {0us, 300}, {0us, 18}, {0us, 18}}, 1us},
+        {"four frames back to back, then 40 ms of silence", 115200,
+         {{40ms, 18}, {0us, 18}, {0us, 18}, {0us, 18}, {40ms, 18}, {0us, 18}, {0us, 18}, {0us, 18}}, 1us},
+        {"a long frame, a polled reply 400 ms later", 115200, {{10ms, 292}, {400ms, 26}}, 1us},
+        {"silence shorter than the pause between two frames", 115200, {{1s, 18}, {1ms, 18}, {0us, 18}}, 1ms},
+        {"silences shorter than the pause of a slow line, no frame fits in one", 9600,
+         {{1s, 18}, {3ms, 18}, {2ms, 18}, {15ms, 26}}, 1us},
+        {"silences a little longer than the pause", 115200, {{1s, 18}, {6ms, 18}, {7ms, 18}}, 1us},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        ScriptedLine line({shape.baud, 'N', 8, 1});
+        std::vector<nanoseconds> ends;
+        std::vector<std::size_t> lastBytes;
+        nanoseconds at{0};
+        for (const auto& [silence, length] : shape.frames) {
+            at = line.Send(at + silence, length);
+            ends.push_back(at);
+            lastBytes.push_back(line.arrivals.size() - 1);
+        }
+        const TimedReads timed = ReadAsTheReaderDoes(line);
+        ASSERT_EQ(timed.byteTimes.size(), line.arrivals.size());
+        for (std::size_t f = 0; f < ends.size(); ++f) {
+            const nanoseconds error = timed.byteTimes[lastBytes[f]] - ends[f];
+            EXPECT_LE(std::abs(error.count()), nanoseconds(shape.tolerance).count())
+                << "frame " << f << " off by " << duration_cast<microseconds>(error).count() << " us";
+        }
+        // no byte is placed before one that came earlier
+        EXPECT_TRUE(std::is_sorted(timed.byteTimes.begin(), timed.byteTimes.end()));
+        // a busy line is read a pause apart, not byte by byte: besides a read per pause, one wake
+        // for the first byte and one read that finds the line silent, per frame at most
+        const nanoseconds busy = line.Character() * static_cast<long long>(line.arrivals.size());
+        const auto pause = wistrel::LineTimer(line.Character(), T0()).Pause();
+        EXPECT_LE(timed.reads, static_cast<std::size_t>(busy / pause) + 2 * shape.frames.size() + 1);
+    }
+}
+
+// A reader that met a quiet line after its last bytes sleeps until the next byte comes and
+// times it by that wake: nothing waits on a clock between a read that brought bytes and the next.
+TEST(CommPort, ReaderOnAQuietLineWakesOnTheFirstByte)
 {
     platform::FakeClock clock(T0());
     Pty pty;
@@ -180,18 +253,42 @@ TEST(CommPort, ReaderLetsTheLineGatherBetweenReads)
     RecordingOwner owner;
     ASSERT_FALSE(port.InitPort(&owner, 1, pty.path, {9600, 'N', 8, 1}));
     ASSERT_TRUE(port.StartMonitoring());
-    const std::uint8_t byte = 0x5A;
-    ASSERT_EQ(::write(pty.master, &byte, 1), 1);
-    ASSERT_TRUE(owner.WaitReads(1, 5s));
-    ASSERT_EQ(::write(pty.master, &byte, 1), 1);
-    // the clock moves on in small steps until the reader has read the second byte
-    for (int step = 0; step < 100 && !owner.WaitReads(2, 20ms); ++step)
-        clock.Advance(5ms);
+    const std::uint8_t first = 0x05, second = 0x64;
+    ASSERT_EQ(::write(pty.master, &first, 1), 1);
+    ASSERT_TRUE(owner.WaitReads(1, 5s)); // handed over once the reader found the line quiet
+    clock.Advance(40ms);
+    ASSERT_EQ(::write(pty.master, &second, 1), 1);
+    ASSERT_TRUE(owner.WaitReads(2, 5s));
     port.ClosePort();
+    std::lock_guard lock(owner.mutex);
     ASSERT_EQ(owner.reads.size(), 2u);
-    const auto apart = owner.reads[1].second.at - owner.reads[0].second.at;
-    EXPECT_GE(apart, 100ms);
-    EXPECT_EQ(owner.reads[1].second.previous, owner.reads[0].second.at);
+    EXPECT_EQ(owner.reads[0].first, std::vector<std::uint8_t>{first});
+    EXPECT_EQ(owner.reads[0].second.ByteTime(0), T0());
+    EXPECT_EQ(owner.reads[1].first, std::vector<std::uint8_t>{second});
+    EXPECT_EQ(owner.reads[1].second.ByteTime(0), T0() + 40ms);
+}
+
+// The reads of one batch keep their own times, and the frames in them theirs.
+TEST(CommPort, FramesOfOneBatchKeepTheirOwnTimes)
+{
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    wistrel::CFrameCapture capture;
+    TimesOutput output;
+    capture.SetOutput(&output);
+    std::vector<std::uint8_t> bytes;
+    for (std::uint16_t sequence = 1; sequence <= 3; ++sequence) {
+        const auto envelope = dnp3sim::Envelope(sequence, dnp3sim::MinimalFrame()); // 18 bytes
+        bytes.insert(bytes.end(), envelope.begin(), envelope.end());
+    }
+    const auto character = platform::ByteTime(9600);
+    // the first read took the first frame and a half; the second the rest, the line busy to its end
+    const std::vector<wistrel::ReadStamp> reads = {{T0() + 20ms, T0(), character, 27},
+                                                   {T0() + 60ms, T0() + 20ms, character, 27}};
+    capture.OnBytes(bytes, reads);
+    EXPECT_EQ(output.times, (std::vector<std::string>{CFrameCapture::TimeText(T0() + 60ms),
+                                                      CFrameCapture::TimeText(T0() + 60ms - 18750us),
+                                                      CFrameCapture::TimeText(T0() + 20ms - 9375us)}));
 }
 
 TEST(CommPort, ConfigTextNamesTheLineSettings)
@@ -320,7 +417,10 @@ TEST(CommPort, ReopeningEndsTheOldReaderFirst)
 // A line paced at 115200 baud hands over one byte at a time; the reader takes them in batches.
 TEST(CommPort, PacedStreamArrivesInBatchesNotBytes)
 {
-    dnp3sim::Dnp3StreamSim sim({115200, true, 0, false, {}});
+    dnp3sim::StreamOptions options;
+    options.baudRate = 115200;
+    options.minimal = true;
+    dnp3sim::Dnp3StreamSim sim(options);
     std::string error;
     ASSERT_TRUE(sim.Start(error)) << error;
     CCommPort port;
@@ -335,6 +435,8 @@ TEST(CommPort, PacedStreamArrivesInBatchesNotBytes)
     std::lock_guard lock(owner.mutex);
     EXPECT_LT(owner.deliveries * 8, static_cast<int>(owner.received.size()))
         << owner.deliveries << " deliveries for " << owner.received.size() << " bytes";
+    EXPECT_LT(owner.reads.size() * 4, owner.received.size())
+        << owner.reads.size() << " reads for " << owner.received.size() << " bytes";
     ASSERT_EQ(sim.Commands().size(), 2u);
     EXPECT_EQ(sim.StrayBytes(), 0u);
 }

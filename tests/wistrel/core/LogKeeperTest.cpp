@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
 #include <utime.h>
 
 #include "support/TempFolder.h"
+#include "testing/WriteFaults.h"
 #include "wistrel/core/LogKeeper.h"
 
 namespace {
@@ -114,7 +116,7 @@ TEST_F(LogKeeperTest, CleanupRunsAtMostOnceAnHour)
 TEST_F(LogKeeperTest, BufferIsClearedUnsavedWithAutoSaveOff)
 {
     wistrel::MonitorText text;
-    const wistrel::LogSettings settings; // auto-save off, 100 x 1000 characters
+    wistrel::LogSettings settings; // auto-save off, 100 x 1000 characters
     const std::string block(1000, 'a');
     for (int i = 0; i < 100; ++i)
         EXPECT_FALSE(text.Append(block, settings, kSaveTime).cleared);
@@ -145,6 +147,98 @@ TEST_F(LogKeeperTest, FullBufferIsSavedThenClearedWithAutoSaveOn)
     EXPECT_EQ(outcome.filesDeleted, 1);
     EXPECT_EQ(folder.Read("Wistrel-2000년09월21일 14시05분09초.txt"), std::string(1001, 'a') + std::string(1, '\0'));
     EXPECT_EQ(text.Text(), "next");
+}
+
+// A save that fails (a full disk, a folder gone) turns auto-save off at once and keeps the text:
+// the text grows on, unsaved and not cleared, with no second attempt, until auto-save is turned
+// on again; the first save then writes it whole.
+TEST_F(LogKeeperTest, FailedSaveStopsAutoSaveAndKeepsTheText)
+{
+    struct Case {
+        const char* name;
+        bool fullDisk; // else the folder is missing
+        const char* text;
+    };
+    for (const Case c : {Case{"full disk", true, "FILE ERROR: The disk is full."},
+                         Case{"missing folder", false, "FILE ERROR: All or part of the path is invalid."}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempFolder logs("wistrel-logs");
+        const std::string missing = logs.File("gone");
+        auto full = std::make_unique<platform::ScopedWriteFailure>(c.fullDisk ? 0 : ~std::size_t{0}, "Wistrel-");
+        wistrel::MonitorText text;
+        wistrel::LogSettings settings{true, 1, c.fullDisk ? logs.String() : missing};
+        std::string all(1001, 'a');
+        text.Append(all, settings, kSaveTime);
+        const auto failed = text.Append("b", settings, kSaveTime);
+        all += "b";
+        ASSERT_TRUE(failed.saveError);
+        EXPECT_EQ(wistrel::FileErrorText(failed.saveError), c.text);
+        EXPECT_FALSE(failed.cleared);
+        EXPECT_FALSE(settings.autoSave);
+        for (int i = 0; i < 5; ++i) {
+            const auto later = text.Append(std::string(1000, 'c'), settings, kSaveTime);
+            all += std::string(1000, 'c');
+            EXPECT_FALSE(later.cleared || later.saveError);
+        }
+        EXPECT_EQ(text.Text(), all);
+        EXPECT_EQ(full->Failures(), c.fullDisk ? 1 : 0);
+
+        // turned on again while the fault lasts: one more failure, the text still kept
+        settings.autoSave = true;
+        EXPECT_TRUE(text.Append("d", settings, kSaveTime).saveError);
+        all += "d";
+        EXPECT_FALSE(settings.autoSave);
+        EXPECT_EQ(text.Text(), all);
+
+        // room again: turned on, the next append saves all of it and starts afresh
+        full.reset();
+        settings = {true, 1, logs.String()};
+        const auto saved = text.Append("e", settings, kSaveTime);
+        EXPECT_TRUE(saved.cleared);
+        EXPECT_FALSE(saved.saveError);
+        EXPECT_TRUE(settings.autoSave);
+        EXPECT_EQ(logs.Read("Wistrel-2000년09월21일 14시05분09초.txt"), all + std::string(1, '\0'));
+        EXPECT_EQ(text.Text(), "e");
+    }
+}
+
+// The text a failed save left stays until the view is cleared or replaced, or until it passes
+// the longest text kept; then the buffer rule of auto-save off applies again.
+TEST_F(LogKeeperTest, KeptTextGoesWithAClearOrPastTheLongestKept)
+{
+    const auto failedSave = [&](wistrel::MonitorText& text, wistrel::LogSettings& settings) {
+        platform::ScopedWriteFailure full(0, "Wistrel-");
+        settings = {true, 1, folder.String()};
+        text.Append(std::string(1001, 'a'), settings, kSaveTime);
+        ASSERT_TRUE(text.Append("b", settings, kSaveTime).saveError);
+    };
+    for (const char* end : {"clear", "set"}) {
+        SCOPED_TRACE(end);
+        wistrel::MonitorText text;
+        wistrel::LogSettings settings;
+        failedSave(text, settings);
+        if (std::string(end) == "clear")
+            text.Clear();
+        else
+            text.Set("loaded");
+        text.Append(std::string(1001, 'x'), settings, kSaveTime);
+        const auto outcome = text.Append("y", settings, kSaveTime);
+        EXPECT_TRUE(outcome.cleared);
+        EXPECT_FALSE(outcome.droppedUnsaved);
+        EXPECT_EQ(text.Text(), "y");
+    }
+
+    wistrel::MonitorText text;
+    wistrel::LogSettings settings;
+    failedSave(text, settings);
+    const std::string block(1 << 20, 'z');
+    while (text.Text().size() <= wistrel::kLongestUnsavedText)
+        ASSERT_FALSE(text.Append(block, settings, kSaveTime).cleared);
+    const auto dropped = text.Append("next", settings, kSaveTime);
+    EXPECT_TRUE(dropped.cleared);
+    EXPECT_TRUE(dropped.droppedUnsaved);
+    EXPECT_EQ(text.Text(), "next");
+    EXPECT_EQ(folder.EntryCount(), 0u);
 }
 
 // The lines a view draws are the text split at "\n", however the appends cut it.

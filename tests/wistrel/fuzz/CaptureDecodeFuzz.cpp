@@ -4,17 +4,15 @@
 #include <sstream>
 #include <string>
 
-#include "core/Clock.h"
 #include "wistrel/core/CaptureDecode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static platform::FakeClock clock;
     const std::span<const std::uint8_t> capture(data, size);
     std::ostringstream text;
-    const wistrel::CaptureSummary plainSummary = wistrel::DecodeCapture(capture, false, text, clock);
+    const wistrel::CaptureSummary plainSummary = wistrel::DecodeCapture(capture, false, text);
     std::ostringstream withRows;
-    const wistrel::CaptureSummary listedSummary = wistrel::DecodeCapture(capture, true, withRows, clock);
+    const wistrel::CaptureSummary listedSummary = wistrel::DecodeCapture(capture, true, withRows);
     const wistrel::AssemblerCounters& plain = plainSummary.counters;
     const wistrel::AssemblerCounters& listed = listedSummary.counters;
     if (plain.frames != listed.frames || plain.syncRejects != listed.syncRejects ||

@@ -181,6 +181,12 @@ void Dnp3StreamSim::Serve()
         }
         m_outAt += static_cast<std::size_t>(n);
         m_bytesSent += static_cast<std::uint64_t>(n);
+        if (m_outAt >= m_out.size() && m_options.burst > 0 && --m_burstLeft <= 0) {
+            // the burst is out: the line falls silent, then the next burst's length is drawn
+            std::uniform_int_distribution<long long> gap(m_options.gapMin.count(), m_options.gapMax.count());
+            nextByte = std::max(nextByte, Clock::now()) + std::chrono::milliseconds(gap(m_draws));
+            m_burstLeft = std::uniform_int_distribution<int>(1, m_options.burst)(m_draws);
+        }
         if (m_outAt >= m_out.size()) {
             if (m_stamps) {
                 const auto ns = [](auto time) {

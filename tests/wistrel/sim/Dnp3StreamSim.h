@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -25,6 +26,11 @@ struct StreamOptions {
     // its last byte leaves, so a benchmark can tell how far behind the line a program shows it
     // and how well it times it.
     std::string stampsPath;
+    // A polled line: bursts of 1 to `burst` envelopes back to back, each followed by a silence
+    // drawn from gapMin to gapMax (always the same draws). 0: no silences (a saturated line).
+    int burst = 0;
+    std::chrono::milliseconds gapMin{0};
+    std::chrono::milliseconds gapMax{0};
 };
 
 struct TimedCommand {
@@ -89,6 +95,8 @@ private:
     std::uint16_t m_sequence = 0;
     std::size_t m_sampleIndex = 0;
     std::vector<Bytes> m_samples;
+    std::mt19937 m_draws{1};
+    int m_burstLeft = 0; // envelopes of the current burst still to send
 };
 
 } // namespace dnp3sim

@@ -10,11 +10,14 @@ namespace {
 
 void Usage()
 {
-    std::cerr << "usage: dnp3-stream-sim [--baud N] [--minimal] [--frames N] [--noise] [--stamps FILE]\n"
+    std::cerr << "usage: dnp3-stream-sim [--baud N] [--minimal] [--frames N] [--noise] [--burst N --gaps MIN-MAX]\n"
+                 "                       [--stamps FILE]\n"
                  "--baud N    paces the stream at N baud (default 19200; 0: unpaced)\n"
                  "--minimal   sends only header blocks (18-byte envelopes)\n"
                  "--frames N  stops after N envelopes per start command (default: until Stop)\n"
                  "--noise     puts a noise byte before every tenth envelope\n"
+                 "--burst N   a polled line: bursts of 1 to N envelopes back to back, each followed\n"
+                 "--gaps A-B  by a silence of A to B ms (drawn the same way every run)\n"
                  "--stamps F  writes \"<sequence> <monotonic ns> <wall-clock ns>\" to F as each envelope's\n"
                  "            last byte leaves\n"
                  "The first line of output is the device path for [Communication] Device1 of Wistrel.\n";
@@ -44,6 +47,19 @@ int main(int argc, char** argv)
             options.noise = true;
         else if (arg == "--stamps")
             options.stampsPath = next();
+        else if (arg == "--burst")
+            options.burst = std::atoi(next().c_str());
+        else if (arg == "--gaps") {
+            const std::string range = next();
+            const auto dash = range.find('-');
+            options.gapMin = std::chrono::milliseconds(std::atoll(range.substr(0, dash).c_str()));
+            options.gapMax = dash == std::string::npos ? options.gapMin
+                                                       : std::chrono::milliseconds(std::atoll(range.substr(dash + 1).c_str()));
+            if (options.gapMax < options.gapMin || options.gapMin.count() < 0) {
+                Usage();
+                return 2;
+            }
+        }
         else {
             Usage();
             return arg == "--help" || arg == "-h" ? 0 : 2;

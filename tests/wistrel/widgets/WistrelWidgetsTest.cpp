@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,10 +46,12 @@
 #include "qt/Profile.h"
 #include "qt/QtPromptService.h"
 #include "qt/ReportPrinter.h"
+#include "qt/WindowPlacement.h"
 #include "support/ModalDriver.h"
 #include "support/TempFolder.h"
 #include "support/ToolbarSight.h"
 #include "testing/ScriptedPromptService.h"
+#include "testing/WriteFaults.h"
 #include "wistrel/widgets/CCommSettingDlg.h"
 #include "wistrel/widgets/CLogBufferSetupDlg.h"
 #include "wistrel/widgets/CFrameList.h"
@@ -114,8 +117,8 @@ platform::WallTime T0() { return platform::WallTime(std::chrono::milliseconds(96
 void HandOver(CMainFrame& frame, const dnp3sim::Bytes& bytes, platform::WallTime at, platform::WallTime previous,
               int baudRate = 9600)
 {
-    const wistrel::ReadStamp stamp{at, previous, wistrel::CharacterTime({baudRate, 'N', 8, 1}), bytes.size()};
-    static_cast<wistrel::CommPortOwner&>(frame).OnPortBytes(bytes, stamp, 1);
+    const wistrel::ReadStamp stamp{at, previous, platform::ByteTime(baudRate), bytes.size()};
+    static_cast<wistrel::CommPortOwner&>(frame).OnPortBytes(bytes, std::span(&stamp, 1), 1);
 }
 
 // Where a click pages a scroll bar towards its end (or its start).
@@ -157,6 +160,31 @@ public:
     }
     int events = 0;
     long long pixels = 0;
+};
+
+// A window system may keep nothing of an area it asks a widget to paint (X11 moves scrolled
+// pixels on the server and hands the paint its own older copy): this one puts a colour no widget
+// draws into every area the widget is asked to paint on screen, so what the paint leaves alone shows.
+class BlankedRepaints final : public QObject {
+public:
+    explicit BlankedRepaints(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !on)
+            return false;
+        auto* store = dynamic_cast<QImage*>(m_widget->window()->backingStore()->paintDevice());
+        if (!store)
+            return false;
+        QPainter painter(store);
+        const QPoint offset = m_widget->mapTo(m_widget->window(), QPoint());
+        for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+            painter.fillRect(r.translated(offset), Qt::magenta);
+        return false;
+    }
+    bool on = true; // off while a grab paints elsewhere
+
+private:
+    QWidget* m_widget;
 };
 
 } // namespace
@@ -329,6 +357,53 @@ private slots:
         }
     }
 
+    // A click on the row cut off at the bottom of the list picks that row where it stands: the
+    // list does not move under the pointer, and a right click recalls the frame of that row.
+    void clickOnTheRowCutOffAtTheBottomKeepsTheListStill_data()
+    {
+        QTest::addColumn<bool>("leftClickFirst");
+        QTest::newRow("right click") << false;
+        QTest::newRow("left click, then right click") << true;
+    }
+
+    void clickOnTheRowCutOffAtTheBottomKeepsTheListStill()
+    {
+        QFETCH(bool, leftClickFirst);
+        CMainFrame frame(*m_profile);
+        frame.resize(800, 600);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        wistrel::CFrameList* list = frame.FrameBar()->List();
+        const int rowHeight = list->RowRect(0).height();
+        // a list whose last row in sight is cut off
+        for (int extra = 0; list->viewport()->height() % rowHeight < rowHeight / 3; ++extra) {
+            QVERIFY(extra < rowHeight);
+            frame.resize(800, 601 + extra);
+            QApplication::processEvents();
+        }
+        for (int i = 1; i <= 300; ++i)
+            Feed(frame, Numbered(i));
+        frame.Refresh();
+        QApplication::processEvents();
+        const int first = list->FirstVisibleRow();
+        const int row = first + list->viewport()->height() / rowHeight;
+        QVERIFY(row < wistrel::kHistorySize);
+        const QString number = list->Text(row, 0);
+        const QPoint at = list->viewport()->mapTo(&frame, QPoint(60, list->viewport()->height() - 2));
+        if (leftClickFirst) {
+            QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            QCOMPARE(list->CurrentRow(), row);
+            QCOMPARE(list->FirstVisibleRow(), first);
+        }
+        QTest::mouseClick(frame.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        QTRY_VERIFY(frame.SelectedFrameDialog());
+        QCOMPARE(list->FirstVisibleRow(), first);
+        QCOMPARE(frame.FrameBar()->SelectedRow(), row);
+        QCOMPARE(list->Text(row, 0), number);
+        QCOMPARE(frame.SelectedFrameDialog()->FrameText().toStdString(), frame.Monitor().History(row));
+        QCOMPARE(frame.SelectedFrameDialog()->windowTitle(), QStringLiteral("수신시각 : ") + list->Text(row, 1));
+    }
+
     // Frames decoded and not shown yet go in above the rows in sight: a right click then recalls
     // the frame of the row that was clicked.
     void rightClickWhileFramesWaitRecallsTheRowClicked()
@@ -439,6 +514,160 @@ private slots:
         QCOMPARE(m_prompts.LastText(), std::string("FILE ERROR: All or part of the path is invalid."));
     }
 
+    // A log save that meets a full disk: one box, which waits for nothing; auto-save stops, the
+    // status bar says why and the view keeps its text. Frames go on coming with no second box and
+    // no second save, until Buffer Setup turns auto-save on again: then the kept text goes whole
+    // into one log.
+    void fullDiskStopsAutoSaveWithOneBox()
+    {
+        testsupport::TempFolder logs("wistrel-full-disk");
+        auto full = std::make_unique<platform::ScopedWriteFailure>(0, "Wistrel-");
+        CMainFrame frame(*m_profile);
+        frame.Settings() = {true, 1, logs.String()};
+        int sequence = 0;
+        while (frame.View()->Text().size() <= 1000)
+            Feed(frame, Numbered(++sequence));
+        const std::string before = frame.View()->Text();
+        Feed(frame, Numbered(++sequence));
+        QCOMPARE(m_prompts.Texts(), std::vector<std::string>{"FILE ERROR: The disk is full."});
+        QCOMPARE(m_prompts.Notices().size(), std::size_t{1});
+        QCOMPARE(m_prompts.Notices()[0].icon, platform::PromptIcon::Error);
+        QVERIFY(!frame.Settings().autoSave);
+        QCOMPARE(frame.AutoSaveState(),
+                 QStringLiteral("Auto Buffer Save is off: FILE ERROR: The disk is full. The view keeps the text."));
+        QVERIFY(!frame.findChild<QLabel*>(QStringLiteral("autoSaveState"))->isHidden());
+
+        for (int i = 0; i < 50; ++i)
+            Feed(frame, Numbered(++sequence));
+        QCOMPARE(m_prompts.Shown().size(), std::size_t{1});
+        QCOMPARE(full->Failures(), 1);
+        QCOMPARE(logs.EntryCount(), std::size_t{0});
+        QVERIFY(frame.View()->Text().size() > before.size() + 50 * 100);
+        QVERIFY(frame.View()->Text().rfind(before, 0) == 0);
+        QVERIFY(ShownText(frame).startsWith(QString::fromStdString(before).remove(QLatin1Char('\r'))));
+
+        // room again; Buffer Setup turns it on: the next append saves everything kept
+        full.reset();
+        const std::string kept = frame.View()->Text();
+        testsupport::WhenModalOf<wistrel::CLogBufferSetupDlg>([&](wistrel::CLogBufferSetupDlg* dialog) {
+            dialog->findChild<QCheckBox*>(QStringLiteral("c1011"))->click();
+            dialog->findChild<QLineEdit*>(QStringLiteral("c1012"))->setText(QString::fromStdString(logs.String()));
+            dialog->accept();
+        });
+        frame.OnBufferSetup();
+        QVERIFY(frame.Settings().autoSave);
+        QVERIFY(frame.AutoSaveState().isEmpty());
+        QVERIFY(frame.findChild<QLabel*>(QStringLiteral("autoSaveState"))->isHidden());
+        Feed(frame, dnp3sim::Bytes{0x5A});
+        QCOMPARE(frame.View()->Text(), std::string("Sync/Nosie (0x5A)...\r\n"));
+        QCOMPARE(logs.EntryCount(), std::size_t{1});
+        const auto entry = *std::filesystem::directory_iterator(logs.Path());
+        QCOMPARE(logs.Read(entry.path().filename().string()), kept + std::string(1, '\0'));
+        QCOMPARE(m_prompts.Shown().size(), std::size_t{1});
+    }
+
+    // The same against the simulated control at 115200 baud, on real message boxes: the box is
+    // not modal, so Stop and Exit get through while it is up and after its OK, and no box
+    // follows it while the capture goes on.
+    void fullDiskLeavesStopAndExitWorking_data()
+    {
+        QTest::addColumn<bool>("exitWhileUp");
+        QTest::newRow("exit while the box is up") << true;
+        QTest::newRow("exit after its OK") << false;
+    }
+
+    void fullDiskLeavesStopAndExitWorking()
+    {
+        QFETCH(bool, exitWhileUp);
+        dnp3sim::StreamOptions options;
+        options.baudRate = 115200;
+        dnp3sim::Dnp3StreamSim sim(options);
+        std::string error;
+        QVERIFY2(sim.Start(error), error.c_str());
+        m_profile->WriteString(QStringLiteral("Communication"), QStringLiteral("Device5"),
+                               QString::fromStdString(sim.DevicePath()));
+        testsupport::TempFolder logs("wistrel-full-disk");
+        platform::ScopedWriteFailure full(0, "Wistrel-");
+        auto* frame = new CMainFrame(*m_profile);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        platform::QtPromptService boxes(frame);
+        platform::ScopedPrompts scoped(boxes);
+        // a box that holds the program in its own event loop is noted, the line closed and the box
+        // answered, so that this test ends either way
+        bool modal = false;
+        QTimer modalWatch;
+        connect(&modalWatch, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                modal = true;
+                frame->Monitor().Port().ClosePort();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        modalWatch.start(50);
+        const auto boxesUp = [] {
+            QList<QMessageBox*> up;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                    up << box;
+            return up;
+        };
+        const auto frames = [&] { return frame->Monitor().Assembler().Counters().frames; };
+        frame->Settings() = {true, 1, logs.String()};
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        frame->ApplyCommSetting(5, {115200, 'N', 8, 1});
+        QVERIFY(frame->IsPortOpen());
+        QAction* start = frame->findChild<QAction*>(QStringLiteral("a32773"));
+        QAction* stop = frame->findChild<QAction*>(QStringLiteral("a32774"));
+        start->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!boxesUp().isEmpty() || modal, 10000);
+        QVERIFY(!modal);
+        QPointer<QMessageBox> box = boxesUp().front();
+        QCOMPARE(box->text(), QStringLiteral("FILE ERROR: The disk is full."));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!frame->AutoSaveState().isEmpty());
+
+        // the capture goes on with the box up: no second box, no second save
+        auto seen = frames();
+        QTRY_VERIFY_WITH_TIMEOUT(frames() >= seen + 20, 10000);
+        QCOMPARE(boxesUp().size(), qsizetype{1});
+        QCOMPARE(full.Failures(), 1);
+        stop->trigger();
+        QVERIFY(sim.WaitCommands(2, 2s));
+        QCOMPARE(sim.Commands()[1].bytes, (std::array<std::uint8_t, 4>{0x00, 0x00, 0x6E, 0x00}));
+        if (!exitWhileUp) {
+            start->trigger();
+            QVERIFY(sim.WaitCommands(3, 2s));
+            box->button(QMessageBox::Ok)->click();
+            QTRY_VERIFY(!box);
+            seen = frames();
+            QTRY_VERIFY_WITH_TIMEOUT(frames() >= seen + 20, 10000);
+            QVERIFY(boxesUp().isEmpty());
+            QCOMPARE(full.Failures(), 1);
+            stop->trigger();
+            QVERIFY(sim.WaitCommands(4, 2s));
+            QCOMPARE(sim.Commands()[3].bytes, (std::array<std::uint8_t, 4>{0x00, 0x00, 0x6E, 0x00}));
+        }
+
+        QPointer<CMainFrame> alive(frame);
+        QTimer::singleShot(0, frame->findChild<QAction*>(QStringLiteral("a57665")), &QAction::trigger);
+        bool hung = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [&] {
+            hung = true;
+            QApplication::exit(1);
+        });
+        watchdog.start(10000);
+        const int result = QApplication::exec();
+        watchdog.stop();
+        QVERIFY2(!hung && result == 0, "the application did not end after Exit");
+        QVERIFY(!alive);
+        QVERIFY(!box);
+        QVERIFY(!modal);
+        QCOMPARE(full.Failures(), 1);
+    }
+
     void commSettingDialogListsPortsAndReadsTheChoice()
     {
         wistrel::CCommSettingDlg dialog(QStringLiteral("이전 설정 없음"), {"COM1", "COM10", "COM2"});
@@ -527,7 +756,9 @@ private slots:
 
     void monitorsTheSimulatedControlEndToEnd()
     {
-        dnp3sim::Dnp3StreamSim sim({115200, false, 0, false, {}});
+        dnp3sim::StreamOptions options;
+        options.baudRate = 115200;
+        dnp3sim::Dnp3StreamSim sim(options);
         std::string error;
         QVERIFY2(sim.Start(error), error.c_str());
         m_profile->WriteString(QStringLiteral("Communication"), QStringLiteral("Device1"),
@@ -838,11 +1069,13 @@ private slots:
         mark(wholeView);
         mark(repeatingCells);
         mark(numberAndTime);
-        PaintedArea viewPainted(view), listPainted(rows);
+        const int firstLine = frame.View()->FirstVisibleLine();
+        PaintedArea listPainted(rows);
         refresh();
-        QVERIFY(viewPainted.events > 0 && listPainted.events > 0);
-        // the line the text ended on gets the next frame's separator, and the line that moved up
-        // from the part of a line showing at the bottom is drawn whole; the others stand as they were
+        QVERIFY(listPainted.events > 0);
+        QVERIFY(frame.View()->FirstVisibleLine() > firstLine); // the view moved on to the frames that came
+        // at most the line the text ended on (it gets the next frame's separator) and the one at the
+        // bottom, in part out of sight, are drawn again; the others stand as they were
         const int lineHeight = QFontMetrics(frame.View()->font()).lineSpacing();
         int drawnLines = 0;
         for (int top = 0; top < view->height(); top += lineHeight)
@@ -868,9 +1101,80 @@ private slots:
         QVERIFY(!red(wholeView.adjusted(0, 0, -viewRight.width(), 0))); // the new lines were drawn
     }
 
+    // When the buffer drops its text the view starts again at the top over what it showed: what
+    // it shows is then still exactly its text, whatever the window system kept of the areas it
+    // repaints, during the capture and after it, in small and large windows and buffers.
+    void viewShowsItsTextAfterTheBufferDropsIt_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("bufferKB");
+        QTest::addColumn<int>("framesPerRefresh");
+        QTest::addColumn<bool>("minimal");
+        QTest::newRow("800x600, 5 KB, one frame at a time") << QSize(800, 600) << 5 << 1 << false;
+        QTest::newRow("800x600, 1 KB, minimal frames") << QSize(800, 600) << 1 << 2 << true;
+        QTest::newRow("1280x1024, 100 KB, minimal frames") << QSize(1280, 1024) << 100 << 4 << true;
+        QTest::newRow("1920x1080, 20 KB, mixed frames") << QSize(1920, 1080) << 20 << 3 << false;
+    }
+
+    void viewShowsItsTextAfterTheBufferDropsIt()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, bufferKB);
+        QFETCH(int, framesPerRefresh);
+        QFETCH(bool, minimal);
+        CMainFrame frame(*m_profile);
+        frame.Settings().maxBufferKB = bufferKB;
+        frame.resize(size);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        wistrel::COrvexView* view = frame.View();
+        QWidget* viewport = view->viewport();
+        QWidget* listport = frame.FrameBar()->List()->viewport();
+        BlankedRepaints blankedView(viewport), blankedList(listport);
+        const auto samples = dnp3sim::SampleFrames();
+        int sequence = 0, drops = 0, compared = 0;
+        const auto sameAsAFullRepaint = [&](const char* when) {
+            blankedView.on = blankedList.on = false;
+            for (QWidget* port : {viewport, listport}) {
+                const QImage shown = OnScreen(port).convertToFormat(QImage::Format_RGB32);
+                const QImage full = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                if (shown != full)
+                    return QStringLiteral("%1 %2, %3 drops, frame %4").arg(port->parentWidget()->objectName(),
+                                                                             QLatin1String(when)).arg(drops).arg(sequence);
+            }
+            blankedView.on = blankedList.on = true;
+            ++compared;
+            return QString();
+        };
+        while (drops < 4) {
+            const std::size_t before = view->Text().size();
+            for (int i = 0; i < framesPerRefresh; ++i, ++sequence)
+                Feed(frame, dnp3sim::Envelope(static_cast<std::uint16_t>(sequence),
+                                              minimal ? dnp3sim::MinimalFrame()
+                                                      : samples[static_cast<std::size_t>(sequence) % samples.size()]));
+            drops += view->Text().size() < before;
+            frame.Refresh();
+            if (sequence % 40 == 0)
+                view->SyncScrollBars(); // the bar catches up
+            QApplication::processEvents();
+            if (drops > 0) {
+                const QString fault = sameAsAFullRepaint("during the capture");
+                QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            }
+        }
+        // the capture stops: the bar catches up, and what stands stays
+        view->SyncScrollBars();
+        frame.FrameBar()->List()->SyncScrollBars();
+        QApplication::processEvents();
+        const QString fault = sameAsAFullRepaint("after the capture");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY(compared > 4);
+    }
+
     // Drawing only as far as text was drawn before leaves the same picture as drawing it all:
     // after lines and rows of every width came in refreshes of every size, with text and a row
-    // selected and both scrolled, what is on screen is what a full repaint draws.
+    // selected and both scrolled, what is on screen is what a full repaint draws, whatever the
+    // window system kept of the areas repainted.
     void partRepaintsShowWhatAFullRepaintShows()
     {
         CMainFrame frame(*m_profile);
@@ -879,6 +1183,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         const auto samples = dnp3sim::SampleFrames();
         wistrel::CFrameList* list = frame.FrameBar()->List();
+        BlankedRepaints blankedView(frame.View()->viewport()), blankedList(list->viewport());
         int sequence = 0;
         for (int refresh = 0; refresh < 40; ++refresh) {
             for (int i = 0; i < refresh % 7; ++i) {
@@ -903,6 +1208,7 @@ private slots:
             frame.Refresh();
             QApplication::processEvents();
         }
+        blankedView.on = blankedList.on = false;
         for (QWidget* viewport : {frame.View()->viewport(), list->viewport()}) {
             const QImage shown = OnScreen(viewport).convertToFormat(QImage::Format_RGB32);
             const QImage full = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -1156,9 +1462,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         const QRect placed = frame.frameGeometry();
         QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1x%2 at %3,%4").arg(placed.width()).arg(placed.height()).arg(placed.x()).arg(placed.y())));
-        // room for a title bar and borders the window system adds
-        QVERIFY(frame.width() + 16 <= area.width());
-        QVERIFY(frame.height() + 40 <= area.height());
+        // the size it wants, less what the title bar and borders the window system put around it take
+        const QMargins margins = platform::KnownFrameMargins(frame);
+        QVERIFY(!margins.isNull());
+        QCOMPARE(frame.size(), QSize(900, 650).boundedTo(area.size().shrunkBy(margins)));
 
         wistrel::CCommSettingDlg comm(QStringLiteral("이전 설정 없음"), {"COM1"});
         wistrel::CLogBufferSetupDlg log(100, QStringLiteral("C:"), false);

@@ -5,6 +5,7 @@
 
 #include "core/FileIo.h"
 #include "vimbrel/common/DigitText.h"
+#include "vimbrel/common/FieldNumber.h"
 #include "vimbrel/views/core/Disassembler.h"
 
 namespace vimbrel::buffer {
@@ -102,9 +103,8 @@ SaveRangeTexts DefaultSaveRange(int fileSize, CpuType cpu) {
     return {"0X000000", end};
 }
 
-std::uint32_t ParseHexAddress(const std::string& text) {
-    const std::size_t pos = text.size() >= 2 && text[0] == '0' && (text[1] == 'X' || text[1] == 'x') ? 2 : 0;
-    return vimbrel::ScanDigits(text, pos, 16, vimbrel::DigitOverflow::Wrap);
+std::optional<std::uint32_t> ParseHexAddress(const std::string& text) {
+    return vimbrel::ReadFieldNumber(text, vimbrel::FieldDigits::Hex, 0xFFFFFFFF);
 }
 
 std::string FormatDumpLine(std::span<const std::uint8_t> buffer, std::uint64_t offset, ViewMode mode) {

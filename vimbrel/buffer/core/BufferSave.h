@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,9 +38,9 @@ struct SaveRangeTexts {
 };
 SaveRangeTexts DefaultSaveRange(int fileSize, CpuType cpu);
 
-// A range text as a hexadecimal number: an optional leading "0X" (or "0x"),
-// read up to the first character that is not a hex digit (such as a trailing "H").
-std::uint32_t ParseHexAddress(const std::string& text);
+// A range text: the whole text as one hexadecimal number of up to 32 bits, "0X" in front or
+// "H" behind allowed; nothing for any other text.
+std::optional<std::uint32_t> ParseHexAddress(const std::string& text);
 
 // One line of the hex dump for the 16 bytes at offset (which must lie in the buffer
 // with all 16 bytes), "\r\n" included.

@@ -57,7 +57,7 @@ bool LoadForRom(CVimbrelApp& app, const QString& path, int choice)
                               result.messages.empty() ? std::string() : result.messages.back().text);
         return false;
     }
-    frame->SetLoadOutcome(QStringLiteral("Loaded OK.") + absolute, absolute);
+    frame->SetLoadOutcome(QStringLiteral("Loaded OK. ") + absolute, absolute);
     frame->SetFileSize(static_cast<std::uint32_t>(result.size));
     frame->SetLoadedFile(absolute);
     if (result.sections)

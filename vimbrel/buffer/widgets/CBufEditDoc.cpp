@@ -79,8 +79,9 @@ void CBufEditDoc::SaveBuffer(QWidget* dialogParent)
                           static_cast<std::int64_t>(m_buffer.size()), m_profile, m_openDocument, dialogParent);
     if (dialog.exec() != CBufferSaveDlg::Save)
         return;
-    const auto start = static_cast<std::int64_t>(vimbrel::buffer::ParseHexAddress(dialog.StartText().toStdString()));
-    const auto end = static_cast<std::int64_t>(vimbrel::buffer::ParseHexAddress(dialog.EndText().toStdString()));
+    // The dialog ends with Save only for a range it read whole.
+    const auto start = static_cast<std::int64_t>(vimbrel::buffer::ParseHexAddress(dialog.StartText().toStdString()).value_or(0));
+    const auto end = static_cast<std::int64_t>(vimbrel::buffer::ParseHexAddress(dialog.EndText().toStdString()).value_or(0));
     switch (dialog.Option()) {
     case 1:
         SetSaveFileName(dialog.FileName());

@@ -206,9 +206,9 @@ void CBufferSaveDlg::OnSave()
         platform::Prompts().Show("Select 1 of Save Option", platform::PromptIcon::Error);
         return;
     }
-    const std::uint32_t start = vimbrel::buffer::ParseHexAddress(m_start->text().toStdString());
-    const std::uint32_t end = vimbrel::buffer::ParseHexAddress(m_end->text().toStdString());
-    if (start > end || static_cast<std::int64_t>(end) >= m_bufferSize) {
+    const std::optional<std::uint32_t> start = vimbrel::buffer::ParseHexAddress(m_start->text().toStdString());
+    const std::optional<std::uint32_t> end = vimbrel::buffer::ParseHexAddress(m_end->text().toStdString());
+    if (!start || !end || *start > *end || static_cast<std::int64_t>(*end) >= m_bufferSize) {
         platform::Prompts().Show("Invalid Address!!!", platform::PromptIcon::Error);
         return;
     }

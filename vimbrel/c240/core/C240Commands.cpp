@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
+
+#include "vimbrel/common/FieldNumber.h"
 
 namespace vimbrel {
 namespace {
@@ -23,20 +26,11 @@ std::uint16_t WordAt(std::span<const std::uint8_t> bytes, std::size_t word)
 
 bool ParseHex(const std::string& text, long long& value)
 {
-    std::size_t first = text.find_first_not_of(" \t");
-    std::size_t last = text.find_last_not_of(" \t");
-    if (first == std::string::npos)
+    const std::optional<std::uint32_t> number = ReadFieldNumber(text, FieldDigits::Hex, 0xFFFFFFFF);
+    if (!number)
         return false;
-    const std::string digits = text.substr(first, last - first + 1);
-    if (digits.size() > 8)
-        return false;
-    std::size_t used = 0;
-    try {
-        value = std::stoll(digits, &used, 16);
-    } catch (...) {
-        return false;
-    }
-    return used == digits.size();
+    value = *number;
+    return true;
 }
 
 } // namespace
@@ -187,7 +181,7 @@ bool ParseMemReadRequest(const std::string& startText, const std::string& sizeTe
     long long bufferStart = 0;
     if (!ParseHex(startText, start) || !ParseHex(sizeText, size) || !ParseHex(bufferText, bufferStart))
         return false;
-    if (start < 0 || size < 0 || bufferStart < 0 || start > 0xFFFF || start + size > 0xFFFF)
+    if (start > 0xFFFF || start + size > 0xFFFF)
         return false;
     request.start = static_cast<unsigned>(start);
     request.size = static_cast<unsigned>(size);

@@ -63,8 +63,8 @@ struct MemReadRequest {
     unsigned bufferStart = 0;  // words
 };
 
-// Checks the dialog's texts (hexadecimal) against the ranges and the buffer; false
-// means "Setup of fault Value.".
+// Checks the dialog's texts, each one whole hexadecimal number ("0X" in front or "H" behind
+// allowed), against the ranges and the buffer; false means "Setup of fault Value.".
 bool ParseMemReadRequest(const std::string& startText, const std::string& sizeText, const std::string& bufferText,
                          std::size_t bufferBytes, MemReadRequest& request);
 // Words the request writes into the buffer from word 0 on, header and end mark included.

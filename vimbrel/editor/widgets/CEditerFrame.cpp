@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QLocale>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
@@ -26,7 +26,6 @@
 
 #include "core/PromptService.h"
 #include "qt/Profile.h"
-#include "qt/WindowFit.h"
 #include "qt/ReportPrinter.h"
 #include "vimbrel/editor/widgets/CEditerDoc.h"
 #include "vimbrel/editor/widgets/EditorCommands.h"
@@ -352,14 +351,7 @@ bool CEditerFrame::OnFilePrintPreview()
     QPrinter& printer = Printer();
     ApplyMargins(printer);
     printer.setDocName(Title());
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("printPreview"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
-        QPainter painter(target);
-        DrawPages(painter, *target);
-    });
-    platform::FitToolbarWindow(&preview);
-    preview.exec();
+    platform::ReportPrinter::Preview(this, printer, [this](QPainter& painter, QPrinter& target) { DrawPages(painter, target); });
     return true;
 }
 
@@ -376,6 +368,7 @@ bool CEditerFrame::AskMargins(QMarginsF& margins)
     for (int i = 0; i < 4; ++i) {
         boxes[i] = new QDoubleSpinBox(&dialog);
         boxes[i]->setObjectName(QString::fromLatin1(fields[i].first));
+        boxes[i]->setLocale(QLocale::c()); // a decimal point in every desktop language
         boxes[i]->setRange(0, 100);
         boxes[i]->setDecimals(1);
         boxes[i]->setValue(values[i]);

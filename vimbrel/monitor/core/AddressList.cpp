@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "vimbrel/common/FieldNumber.h"
+
 namespace vimbrel::monitor {
 namespace {
 
@@ -57,42 +59,25 @@ void AddressList::Save(const PutInt& put) const
     }
 }
 
-std::optional<std::uint32_t> ParseHexAddress(const std::string& text)
+std::optional<std::uint32_t> AddressList::ReadAddress(const std::string& text) const
 {
-    std::size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
-        ++at;
-    if (text.size() >= at + 2 && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X'))
-        at += 2;
-    std::uint64_t value = 0;
-    bool any = false;
-    for (; at < text.size(); ++at) {
-        const char c = text[at];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            break;
-        any = true;
-        value = ((value << 4) | static_cast<std::uint64_t>(digit)) & 0xFFFFFFFFULL;
-    }
-    if (!any)
-        return std::nullopt;
-    return static_cast<std::uint32_t>(value);
+    return vimbrel::ReadFieldNumber(text, vimbrel::FieldDigits::Hex, Highest());
+}
+
+std::string AddressList::AddressRule() const
+{
+    return std::string("The address is one hexadecimal number from 0 to ") +
+           (cpu_ == CpuType::C240 ? "FFFF" : "FFFFFF") + " (0X in front or H behind allowed).";
 }
 
 bool AddressList::SetAddressText(int row, const std::string& text)
 {
     if (continuous_ || row < 0 || row > count_ || row >= kMaxEntries)
         return false;
-    const std::optional<std::uint32_t> address = ParseHexAddress(text);
+    const std::optional<std::uint32_t> address = ReadAddress(text);
     if (!address)
         return false;
-    addresses_[static_cast<std::size_t>(row)] = *address & Highest();
+    addresses_[static_cast<std::size_t>(row)] = *address;
     if (row == count_)
         ++count_;
     return true;

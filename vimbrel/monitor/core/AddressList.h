@@ -35,9 +35,14 @@ public:
     int EntrySpace(int entry) const { return spaces_[static_cast<std::size_t>(entry)]; }
     std::uint32_t Highest() const { return cpu_ == CpuType::C240 ? 0xFFFF : 0xFFFFFF; }
 
+    // An address typed: the whole text as one hexadecimal number ("0X" in front or "H" behind
+    // allowed) within the board's address space; nothing for any other text.
+    std::optional<std::uint32_t> ReadAddress(const std::string& text) const;
+    // What a refused address text is told.
+    std::string AddressRule() const;
     // Discrete mode. Rows are the saved addresses and one empty row after them.
-    // The address text is read as hexadecimal ("0x" allowed); false when nothing changed
-    // (empty or unreadable text, continuous mode, the row after the 50th address).
+    // False when nothing changed (a text ReadAddress refuses, continuous mode, the row after
+    // the 50th address).
     bool SetAddressText(int row, const std::string& text);
     void Delete(std::vector<int> rows);
     // A display type for the selected saved addresses (discrete) or the whole run (continuous).
@@ -94,9 +99,5 @@ private:
     WatchDisplay continuousDisplay_ = WatchDisplay::Int32;
     std::int64_t start_ = 0;
 };
-
-// The hexadecimal address of a typed text: an optional "0x", digits up to the first
-// other character; nothing when the text starts with no digit.
-std::optional<std::uint32_t> ParseHexAddress(const std::string& text);
 
 }  // namespace vimbrel::monitor

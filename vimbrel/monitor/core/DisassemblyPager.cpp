@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vimbrel/common/DigitText.h"
+#include "vimbrel/common/FieldNumber.h"
 #include "vimbrel/views/core/Disassembler.h"
 
 namespace vimbrel::monitor {
@@ -135,12 +135,9 @@ void DisassemblyPager::JumpTo(std::uint32_t value) {
 }
 
 std::optional<std::uint32_t> ParseJumpAddress(const std::string& text, int shift) {
-    if (text.empty()) return std::nullopt;
-    const bool hex = (text.size() >= 2 && text[0] == '0' && (text[1] == 'X' || text[1] == 'x')) ||
-                     text.back() == 'H' || text.back() == 'h';
-    std::size_t pos = hex && text.size() >= 2 && text[0] == '0' && (text[1] == 'X' || text[1] == 'x') ? 2 : 0;
-    const std::uint64_t value = vimbrel::ScanDigits(text, pos, hex ? 16 : 10, vimbrel::DigitOverflow::Wrap);
-    return static_cast<std::uint32_t>(((value & 0x0FFFFFFF) << shift) & 0xFFFFFFFFu);
+    const std::optional<std::uint32_t> value = vimbrel::ReadFieldNumber(text, vimbrel::FieldDigits::Decimal, 0x0FFFFFFF);
+    if (!value) return std::nullopt;
+    return static_cast<std::uint32_t>((std::uint64_t{*value} << shift) & 0xFFFFFFFFu);
 }
 
 }  // namespace vimbrel::monitor

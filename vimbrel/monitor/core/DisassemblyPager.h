@@ -71,9 +71,11 @@ private:
     std::vector<std::string> lines_;
 };
 
-// The Jump dialog's text: hexadecimal with "0X"/"0x" in front or "H"/"h" behind,
-// else decimal, read up to the first character that is no digit; the value's low
-// 28 bits times 2 to the power shift. Empty text: no value.
+// The Jump dialog's text: the whole text as one word address from 0 to 0x0FFFFFFF,
+// hexadecimal with "0X"/"0x" in front or "H"/"h" behind, else decimal; the value times
+// 2 to the power shift. No value for any other text.
 std::optional<std::uint32_t> ParseJumpAddress(const std::string& text, int shift);
+inline constexpr const char* kJumpAddressRule =
+    "The address is one number from 0 to 0FFFFFFFH: decimal, or hexadecimal with 0X in front or H behind.";
 
 }  // namespace vimbrel::monitor

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "vimbrel/common/DigitText.h"
+#include "core/NumberText.h"
+#include "vimbrel/common/FieldNumber.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
 namespace vimbrel::monitor {
@@ -24,9 +25,13 @@ float AsFloat(std::uint32_t bits) {
 void AppendValue(std::string& line, int typeCode, std::uint32_t value, bool padded) {
     char text[64];
     switch (typeCode) {
-        case 1:
-            std::snprintf(text, sizeof text, padded ? "%10g" : "%g", static_cast<double>(AsFloat(value)));
-            break;
+        case 1: {
+            // "%10g" or "%g"
+            const std::string general = platform::FormatGeneral(AsFloat(value), 6);
+            if (padded && general.size() < 10) line.append(10 - general.size(), ' ');
+            line += general;
+            return;
+        }
         case 2:
             std::snprintf(text, sizeof text, padded ? "%10i" : "%i", static_cast<std::int32_t>(value));
             break;
@@ -53,16 +58,8 @@ int Stride(MemoryBoard board, int typeCode) {
 
 }  // namespace
 
-std::uint32_t ParseAddressText(const std::string& text) {
-    std::size_t pos = 0;
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-    const std::string rest = text.substr(pos);
-    const bool hex = text.rfind("0X", 0) == 0 || (!text.empty() && text.back() == 'H');
-    if (hex && rest.rfind("0X", 0) == 0) pos += 2;
-    const std::uint32_t result = vimbrel::ScanDigits(text, pos, hex ? 16 : 10, vimbrel::DigitOverflow::Saturate);
-    return negative ? static_cast<std::uint32_t>(0u - result) : result;
+std::optional<std::uint32_t> ParseAddressText(const std::string& text) {
+    return vimbrel::ReadFieldNumber(text, vimbrel::FieldDigits::Decimal, 0xFFFFFFFF);
 }
 
 std::string RangeWarning(MemoryBoard board, int field, std::uint32_t value) {

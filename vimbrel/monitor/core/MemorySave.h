@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,11 @@ struct MemorySaveColumn {
     std::vector<std::uint32_t> values;  // floats as IEEE single bit patterns
 };
 
-// Start-address and length text: hexadecimal with "0X" in front or "H" behind,
-// else decimal; leading blanks and one sign allowed; read up to the first character
-// that is no digit; kept as a 32-bit value.
-std::uint32_t ParseAddressText(const std::string& text);
+// Start-address and length text: the whole text as one whole number, hexadecimal with "0X" in
+// front or "H" behind, else decimal; nothing for any other text.
+std::optional<std::uint32_t> ParseAddressText(const std::string& text);
+inline constexpr const char* kAddressTextRule =
+    "Start addresses and the length are whole numbers: decimal, or hexadecimal with 0X in front or H behind.";
 
 // The warning for a value over the board's limit (C3x 0xFFFFFF, C240 0xFFFF), or empty.
 // field: 1 to 4 for the start addresses, 0 for the length.

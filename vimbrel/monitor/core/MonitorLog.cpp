@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "vimbrel/common/FieldNumber.h"
+
 namespace vimbrel::monitor {
 
 void MonitorLog::Start(std::vector<std::string> names, int lineLimit) {
@@ -47,17 +49,10 @@ void MonitorLog::Stop() {
     first_.reset();
 }
 
-std::int64_t ParseLineLimit(const std::string& text) {
-    const bool prefixed = text.rfind("0X", 0) == 0;
-    const bool hex = prefixed || (!text.empty() && text.back() == 'H');
-    std::int64_t value = 0;
-    for (std::size_t pos = prefixed ? 2 : 0; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        const int digit = c >= '0' && c <= '9' ? c - '0' : (hex && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1);
-        if (digit < 0) break;
-        value = std::min<std::int64_t>(value * (hex ? 16 : 10) + digit, 0xFFFFFFFFLL);
-    }
-    return value;
+std::optional<std::int64_t> ParseLineLimit(const std::string& text) {
+    const std::optional<std::uint32_t> limit = vimbrel::ReadFieldNumber(text, vimbrel::FieldDigits::Decimal, 0xFFFFFFFF);
+    if (!limit) return std::nullopt;
+    return *limit;
 }
 
 }  // namespace vimbrel::monitor

@@ -42,7 +42,10 @@ private:
     std::optional<std::chrono::steady_clock::time_point> first_;
 };
 
-// The line limit text: hexadecimal with "0X" in front or "H" behind, else decimal.
-std::int64_t ParseLineLimit(const std::string& text);
+// The line limit text: the whole text as one whole number, hexadecimal with "0X" in front or
+// "H" behind, else decimal; nothing for any other text.
+std::optional<std::int64_t> ParseLineLimit(const std::string& text);
+inline constexpr const char* kLineLimitRule =
+    "The line number is one whole number: decimal, or hexadecimal with 0X in front or H behind.";
 
 }  // namespace vimbrel::monitor

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
-#include "vimbrel/common/DigitText.h"
+#include "core/NumberText.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
 namespace vimbrel::monitor {
@@ -149,10 +148,6 @@ const RegisterEntry kC240Registers[] = {
     {0xFFFF, "WSGR(IS) Wait-State Generator Control Register"},
 };
 
-std::uint64_t ParseUnsigned(const std::string& text, std::size_t pos, int base) {
-    return vimbrel::ScanDigits(text, pos, base, vimbrel::DigitOverflow::Saturate);
-}
-
 }  // namespace
 
 std::span<const RegisterEntry> RegisterTable(CpuType cpu) {
@@ -201,8 +196,7 @@ std::string RegisterValueText(CpuType cpu, RegisterDisplay type, std::int64_t va
             break;
         case RegisterDisplay::Float:
             if (cpu == CpuType::C240) return {};
-            std::snprintf(text, sizeof text, "%g", static_cast<double>(views::CC3xFloat::C3xToFloat(word)));
-            break;
+            return platform::FormatGeneral(views::CC3xFloat::C3xToFloat(word), 6);
         case RegisterDisplay::Hex:
             std::snprintf(text, sizeof text, cpu == CpuType::C240 && value >= 0 ? "0x%04X" : "0x%08X", word);
             break;
@@ -210,19 +204,15 @@ std::string RegisterValueText(CpuType cpu, RegisterDisplay type, std::int64_t va
     return text;
 }
 
-std::optional<std::uint32_t> ParseDataInput(const std::string& text) {
-    if (text.rfind("0X", 0) == 0) return static_cast<std::uint32_t>(ParseUnsigned(text, 2, 16));
-    if (!text.empty() && text.back() == 'H') return static_cast<std::uint32_t>(ParseUnsigned(text, 0, 16));
-    if (text.find_first_of("ABCDEFabcdef") == std::string::npos)
-        return static_cast<std::uint32_t>(ParseUnsigned(text, 0, 10));
-    return std::nullopt;
-}
-
 int ClampPeriod(long long periodMs) {
     return static_cast<int>(std::clamp<long long>(periodMs, kMinPeriodMs, kMaxPeriodMs));
 }
 
-int PeriodFromText(const std::string& text) { return ClampPeriod(std::atoll(text.c_str())); }
+std::optional<int> PeriodFromText(const std::string& text) {
+    const std::optional<std::int64_t> period = platform::ReadInteger(text, {.negative = true});
+    if (!period) return std::nullopt;
+    return ClampPeriod(*period);
+}
 
 int StepPeriod(int position, bool up) {
     const int base = (position / 10) * 10;

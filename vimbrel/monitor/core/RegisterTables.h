@@ -28,9 +28,7 @@ std::string RegisterAddressText(CpuType cpu, std::uint32_t address);
 // C3x: the 32-bit word. C240: the read result, the 16-bit word or -1 for a failed read.
 std::string RegisterValueText(CpuType cpu, RegisterDisplay type, std::int64_t value);
 
-// The "Data Input" value: hexadecimal with "0X" in front or "H" behind; decimal when
-// the text has none of the letters A to F; otherwise no value (the hint is shown).
-std::optional<std::uint32_t> ParseDataInput(const std::string& text);
+// "Data Input"'s hint for hexadecimal digits without their mark.
 inline constexpr const char* kDataInputHint = " Attach front of  Hex Type 0X , Attach behind of Hex Type H.";
 
 // Polling periods are held within 10 to 10000 ms: a typed 0, a negative number or text
@@ -38,8 +36,10 @@ inline constexpr const char* kDataInputHint = " Attach front of  Hex Type 0X , A
 inline constexpr int kMinPeriodMs = 10;
 inline constexpr int kMaxPeriodMs = 10000;
 int ClampPeriod(long long periodMs);
-// The period text as typed ("atoi"), held within the limits.
-int PeriodFromText(const std::string& text);
+// The period text as typed: one whole decimal number, held within the limits; nothing for
+// any other text.
+std::optional<int> PeriodFromText(const std::string& text);
+inline constexpr const char* kPeriodRule = "The period is one whole number of milliseconds, from 10 to 10000.";
 // One step of the period's up-down control from position (up or down by 10 on the
 // multiple of 10 below), never below 10.
 int StepPeriod(int position, bool up);

@@ -1,13 +1,13 @@
 #include "vimbrel/monitor/core/WatchList.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 
-#include "vimbrel/common/DigitText.h"
+#include "core/NumberText.h"
+#include "vimbrel/common/FieldNumber.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
 namespace vimbrel::monitor {
@@ -20,15 +20,9 @@ std::string Format(const char* format, std::uint32_t value) {
     return text;
 }
 
+// A row's address as the symbol list wrote it ("0x%06X").
 std::uint32_t ParseHex(const std::string& text) {
-    const std::size_t pos = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 2 : 0;
-    return vimbrel::ScanDigits(text, pos, 16, vimbrel::DigitOverflow::Saturate);
-}
-
-std::string Lower(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+    return vimbrel::ReadFieldNumber(text, vimbrel::FieldDigits::Hex, 0xFFFFFFFF).value_or(0);
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
@@ -93,8 +87,7 @@ std::string FormatWatchValue(CpuType cpu, WatchDisplay display, std::int64_t low
             const std::uint32_t bits = cpu == CpuType::C240 ? word : views::CC3xFloat::C3xToIeee(word);
             float value;
             std::memcpy(&value, &bits, sizeof value);
-            std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-            break;
+            return platform::FormatGeneral(value, 6);
         }
         case WatchDisplay::Hex32:
             std::snprintf(text, sizeof text, "0x%08X", word);
@@ -228,7 +221,7 @@ void WatchList::Sort(int column) {
         return;
     }
     std::stable_sort(rows_.begin(), rows_.end(),
-                     [&text](const WatchRow& a, const WatchRow& b) { return Lower(text(a)) < Lower(text(b)); });
+                     [&text](const WatchRow& a, const WatchRow& b) { return platform::AsciiLower(text(a)) < platform::AsciiLower(text(b)); });
 }
 
 void SortSymbolRows(std::vector<SymbolRow>& rows, int column) {
@@ -248,7 +241,7 @@ void SortSymbolRows(std::vector<SymbolRow>& rows, int column) {
         }
     };
     std::stable_sort(rows.begin(), rows.end(),
-                     [&text](const SymbolRow& a, const SymbolRow& b) { return Lower(text(a)) < Lower(text(b)); });
+                     [&text](const SymbolRow& a, const SymbolRow& b) { return platform::AsciiLower(text(a)) < platform::AsciiLower(text(b)); });
 }
 
 std::vector<std::size_t> WatchList::VisibleRows(std::size_t top, std::size_t count, std::size_t perPage) {
@@ -262,38 +255,6 @@ std::uint32_t WatchList::Address(std::size_t row) const { return row < rows_.siz
 int WatchList::WordCount(std::size_t row) const {
     if (row >= rows_.size() || cpu_ != CpuType::C240) return 1;
     return IsSixteenBit(rows_[row].display) ? 1 : 2;
-}
-
-std::optional<ValueEntry> ParseValueEntry(CpuType cpu, const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    ValueEntry entry;
-    const bool c240 = cpu == CpuType::C240;
-    if (text.find('.') != std::string::npos) {
-        char* end = nullptr;
-        const float real = std::strtof(text.c_str(), &end);
-        if (end == text.c_str()) return std::nullopt;
-        std::uint32_t bits;
-        std::memcpy(&bits, &real, sizeof bits);
-        entry.value = c240 ? bits : views::CC3xFloat::IeeeToC3x(bits);
-        entry.twoWords = c240;
-        return entry;
-    }
-    const bool prefixed = text.rfind("0X", 0) == 0 || text.rfind("0x", 0) == 0;
-    const bool hex = prefixed || text.back() == 'H' || text.back() == 'h';
-    if (!hex && text.find_first_of("ABCDEFabcdef") != std::string::npos) return std::nullopt;
-    entry.value = vimbrel::ScanDigits(text, prefixed ? 2 : 0, hex ? 16 : 10, vimbrel::DigitOverflow::Saturate);
-    // One word holds what fits 16 bits read as signed or as unsigned; anything else
-    // needs its high half too, or half of the value would be lost without a word.
-    const auto asSigned = static_cast<std::int32_t>(entry.value);
-    entry.twoWords = c240 && (asSigned < -0x8000 || asSigned > 0xFFFF);
-    return entry;
-}
-
-std::vector<WordWrite> ValueWrites(CpuType cpu, std::uint32_t address, const ValueEntry& entry) {
-    if (cpu != CpuType::C240) return {{address, entry.value}};
-    std::vector<WordWrite> writes{{address & 0xFFFF, entry.value & 0xFFFF}};
-    if (entry.twoWords) writes.push_back({(address + 1) & 0xFFFF, entry.value >> 16});
-    return writes;
 }
 
 }  // namespace vimbrel::monitor

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,29 +83,5 @@ private:
     CpuType cpu_;
     std::vector<WatchRow> rows_;
 };
-
-// The value entry ("Input Data"): what a typed text writes.
-struct ValueEntry {
-    std::uint32_t value = 0;
-    bool twoWords = false;  // C240: low half at the address, high half at the address + 1
-};
-// Text with '.': a real (C3x float word, or the C240 IEEE single in two words).
-// Else hexadecimal with "0X" in front or "H" behind, or decimal without letters A to F.
-// The C240 width follows the value typed, whatever the row's type: one word for a number
-// that fits 16 bits read as signed (-32768 to -1, so 0XFFFFFFFF writes 0xFFFF) or unsigned
-// (0 to 65535), two words for a real or any other number. No value for an empty or
-// refused text.
-std::optional<ValueEntry> ParseValueEntry(CpuType cpu, const std::string& text);
-
-// One board word a confirmed entry writes.
-struct WordWrite {
-    std::uint32_t address = 0;
-    std::uint32_t value = 0;  // C3x 32 bits, C240 16 bits
-    bool operator==(const WordWrite&) const = default;
-};
-// C3x: the whole value at the address. C240: its low half at the address, and with two
-// words its high half at the address + 1 (addresses wrap at 0xFFFF).
-std::vector<WordWrite> ValueWrites(CpuType cpu, std::uint32_t address, const ValueEntry& entry);
-inline constexpr const char* kValueEntryHint = "Attach 0X characters front or H characters behind.";
 
 }  // namespace vimbrel::monitor

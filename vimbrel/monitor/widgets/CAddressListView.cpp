@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <array>
 
+#include "core/PromptService.h"
 #include "qt/Profile.h"
 #include "vimbrel/monitor/widgets/CJumpAddressDlg.h"
 #include "vimbrel/shell/widgets/ListColumns.h"
@@ -207,16 +208,21 @@ void CAddressListView::Apply(const std::vector<AddressList::RowRead>& reads,
 
 void CAddressListView::SetAddressText(int row, const QString& text)
 {
-    if (m_model.Continuous() || text.isEmpty())
+    if (m_model.Continuous() || text.trimmed().isEmpty())
         return;
+    // A refused text leaves every row as it was; the rows show their addresses again below.
+    const bool readable = m_model.ReadAddress(text.toStdString()).has_value();
+    if (!readable)
+        platform::Prompts().Show(m_model.AddressRule());
     // Every selected row takes the typed address, the edited one too.
     std::vector<int> rows{row};
     for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
         if (index.row() != row)
             rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
-    for (const int r : rows)
-        m_model.SetAddressText(r, text.toStdString());
+    if (readable)
+        for (const int r : rows)
+            m_model.SetAddressText(r, text.toStdString());
     LayOutRows(m_model.Count() + 1);
     m_filling = true;
     for (int r = 0; r < m_model.Count(); ++r)

@@ -35,8 +35,11 @@ using vimbrel::monitor::WatchDisplay;
 namespace {
 
 const QString kSection = QStringLiteral("Configuration");
-// The log is rewritten whole this often while it runs, and when it stops.
-constexpr int kLogFlushRows = 50;
+
+std::span<const std::uint8_t> AsBytes(const std::string& text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
 
 QTableWidget* Table(const QString& name, const QStringList& headers, const QList<int>& widths, QWidget* parent)
 {
@@ -77,8 +80,9 @@ void SetRow(QTableWidget* table, int row, const QStringList& texts)
 
 } // namespace
 
-CInputDataDlg::CInputDataDlg(vimbrel::CpuType cpu, const QString& name, QWidget* parent, bool addressMode)
-    : QDialog(parent), m_cpu(cpu)
+CInputDataDlg::CInputDataDlg(vimbrel::monitor::BoardWord word, const QString& name, QWidget* parent,
+                             bool addressMode)
+    : QDialog(parent), m_word(word)
 {
     setObjectName(QStringLiteral("d139"));
     setWindowTitle(QStringLiteral("Input Data"));
@@ -87,9 +91,9 @@ CInputDataDlg::CInputDataDlg(vimbrel::CpuType cpu, const QString& name, QWidget*
     nameEdit->setEnabled(false);
     // The name shows whole.
     nameEdit->setMinimumWidth(nameEdit->fontMetrics().horizontalAdvance(name) + 16);
-    m_value = new QLineEdit(this);
-    m_value->setObjectName(QStringLiteral("c1032"));
-    KeepUpperCase(m_value);
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("c1032"));
+    KeepUpperCase(m_edit);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("c1016"));
     // The user opened this dialog on one row to write the value typed: Enter confirms it,
@@ -106,7 +110,7 @@ CInputDataDlg::CInputDataDlg(vimbrel::CpuType cpu, const QString& name, QWidget*
     layout->addWidget(label);
     layout->addWidget(nameEdit);
     layout->addWidget(new QLabel(QStringLiteral("Value :"), this));
-    layout->addWidget(m_value);
+    layout->addWidget(m_edit);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -115,14 +119,21 @@ CInputDataDlg::CInputDataDlg(vimbrel::CpuType cpu, const QString& name, QWidget*
 
 void CInputDataDlg::OnOk()
 {
-    const std::string text = m_value->text().toStdString();
-    if (text.empty())
+    const vimbrel::monitor::ValueField field{m_word, true};
+    const vimbrel::monitor::TypedValue typed = vimbrel::monitor::ReadTypedValue(m_edit->text().toStdString(), field);
+    switch (typed.state) {
+    case vimbrel::monitor::TypedValueState::Empty:
         return;
-    m_entry = vimbrel::monitor::ParseValueEntry(m_cpu, text);
-    if (!m_entry) {
+    case vimbrel::monitor::TypedValueState::HexWithoutMark:
         platform::Prompts().Show(vimbrel::monitor::kValueEntryHint);
         return;
+    case vimbrel::monitor::TypedValueState::Refused:
+        platform::Prompts().Show(vimbrel::monitor::ValueFieldRule(field));
+        return;
+    case vimbrel::monitor::TypedValueState::Accepted:
+        break;
     }
+    m_value = typed.bits;
     accept();
 }
 
@@ -269,8 +280,9 @@ CCoffFrame::~CCoffFrame()
     StopLog();
     m_placement.Save(*this);
     m_profile.WriteString(kSection, QStringLiteral("Coff_FileName"), m_fileName->text());
-    m_profile.WriteInt(kSection, QStringLiteral("LineNumber"),
-                       static_cast<int>(vimbrel::monitor::ParseLineLimit(m_lineLimit->text().toUpper().toStdString())));
+    // A field without a number keeps what the profile had.
+    if (const auto limit = vimbrel::monitor::ParseLineLimit(m_lineLimit->text().toStdString()))
+        m_profile.WriteInt(kSection, QStringLiteral("LineNumber"), static_cast<int>(*limit));
 }
 
 void CCoffFrame::RefreshSymbols()
@@ -392,16 +404,18 @@ void CCoffFrame::ToggleOrChange(int watchRow)
     if (!m_ports || m_frame.IsBoardBusy())
         return;
     const vimbrel::monitor::WatchRow& watched = m_list.Rows()[row];
-    CInputDataDlg dialog(m_cpu, QString::fromStdString(watched.name), this);
-    if (dialog.exec() != QDialog::Accepted || !dialog.Entry())
-        return;
     // Variables live in data space.
-    WriteEntry(m_list.Address(row), *dialog.Entry(), 1);
+    EnterValue(QString::fromStdString(watched.name), false, m_list.Address(row), watched.display, 1);
 }
 
-void CCoffFrame::WriteEntry(std::uint32_t address, const vimbrel::monitor::ValueEntry& entry, int space)
+void CCoffFrame::EnterValue(const QString& name, bool addressMode, std::uint32_t address, WatchDisplay display,
+                            int space)
 {
-    const std::vector<vimbrel::monitor::WordWrite> writes = vimbrel::monitor::ValueWrites(m_cpu, address, entry);
+    const vimbrel::monitor::BoardWord word = vimbrel::monitor::RowWord(m_cpu, display);
+    CInputDataDlg dialog(word, name, this, addressMode);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Value())
+        return;
+    const std::vector<vimbrel::monitor::WordWrite> writes = vimbrel::monitor::ValueWrites(word, address, *dialog.Value());
     const bool c240 = m_cpu == vimbrel::CpuType::C240;
     const RegisterPortFactory ports = m_ports;
     m_frame.Board().Start([ports, writes, c240, space](vimbrel::BoardJobContext& context) {
@@ -422,11 +436,8 @@ void CCoffFrame::ChangeAddressData()
     WatchDisplay display = WatchDisplay::Hex32;
     if (!m_ports || m_frame.IsBoardBusy() || !m_addresses->ChangeTarget(address, display))
         return;
-    const QString text = QString::fromStdString(m_addresses->Model().AddressText(address));
-    CInputDataDlg dialog(m_cpu, text, this, true);
-    if (dialog.exec() != QDialog::Accepted || !dialog.Entry())
-        return;
-    WriteEntry(address, *dialog.Entry(), m_addresses->Space());
+    EnterValue(QString::fromStdString(m_addresses->Model().AddressText(address)), true, address, display,
+               m_addresses->Space());
 }
 
 void CCoffFrame::Poll()
@@ -506,8 +517,14 @@ void CCoffFrame::Poll()
 
 void CCoffFrame::ApplyPeriodText()
 {
-    m_period = vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString());
-    m_periodEdit->setText(QString::number(m_period));
+    const std::optional<int> period = vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString());
+    // The edit shows the period in force before the message takes the focus from it.
+    m_periodEdit->setText(QString::number(period.value_or(m_period)));
+    if (!period) {
+        platform::Prompts().Show(vimbrel::monitor::kPeriodRule);
+        return;
+    }
+    m_period = *period;
     m_periodStep->setValue(m_period);
     if (m_getData->isChecked())
         m_refresh->start(m_period);
@@ -515,7 +532,8 @@ void CCoffFrame::ApplyPeriodText()
 
 void CCoffFrame::StepPeriod(bool up)
 {
-    m_period = vimbrel::monitor::StepPeriod(vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString()), up);
+    const std::optional<int> typed = vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString());
+    m_period = vimbrel::monitor::StepPeriod(typed.value_or(m_period), up);
     m_periodEdit->setText(QString::number(m_period));
     m_periodStep->setValue(m_period);
     if (m_getData->isChecked())
@@ -536,7 +554,13 @@ void CCoffFrame::OnSaveStart(bool pressed)
         m_saveStart->setChecked(false);
         m_saveStart->setText(QStringLiteral("OFF"));
     };
-    const std::int64_t limit = vimbrel::monitor::ParseLineLimit(m_lineLimit->text().toUpper().toStdString());
+    const std::optional<std::int64_t> typed = vimbrel::monitor::ParseLineLimit(m_lineLimit->text().toStdString());
+    if (!typed) {
+        platform::Prompts().Show(vimbrel::monitor::kLineLimitRule, platform::PromptIcon::Error);
+        release();
+        return;
+    }
+    const std::int64_t limit = *typed;
     if (limit > vimbrel::monitor::MonitorLog::kMaxLines) {
         platform::Prompts().Show(" Save Item of Line Number is non over 10000 .", platform::PromptIcon::Error);
         release();
@@ -554,15 +578,17 @@ void CCoffFrame::OnSaveStart(bool pressed)
     if (!path.contains(QLatin1Char('.')))
         path += QStringLiteral(".txt");
     m_log.Start(names, static_cast<int>(limit));
-    m_logText = m_log.Header() + "\r\n";
-    if (platform::WriteFileAtomically(path.toStdString(),
-                                      std::span(reinterpret_cast<const std::uint8_t*>(m_logText.data()), m_logText.size()))) {
+    platform::FileError error = m_logFile.CreateEmpty(path.toStdString());
+    if (!error)
+        error = m_logFile.Append(AsBytes(m_log.Header() + "\r\n"));
+    if (error) {
+        m_logFile.Close();
         m_log.Stop();
-        platform::Prompts().Show("Can't Create File!!!", platform::PromptIcon::Error);
+        // the system's reason (a full disk, no right to write) on a line of its own
+        platform::Prompts().Show("Can't Create File!!!\n" + error.Text(), platform::PromptIcon::Error);
         release();
         return;
     }
-    m_logPath = path;
     m_saveStart->setText(QStringLiteral("ON"));
     m_logTimer->start(m_period);
 }
@@ -593,21 +619,18 @@ void CCoffFrame::LogTick()
         StopLog();
         return;
     }
-    m_logText += *row;
     m_saveStart->setText(QString::number(m_log.LineCount()));
-    if (m_log.LineCount() % kLogFlushRows == 0)
-        platform::WriteFileAtomically(m_logPath.toStdString(), std::span(reinterpret_cast<const std::uint8_t*>(m_logText.data()),
-                                                                          m_logText.size()));
+    // The rows before stay whole on the disk; logging does not go on without its file.
+    if (const platform::FileError error = m_logFile.Append(AsBytes(*row))) {
+        StopLog();
+        platform::Prompts().Show("Can't Write File!!! Logging stopped.\n" + error.Text(), platform::PromptIcon::Error);
+    }
 }
 
 void CCoffFrame::StopLog()
 {
     m_logTimer->stop();
-    if (!m_logPath.isEmpty())
-        platform::WriteFileAtomically(m_logPath.toStdString(),
-                                      std::span(reinterpret_cast<const std::uint8_t*>(m_logText.data()), m_logText.size()));
-    m_logPath.clear();
-    m_logText.clear();
+    m_logFile.Close();
     m_log.Stop();
     m_saveStart->setChecked(false);
     m_saveStart->setText(QStringLiteral("OFF"));

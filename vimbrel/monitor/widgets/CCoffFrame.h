@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "core/Clock.h"
+#include "core/FileIo.h"
+#include "vimbrel/monitor/core/BoardValue.h"
 #include "vimbrel/monitor/core/MonitorLog.h"
 #include "vimbrel/monitor/core/WatchList.h"
 #include "vimbrel/monitor/widgets/CRegisterView.h"
@@ -29,19 +31,22 @@ namespace platform {
 class Profile;
 }
 
-// "Input Data": a new value for a watch row. OK reads the text still in the edit.
+// "Input Data": a new value for a watch or address row, in the row's word. OK reads the text
+// still in the edit and ends the dialog only with a value that fits.
 class CInputDataDlg : public QDialog {
     Q_OBJECT
 public:
     // name: the variable's, or in address mode the address text.
-    CInputDataDlg(vimbrel::CpuType cpu, const QString& name, QWidget* parent = nullptr, bool addressMode = false);
-    std::optional<vimbrel::monitor::ValueEntry> Entry() const { return m_entry; }
+    CInputDataDlg(vimbrel::monitor::BoardWord word, const QString& name, QWidget* parent = nullptr,
+                  bool addressMode = false);
+    // The word's bits, once OK accepted the text.
+    std::optional<std::uint32_t> Value() const { return m_value; }
     void OnOk();
 
 private:
-    vimbrel::CpuType m_cpu;
-    QLineEdit* m_value;
-    std::optional<vimbrel::monitor::ValueEntry> m_entry;
+    vimbrel::monitor::BoardWord m_word;
+    QLineEdit* m_edit;
+    std::optional<std::uint32_t> m_value;
 };
 
 // "Data Monitor": the loaded COFF file's symbols beside the watch list, refreshed on a
@@ -100,8 +105,10 @@ private:
     void ShowSymbolRows();
     void SymbolMenu(const QPoint& at);
     std::vector<std::size_t> SelectedWatchRows() const;
-    // Writes a confirmed value as one board job (C240: in the given memory space).
-    void WriteEntry(std::uint32_t address, const vimbrel::monitor::ValueEntry& entry, int space);
+    // Asks for a value in the row's word and writes it as one board job (C240: in the given
+    // memory space).
+    void EnterValue(const QString& name, bool addressMode, std::uint32_t address, vimbrel::monitor::WatchDisplay display,
+                    int space);
     void StopLog();
 
     CMainFrame& m_frame;
@@ -114,8 +121,8 @@ private:
     vimbrel::monitor::WatchList m_list;
     std::vector<vimbrel::monitor::SymbolRow> m_symbolRows;
     vimbrel::monitor::MonitorLog m_log;
-    QString m_logPath;
-    std::string m_logText;
+    // Open from Save Start until logging stops; each row is appended as it is made.
+    platform::AppendFile m_logFile;
     QCheckBox* m_getData;
     QLineEdit* m_periodEdit;
     QSpinBox* m_periodStep;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/PromptService.h"
 #include "vimbrel/monitor/core/DisassemblyPager.h"
 #include "vimbrel/shell/widgets/UpperCaseEdit.h"
 
@@ -44,12 +45,18 @@ bool CJumpAddressDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CJumpAddressDlg::accept()
 {
-    const auto value = vimbrel::monitor::ParseJumpAddress(m_edit->text().toStdString(), m_shift);
-    m_hasValue = value.has_value();
-    if (value)
-        m_value = *value;
-    if (m_hasValue)
-        QDialog::accept();
-    else
+    m_hasValue = false;
+    // No text closes without an address, as Cancel does.
+    if (m_edit->text().trimmed().isEmpty()) {
         QDialog::reject();
+        return;
+    }
+    const auto value = vimbrel::monitor::ParseJumpAddress(m_edit->text().toStdString(), m_shift);
+    if (!value) {
+        platform::Prompts().Show(vimbrel::monitor::kJumpAddressRule);
+        return;
+    }
+    m_value = *value;
+    m_hasValue = true;
+    QDialog::accept();
 }

@@ -4,7 +4,8 @@
 
 class QLineEdit;
 
-// "Jump Address Input": an address typed as decimal or hexadecimal ("0x" or "h").
+// "Jump Address Input": an address typed as decimal or hexadecimal ("0x" or "h"); OK ends the
+// dialog only with a whole address, or with no text.
 class CJumpAddressDlg : public QDialog {
     Q_OBJECT
 public:

@@ -7,9 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -35,6 +33,12 @@ using vimbrel::monitor::MemoryBoard;
 namespace {
 
 const QString kSection = QStringLiteral("Graph");
+
+// The form's own words, then the file and the system's reason on a line of their own.
+void ShowCannotCreate(const platform::FileError& error)
+{
+    platform::Prompts().Show("Can't create a file\n" + error.Text(), platform::PromptIcon::Error);
+}
 
 struct Ids {
     std::array<const char*, 4> enabled, types, starts;
@@ -225,8 +229,9 @@ QString CMemDataSaveDlg::FileName() const { return m_file->text(); }
 
 void CMemDataSaveDlg::Warn(int field, QLineEdit* edit)
 {
-    const std::string warning =
-        vimbrel::monitor::RangeWarning(m_board, field, vimbrel::monitor::ParseAddressText(edit->text().toStdString()));
+    // A text that is no number yet is being typed; File Save tells what it takes.
+    const std::optional<std::uint32_t> value = vimbrel::monitor::ParseAddressText(edit->text().toStdString());
+    const std::string warning = value ? vimbrel::monitor::RangeWarning(m_board, field, *value) : std::string();
     if (!warning.empty())
         platform::Prompts().Show(warning);
 }
@@ -254,13 +259,25 @@ void CMemDataSaveDlg::OnBrowseFile()
     m_file->setText(path);
 }
 
-vimbrel::monitor::MemoryReadRequest CMemDataSaveDlg::Request() const
+std::optional<vimbrel::monitor::MemoryReadRequest> CMemDataSaveDlg::Request(std::string& refusal) const
 {
     vimbrel::monitor::MemoryReadRequest request;
     request.board = m_board;
     for (std::size_t k = 0; k < 4; ++k) {
         request.enabled[k] = m_enabled[k]->isChecked();
-        request.start[k] = static_cast<std::int32_t>(vimbrel::monitor::ParseAddressText(m_starts[k]->text().toStdString()));
+        const std::optional<std::uint32_t> start =
+            vimbrel::monitor::ParseAddressText(m_starts[k]->text().toStdString());
+        if (request.enabled[k]) {
+            if (!start) {
+                refusal = vimbrel::monitor::kAddressTextRule;
+                return std::nullopt;
+            }
+            // The words past the board's addresses are not there to read.
+            refusal = vimbrel::monitor::RangeWarning(m_board, static_cast<int>(k) + 1, *start);
+            if (!refusal.empty())
+                return std::nullopt;
+        }
+        request.start[k] = static_cast<std::int32_t>(start.value_or(0));
         // An entry typed over (no entry selected) has no type.
         const QString entry = m_types[k]->currentIndex() < 0 || m_types[k]->currentText() != m_types[k]->itemText(m_types[k]->currentIndex())
                                   ? QString()
@@ -268,7 +285,13 @@ vimbrel::monitor::MemoryReadRequest CMemDataSaveDlg::Request() const
         request.typeCode[k] = vimbrel::monitor::TypeCodeOf(m_board, entry.toStdString());
         request.space[k] = m_spaces[k] ? std::max(0, m_spaces[k]->checkedId()) : 0;
     }
-    request.length = static_cast<std::int32_t>(vimbrel::monitor::ParseAddressText(m_length->text().toStdString()));
+    const std::optional<std::uint32_t> length = vimbrel::monitor::ParseAddressText(m_length->text().toStdString());
+    const bool any = std::find(request.enabled.begin(), request.enabled.end(), true) != request.enabled.end();
+    if (any && !length) {
+        refusal = vimbrel::monitor::kAddressTextRule;
+        return std::nullopt;
+    }
+    request.length = length.value_or(0);
     return request;
 }
 
@@ -285,7 +308,13 @@ void CMemDataSaveDlg::OnFileSave()
     }
     if (m_frame.IsBoardBusy())
         return;
-    const vimbrel::monitor::MemoryReadRequest request = Request();
+    std::string refusal;
+    const std::optional<vimbrel::monitor::MemoryReadRequest> asked = Request(refusal);
+    if (!asked) {
+        platform::Prompts().Show(refusal);
+        return;
+    }
+    const vimbrel::monitor::MemoryReadRequest& request = *asked;
     const std::string path = m_file->text().toStdString();
     const bool any = std::find(request.enabled.begin(), request.enabled.end(), true) != request.enabled.end();
     // A length the board's address space cannot hold is refused before any read.
@@ -294,25 +323,20 @@ void CMemDataSaveDlg::OnFileSave()
         return;
     }
     if (!any || request.length <= 0) {
-        if (platform::WriteFileAtomically(path, {})) {
-            platform::Prompts().Show("Can't create a file", platform::PromptIcon::Error);
+        if (const platform::FileError error = platform::WriteFileAtomically(path, {})) {
+            ShowCannotCreate(error);
             return;
         }
         if (any)
             platform::Prompts().Show("Invalid Address", platform::PromptIcon::Error);
         return;
     }
-    // The board is read only when its data has somewhere to go.
-    {
-        const bool existed = QFileInfo::exists(m_file->text());
-        QFile probe(m_file->text());
-        if (!probe.open(QIODevice::Append)) {
-            platform::Prompts().Show("Can't create a file", platform::PromptIcon::Error);
-            return;
-        }
-        probe.close();
-        if (!existed)
-            QFile::remove(m_file->text());
+    // The board is read only when its data has somewhere to go: the file is begun first, and
+    // replaces the old one only once the table is in it.
+    platform::AtomicFileWriter file;
+    if (const platform::FileError error = file.Open(path)) {
+        ShowCannotCreate(error);
+        return;
     }
 
     auto result = std::make_shared<vimbrel::monitor::MemoryReadResult>();
@@ -357,11 +381,12 @@ void CMemDataSaveDlg::OnFileSave()
     const std::string table = vimbrel::monitor::FormatMemoryTable(
         m_board, result->columns, request.length,
         [&progress](std::int64_t line) { progress.SetPos(static_cast<int>(line)); });
-    const bool failed = static_cast<bool>(platform::WriteFileAtomically(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(table.data()), table.size())));
+    platform::FileError error = file.Write(std::span(reinterpret_cast<const std::uint8_t*>(table.data()), table.size()));
+    if (!error)
+        error = file.Commit();
     progress.hide();
-    if (failed) {
-        platform::Prompts().Show("Can't create a file", platform::PromptIcon::Error);
+    if (error) {
+        ShowCannotCreate(error);
         return;
     }
     if (result->failedReads > 0)
@@ -383,12 +408,14 @@ void CMemDataSaveDlg::reject()
         m_frame.Board().Cancel();
         return;
     }
+    // A field that holds no number keeps what the profile had.
+    const auto keep = [this](const char* key, const QLineEdit* edit) {
+        if (const auto value = vimbrel::monitor::ParseAddressText(edit->text().toStdString()))
+            m_profile.WriteInt(kSection, Key(key), static_cast<int>(*value));
+    };
     for (int n = 0; n < 4; ++n)
-        m_profile.WriteInt(kSection, Key(("Address" + std::to_string(n + 1)).c_str()),
-                           static_cast<int>(vimbrel::monitor::ParseAddressText(
-                               m_starts[static_cast<std::size_t>(n)]->text().toStdString())));
-    m_profile.WriteInt(kSection, Key("Length1"),
-                       static_cast<int>(vimbrel::monitor::ParseAddressText(m_length->text().toStdString())));
+        keep(("Address" + std::to_string(n + 1)).c_str(), m_starts[static_cast<std::size_t>(n)]);
+    keep("Length1", m_length);
     m_profile.WriteString(kSection, Key("File_Name"), m_file->text());
     QDialog::reject();
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "vimbrel/monitor/core/MemorySave.h"
 #include "vimbrel/shell/core/BoardJob.h"
@@ -60,7 +61,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    vimbrel::monitor::MemoryReadRequest Request() const;
+    // The save the dialog's fields ask for; nothing, with what to tell, when an enabled block's
+    // start address or the length is not one number, or a start lies past the board's addresses.
+    std::optional<vimbrel::monitor::MemoryReadRequest> Request(std::string& refusal) const;
     void Warn(int field, QLineEdit* edit);
     void CompleteFileName();
     QString Key(const char* stem) const;

@@ -35,7 +35,8 @@ const QString kSection = QStringLiteral("Configuration");
 
 } // namespace
 
-CDataInputDlg::CDataInputDlg(const QString& name, QWidget* parent) : QDialog(parent)
+CDataInputDlg::CDataInputDlg(vimbrel::monitor::BoardWord word, const QString& name, QWidget* parent)
+    : QDialog(parent), m_word(word)
 {
     setObjectName(QStringLiteral("d191"));
     setWindowTitle(QStringLiteral("Data Input"));
@@ -71,18 +72,27 @@ CDataInputDlg::CDataInputDlg(const QString& name, QWidget* parent) : QDialog(par
 
 bool CDataInputDlg::ParseValue()
 {
-    const auto value = vimbrel::monitor::ParseDataInput(m_edit->text().toStdString());
-    if (!value) {
+    const vimbrel::monitor::ValueField field{m_word, false};
+    const vimbrel::monitor::TypedValue typed = vimbrel::monitor::ReadTypedValue(m_edit->text().toStdString(), field);
+    switch (typed.state) {
+    case vimbrel::monitor::TypedValueState::Empty:
+        return false;
+    case vimbrel::monitor::TypedValueState::HexWithoutMark:
         platform::Prompts().Show(vimbrel::monitor::kDataInputHint);
         return false;
+    case vimbrel::monitor::TypedValueState::Refused:
+        platform::Prompts().Show(vimbrel::monitor::ValueFieldRule(field));
+        return false;
+    case vimbrel::monitor::TypedValueState::Accepted:
+        break;
     }
-    m_value = *value;
+    m_value = typed.bits;
     return true;
 }
 
 bool CDataInputDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_edit && event->type() == QEvent::FocusOut && !m_edit->text().isEmpty())
+    if (watched == m_edit && event->type() == QEvent::FocusOut)
         ParseValue();
     return QDialog::eventFilter(watched, event);
 }
@@ -90,7 +100,7 @@ bool CDataInputDlg::eventFilter(QObject* watched, QEvent* event)
 void CDataInputDlg::OnOk()
 {
     // The text still in the edit is what the user confirms; nothing is written for none.
-    if (m_edit->text().isEmpty() || !ParseValue())
+    if (!ParseValue())
         return;
     accept();
 }
@@ -182,15 +192,22 @@ void CRegisterView::Restart()
 
 void CRegisterView::ApplyPeriodText()
 {
-    m_period = vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString());
-    m_periodEdit->setText(QString::number(m_period));
+    const std::optional<int> period = vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString());
+    // The edit shows the period in force before the message takes the focus from it.
+    m_periodEdit->setText(QString::number(period.value_or(m_period)));
+    if (!period) {
+        platform::Prompts().Show(vimbrel::monitor::kPeriodRule);
+        return;
+    }
+    m_period = *period;
     m_periodStep->setValue(m_period);
     Restart();
 }
 
 void CRegisterView::StepPeriod(bool up)
 {
-    m_period = vimbrel::monitor::StepPeriod(vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString()), up);
+    const std::optional<int> typed = vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString());
+    m_period = vimbrel::monitor::StepPeriod(typed.value_or(m_period), up);
     m_periodEdit->setText(QString::number(m_period));
     m_periodStep->setValue(m_period);
     Restart();
@@ -329,13 +346,13 @@ void CRegisterView::OnChangeData()
     for (const QModelIndex& index : selected)
         row = std::min(row, index.row());
     const vimbrel::monitor::RegisterEntry& entry = vimbrel::monitor::RegisterTable(m_cpu)[static_cast<std::size_t>(row)];
-    CDataInputDlg dialog(QString::fromLatin1(entry.name), this);
+    CDataInputDlg dialog(vimbrel::monitor::RegisterWord(m_cpu), QString::fromLatin1(entry.name), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const RegisterPortFactory ports = m_ports;
     const std::uint32_t address = entry.address;
     const bool c240 = m_cpu == vimbrel::CpuType::C240;
-    const std::uint32_t value = c240 ? dialog.Value() & 0xFFFF : dialog.Value();
+    const std::uint32_t value = dialog.Value();
     m_frame.Board().Start([ports, address, value, c240](vimbrel::BoardJobContext& context) {
         const bool written = ports(context.Clock()).write(address, value);
         if (c240 && !written)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "vimbrel/monitor/core/BoardValue.h"
 #include "vimbrel/monitor/core/RegisterTables.h"
 
 class CMainFrame;
@@ -34,11 +35,12 @@ struct RegisterPort {
 };
 using RegisterPortFactory = std::function<RegisterPort(platform::Clock&)>;
 
-// "Data Input": the new value of one register. OK reads the text still in the edit.
+// "Data Input": the new value of one register, in the register's word. OK reads the text still
+// in the edit and ends the dialog only with a value that fits.
 class CDataInputDlg : public QDialog {
     Q_OBJECT
 public:
-    CDataInputDlg(const QString& name, QWidget* parent = nullptr);
+    CDataInputDlg(vimbrel::monitor::BoardWord word, const QString& name, QWidget* parent = nullptr);
     std::uint32_t Value() const { return m_value; }
     void OnOk();
 
@@ -47,6 +49,7 @@ protected:
 
 private:
     bool ParseValue();
+    vimbrel::monitor::BoardWord m_word;
     QLineEdit* m_edit;
     std::uint32_t m_value = 0;
 };

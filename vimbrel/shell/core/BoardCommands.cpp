@@ -107,9 +107,11 @@ bool ConfirmFlashCommand(FlashCommand command, MainFrameState& frame, CommandEnv
         return Error(env.prompts, "NO POD!!!"), false;
     if (!frame.IsPowerOn())
         return Error(env.prompts, "NO POWER!!!"), false;
-    if (frame.LoadedFileChangedOnDisk() && env.prompts.Show("Update COFF File.\n\nAgain Read Buffer?", PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes &&
-        env.reload)
-        env.reload();
+    if (frame.LoadedFileChangedOnDisk() &&
+        env.prompts.Show("Update COFF File.\n\nAgain Read Buffer?", PromptIcon::Question, PromptButtons::YesNo) ==
+            PromptAnswer::Yes &&
+        env.reload && !env.reload())
+        return false;
     if (frame.FileSize() == 0)
         return Error(env.prompts, "Nothing Load File or File size is 0."), false;
     if (!Confirm(env.prompts, c240 ? "RWrite then TMS320C240 Inside Flash Write & Verify\n\n Stop Program. Are you "

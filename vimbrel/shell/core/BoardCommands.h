@@ -23,7 +23,9 @@ struct CommandEnvironment {
     PortProvider& ports;
     std::filesystem::path boardPrograms;
     // Reads the loaded file again (32908); the file-change check runs it after Yes.
-    std::function<void()> reload;
+    // False when the file failed to load (its message shown): the command ends, for
+    // the buffer still holds the old program, not the file the user asked for.
+    std::function<bool()> reload;
 };
 
 // The gates and questions of a flash command, for every CPU type; false ends the command.

@@ -58,12 +58,11 @@ std::vector<std::string> RegisteredToolNames(const SettingsStore& store)
     return names;
 }
 
-std::string ToolMenuText(const std::string& name, int index)
-{
-    return name + "\tShift + " + std::to_string((index + 1) % 10);
-}
+std::string ToolKeyText(int index) { return "Ctrl+Shift+" + std::to_string((index + 1) % 10); }
 
-std::string ToolTipText(const std::string& name, int index) { return name + "(Shift+" + std::to_string((index + 1) % 10) + ")"; }
+std::string ToolMenuText(const std::string& name, int index) { return name + "\t" + ToolKeyText(index); }
+
+std::string ToolTipText(const std::string& name, int index) { return name + "(" + ToolKeyText(index) + ")"; }
 
 std::string ToolNameFromCommand(const std::string& command)
 {

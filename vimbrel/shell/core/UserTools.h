@@ -26,9 +26,11 @@ void WriteUserTool(SettingsStore& store, int index, const UserTool& tool);
 
 // The registered tools' names: indices from 0 before the first empty name.
 std::vector<std::string> RegisteredToolNames(const SettingsStore& store);
-// "name\tShift + n", tool 10 ending in Shift + 0.
+// The key that runs tool i: "Ctrl+Shift+1" for the first, "Ctrl+Shift+0" for the tenth.
+std::string ToolKeyText(int index);
+// "name\tCtrl+Shift+n": the menu shows the key the tool is bound to.
 std::string ToolMenuText(const std::string& name, int index);
-// "name(Shift+n)" for the toolbar's tooltip.
+// "name(Ctrl+Shift+n)" for the toolbar's tooltip.
 std::string ToolTipText(const std::string& name, int index);
 
 // The name a command gives its tool: the file name without its first dot and what follows.

@@ -11,7 +11,10 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
 
+#include "core/PromptService.h"
 #include "vimbrel/shell/core/ConfigurationRules.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 
@@ -97,6 +100,18 @@ CConfigurationDlg::CConfigurationDlg(CMainFrame& frame, QWidget* parent) : QDial
 
 void CConfigurationDlg::accept()
 {
+    // Nothing is applied while a strobe text is not one number.
+    std::uint32_t strobes[3] = {};
+    const std::pair<QLineEdit*, const char*> edits[3] = {{m_iostrb, "IOSTRB"}, {m_strb0, "STRB0"}, {m_strb1, "STRB1"}};
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<std::uint32_t> value = vimbrel::ParseStrobeHex(edits[i].first->text().toStdString());
+        if (!value) {
+            platform::Prompts().Show(vimbrel::StrobeRule(edits[i].second));
+            edits[i].first->setFocus();
+            return;
+        }
+        strobes[i] = *value;
+    }
     m_frame.SetPort(0);
     m_frame.SetPortSpeed(static_cast<std::uint8_t>(m_speed->value()));
     // No selection (a stored type the list does not offer) keeps the current type.
@@ -106,9 +121,9 @@ void CConfigurationDlg::accept()
     if (m_boot->checkedId() >= 0)
         m_frame.State().GetSettings().bootType = m_boot->checkedId();
     vimbrel::Settings& settings = m_frame.State().GetSettings();
-    settings.iostrb = vimbrel::ParseStrobeHex(m_iostrb->text().toStdString());
-    settings.strb1 = vimbrel::ParseStrobeHex(m_strb1->text().toStdString());
-    settings.strb0 = vimbrel::ParseStrobeHex(m_strb0->text().toStdString());
+    settings.iostrb = strobes[0];
+    settings.strb0 = strobes[1];
+    settings.strb1 = strobes[2];
     if (m_frame.State().GetBufferSize() != vimbrel::kConfiguredBufferSize &&
         settings.nextBufferSize != vimbrel::kConfiguredBufferSize)
         m_frame.SetBufferSize(vimbrel::kConfiguredBufferSize);

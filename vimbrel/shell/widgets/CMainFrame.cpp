@@ -13,7 +13,6 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <QToolButton>
 
 #include "core/PromptService.h"
@@ -141,10 +140,8 @@ bool CMainFrame::OnCreate()
     ShowCpuPane();
     SwitchMenus();
 
-    auto* commands = new QTimer(this);
-    commands->setObjectName(QStringLiteral("commandStateTimer"));
-    connect(commands, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
-    commands->start(300);
+    // The states follow what they depend on, never a clock: a board job's start and end, the
+    // active window and the reset choices update them, and every menu as it opens.
     UpdateCommandStates();
     return true;
 }
@@ -253,8 +250,6 @@ void CMainFrame::BuildMenus()
     help->addAction(appCommand(57664, QStringLiteral("Tarnel 정보(&A)..."), &CVimbrelApp::OnAppAbout));
     m_mainMenus = {file, edit, m_fileMenu, setup, view, tools, window, help};
     ConnectDocumentCommands();
-    for (QMenu* menu : {file, edit, view})
-        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
     connect(file, &QMenu::aboutToShow, this, &CMainFrame::RebuildRecentDocuments);
 
     // Menu 121: while a child window is active.
@@ -274,6 +269,11 @@ void CMainFrame::BuildMenus()
     auto* childHelp = new QMenu(QStringLiteral("Help"), this);
     childHelp->addAction(childAction(57664, QStringLiteral("About Vimbrel")));
     m_childMenus = {childFile, childSettings, childHelp};
+    for (QMenu* menu : m_mainMenus + m_childMenus) {
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+        for (QMenu* submenu : menu->findChildren<QMenu*>())
+            connect(submenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+    }
 
     // The reset-option popup of the drop arrow.
     m_resetMenu = new QMenu(QStringLiteral("리     셋"), this);
@@ -621,7 +621,7 @@ void CMainFrame::OnConfiguration()
     UpdateFlashSize();
 }
 
-void CMainFrame::OnRecentFileReload() { m_app.Reload(QString::fromStdString(m_state.LoadedFile().path)); }
+bool CMainFrame::OnRecentFileReload() { return m_app.Reload(QString::fromStdString(m_state.LoadedFile().path)); }
 
 void CMainFrame::OnFlashWriteVerify() { RunFlashCommand(true); }
 
@@ -637,7 +637,7 @@ void CMainFrame::RunFlashCommand(bool verify)
     }
     const auto command = verify ? vimbrel::FlashCommand::WriteAndVerify : vimbrel::FlashCommand::Write;
     vimbrel::CommandEnvironment env{platform::Prompts(), m_app.Ports(), m_app.BoardProgramsFolder(),
-                                    [this] { OnRecentFileReload(); }};
+                                    [this] { return OnRecentFileReload(); }};
     const auto setup = vimbrel::PrepareFlashCommand(command, m_state, env);
     if (!setup)
         return;
@@ -687,13 +687,12 @@ void CMainFrame::PlaceOnScreen()
     // The saved size is the frame's, window frame included; the whole frame stays inside the
     // screen's available area and always starts centred there.
     const vimbrel::Settings& settings = m_state.GetSettings();
-    const QRect area = platform::AvailableArea(*this);
-    const QMargins margins = platform::KnownFrameMargins(*this);
-    const QSize outer(std::clamp(settings.cx, 320, std::max(320, area.width())),
-                      std::clamp(settings.cy, 240, std::max(240, area.height())));
-    platform::PlaceWhole(*this, outer.shrunkBy(margins), margins, area);
-    // a window manager may tell the frame's size only after the window is up: placed again then
-    platform::PlaceAgainWhenFramed(*this, [this] { PlaceOnScreen(); });
+    platform::PlaceMainWindow(*this, [&settings](const QRect& area, const QMargins& frame) {
+        const QSize outer(std::clamp(settings.cx, 320, std::max(320, area.width())),
+                          std::clamp(settings.cy, 240, std::max(240, area.height())));
+        return platform::MainWindowPlace{platform::WholeFrameRect(outer.shrunkBy(frame), frame, area).marginsRemoved(frame),
+                                         QSize(), false};
+    });
 }
 
 void CMainFrame::changeEvent(QEvent* event)

@@ -60,8 +60,9 @@ public:
     void SetTrayState(int state);
     int TrayState() const { return m_trayState; }
     void SetMessageText(const QString& text);
-    // The outcome of the last program load, in the message pane until the next load: the
-    // file's path in it is shortened in its middle to fit, the rest shows whole.
+    // The outcome of the last program load, in the message pane until the next load: where it
+    // does not fit, the folders of the file's path are shortened; the file's name and the rest
+    // show whole, on more lines if need be.
     void SetLoadOutcome(const QString& text, const QString& path);
     // A load that failed: the file, where in it (a line, an offset; may be empty), and why.
     void SetLoadFailure(const QString& path, const std::string& where, const std::string& reason);
@@ -96,7 +97,8 @@ public:
     void OnFlashWriteVerify();
     void OnFlashWrite();
     void OnBoardReset();
-    void OnRecentFileReload();
+    // False when the file failed to load (its message shown; the buffer is unchanged).
+    bool OnRecentFileReload();
 
     // User tools.
     void OnUserToolsRegister();

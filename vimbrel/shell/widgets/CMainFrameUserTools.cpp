@@ -23,7 +23,7 @@ void CMainFrame::BuildUserToolActions(QMenu* tools)
     tools->addSeparator();
     for (int i = 0; i < kUserToolCount; ++i) {
         QAction* action = MakeAction(kFirstUserToolCommand + i, QStringLiteral(".."));
-        action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+%1").arg((i + 1) % 10)));
+        action->setShortcut(QKeySequence(QString::fromStdString(vimbrel::ToolKeyText(i))));
         action->setShortcutContext(Qt::ApplicationShortcut);
         action->setStatusTip(QStringLiteral("사용자 도구 %1").arg(i + 1));
         connect(action, &QAction::triggered, this, [this, i] { RunUserTool(i); });

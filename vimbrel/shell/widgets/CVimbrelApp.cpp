@@ -488,7 +488,7 @@ void CVimbrelApp::LoadImage(const QString& chosen)
         state.SetRecordedFile(state.LoadedFile());
     RedrawViews();
     AddRecentFile(path);
-    m_frame->SetLoadOutcome(QStringLiteral("Loaded OK.") + path, path);
+    m_frame->SetLoadOutcome(QStringLiteral("Loaded OK. ") + path, path);
 }
 
 bool CVimbrelApp::Reload(const QString& path)
@@ -518,7 +518,7 @@ bool CVimbrelApp::Reload(const QString& path)
     m_frame->SetSizePane(static_cast<std::uint32_t>(loaded.size / 4));
     state.SetBootImage(loaded.bootTable);
     m_frame->SetTrayState(0);
-    m_frame->SetLoadOutcome(QStringLiteral("Reloaded OK.") + path, path);
+    m_frame->SetLoadOutcome(QStringLiteral("Reloaded OK. ") + path, path);
     return true;
 }
 

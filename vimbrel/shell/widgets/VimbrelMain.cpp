@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "core/ProgramLocale.h"
 #include "qt/QtPromptService.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
@@ -10,6 +11,7 @@
 int RunVimbrel(int argc, char** argv, vimbrel::PortProvider& ports, const VimbrelSetup& setup)
 {
     QApplication qapp(argc, argv);
+    platform::PinProgramLocale();
     QApplication::setOrganizationName(QString::fromLatin1(CVimbrelApp::kProfileKey));
     QApplication::setApplicationName(QString::fromLatin1(CVimbrelApp::kApplication));
     QApplication::setApplicationDisplayName(QStringLiteral("DSP"));

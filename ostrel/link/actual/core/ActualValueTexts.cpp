@@ -2,25 +2,15 @@
 
 #include "ostrel/model/FirmwareGates.h"
 
-#include <cstdio>
+#include "core/NumberText.h"
 
 namespace ostrel {
-namespace {
 
-std::string Fixed2(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
-
-} // namespace
-
-std::string FirmwareVersionText(unsigned firmwareVersion) { return Fixed2(firmwareVersion * 0.01); }
+std::string FirmwareVersionText(unsigned firmwareVersion) { return platform::FormatFixed(firmwareVersion * 0.01, 2); }
 
 std::string CommBoardVersionText(unsigned firmwareVersion, unsigned commBoardVersion)
 {
-    return Fixed2(commBoardVersion * (firmwareVersion >= firmware::kSpecTextIdentity ? 0.1 : 0.01));
+    return platform::FormatFixed(commBoardVersion * (firmwareVersion >= firmware::kSpecTextIdentity ? 0.1 : 0.01), 2);
 }
 
 std::string ProtocolListText(unsigned featureBits)

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "support/ScopedLocale.h"
 #include "testing/WriteFaults.h"
 
 namespace ostrel {
@@ -95,6 +96,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryOldControl,
                                          OldControlCase{40301, 10120, 301, 4, 'X', 0, "DNP 3.0 Only"},
                                          OldControlCase{51301, 30120, 301, 5, 'S', 0, "NONE"}),
                          [](const auto& info) { return "word1_" + std::to_string(info.param.word1); });
+
+TEST(RegistryRdbHeader, VersionsKeepTheirPointOnACommaDecimalDesktop)
+{
+    RdbFileItem item;
+    item.ApplyHeader(MakeRdbHeader({.specText = ControlText460(), .word1 = 460, .word2 = (0x02 << 8) | 25}));
+    item.nState = kFilePresent;
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    const std::string description = item.GetDescription();
+    EXPECT_NE(description.find("[[ Control ]]\nVersion: 4.60\n"), std::string::npos) << description;
+    EXPECT_NE(description.find("[[ Communication ]]\nVersion: 2.50\n"), std::string::npos) << description;
+}
 
 TEST(RegistryRdbHeader, AreaOfTwentyCharactersHasNoTerminator)
 {

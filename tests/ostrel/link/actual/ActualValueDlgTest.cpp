@@ -523,6 +523,7 @@ void ActualValueDlgTest::fitsAnEightHundredBySixHundredScreen()
     CActualValueDlg dlg(link, RunDirectly);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(testsupport::WaitUntilSettled(dlg));
     testsupport::VerifyUsableOnSmallScreen(dlg);
     QVERIFY(dlg.width() <= 800 && dlg.height() <= 600);
 }
@@ -536,12 +537,14 @@ void ActualValueDlgTest::longestProtocolListsShowWholeAtTheSmallestSize()
     dlg.SetControlInfo({460, 32, 0x13, 0x13, ""});
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(testsupport::WaitUntilSettled(dlg));
     auto* info = Child<QGroupBox>(dlg, "systemInformation");
     for (const char* id : {"c1839", "c1747"})
         QCOMPARE(Child<QLabel>(*info, id)->text(), QString("DNP 3.0 & MODBUS & IEC60870-104"));
     dlg.resize(dlg.minimumSize());
-    QCoreApplication::processEvents();
-    QCOMPARE(dlg.size(), dlg.minimumSize());
+    // the window manager answers a resize in its own time
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.size(), dlg.minimumSize(), 20000);
+    QVERIFY(testsupport::WaitUntilSettled(dlg));
     testsupport::VerifyTextsShowWhole(dlg);
 }
 

@@ -105,12 +105,12 @@ TEST(ClassFile, LineSplitting)
         ClassRow row;
     };
     const Case cases[] = {
-        {"5,\tA, B,     \t2", {"5", "A", "2"}},           // a comma in the description cuts it
-        {"no commas at all 1", {"", "", "1"}},             // no No, no description
-        {"7,XDesc,   \t ", {"7", "Desc", " "}},             // any character after the comma is skipped
-        {"8,", {"8", "", ","}},
+        {"5,\tA, B,     \t2", {"5", "A", "     \t2"}},      // a comma in the description cuts it
+        {"no commas at all 1", {"", "", ""}},                // no No, no description, no class
+        {"7,XDesc,   \t ", {"7", "Desc", "   \t "}},         // any character after the comma is skipped
+        {"8,", {"8", "", ""}},
         {"", {"", "", ""}},
-        {"12,\tTail without comma\t3", {"12", "Tail without comma\t3", "3"}},
+        {"12,\tTail without comma\t3", {"12", "Tail without comma\t3", ""}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseClassFileLine(c.line), c.row) << c.line;
@@ -122,12 +122,47 @@ TEST(ClassFile, RefusesAClassDigitFourToNineNamingTheLine)
     rows[40].classText = "5";
     const auto parse = ParseClassFile(FormatClassFile(rows));
     EXPECT_FALSE(parse);
-    EXPECT_EQ(parse.error, ClassFileError::BadClassDigit);
+    EXPECT_EQ(parse.error, ClassFileError::BadClass);
     EXPECT_EQ(parse.line, 41);
     EXPECT_TRUE(parse.rows.empty() || parse.rows.size() < kClassPointCount);
     EXPECT_NE(ClassFileErrorText(parse).find("line 41"), std::string::npos);
     // a line past the 124th is not read at all
     EXPECT_TRUE(ParseClassFile(FormatClassFile(DefaultClassRows()) + "x,\ty,\t9\n"));
+}
+
+// The class is the whole class text, blanks at its ends aside: one number 0 to 3, kept as its
+// digit, or the file is refused with the line; never the number at the front of a longer text.
+TEST(ClassFile, TheClassIsTheWholeClassText)
+{
+    struct Case {
+        const char* text;
+        const char* pointClass; // null: refused
+    };
+    const Case cases[] = {
+        {"2", "2"},     {"2 ", "2"},     {" 3\t", "3"},  {"\t0", "0"}, {"+1", "1"},   {"03", "3"},
+        {"3e0", nullptr}, {"0x2", nullptr}, {"1-5", nullptr}, {"1.5", nullptr}, {"2 1", nullptr},
+        {"", nullptr},  {" ", nullptr},  {"4", nullptr}, {"-1", nullptr}, {"-0", nullptr}, {"A", nullptr},
+    };
+    for (const Case& c : cases) {
+        auto rows = DefaultClassRows();
+        rows[40].classText = c.text;
+        const auto parse = ParseClassFile(FormatClassFile(rows));
+        if (!c.pointClass) {
+            EXPECT_EQ(parse.error, ClassFileError::BadClass) << '"' << c.text << '"';
+            EXPECT_EQ(parse.line, 41) << '"' << c.text << '"';
+            EXPECT_TRUE(parse.rows.empty()) << '"' << c.text << '"';
+            continue;
+        }
+        ASSERT_TRUE(parse) << '"' << c.text << '"' << ClassFileErrorText(parse);
+        EXPECT_EQ(parse.rows[40].classText, c.pointClass) << '"' << c.text << '"';
+        EXPECT_EQ(ClassFlagValues(parse.rows)[40], FlagWordFromClass(c.pointClass[0] - '0')) << '"' << c.text << '"';
+    }
+    // a line without a class after its description
+    std::string file = FormatClassFile(DefaultClassRows());
+    file.replace(0, file.find('\n'), "0,\tExternal AC Power");
+    const auto parse = ParseClassFile(file);
+    EXPECT_EQ(parse.error, ClassFileError::BadClass);
+    EXPECT_EQ(parse.line, 1);
 }
 
 TEST(ClassFile, RefusesFewerThan124Lines)

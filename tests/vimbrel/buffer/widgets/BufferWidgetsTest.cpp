@@ -75,7 +75,7 @@ private slots:
         ElidingPathLabel* pane = frame->LoadOutcomePane();
         const QString good = Write("good.s19", "S00600004844521B\nS1070010A1B2C3D4FE\nS9030000FC\n");
         m_app->LoadImage(good);
-        QCOMPARE(pane->toolTip(), "Loaded OK." + good);
+        QCOMPARE(pane->toolTip(), "Loaded OK. " + good);
         QCOMPARE(frame->State().FileSize(), 0x14U);
         QCOMPARE(Buffer()[0x10], std::uint8_t{0xA1});
         QCOMPARE(Buffer()[0x13], std::uint8_t{0xD4});
@@ -109,9 +109,124 @@ private slots:
 
         // A later load that succeeds replaces the error.
         m_app->LoadImage(good);
-        QCOMPARE(pane->toolTip(), "Loaded OK." + good);
+        QCOMPARE(pane->toolTip(), "Loaded OK. " + good);
         QVERIFY2(!pane->text().contains("Check Sum"), qPrintable(pane->text()));
         QVERIFY(pane->isVisible());
+    }
+
+    // At 800x600, whatever the file's name and whatever refused it, the message pane shows the
+    // name, the place and the reason whole: the folders give way first, then the pane takes
+    // the lines it needs. Nothing is cut, nothing is hidden, the tool tip has the whole text.
+    void theMessagePaneShowsTheNameThePlaceAndTheReasonWhole_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("head");  // the text before the path
+        QTest::addColumn<QString>("tail");  // and after it
+        struct Kind {
+            const char* kind;
+            const char* extension;
+            const char* head;
+            const char* tail;
+        };
+        static const Kind kinds[] = {
+            {"loaded", ".s19", "Loaded OK. ", ""},
+            {"reloaded", ".s19", "Reloaded OK. ", ""},
+            {"S-record check sum", ".s19", "", ": Check Sum Error at line 3 !!!"},
+            {"Intel hex check sum", ".hex", "", ": Check Sum Error at line 1 !!!"},
+            {"COFF cut short", ".out", "", ", offset 0x30: File Type is Not 'COFF'(size error) !!!"},
+            {"COFF of another kind", ".out", "", ", offset 0x0: File Type is Not 'COFF' !!!"},
+            {"COFF optional header", ".out", "",
+             ", offset 0x14: Unexpected Code(Optional File Header Format's Magic Number is not 108h)!!!"},
+            {"not a file", ".out", "", " is not a regular file."},
+        };
+        for (const int length : {10, 25, 40, 60})
+            for (const Kind& kind : kinds) {
+                const QString extension = QString::fromLatin1(kind.extension);
+                const QString name =
+                    QStringLiteral("motor_ctrl_v2_").repeated(5).left(length - extension.size()) + extension;
+                QTest::addRow("%s, %d characters", kind.kind, length)
+                    << kind.kind << name << kind.head << kind.tail;
+            }
+    }
+
+    void theMessagePaneShowsTheNameThePlaceAndTheReasonWhole()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, head);
+        QFETCH(QString, tail);
+        CMainFrame* frame = Start(0);
+        QVERIFY(frame);
+        frame->resize(800, 600);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        const QString folder = QStringLiteral("firmware of the recloser control/release candidates/2024-05/") + kind;
+        QVERIFY(QDir(m_dir.path()).mkpath(folder));
+        const QString path = m_dir.path() + "/" + folder + "/" + name;
+        const QByteArray good("S00600004844521B\nS1070010A1B2C3D4FE\nS9030000FC\n");
+        CoffBuilder coff;
+        coff.sections = {{".text", 0x1000, 0x1000, std::vector<std::uint8_t>(64, 1), 0}};
+        std::vector<std::uint8_t> cut = coff.Build();
+        cut.resize(cut.size() - 40);
+        std::vector<std::uint8_t> other = coff.Build();
+        other[16] = 20;  // an optional header of no known size
+        CoffBuilder unexpected = coff;
+        unexpected.optionalMagic = 0x109;
+        if (kind == "loaded" || kind == "reloaded")
+            Write(folder + "/" + name, good);
+        else if (kind == "S-record check sum")
+            Write(folder + "/" + name, "S00600004844521B\nS1070020112233442E\nS107002411223344E0\nS9030000FC\n");
+        else if (kind == "Intel hex check sum")
+            Write(folder + "/" + name, ":0400100001020304E3\n:00000001FF\n");
+        else if (kind == "COFF cut short")
+            Write(folder + "/" + name, Bytes(cut));
+        else if (kind == "COFF of another kind")
+            Write(folder + "/" + name, Bytes(other));
+        else if (kind == "COFF optional header")
+            Write(folder + "/" + name, Bytes(unexpected.Build()));
+        else
+            QVERIFY(QDir(m_dir.path()).mkpath(folder + "/" + name));
+        m_app->LoadImage(path);
+        if (kind == "reloaded")
+            QVERIFY(m_app->Reload(path));
+        QCoreApplication::processEvents();
+
+        ElidingPathLabel* pane = frame->LoadOutcomePane();
+        QCOMPARE(pane->toolTip(), head + path + tail);
+        QVERIFY(pane->isVisible());
+        const QString shown = pane->text();
+        const QStringList lines = shown.split('\n');
+        const QFontMetrics metrics = pane->fontMetrics();
+        const int room = pane->contentsRect().width();
+        const auto width = [&metrics](const QString& line) {
+            qsizetype end = line.size();
+            while (end > 0 && line.at(end - 1).isSpace())
+                --end;
+            return metrics.horizontalAdvance(line.left(end));
+        };
+        const QString report = QStringLiteral("%1 in %2 pixels").arg(shown).arg(room);
+        for (const QString& line : lines)
+            QVERIFY2(width(line) <= room, qPrintable(report));
+        // The lines put together are the text with only its folders shortened.
+        const QString joined = QString(shown).remove('\n');
+        QVERIFY2(joined.startsWith(head) && joined.endsWith("/" + name + tail), qPrintable(report));
+        const QString folders = joined.mid(head.size(), joined.size() - head.size() - name.size() - tail.size());
+        const QString whole = path.left(path.size() - name.size());
+        QVERIFY2(folders == whole || (folders.contains(QChar(0x2026)) && folders.size() < whole.size()),
+                 qPrintable(report));
+        // One line whenever the shortest folders let the rest fit.
+        if (width(head + QChar(0x2026) + "/" + name + tail) <= room)
+            QVERIFY2(lines.size() == 1, qPrintable(report));
+        // Every line shows: the pane is as tall as its lines and lies whole inside the window,
+        // beside the other panes.
+        QTRY_VERIFY2(pane->height() >= lines.size() * metrics.height(),
+                     qPrintable(QStringLiteral("%1 lines in %2 pixels").arg(lines.size()).arg(pane->height())));
+        QStatusBar* bar = frame->statusBar();
+        QVERIFY(bar->rect().contains(pane->geometry()));
+        QVERIFY(frame->rect().contains(QRect(bar->mapTo(frame, QPoint(0, 0)), bar->size())));
+        for (const int id : {59148, 59143, 59146, 59147, 59145})
+            QVERIFY(!pane->geometry().intersects(frame->Pane(id)->geometry()));
     }
 
     void fileOpenReadsCoffSectionsAndSymbolsOnlyWhenTheLoadSucceeds()
@@ -285,10 +400,15 @@ private slots:
         const QString target = m_dir.path() + "/dump.txt";
         testsupport::WhenModal("d192", [&](QWidget* dialog) {
             auto* end = qobject_cast<QLineEdit*>(Child(dialog, "c1172"));
-            end->setText("0X200000");
             qobject_cast<QLineEdit*>(Child(dialog, "c1177"))->setText(target);
-            qobject_cast<QAbstractButton*>(Child(dialog, "c1182"))->click();
-            QCOMPARE(PromptTexts(), QStringList{"Invalid Address!!!"});
+            // Past the buffer, and texts that are not one address (the front of "0X10G" would do).
+            for (const char* refused : {"0X200000", "0X10G", "16-1", "0X100000010"}) {
+                m_prompts.Clear();
+                end->setText(refused);
+                qobject_cast<QAbstractButton*>(Child(dialog, "c1182"))->click();
+                QCOMPARE(PromptTexts(), QStringList{"Invalid Address!!!"});
+                QVERIFY(!QFile::exists(target));
+            }
             end->setText("0X10");
             qobject_cast<QAbstractButton*>(Child(dialog, "c1182"))->click();
         });

@@ -103,7 +103,9 @@ TEST(C240MemRead, RangesOutsideTheSpaceOrTheBufferAreRefused)
                          Case{"0", "4000", "0", true, true}, Case{"0", "0", "0", true, true},
                          Case{"0", "10", "8000", false, false}, Case{"0", "10", "7FF0", false, true},
                          Case{"0", "10", "7FF0", true, false}, Case{"0", "10", "zz", false, false},
-                         Case{"", "10", "0", false, false}}) {
+                         Case{"", "10", "0", false, false}, Case{"0X100", "10H", " 0 ", false, true},
+                         Case{"1 0", "4", "0", false, false}, Case{"0", "4", "1G", false, false},
+                         Case{"+1", "4", "0", false, false}}) {
         MemReadRequest request;
         request.insert = c.insert;
         const bool accepted = ParseMemReadRequest(c.start, c.size, c.bufferStart, bytes, request);

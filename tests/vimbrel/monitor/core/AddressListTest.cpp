@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "vimbrel/monitor/core/AddressList.h"
@@ -81,16 +82,39 @@ TEST(AddressList, TypingIntoTheEmptyRowSavesAnAddressAndAddsARow)
     EXPECT_TRUE(list.SetAddressText(0, "0x809801"));
     EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(list.EntryAddress(0), 0x809801U);
-    for (const char* refused : {"", "zz", "0x"})
+    for (const char* refused : {"", "zz", "0x", "12-34", "8000 1", "-1", "1000000", "1.5"})
         EXPECT_FALSE(list.SetAddressText(1, refused)) << refused;
     EXPECT_FALSE(list.SetAddressText(2, "100"));  // past the empty row
     EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.EntryAddress(0), 0x809801U);
     list.ToggleMode();
     EXPECT_FALSE(list.SetAddressText(1, "100"));  // continuous mode
+}
 
-    AddressList c240(CpuType::C240);
-    EXPECT_TRUE(c240.SetAddressText(0, "12345"));
-    EXPECT_EQ(c240.AddressText(c240.EntryAddress(0)), "0x2345");
+// The whole text is one hexadecimal address of the board's space: never its front, never cut.
+TEST(AddressList, AnAddressIsTheWholeTextWithinTheSpace)
+{
+    const AddressList c3x(CpuType::C32);
+    const AddressList c240(CpuType::C240);
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> c3x;
+        std::optional<std::uint32_t> c240;
+    };
+    const Case cases[] = {
+        {"8000", 0x8000, 0x8000},         {" 8000 ", 0x8000, 0x8000},     {"0X8000", 0x8000, 0x8000},
+        {"8000h", 0x8000, 0x8000},        {"ffff", 0xFFFF, 0xFFFF},        {"10000", 0x10000, {}},
+        {"FFFFFF", 0xFFFFFF, {}},         {"1000000", {}, {}},             {"12G4", {}, {}},
+        {"0X12G4", {}, {}},               {"12-34", {}, {}},               {"+5", {}, {}},
+        {"-1", {}, {}},                   {"1.5", {}, {}},                 {"0x123456789", {}, {}},
+        {"", {}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c3x.ReadAddress(c.text), c.c3x) << c.text;
+        EXPECT_EQ(c240.ReadAddress(c.text), c.c240) << c.text;
+    }
+    EXPECT_NE(c240.AddressRule().find("0 to FFFF "), std::string::npos) << c240.AddressRule();
+    EXPECT_NE(c3x.AddressRule().find("0 to FFFFFF "), std::string::npos) << c3x.AddressRule();
 }
 
 TEST(AddressList, DeleteMovesLaterEntriesUpWithTheirTypes)

@@ -96,7 +96,7 @@ TEST(DisassemblyPager, JumpPutsTheEnteredWordFirst) {
     };
     const Case cases[] = {
         {"100", CpuType::C31C33, 400},   {"0x100", CpuType::C31C33, 0x400}, {"100h", CpuType::C32, 0x400},
-        {"100H", CpuType::C31C33, 0x400}, {"0X100", CpuType::C240, 0x200},  {"1F", CpuType::C31C33, 4},
+        {"100H", CpuType::C31C33, 0x400}, {"0X100", CpuType::C240, 0x200},  {" 100 ", CpuType::C31C33, 400},
     };
     for (const Case& c : cases) {
         DisassemblyPager pager(buffer, c.cpu);
@@ -107,8 +107,11 @@ TEST(DisassemblyPager, JumpPutsTheEnteredWordFirst) {
         pager.JumpTo(*value);
         EXPECT_EQ(pager.FirstOffset(), c.first) << c.text;
     }
-    EXPECT_FALSE(ParseJumpAddress("", 2));
-    EXPECT_EQ(*ParseJumpAddress("0xF0000001", 0), 1u);  // low 28 bits
+    // Never the number at the front of the text, never cut to 28 bits.
+    for (const char* refused : {"", "1F", "12-34", "0X12G4", "-1", "1.5", "0x10000000", "0xF0000001"})
+        EXPECT_FALSE(ParseJumpAddress(refused, 2)) << refused;
+    EXPECT_EQ(ParseJumpAddress("0x0FFFFFFF", 0), 0x0FFFFFFFu);
+    EXPECT_EQ(ParseJumpAddress("268435455", 2), 0x3FFFFFFCu);
 }
 
 TEST(DisassemblyPager, A49PixelWindowListsNothing) {

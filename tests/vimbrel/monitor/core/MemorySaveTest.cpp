@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "support/ScopedLocale.h"
 #include "vimbrel/monitor/core/MemorySave.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
@@ -32,14 +33,25 @@ TEST(MemorySave, TablesMatchTheWorkedExamples) {
     EXPECT_EQ(FormatMemoryTable(MemoryBoard::C3x, {{1, 0, 1, {}}}, 0), "");
 }
 
+TEST(MemorySave, FloatsKeepTheirPointOnACommaDecimalDesktop) {
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop) GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(FormatMemoryTable(MemoryBoard::C3x, {{1, 0x809800, 1, {Bits(1.5f), Bits(-0.25f)}}}, 2),
+              "0x809800\t1.5\r\n0x809801\t-0.25\r\n");
+    EXPECT_EQ(FormatMemoryTable(MemoryBoard::C3x, {{1, 0x809800, 1, {Bits(1.5f)}}, {2, 0x809C00, 1, {Bits(1e-7f)}}}, 1),
+              "0x809800           1.5\t0x809C00         1e-07\r\n");
+}
+
 TEST(MemorySave, NumberTextsAndWarnings) {
     EXPECT_EQ(ParseAddressText("0X809800"), 0x809800u);
     EXPECT_EQ(ParseAddressText("809800H"), 0x809800u);
     EXPECT_EQ(ParseAddressText("8427520"), 0x809800u);
     EXPECT_EQ(ParseAddressText("8098"), 8098u);
-    EXPECT_EQ(ParseAddressText(""), 0u);
-    EXPECT_EQ(ParseAddressText("  -1"), 0xFFFFFFFFu);
-    EXPECT_EQ(ParseAddressText("FFFFFFFFFH"), 0xFFFFFFFFu);
+    EXPECT_EQ(ParseAddressText(" 500 "), 500u);
+    EXPECT_EQ(ParseAddressText("FFFFFFFFH"), 0xFFFFFFFFu);
+    // The whole text or nothing: no front of a longer text, no sign, nothing past 32 bits.
+    for (const char* refused : {"", "  -1", "+-5", "12-34", "0X12G4", "8098 1", "1.5", "8098A0", "FFFFFFFFFH"})
+        EXPECT_EQ(ParseAddressText(refused), std::nullopt) << refused;
 
     EXPECT_EQ(RangeWarning(MemoryBoard::C3x, 3, 0xFFFFFF), "");
     EXPECT_EQ(RangeWarning(MemoryBoard::C3x, 3, 0x1000000), "Again Setup of Start Address3 non over 0xFFFFFF.");

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
+#include "support/ScopedLocale.h"
 #include "vimbrel/monitor/core/RegisterTables.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
@@ -51,22 +53,22 @@ TEST(RegisterTables, ValuesInEachDisplayType) {
     EXPECT_STREQ(DisplayTypeText(RegisterDisplay::UInt), "u_int");
 }
 
-TEST(RegisterTables, DataInputTexts) {
-    EXPECT_EQ(ParseDataInput("0X1F"), 31u);
-    EXPECT_EQ(ParseDataInput("1FH"), 31u);
-    EXPECT_EQ(ParseDataInput("123"), 123u);
-    EXPECT_EQ(ParseDataInput("1F"), std::nullopt);
-    EXPECT_EQ(ParseDataInput(""), 0u);
-    EXPECT_EQ(ParseDataInput("0XFFFFFFFFF"), 0xFFFFFFFFu);
+TEST(RegisterTables, FloatsKeepTheirPointOnACommaDecimalDesktop) {
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop) GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(RegisterValueText(CpuType::C32, RegisterDisplay::Float, vimbrel::views::CC3xFloat::FloatToC3x(2.5f)), "2.5");
 }
 
 TEST(RegisterTables, PeriodsStayWithinTenAndTenThousand) {
     EXPECT_EQ(PeriodFromText("0"), 10);
     EXPECT_EQ(PeriodFromText("-5"), 10);
-    EXPECT_EQ(PeriodFromText("text"), 10);
     EXPECT_EQ(PeriodFromText("3"), 10);
     EXPECT_EQ(PeriodFromText("505"), 505);
+    EXPECT_EQ(PeriodFromText(" 505 "), 505);
     EXPECT_EQ(PeriodFromText("20000"), 10000);
+    // A text that is not one whole number is no period at all, not 10 nor its front.
+    for (const char* refused : {"", "text", "12ms", "5 0", "1.5", "0x10", "99999999999999999999"})
+        EXPECT_EQ(PeriodFromText(refused), std::nullopt) << refused;
     EXPECT_EQ(StepPeriod(500, true), 510);
     EXPECT_EQ(StepPeriod(500, false), 490);
     EXPECT_EQ(StepPeriod(10, false), 10);

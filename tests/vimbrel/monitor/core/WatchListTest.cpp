@@ -2,8 +2,10 @@
 
 #include <chrono>
 
+#include "support/ScopedLocale.h"
 #include "vimbrel/monitor/core/MonitorLog.h"
 #include "vimbrel/monitor/core/WatchList.h"
+#include "vimbrel/views/core/C3xFloat.h"
 
 namespace {
 
@@ -77,6 +79,14 @@ TEST(WatchList, ValuesByDisplayType) {
     EXPECT_EQ(FormatWatchValue(CpuType::C32, WatchDisplay::Int32, 0xFFFFFFFF), "-1");
 }
 
+TEST(WatchList, FloatsKeepTheirPointOnACommaDecimalDesktop) {
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop) GTEST_SKIP() << desktop.Missing();
+    EXPECT_EQ(FormatWatchValue(CpuType::C240, WatchDisplay::Float, 0x0000, 0x3FC0), "1.5");
+    EXPECT_EQ(FormatWatchValue(CpuType::C32, WatchDisplay::Float, vimbrel::views::CC3xFloat::FloatToC3x(-0.75f)),
+              "-0.75");
+}
+
 TEST(WatchList, ArraysExpandByTheirStrideAndCollapseOnlyTheirElements) {
     WatchList c3x(CpuType::C32);
     c3x.Add(SymbolRows(Program(0))[1]);
@@ -138,41 +148,6 @@ TEST(WatchList, SortsKeepEachRowsDisplayType) {
     EXPECT_EQ(Names(list), (std::vector<std::string>{"c", "b", "A"}));
 }
 
-TEST(ValueEntry, TheWordsWrittenFollowTheValueTyped) {
-    struct Case {
-        CpuType cpu;
-        const char* text;
-        std::vector<WordWrite> writes;  // at address 0x300 (C240) or 0x809800 (C3x)
-    };
-    const Case cases[] = {
-        {CpuType::C240, "70000", {{0x300, 0x1170}, {0x301, 0x0001}}},
-        {CpuType::C240, "5", {{0x300, 0x0005}}},
-        {CpuType::C240, "65535", {{0x300, 0xFFFF}}},
-        {CpuType::C240, "65536", {{0x300, 0x0000}, {0x301, 0x0001}}},
-        {CpuType::C240, "0XFFFFFFFF", {{0x300, 0xFFFF}}},  // -1 as a signed number: one word
-        {CpuType::C240, "0XFFFF8000", {{0x300, 0x8000}}},  // -32768: one word
-        {CpuType::C240, "0XFFFF7FFF", {{0x300, 0x7FFF}, {0x301, 0xFFFF}}},
-        {CpuType::C240, "0X80000000", {{0x300, 0x0000}, {0x301, 0x8000}}},
-        {CpuType::C240, "0X89ABCDEF", {{0x300, 0xCDEF}, {0x301, 0x89AB}}},
-        {CpuType::C240, "1.5", {{0x300, 0x0000}, {0x301, 0x3FC0}}},
-        {CpuType::C240, "1FH", {{0x300, 0x001F}}},
-        {CpuType::C32, "70000", {{0x809800, 70000}}},
-        {CpuType::C32, "0XFFFFFFFF", {{0x809800, 0xFFFFFFFF}}},
-        {CpuType::C32, "1.5", {{0x809800, 0x00400000}}},
-        {CpuType::C31C33, "5", {{0x809800, 5}}},
-    };
-    for (const Case& c : cases) {
-        const auto entry = ParseValueEntry(c.cpu, c.text);
-        ASSERT_TRUE(entry) << c.text;
-        EXPECT_EQ(ValueWrites(c.cpu, c.cpu == CpuType::C240 ? 0x300 : 0x809800, *entry), c.writes) << c.text;
-    }
-    // The high half of a word at the top of the space wraps to address 0.
-    EXPECT_EQ(ValueWrites(CpuType::C240, 0xFFFF, *ParseValueEntry(CpuType::C240, "70000")),
-              (std::vector<WordWrite>{{0xFFFF, 0x1170}, {0x0000, 0x0001}}));
-    EXPECT_FALSE(ParseValueEntry(CpuType::C32, "1F"));
-    EXPECT_FALSE(ParseValueEntry(CpuType::C240, ""));
-}
-
 TEST(MonitorLog, HeaderAndRowsWithIntervalsOnTheMonotonicClock) {
     MonitorLog log;
     log.Start({"counter", "wave"}, 3);
@@ -192,9 +167,13 @@ TEST(MonitorLog, HeaderAndRowsWithIntervalsOnTheMonotonicClock) {
     log.Start({"a"}, 0);  // a limit of 0 writes the header only
     EXPECT_FALSE(log.Row({}, t0, {"1"}));
     EXPECT_EQ(ParseLineLimit("0X10"), 16);
-    EXPECT_EQ(ParseLineLimit("10H"), 16);
+    EXPECT_EQ(ParseLineLimit("10h"), 16);
+    EXPECT_EQ(ParseLineLimit(" 3 "), 3);
     EXPECT_EQ(ParseLineLimit("10001"), 10001);
-    EXPECT_GT(ParseLineLimit("10001"), MonitorLog::kMaxLines);
+    EXPECT_GT(*ParseLineLimit("10001"), MonitorLog::kMaxLines);
+    // The whole text or nothing: not the 3 in front of "3 0", not 0 for a text without digits.
+    for (const char* refused : {"", "3 0", "abc", "-1", "1.5", "0X1G", "99999999999"})
+        EXPECT_EQ(ParseLineLimit(refused), std::nullopt) << refused;
 }
 
 }  // namespace
@@ -224,4 +203,18 @@ TEST(SymbolSort, TextColumnsAscendAndArraySizesDescend)
             names.push_back(row.name);
         EXPECT_EQ(names, c.names) << "column " << c.column;
     }
+}
+
+// A Turkish desktop lowers 'I' to a dotless i: names still sort by ASCII's case rules.
+TEST(SymbolSort, NamesIgnoreAsciiCaseOnATurkishDesktop)
+{
+    using vimbrel::monitor::SymbolRow;
+    std::vector<SymbolRow> rows{{"Init", "0x809800", "int", "external", ""},
+                                {"index", "0x809801", "int", "external", ""}};
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kTurkishLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    vimbrel::monitor::SortSymbolRows(rows, 0);
+    EXPECT_EQ(rows[0].name, "index");
+    EXPECT_EQ(rows[1].name, "Init");
 }

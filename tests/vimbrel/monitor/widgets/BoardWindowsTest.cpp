@@ -141,6 +141,7 @@ private slots:
         CMainFrame* frame = Start();
         QVERIFY(frame);
         QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QVERIFY(testsupport::WaitUntilSettled(*frame));
         const QRect area = frame->screen()->availableGeometry();
         const QRect outer = frame->frameGeometry();
         QVERIFY2(area.contains(outer), qPrintable(QString("%1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())));
@@ -187,6 +188,7 @@ private slots:
         CMainFrame* frame = Start(cpuType);
         QVERIFY(frame);
         QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QVERIFY(testsupport::WaitUntilSettled(*frame));
         // The buffer editor opens at start.
         if (command != 32773)
             frame->Action(command)->trigger();
@@ -279,6 +281,7 @@ private slots:
         CMainFrame* frame = Start();
         QVERIFY(frame);
         QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QVERIFY(testsupport::WaitUntilSettled(*frame));
         frame->Action(32822)->trigger();
         QMdiSubWindow* registers = m_app->RegisterFrame;
         QVERIFY(registers);

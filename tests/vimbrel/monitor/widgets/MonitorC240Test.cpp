@@ -184,13 +184,13 @@ private slots:
         }
         QTRY_COMPARE(watch->item(1, 1)->text(), QStringLiteral("70000"));
 
-        // 5 is one word, whatever the row's type: the high word of the 32-bit variable stays.
+        // A 32-bit row writes both words, whatever the value: 5 clears the high word.
         watch->clearSelection();
         EnterValueWhenAsked("5");
         monitor->ToggleOrChange(1);
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
         QCOMPARE(m_board->Memory(1, 0x0302), 5);
-        QCOMPARE(m_board->Memory(1, 0x0303), 1);
+        QCOMPARE(m_board->Memory(1, 0x0303), 0);
 
         // A 16-bit row writes one word and leaves its neighbour.
         EnterValueWhenAsked("0X7");
@@ -257,20 +257,29 @@ private slots:
         QCOMPARE(list->item(0, 3)->text(), QStringLiteral("MAP_DS"));
         QCOMPARE(list->item(1, 1)->text(), QString());  // the empty row is never read
 
+        // An address past the board's 16 bits is refused whole, not cut to 0x2345.
+        m_prompts.Clear();
+        list->item(0, 0)->setText("12345");
+        QCOMPARE(PromptTexts(), QStringList{"The address is one hexadecimal number from 0 to FFFF (0X in front or H behind allowed)."});
+        QCOMPARE(addresses->Model().EntryAddress(0), 0x300U);
+        QCOMPARE(list->item(0, 0)->text(), QStringLiteral("0x0300"));
+        QCOMPARE(list->rowCount(), 2);
+
         addresses->SetSpace(2);
         pass();
         QCOMPARE(list->item(0, 1)->text(), QStringLiteral("0x1234"));
         QCOMPARE(list->item(0, 3)->text(), QStringLiteral("MAP_IS"));
 
-        // Change Data writes in the list's memory space, two words for 70000 on a 16-bit row.
+        // Change Data writes in the list's memory space, one word on a 16-bit row.
+        m_board->Memory(2, 0x0301) = 0x5555;
         list->selectRow(0);
-        EnterValueWhenAsked("70000", [](QWidget* dialog) {
+        EnterValueWhenAsked("0X1170", [](QWidget* dialog) {
             QCOMPARE(dialog->findChild<QLineEdit*>("c1031")->text(), QStringLiteral("0x0300"));
         });
         monitor->ChangeAddressData();
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
         QCOMPARE(m_board->Memory(2, 0x0300), 0x1170);
-        QCOMPARE(m_board->Memory(2, 0x0301), 1);
+        QCOMPARE(m_board->Memory(2, 0x0301), 0x5555);
         QCOMPARE(m_board->Memory(1, 0x0300), 0xFFFE);
         QCOMPARE(m_board->Memory(1, 0x0301), 0);
 

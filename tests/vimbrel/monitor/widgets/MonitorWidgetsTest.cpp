@@ -19,9 +19,18 @@
 #include <QSettings>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
 #include "DemoProgram.h"
 #include "MonitorWindowsDriver.h"
 #include "support/ModalDriver.h"
+#include "testing/WriteFaults.h"
+#include "vimbrel/monitor/core/DisassemblyPager.h"
+#include "vimbrel/monitor/core/MemorySave.h"
+#include "vimbrel/monitor/core/MonitorLog.h"
+#include "vimbrel/monitor/core/RegisterTables.h"
 #include "vimbrel/monitor/widgets/CDisassemView.h"
 #include "vimbrel/monitor/widgets/CAddressListView.h"
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
@@ -75,6 +84,64 @@ private:
         m_board->SetRam(0x809801, vimbrel::views::CC3xFloat::FloatToC3x(-1.0f));
         m_board->SetRam(0x809C00, static_cast<std::uint32_t>(-42));
         m_board->SetRam(0x809C01, 7);
+    }
+
+    // The data monitor on a booted board, watching `counter` and `wave` of a loaded program, both
+    // rows selected for the log, the period long enough that only the test makes rows.
+    CCoffFrame* MonitorWithTwoRowsToLog(const QString& log, const QString& lineLimit)
+    {
+        if (!Start(1))
+            return nullptr;
+        BootBoard();
+        using vimbrel::test::CoffBuilder;
+        CoffBuilder coff;
+        std::vector<std::uint8_t> text;
+        CoffBuilder::Put32(text, 0x0C800000);
+        coff.sections = {{".text", 0x1000, 0x1000, text, 0}};
+        coff.symbols = {{"_counter", 0x809800, 1, 0x04, 2, {}}, {"_wave", 0x809801, 1, 0x04, 2, {}}};
+        const QString program = m_dir.path() + QStringLiteral("/logged.out");
+        if (!WriteBytes(program, coff.Build()))
+            return nullptr;
+        m_app->LoadImage(program);
+        m_board->SetRam(0x809800, 7);
+        m_board->SetRam(0x809801, static_cast<std::uint32_t>(-3));
+        CCoffFrame* monitor = OpenDataMonitor(*m_app, 900, 500);
+        if (!monitor)
+            return nullptr;
+        m_app->DataMonitorFrame->show();
+        const auto type = [](QWidget* edit, const QString& text) {
+            auto* line = qobject_cast<QLineEdit*>(edit);
+            line->setFocus();
+            line->selectAll();
+            QTest::keyClicks(line, text);
+            QTest::keyClick(line, Qt::Key_Tab);
+        };
+        type(monitor->findChild<QLineEdit*>("c1034"), "10000");
+        type(monitor->findChild<QLineEdit*>("c1201"), lineLimit);
+        type(monitor->findChild<QLineEdit*>("c1200"), log);
+        for (const QString& name : {QStringLiteral("counter"), QStringLiteral("wave")})
+            monitor->AddSymbol(RowOf(monitor->Symbols(), 0, name));
+        PollPass(*m_app->MainFrame(), *monitor);
+        QTableWidget* watch = monitor->Watch();
+        QTest::mouseClick(watch->viewport(), Qt::LeftButton, {}, watch->visualItemRect(watch->item(0, 0)).center());
+        QTest::mouseClick(watch->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          watch->visualItemRect(watch->item(1, 0)).center());
+        m_prompts.Clear();
+        return monitor;
+    }
+
+    // The log's lines as on the disk, each with its "\r\n".
+    static QList<QByteArray> LogLines(const QString& path)
+    {
+        QList<QByteArray> lines;
+        QByteArray bytes = Read(path);
+        for (qsizetype end = bytes.indexOf("\r\n"); end >= 0; end = bytes.indexOf("\r\n")) {
+            lines << bytes.left(end + 2);
+            bytes.remove(0, end + 2);
+        }
+        if (!bytes.isEmpty())
+            lines << bytes;  // a torn line
+        return lines;
     }
 
 private slots:
@@ -131,6 +198,29 @@ private slots:
         });
         qobject_cast<QAbstractButton*>(view->findChild<QWidget*>("c1019"))->click();
         QVERIFY2(FirstLine(view).startsWith(address), qPrintable(FirstLine(view)));
+    }
+
+    // A text that is not one address is refused and the dialog stays for another; the listing
+    // stays where it was (not at the 12 in front of the text).
+    void jumpRefusesATextThatIsNotOneAddress()
+    {
+        CDisassemView* view = Start(0);
+        QVERIFY(view);
+        const QString before = FirstLine(view);
+        bool stayed = false;
+        testsupport::WhenModal("d131", [&](QWidget* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>("c1000");
+            QTest::keyClicks(edit, "12-34");
+            Click(dialog, "c1");
+            stayed = dialog->isVisible();
+            QCOMPARE(PromptTexts(), QStringList{QString::fromLatin1(vimbrel::monitor::kJumpAddressRule)});
+            edit->clear();
+            QTest::keyClicks(edit, "100");
+            Click(dialog, "c1");
+        });
+        qobject_cast<QAbstractButton*>(view->findChild<QWidget*>("c1019"))->click();
+        QVERIFY(stayed);
+        QVERIFY2(FirstLine(view).startsWith(" 000064"), qPrintable(FirstLine(view) + " after " + before));
     }
 
     void aShortWindowListsNothingAndAGrownOneReadsNothingPastTheBuffer()
@@ -207,6 +297,194 @@ private slots:
         QCOMPARE(ini.value("Graph/3X_File_Name").toString(), target + ".txt");
     }
 
+    // An enabled block's start address and the length are whole numbers within the board's
+    // addresses, or nothing is read; a block that is off may hold any text.
+    void memorySaveReadsOnlyWholeNumbersWithinTheBoard()
+    {
+        QVERIFY(Start(1));
+        BootWithBlocksToSave();
+        const QString target = m_dir.path() + "/whole-numbers.txt";
+        const auto openDialog = [this](std::function<void(QWidget*)> step) {
+            testsupport::WhenModal("d181", step);
+            m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
+        };
+        const QString rule = QString::fromLatin1(vimbrel::monitor::kAddressTextRule);
+        openDialog([&](QWidget* dialog) {
+            const auto edit = [dialog](const char* name) { return dialog->findChild<QLineEdit*>(name); };
+            edit("c1196")->setText(target);
+            edit("c1109")->setText("2");
+            const std::uint64_t accesses = m_board->AccessCount();
+            struct Case {
+                const char* start;
+                const char* length;
+                QString said;
+            };
+            const Case refused[] = {
+                {"12-34", "2", rule},
+                {"0X809800 1", "2", rule},
+                {"-1", "2", rule},
+                {"0X809800", "2 0", rule},
+                {"0X1000000", "2", "Again Setup of Start Address1 non over 0xFFFFFF."},
+            };
+            for (const Case& c : refused) {
+                edit("c1108")->setText(c.start);
+                edit("c1109")->setText(c.length);
+                m_prompts.Clear();
+                Click(dialog, "c1192");
+                QCOMPARE(PromptTexts().last(), c.said);
+                QCOMPARE(m_board->AccessCount(), accesses);
+                QVERIFY(!QFile::exists(target));
+            }
+            edit("c1108")->setText("0X809800");
+            edit("c1109")->setText(" 2 ");
+            edit("c1123")->setText("zz");  // block 2 is off
+            m_prompts.Clear();
+            Click(dialog, "c1192");
+            QCOMPARE(PromptTexts(), QStringList());
+            QVERIFY(QFile::exists(target));
+            Click(dialog, "c2");
+        });
+        // Leaving keeps what the profile had for a field that holds no number.
+        openDialog([&](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>("c1108")->setText("zz");
+            Click(dialog, "c2");
+        });
+        QSettings ini(IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Graph/Address1_3X").toInt(), 0x809800);
+        QCOMPARE(ini.value("Graph/Length1_3X").toInt(), 2);
+    }
+
+    // Save Start puts the header on the disk and every tick its row, as it is made.
+    void theLogGrowsOnTheDiskRowByRow()
+    {
+        const QString log = m_dir.path() + "/grows.txt";
+        QVERIFY(Write("grows.txt", QByteArray(5000, 'x')) == log);  // an older log is emptied
+        CCoffFrame* monitor = MonitorWithTwoRowsToLog(log, "100");
+        QVERIFY(monitor);
+        QTest::mouseClick(monitor->SaveStart(), Qt::LeftButton);
+        QCOMPARE(monitor->SaveStart()->text(), QStringLiteral("ON"));
+        QVERIFY(monitor->findChild<QTimer*>("timer1111")->isActive());
+        const QByteArray header("Line   Time                  TimeInterval    counter             wave                \r\n");
+        QCOMPARE(LogLines(log), QList<QByteArray>{header});
+        for (int n = 1; n <= 4; ++n) {
+            monitor->LogTick();
+            m_clock->Advance(std::chrono::milliseconds(250));
+            const QList<QByteArray> lines = LogLines(log);
+            QCOMPARE(lines.size(), n + 1);
+            QCOMPARE(lines.first(), header);
+            const QByteArray& row = lines.last();
+            QCOMPARE(row.left(7), QByteArray::number(n).leftJustified(5, ' ') + "  ");
+            QCOMPARE(row.mid(29, 16), QByteArray::number((n - 1) * 250).leftJustified(16, ' '));
+            QCOMPARE(row.mid(45), QByteArray("7                   -3                  \r\n"));
+            QCOMPARE(monitor->SaveStart()->text(), QString::number(n));
+        }
+        QTest::mouseClick(monitor->SaveStart(), Qt::LeftButton);
+        QCOMPARE(monitor->SaveStart()->text(), QStringLiteral("OFF"));
+        QCOMPARE(LogLines(log).size(), 5);
+        QVERIFY(PromptTexts().isEmpty());
+    }
+
+    // A write that fails stops the log: the rows before it stay whole on the disk, the button
+    // is released, and the message names the file and the system's reason.
+    void aFailedLogWriteStopsTheLogAndSaysWhy_data()
+    {
+        QTest::addColumn<int>("rowsBefore");  // -1: the header itself is refused
+        QTest::addColumn<int>("error");
+        QTest::newRow("full disk at Save Start") << -1 << ENOSPC;
+        QTest::newRow("full disk after two rows") << 2 << ENOSPC;
+        QTest::newRow("write fault in the middle") << 5 << EIO;
+    }
+
+    void aFailedLogWriteStopsTheLogAndSaysWhy()
+    {
+        QFETCH(int, rowsBefore);
+        QFETCH(int, error);
+        const QString log = m_dir.path() + "/faulty.txt";
+        CCoffFrame* monitor = MonitorWithTwoRowsToLog(log, "100");
+        QVERIFY(monitor);
+        const QString reason = "Cannot write " + log + ": " + QString::fromLocal8Bit(std::strerror(error));
+        {
+            std::optional<platform::ScopedWriteFailure> fault;
+            if (rowsBefore < 0)
+                fault.emplace(0, "faulty.txt", error);
+            QTest::mouseClick(monitor->SaveStart(), Qt::LeftButton);
+            for (int n = 0; n < rowsBefore; ++n)
+                monitor->LogTick();
+            if (rowsBefore >= 0) {
+                // the next row breaks off after ten bytes
+                fault.emplace(static_cast<std::size_t>(Read(log).size()) + 10, "faulty.txt", error);
+                monitor->LogTick();
+                QCOMPARE(fault->Failures(), 1);
+            }
+        }
+        const QString first = rowsBefore < 0 ? "Can't Create File!!!" : "Can't Write File!!! Logging stopped.";
+        QCOMPARE(PromptTexts(), QStringList{first + "\n" + reason});
+        QCOMPARE(m_prompts.Shown().back().icon, platform::PromptIcon::Error);
+        QCOMPARE(monitor->SaveStart()->text(), QStringLiteral("OFF"));
+        QVERIFY(!monitor->SaveStart()->isChecked());
+        QVERIFY(!monitor->findChild<QTimer*>("timer1111")->isActive());
+        const QList<QByteArray> kept = LogLines(log);
+        QCOMPARE(kept.size(), std::max(rowsBefore + 1, 0));
+        for (const QByteArray& line : kept)
+            QVERIFY2(line.endsWith("\r\n"), line.constData());
+        monitor->LogTick();
+        QCOMPARE(LogLines(log), kept);
+
+        // With room on the disk again, Save Start begins a new log.
+        m_prompts.Clear();
+        QTest::mouseClick(monitor->SaveStart(), Qt::LeftButton);
+        QCOMPARE(monitor->SaveStart()->text(), QStringLiteral("ON"));
+        monitor->LogTick();
+        QCOMPARE(LogLines(log).size(), 2);
+        QVERIFY(PromptTexts().isEmpty());
+    }
+
+    // The memory save names the file and the system's reason when the file cannot be made or
+    // written; the board is not read for a file that cannot be begun, and an old file stays.
+    void memorySaveSaysWhyTheFileFailed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<int>("failAt");  // -1: no simulated full disk
+        QTest::addColumn<int>("error");
+        QTest::newRow("missing folder") << "none/memory.txt" << "2" << -1 << ENOENT;
+        QTest::newRow("missing folder, nothing to read") << "none/memory.txt" << "0" << -1 << ENOENT;
+        QTest::newRow("full disk") << "memory.txt" << "2" << 10 << ENOSPC;
+    }
+
+    void memorySaveSaysWhyTheFileFailed()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, length);
+        QFETCH(int, failAt);
+        QFETCH(int, error);
+        QVERIFY(Start(1));
+        BootWithBlocksToSave();
+        const QString target = m_dir.path() + "/" + name;
+        if (!name.contains('/'))
+            QVERIFY(Write(name, "old table") == target);
+        std::optional<platform::ScopedWriteFailure> full;
+        if (failAt >= 0)
+            full.emplace(static_cast<std::size_t>(failAt), name.toStdString(), error);
+        const std::uint64_t accesses = m_board->AccessCount();
+        testsupport::WhenModal("d181", [&](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>("c1108")->setText("0X809800");
+            dialog->findChild<QLineEdit*>("c1109")->setText(length);
+            dialog->findChild<QLineEdit*>("c1196")->setText(target);
+            Click(dialog, "c1192");
+            Click(dialog, "c2");
+        });
+        m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
+        QCOMPARE(PromptTexts(), QStringList{"Can't create a file\nCannot write " + target + ": " +
+                                            QString::fromLocal8Bit(std::strerror(error))});
+        if (name.contains('/')) {
+            QCOMPARE(m_board->AccessCount(), accesses);
+            QVERIFY(!QFile::exists(target));
+        } else {
+            QCOMPARE(Read(target), QByteArray("old table"));
+        }
+    }
+
     void registerWindowPollsTheVisibleRowsAndWritesThroughDataInput()
     {
         QVERIFY(Start(1));
@@ -248,6 +526,14 @@ private slots:
         period->setText("505");
         view->StepPeriod(true);
         QCOMPARE(view->Period(), 510);
+        // A text that is not one number keeps the period (not 12, nor 10) and says so.
+        m_prompts.Clear();
+        period->setText("12ms");
+        view->ApplyPeriodText();
+        QCOMPARE(PromptTexts(), QStringList{QString::fromLatin1(vimbrel::monitor::kPeriodRule)});
+        QCOMPARE(view->Period(), 510);
+        QCOMPARE(view->PollTimer()->interval(), 510);
+        QCOMPARE(period->text(), QStringLiteral("510"));
         view->GetData()->click();
         QVERIFY(!view->PollTimer()->isActive());
         m_app->MainFrame()->Board().WaitIdle();
@@ -371,6 +657,12 @@ private slots:
         periodEdit->setText("10");
         monitor->StepPeriod(false);
         QCOMPARE(monitor->Period(), 10);
+        m_prompts.Clear();
+        periodEdit->setText("5 0");
+        monitor->ApplyPeriodText();
+        QCOMPARE(PromptTexts(), QStringList{QString::fromLatin1(vimbrel::monitor::kPeriodRule)});
+        QCOMPARE(monitor->Period(), 10);
+        QCOMPARE(periodEdit->text(), QStringLiteral("10"));
 
         // The split bar shares the right pane between the two lists.
         const QList<int> sizes = monitor->SplitBar()->sizes();
@@ -394,9 +686,16 @@ private slots:
         // Logging three rows of the selected watch rows.
         monitor->findChild<QLineEdit*>("c1034")->setText("10000");
         monitor->ApplyPeriodText();
-        monitor->findChild<QLineEdit*>("c1201")->setText("3");
         const QString log = m_dir.path() + "/monitor.txt";
         monitor->findChild<QLineEdit*>("c1200")->setText(log);
+        // A line number that is not one number starts nothing (not the 3 in front of it).
+        monitor->findChild<QLineEdit*>("c1201")->setText("3 0");
+        monitor->Watch()->selectRow(1);
+        monitor->SaveStart()->click();
+        QCOMPARE(PromptTexts().last(), QString::fromLatin1(vimbrel::monitor::kLineLimitRule));
+        QCOMPARE(monitor->SaveStart()->text(), QStringLiteral("OFF"));
+        QVERIFY(!QFile::exists(log));
+        monitor->findChild<QLineEdit*>("c1201")->setText("3");
         monitor->Watch()->clearSelection();
         monitor->SaveStart()->click();
         QCOMPARE(PromptTexts().last(), QStringLiteral("Select Save Item."));

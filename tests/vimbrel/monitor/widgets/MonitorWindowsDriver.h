@@ -53,7 +53,8 @@ inline CRegisterView* OpenRegisterWindow(CVimbrelApp& app, int width, int height
     return qobject_cast<CRegisterView*>(app.RegisterFrame->widget());
 }
 
-// The next value entry dialog gets `text` typed and OK pressed; `first` looks at it before.
+// The next value entry dialog gets `text` typed and OK pressed; `first` looks at it before. A
+// dialog that refused the text is cancelled then.
 inline void EnterValueWhenAsked(const QString& text, std::function<void(QWidget*)> first = {})
 {
     testsupport::WhenModal("d139", [text, first](QWidget* dialog) {
@@ -61,6 +62,8 @@ inline void EnterValueWhenAsked(const QString& text, std::function<void(QWidget*
             first(dialog);
         QTest::keyClicks(dialog->findChild<QLineEdit*>("c1032"), text);
         Click(dialog, "c1016");
+        if (dialog->isVisible())
+            Click(dialog, "c2");
     });
 }
 

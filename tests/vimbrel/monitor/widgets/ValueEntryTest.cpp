@@ -1,22 +1,31 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <memory>
-#include <type_traits>
+#include <string>
 
 #include "CoffBuilder.h"
 #include "MonitorWindowsDriver.h"
+#include "support/ModalDriver.h"
+#include "support/ScopedLocale.h"
+#include "vimbrel/monitor/core/BoardValue.h"
+#include "vimbrel/monitor/core/RegisterTables.h"
+#include "vimbrel/monitor/widgets/CAddressListView.h"
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
+#include "vimbrel/monitor/widgets/CRegisterView.h"
 #include "vimbrel/monitor/widgets/MonitorWindows.h"
 #include "vimbrel/shell/core/C3xLink.h"
 #include "vimbrel/shell/core/CParallelPort.h"
 #include "vimbrel/support/VimbrelAppFixture.h"
 
 using namespace monitor_testing;
+using vimbrel::monitor::BoardWord;
+using vimbrel::monitor::WatchDisplay;
 
 namespace {
 
-// The application on one kind of simulated board, for one row of a table.
+// The application on one kind of simulated board.
 template <class Board>
 struct BoardApp : vimbrel_testing::VimbrelAppFixture<Board> {
     using Base = vimbrel_testing::VimbrelAppFixture<Board>;
@@ -24,6 +33,7 @@ struct BoardApp : vimbrel_testing::VimbrelAppFixture<Board> {
     using Base::m_board;
     using Base::m_clock;
     using Base::m_dir;
+    using Base::m_prompts;
     using Base::PromptTexts;
     using Base::ResetProfile;
     using Base::SetUpProfile;
@@ -32,58 +42,210 @@ struct BoardApp : vimbrel_testing::VimbrelAppFixture<Board> {
     ~BoardApp() { Base::TearDownApp(); }
 };
 
-constexpr bool kC240 = true;
-
-// A 16-bit and a 32-bit variable, each with a neighbour word behind it.
-struct Variables {
-    std::uint32_t narrow;
-    std::uint32_t wide;
+// What a text does to its target: its words written with a value, or nothing written and the
+// dialog's hint or the field's rule shown.
+struct Expect {
+    enum Kind { Write, Hint, Rule } kind;
+    std::uint32_t value;
 };
-constexpr Variables kC240Variables{0x0300, 0x0302};
-constexpr Variables kC3xVariables{0x809800, 0x809802};
+constexpr Expect W(std::uint32_t value) { return {Expect::Write, value}; }
+constexpr Expect kHint{Expect::Hint, 0};
+constexpr Expect kRule{Expect::Rule, 0};
+
+// The kinds of target, one column of the table each: a C240 row of a 16-bit type, of "Hex
+// Decimal(32bit)" and of "Float Point (32bit)", a C32 row, a C240 register, a C32 register.
+enum Column { Narrow, Hex32, Float32, C3xRow, C240Register, C3xRegister, kColumns };
+
+struct Row {
+    const char* text;
+    Expect expect[kColumns];
+};
+
+const Row kTable[] = {
+    //                 Narrow      Hex32             Float32           C3xRow            C240Register C3xRegister
+    {"5",            {W(5),       W(5),             W(5),             W(5),             W(5),       W(5)}},
+    {"0",            {W(0),       W(0),             W(0),             W(0),             W(0),       W(0)}},
+    {"-1",           {W(0xFFFF),  W(0xFFFFFFFF),    W(0xFFFFFFFF),    W(0xFFFFFFFF),    W(0xFFFF),  W(0xFFFFFFFF)}},
+    {"-32768",       {W(0x8000),  W(0xFFFF8000),    W(0xFFFF8000),    W(0xFFFF8000),    W(0x8000),  W(0xFFFF8000)}},
+    {"-32769",       {kRule,      W(0xFFFF7FFF),    W(0xFFFF7FFF),    W(0xFFFF7FFF),    kRule,      W(0xFFFF7FFF)}},
+    {"-65535",       {kRule,      W(0xFFFF0001),    W(0xFFFF0001),    W(0xFFFF0001),    kRule,      W(0xFFFF0001)}},
+    {"+5",           {W(5),       W(5),             W(5),             W(5),             W(5),       W(5)}},
+    {" 7 ",          {W(7),       W(7),             W(7),             W(7),             W(7),       W(7)}},
+    {"65535",        {W(0xFFFF),  W(0xFFFF),        W(0xFFFF),        W(0xFFFF),        W(0xFFFF),  W(0xFFFF)}},
+    {"65536",        {kRule,      W(0x10000),       W(0x10000),       W(0x10000),       kRule,      W(0x10000)}},
+    {"0X89ABCDEF",   {kRule,      W(0x89ABCDEF),    W(0x89ABCDEF),    W(0x89ABCDEF),    kRule,      W(0x89ABCDEF)}},
+    {"0XFFFF8000",   {kRule,      W(0xFFFF8000),    W(0xFFFF8000),    W(0xFFFF8000),    kRule,      W(0xFFFF8000)}},
+    {"0XFFFFFFFF",   {kRule,      W(0xFFFFFFFF),    W(0xFFFFFFFF),    W(0xFFFFFFFF),    kRule,      W(0xFFFFFFFF)}},
+    {"1FH",          {W(0x1F),    W(0x1F),          W(0x1F),          W(0x1F),          W(0x1F),    W(0x1F)}},
+    {"1.5",          {kRule,      W(0x3FC00000),    W(0x3FC00000),    W(0x00400000),    kRule,      kRule}},
+    {"0.25",         {kRule,      W(0x3E800000),    W(0x3E800000),    W(0xFE000000),    kRule,      kRule}},
+    {"1F",           {kHint,      kHint,            kHint,            kHint,            kHint,      kHint}},
+    {"12-34",        {kRule,      kRule,            kRule,            kRule,            kRule,      kRule}},
+    {"0X12G4",       {kRule,      kRule,            kRule,            kRule,            kRule,      kRule}},
+    {"1.5xyz",       {kRule,      kRule,            kRule,            kRule,            kRule,      kRule}},
+    {"1.5.7",        {kRule,      kRule,            kRule,            kRule,            kRule,      kRule}},
+    {"4294967296",   {kRule,      kRule,            kRule,            kRule,            kRule,      kRule}},
+    {"0x123456789",  {kRule,      kRule,            kRule,            kRule,            kRule,      kRule}},
+};
+
+// Where a value goes and how its dialog is opened.
+struct Target {
+    QString name;
+    Column column;
+    std::uint32_t address;
+    std::function<void()> open;  // runs the dialog (modal) on the target
+};
 
 } // namespace
 
-// "Input Data" on a watch row writes the words of the value typed: value x row type x
-// CPU type, read back from the simulated board's memory.
+// "Input Data" (watch and address rows) and "Data Input" (registers): every text of the table in
+// every kind of target, read back from the simulated boards; each in the C locale and in a
+// locale that writes a decimal comma.
 class ValueEntryTest : public QObject {
     Q_OBJECT
 
 private:
-    template <class Board>
-    void Enter(bool c240, const QString& variable, const QString& text, std::uint32_t& written, std::uint32_t& next)
+    // Types `text` into the value dialog when it opens and presses OK; a dialog still open after
+    // that (the text refused) is cancelled.
+    static void Answer(const QString& dialogName, const char* edit, const char* ok, const QString& text)
     {
-        BoardApp<Board> rig;
+        testsupport::WhenModal(dialogName, [edit, ok, text](QWidget* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>(edit), text);
+            Click(dialog, ok);
+            if (dialog->isVisible())
+                Click(dialog, "c2");
+        });
+    }
+
+    // Every row of the table in every target; what differs from the table goes to `faults`.
+    // `fill` puts `untouched` into the words of a target and the one after them.
+    template <class Rig>
+    static void RunTable(Rig& rig, const std::vector<Target>& targets, const std::function<void(std::uint32_t)>& fill,
+                         const std::function<std::uint32_t(std::uint32_t)>& word, std::uint32_t untouched,
+                         QStringList& faults)
+    {
+        const bool c240 = untouched == 0x5555;
+        for (const Row& row : kTable) {
+            for (const Target& target : targets) {
+                const Expect expect = row.expect[target.column];
+                const QString text = QString::fromLatin1(row.text);
+                const QString where = QStringLiteral("\"%1\" in %2: ").arg(text, target.name);
+                fill(target.address);
+                rig.m_prompts.Clear();
+                const bool registerDialog = target.column == C240Register || target.column == C3xRegister;
+                if (registerDialog)
+                    Answer("d191", "c1167", "c1168", text);
+                else
+                    Answer("d139", "c1032", "c1016", text);
+                target.open();
+                rig.m_app->MainFrame()->Board().WaitIdle();
+                QCoreApplication::processEvents();
+                const bool pair = target.column == Hex32 || target.column == Float32;
+                const int words = pair ? 2 : 1;
+                std::uint32_t low = word(target.address);
+                std::uint32_t high = pair ? word(target.address + 1) : 0;
+                const std::uint32_t after = word(target.address + static_cast<std::uint32_t>(words));
+                const std::uint32_t written = c240 && pair ? low | (high << 16) : low;
+                if (expect.kind == Expect::Write) {
+                    if (written != expect.value || after != untouched || !rig.PromptTexts().isEmpty())
+                        faults << where + QStringLiteral("wrote %1, next word %2, said %3")
+                                              .arg(written, 0, 16)
+                                              .arg(after, 0, 16)
+                                              .arg(rig.PromptTexts().join('|'));
+                    continue;
+                }
+                const bool nothing = low == untouched && (!pair || high == untouched) && after == untouched;
+                const BoardWord boardWord = target.column == Narrow || target.column == C240Register ? BoardWord::C240Single
+                                            : pair                                                   ? BoardWord::C240Pair
+                                                                                                     : BoardWord::C3x;
+                const QString message =
+                    expect.kind == Expect::Hint
+                        ? QString::fromLatin1(registerDialog ? vimbrel::monitor::kDataInputHint
+                                                             : vimbrel::monitor::kValueEntryHint)
+                        : QString::fromStdString(vimbrel::monitor::ValueFieldRule({boardWord, !registerDialog}));
+                const QStringList said = rig.PromptTexts();
+                if (!nothing || said.isEmpty() || said.count(message) != said.size())
+                    faults << where + QStringLiteral("words %1 %2 %3, said %4")
+                                          .arg(low, 0, 16)
+                                          .arg(high, 0, 16)
+                                          .arg(after, 0, 16)
+                                          .arg(said.join('|'));
+            }
+        }
+    }
+
+    // Every fault on a line of its own (a failure message is cut short), then the verdict.
+    static void Report(const QStringList& faults)
+    {
+        for (const QString& fault : faults)
+            qWarning("%s", qPrintable(fault));
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 texts went wrong").arg(faults.size())));
+    }
+
+    // The windows' polls stopped, so that the words read back are the dialogs' alone.
+    template <class Rig>
+    static void StopPolling(Rig& rig, CCoffFrame* monitor, CRegisterView* registers)
+    {
+        rig.m_app->MainFrame()->Board().WaitIdle();
+        QCoreApplication::processEvents();
+        if (monitor->GetData()->isChecked())
+            monitor->GetData()->click();
+        if (registers->GetData()->isChecked())
+            registers->GetData()->click();
+        rig.m_app->MainFrame()->Board().WaitIdle();
+        QCoreApplication::processEvents();
+    }
+
+    // Watch rows of `names` as the symbol list gives them; -1 for a name not found.
+    static int WatchRow(CCoffFrame* monitor, const QString& name) { return RowOf(monitor->Watch(), 0, name); }
+
+    static void SetWatchDisplay(CCoffFrame* monitor, int row, WatchDisplay display, const char* typeText)
+    {
+        monitor->Watch()->clearSelection();
+        monitor->Watch()->selectRow(row);
+        monitor->SetDisplay(display, QString::fromLatin1(typeText));
+        monitor->Watch()->clearSelection();
+    }
+
+    static std::function<void()> ChangeAddressRow(CCoffFrame* monitor, int row)
+    {
+        return [monitor, row] {
+            QTableWidget* list = monitor->Addresses()->List();
+            list->clearSelection();
+            list->selectRow(row);
+            monitor->ChangeAddressData();
+        };
+    }
+
+    static std::function<void()> ChangeRegister(CRegisterView* registers, int row)
+    {
+        return [registers, row] {
+            registers->List()->clearSelection();
+            registers->List()->selectRow(row);
+            registers->OnChangeData();
+        };
+    }
+
+    void OnC240(const char* locale)
+    {
+        BoardApp<boardsim::SimC240Board> rig;
         QVERIFY(rig.SetUpProfile());
         rig.ResetProfile();
-        rig.WriteIni("Configuration/CPUType", c240 ? 2 : 1);
+        rig.WriteIni("Configuration/CPUType", 2);
         QVERIFY(rig.StartApp({.quietStatusPoll = true, .install = InstallMonitorWindows}));
-        const Variables at = c240 ? kC240Variables : kC3xVariables;
+        vimbrel::CParallelPort port(*rig.m_board, 0, 0);
+        QVERIFY(port.DetectPod());
         using vimbrel::test::CoffBuilder;
         CoffBuilder coff;
+        coff.magic = 0x92;
+        coff.unit = 2;
         std::vector<std::uint8_t> code;
-        if constexpr (std::is_same_v<Board, boardsim::SimC240Board>) {
-            vimbrel::CParallelPort port(*rig.m_board, 0, 0);
-            QVERIFY(port.DetectPod());
-            coff.magic = 0x92;
-            coff.unit = 2;
-            CoffBuilder::Put16(code, 0x7F00);
-            CoffBuilder::Put16(code, 0x7F00);
-            coff.sections = {{".text", 0x0040, 0x0040, code, 0}};
-            for (std::uint32_t a = at.narrow; a < at.narrow + 4; ++a)
-                rig.m_board->Memory(1, a) = 0x5555;
-        } else {
-            // The board's program running, as after a serial boot of an empty program.
-            vimbrel::CC3xLink link(*rig.m_board, 0, 1, vimbrel::CpuType::C32, *rig.m_clock, {300, 500});
-            link.Reset();
-            for (int i = 0; i < 4; ++i)
-                link.SendWord(0);
-            CoffBuilder::Put32(code, 0x0C800000);
-            coff.sections = {{".text", 0x1000, 0x1000, code, 0}};
-            for (std::uint32_t a = at.narrow; a < at.narrow + 4; ++a)
-                rig.m_board->SetRam(a, 0x55555555);
-        }
-        coff.symbols = {{"_narrow", at.narrow, 1, 0x04, 2, {}}, {"_wide", at.wide, 1, 0x05, 2, {}}};
+        CoffBuilder::Put16(code, 0x7F00);
+        CoffBuilder::Put16(code, 0x7F00);
+        coff.sections = {{".text", 0x0040, 0x0040, code, 0}};
+        coff.symbols = {{"_narrow", 0x0300, 1, 0x04, 2, {}},
+                        {"_wide", 0x0304, 1, 0x05, 2, {}},
+                        {"_real", 0x0308, 1, 0x06, 2, {}}};
         const QString path = rig.m_dir.path() + "/variables.out";
         QVERIFY(WriteBytes(path, coff.Build()));
         rig.m_app->LoadImage(path);
@@ -91,68 +253,128 @@ private:
         QVERIFY(monitor);
         for (int r = 0; r < monitor->Symbols()->rowCount(); ++r)
             monitor->AddSymbol(r);
-        int row = -1;
-        for (int r = 0; r < monitor->Watch()->rowCount(); ++r)
-            if (monitor->Watch()->item(r, 0)->text() == variable)
-                row = r;
-        QVERIFY(row >= 0);
-        EnterValueWhenAsked(text);
-        monitor->ToggleOrChange(row);
-        QTRY_VERIFY(!rig.m_app->MainFrame()->IsBoardBusy());
-        QCOMPARE(rig.PromptTexts(), QStringList());
-        const std::uint32_t address = variable == "narrow" ? at.narrow : at.wide;
-        if constexpr (std::is_same_v<Board, boardsim::SimC240Board>) {
-            written = rig.m_board->Memory(1, address);
-            next = rig.m_board->Memory(1, address + 1);
-        } else {
-            written = rig.m_board->Ram(address);
-            next = rig.m_board->Ram(address + 1);
+        const int narrow = WatchRow(monitor, "narrow");
+        const int wide = WatchRow(monitor, "wide");
+        const int real = WatchRow(monitor, "real");
+        QVERIFY(narrow >= 0 && wide >= 0 && real >= 0);
+        SetWatchDisplay(monitor, narrow, WatchDisplay::Int16, "int");
+        SetWatchDisplay(monitor, wide, WatchDisplay::Hex32, "l_hex");
+        SetWatchDisplay(monitor, real, WatchDisplay::Float, "float");
+        CAddressListView* addresses = monitor->Addresses();
+        addresses->SetAddressText(0, "310");
+        addresses->SetAddressText(1, "314");
+        for (const auto& [row, display] : {std::pair{0, WatchDisplay::UInt16}, std::pair{1, WatchDisplay::Int32}}) {
+            addresses->List()->clearSelection();
+            addresses->List()->selectRow(row);
+            addresses->SetDisplay(display);
         }
+        CRegisterView* registers = OpenRegisterWindow(*rig.m_app, 500, 300);
+        QVERIFY(registers);
+        const int t1pr = RowOf(registers->List(), 1, "T1PR     GP timer 1 period register");
+        QVERIFY(t1pr >= 0);
+        StopPolling(rig, monitor, registers);
+
+        const auto change = [monitor](int row) { return [monitor, row] { monitor->ToggleOrChange(row); }; };
+        const std::vector<Target> targets = {
+            {"16-bit watch row", Narrow, 0x0300, change(narrow)},
+            {"Hex Decimal(32bit) watch row", Hex32, 0x0304, change(wide)},
+            {"Float Point (32bit) watch row", Float32, 0x0308, change(real)},
+            {"16-bit address row", Narrow, 0x0310, ChangeAddressRow(monitor, 0)},
+            {"32-bit address row", Hex32, 0x0314, ChangeAddressRow(monitor, 1)},
+            {"T1PR", C240Register, 0x7403, ChangeRegister(registers, t1pr)},
+        };
+        boardsim::SimC240Board& board = *rig.m_board;
+        const auto fill = [&board](std::uint32_t address) {
+            for (std::uint32_t a = address; a < address + 3; ++a)
+                board.Memory(1, a) = 0x5555;
+        };
+        const auto word = [&board](std::uint32_t address) { return std::uint32_t{board.Memory(1, address)}; };
+        // The numeric locale as a desktop in that language has it once Qt has started.
+        testsupport::ScopedLocale numeric(LC_NUMERIC, locale);
+        if (!numeric)
+            QSKIP(qPrintable(QString::fromStdString(numeric.Missing())));
+        QStringList faults;
+        RunTable(rig, targets, fill, word, 0x5555, faults);
+        Report(faults);
+    }
+
+    void OnC32(const char* locale)
+    {
+        BoardApp<boardsim::SimBoard> rig;
+        QVERIFY(rig.SetUpProfile());
+        rig.ResetProfile();
+        rig.WriteIni("Configuration/CPUType", 1);
+        QVERIFY(rig.StartApp({.quietStatusPoll = true, .install = InstallMonitorWindows}));
+        // The board's program running, as after a serial boot of an empty program.
+        vimbrel::CC3xLink link(*rig.m_board, 0, 1, vimbrel::CpuType::C32, *rig.m_clock, {300, 500});
+        link.Reset();
+        for (int i = 0; i < 4; ++i)
+            link.SendWord(0);
+        using vimbrel::test::CoffBuilder;
+        CoffBuilder coff;
+        std::vector<std::uint8_t> code;
+        CoffBuilder::Put32(code, 0x0C800000);
+        coff.sections = {{".text", 0x1000, 0x1000, code, 0}};
+        coff.symbols = {{"_counter", 0x809800, 1, 0x04, 2, {}}, {"_gain", 0x809804, 1, 0x06, 2, {}}};
+        const QString path = rig.m_dir.path() + "/variables.out";
+        QVERIFY(WriteBytes(path, coff.Build()));
+        rig.m_app->LoadImage(path);
+        CCoffFrame* monitor = OpenDataMonitor(*rig.m_app, 700, 400);
+        QVERIFY(monitor);
+        for (int r = 0; r < monitor->Symbols()->rowCount(); ++r)
+            monitor->AddSymbol(r);
+        const int counter = WatchRow(monitor, "counter");
+        const int gain = WatchRow(monitor, "gain");
+        QVERIFY(counter >= 0 && gain >= 0);
+        monitor->Addresses()->SetAddressText(0, "809810");
+        CRegisterView* registers = OpenRegisterWindow(*rig.m_app, 500, 300);
+        QVERIFY(registers);
+        const int period = RowOf(registers->List(), 1, "Timer 0 period");
+        QVERIFY(period >= 0);
+        StopPolling(rig, monitor, registers);
+
+        const auto change = [monitor](int row) { return [monitor, row] { monitor->ToggleOrChange(row); }; };
+        const std::vector<Target> targets = {
+            {"int watch row", C3xRow, 0x809800, change(counter)},
+            {"float watch row", C3xRow, 0x809804, change(gain)},
+            {"address row", C3xRow, 0x809810, ChangeAddressRow(monitor, 0)},
+            {"Timer 0 period", C3xRegister, 0x808028, ChangeRegister(registers, period)},
+        };
+        boardsim::SimBoard& board = *rig.m_board;
+        const auto fill = [&board](std::uint32_t address) {
+            for (std::uint32_t a = address; a < address + 2; ++a)
+                board.SetRam(a, 0x55555555);
+        };
+        const auto word = [&board](std::uint32_t address) { return board.Ram(address); };
+        // The numeric locale as a desktop in that language has it once Qt has started.
+        testsupport::ScopedLocale numeric(LC_NUMERIC, locale);
+        if (!numeric)
+            QSKIP(qPrintable(QString::fromStdString(numeric.Missing())));
+        QStringList faults;
+        RunTable(rig, targets, fill, word, 0x55555555, faults);
+        Report(faults);
     }
 
 private slots:
-    void theValueTypedIsWritten_data()
+    void theValueTypedIsWrittenInTheTargetsWord_data()
     {
         QTest::addColumn<bool>("c240");
-        QTest::addColumn<QString>("variable");  // narrow: int, wide: long
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<uint>("written");
-        QTest::addColumn<uint>("next");  // the word after it (0x5555 or 0x55555555: untouched)
-        QTest::newRow("C240 16-bit 70000") << kC240 << "narrow" << "70000" << 0x1170u << 0x0001u;
-        QTest::newRow("C240 16-bit 5") << kC240 << "narrow" << "5" << 0x0005u << 0x5555u;
-        QTest::newRow("C240 16-bit 1.5") << kC240 << "narrow" << "1.5" << 0x0000u << 0x3FC0u;
-        QTest::newRow("C240 32-bit 70000") << kC240 << "wide" << "70000" << 0x1170u << 0x0001u;
-        QTest::newRow("C240 32-bit 5") << kC240 << "wide" << "5" << 0x0005u << 0x5555u;
-        QTest::newRow("C240 32-bit 0XFFFFFFFF") << kC240 << "wide" << "0XFFFFFFFF" << 0xFFFFu << 0x5555u;
-        QTest::newRow("C240 32-bit 65536") << kC240 << "wide" << "65536" << 0x0000u << 0x0001u;
-        QTest::newRow("C240 32-bit 0X89ABCDEF") << kC240 << "wide" << "0X89ABCDEF" << 0xCDEFu << 0x89ABu;
-        QTest::newRow("C240 32-bit 0X12345678") << kC240 << "wide" << "0X12345678" << 0x5678u << 0x1234u;
-        QTest::newRow("C240 32-bit 0XFFFF8000") << kC240 << "wide" << "0XFFFF8000" << 0x8000u << 0x5555u;
-        QTest::newRow("C240 16-bit 0X89ABCDEF") << kC240 << "narrow" << "0X89ABCDEF" << 0xCDEFu << 0x89ABu;
-        QTest::newRow("C32 int 70000") << !kC240 << "narrow" << "70000" << 70000u << 0x55555555u;
-        QTest::newRow("C32 int 0XFFFFFFFF") << !kC240 << "narrow" << "0XFFFFFFFF" << 0xFFFFFFFFu << 0x55555555u;
-        QTest::newRow("C32 long 0X89ABCDEF") << !kC240 << "wide" << "0X89ABCDEF" << 0x89ABCDEFu << 0x55555555u;
-        QTest::newRow("C32 long 1.5") << !kC240 << "wide" << "1.5" << 0x00400000u << 0x55555555u;
-        QTest::newRow("C32 long 5") << !kC240 << "wide" << "5" << 5u << 0x55555555u;
+        QTest::addColumn<bool>("comma");
+        QTest::newRow("C240, C locale") << true << false;
+        QTest::newRow("C240, de_DE") << true << true;
+        QTest::newRow("C32, C locale") << false << false;
+        QTest::newRow("C32, de_DE") << false << true;
     }
 
-    void theValueTypedIsWritten()
+    void theValueTypedIsWrittenInTheTargetsWord()
     {
         QFETCH(bool, c240);
-        QFETCH(QString, variable);
-        QFETCH(QString, text);
-        QFETCH(uint, written);
-        QFETCH(uint, next);
-        std::uint32_t word = 0;
-        std::uint32_t after = 0;
+        QFETCH(bool, comma);
+        const char* locale = comma ? testsupport::kCommaDecimalLocale : "C";
         if (c240)
-            Enter<boardsim::SimC240Board>(true, variable, text, word, after);
+            OnC240(locale);
         else
-            Enter<boardsim::SimBoard>(false, variable, text, word, after);
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(word, written);
-        QCOMPARE(after, next);
+            OnC32(locale);
     }
 };
 

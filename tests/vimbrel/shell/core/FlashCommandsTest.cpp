@@ -364,13 +364,41 @@ TEST(FileChangeCheck, YesReloadsBeforeTheSizeGate)
     std::ofstream(path) << "newer contents";
     int reloads = 0;
     rig.prompts.QueueAnswer(PromptAnswer::Yes);
-    CommandEnvironment env{rig.prompts, rig.ports, kPrograms, [&] { ++reloads; }};
+    CommandEnvironment env{rig.prompts, rig.ports, kPrograms, [&] {
+        ++reloads;
+        return true;
+    }};
     EXPECT_FALSE(PrepareFlashCommand(FlashCommand::Write, rig.frame, env));
     EXPECT_EQ(reloads, 1);
     ASSERT_EQ(rig.prompts.Shown().size(), 2U);
     EXPECT_EQ(rig.prompts.Shown()[0].text, "Update COFF File.\n\nAgain Read Buffer?");
     EXPECT_EQ(rig.prompts.Shown()[1].text, "Nothing Load File or File size is 0.");
     fs::remove(path);
+}
+
+// A file that fails to load again leaves the old program in the buffer: writing that is not
+// what Yes asked for.
+TEST(FileChangeCheck, AFailedReloadEndsTheCommand)
+{
+    for (const CpuType cpu : {CpuType::C32, CpuType::C240}) {
+        FlashRig rig(cpu, FlashType::AM29F010);
+        const fs::path path = fs::temp_directory_path() / ("vimbrel-damaged-" + std::to_string(::getpid()) + ".bin");
+        std::ofstream(path) << "old";
+        rig.frame.SetLoadedFile(path.string());
+        rig.frame.SetRecordedFile(StampOf(path.string()));
+        rig.frame.SetFileSize(64);
+        std::ofstream(path) << "damaged now";
+        rig.prompts.QueueAnswer(PromptAnswer::Yes);
+        int reloads = 0;
+        CommandEnvironment env{rig.prompts, rig.ports, kPrograms, [&] {
+            ++reloads;
+            return false;
+        }};
+        EXPECT_FALSE(ConfirmFlashCommand(FlashCommand::Write, rig.frame, env));
+        EXPECT_EQ(reloads, 1);
+        EXPECT_EQ(rig.prompts.Texts(), std::vector<std::string>{"Update COFF File.\n\nAgain Read Buffer?"});
+        fs::remove(path);
+    }
 }
 
 // board-sim's hand on the boot switch follows what Flash Write's texts ask the user to do.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,15 +14,18 @@
 using namespace vimbrel;
 using vimbreltest::MemorySettingsStore;
 
-TEST(ConfigurationRules, StrobeTextsReadAsHexadecimal)
+TEST(ConfigurationRules, StrobeTextsAreOneWholeHexadecimalNumber)
 {
-    const std::vector<std::pair<std::string, std::uint32_t>> cases{
-        {"F0418", 0x000F0418}, {"0xf0458", 0x000F0458}, {"   58", 0x58},       {"G58", 0},
-        {"-1", 0xFFFFFFFF},    {"123456789", 0xFFFFFFFF}, {"", 0},            {"+0X1a", 0x1A},
-        {"12 34", 0x12},       {"0x", 0},               {"-0x10", 0xFFFFFFF0}, {"00000000FFFFFFFF", 0xFFFFFFFF},
+    const std::vector<std::pair<std::string, std::optional<std::uint32_t>>> cases{
+        {"F0418", 0x000F0418},   {"0xf0458", 0x000F0458}, {"   58", 0x58},         {"58H", 0x58},
+        {" 0X1a ", 0x1A},        {"FFFFFFFF", 0xFFFFFFFF}, {"00000000FFFFFFFF", 0xFFFFFFFF},
+        // never the front of a longer text, a sign, or a value past 32 bits saturated
+        {"G58", std::nullopt},   {"12 34", std::nullopt}, {"-1", std::nullopt},   {"+0X1a", std::nullopt},
+        {"123456789", std::nullopt}, {"", std::nullopt}, {"0x", std::nullopt},   {"1.5", std::nullopt},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(ParseStrobeHex(text), value) << '"' << text << '"';
+    EXPECT_EQ(StrobeRule("STRB0"), "STRB0 takes one hexadecimal number from 0 to FFFFFFFF (0X in front or H behind allowed).");
 }
 
 TEST(ProgressMeter, ShowsWholePercentOfTheSpanAndRepaintsOnlyOnChange)

@@ -36,11 +36,15 @@ TEST(UserTools, RegisteredNamesStopAtTheFirstEmptyOne)
     EXPECT_EQ(RegisteredToolNames(WithTools(10)).size(), 10U);
 }
 
-TEST(UserTools, MenuAndTipTextsNumberTheKeys)
+// The texts name the key that runs the tool, Ctrl included.
+TEST(UserTools, MenuAndTipTextsNameTheKeys)
 {
-    EXPECT_EQ(ToolMenuText("HEX30", 0), "HEX30\tShift + 1");
-    EXPECT_EQ(ToolMenuText("Last", 9), "Last\tShift + 0");
-    EXPECT_EQ(ToolTipText("HEX30", 8), "HEX30(Shift+9)");
+    for (const auto& [index, key] : std::initializer_list<std::pair<int, const char*>>{
+             {0, "Ctrl+Shift+1"}, {4, "Ctrl+Shift+5"}, {8, "Ctrl+Shift+9"}, {9, "Ctrl+Shift+0"}}) {
+        EXPECT_EQ(ToolKeyText(index), key);
+        EXPECT_EQ(ToolMenuText("HEX30", index), std::string("HEX30\t") + key);
+        EXPECT_EQ(ToolTipText("HEX30", index), std::string("HEX30(") + key + ")");
+    }
 }
 
 TEST(UserTools, ACommandNamesItsTool)

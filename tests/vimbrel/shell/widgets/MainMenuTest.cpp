@@ -35,6 +35,7 @@
 #include "vimbrel/monitor/widgets/MonitorWindows.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/CMainToolBar.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
 #include "vimbrel/support/VimbrelAppFixture.h"
 
@@ -314,6 +315,29 @@ private slots:
         QCOMPARE(qRound(layout.margins(QPageLayout::Millimeter).left()), 30);
     }
 
+    // The margins show and take a decimal point, also where the desktop's numbers have a comma.
+    void pageSetupMarginsHaveAPointOnEveryDesktop()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        QVERIFY(OpenEditor("margins.c", "int a;\n"));
+        const QLocale desktop;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QString shown;
+        testsupport::WhenModal(QStringLiteral("pageSetup"), [&shown](QWidget* dialog) {
+            auto* top = dialog->findChild<QDoubleSpinBox*>("topMargin");
+            top->setValue(7.5);
+            shown = top->text();
+            top->selectAll();
+            QTest::keyClicks(top, QStringLiteral("12.5"));
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        frame->Action(57605)->trigger();
+        QLocale::setDefault(desktop);
+        QCOMPARE(shown, QStringLiteral("7.5"));
+        QCOMPARE(m_app->Profile().GetInt("CrystalEdit\\PageSetup", "TopMargin", 0), 1250);
+    }
+
     void theEditPopupActsOnTheActiveEditor()
     {
         CMainFrame* frame = Start();
@@ -411,6 +435,43 @@ private slots:
         QCOMPARE(status, QStringLiteral("Show or hide CoffDialogBar"));
         QCOMPARE(tip, QStringLiteral("Toggle CoffDialogBar"));
         QCOMPARE(frame->statusBar()->currentMessage(), status);
+    }
+
+    // Nothing looks at the commands on a clock (the POD's status is the one thing polled, by the
+    // application): a menu's items are right as it opens, after changes no command made.
+    void commandStatesAreRightWhenTheirMenuOpensWithoutAClock()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        for (const QTimer* timer : frame->findChildren<QTimer*>())
+            QVERIFY2(!timer->isActive() || timer->isSingleShot(), qPrintable(timer->objectName()));
+        CEditerFrame* editor = OpenEditor("states.c", "one\n");
+        QVERIFY(editor);
+        auto* edit = frame->findChild<QMenu*>("editMenu120");
+        QVERIFY(edit);
+        const auto opened = [](QMenu* menu) {
+            menu->popup(QPoint(10, 10));
+            QTRY_VERIFY(menu->isVisible());
+            menu->hide();
+        };
+        opened(edit);
+        QVERIFY(!frame->Action(57643)->isEnabled());
+        editor->View(0)->setFocus();
+        QTest::keyClicks(editor->View(0), "two");
+        opened(edit);
+        QVERIFY(frame->Action(57643)->isEnabled());
+
+        m_app->BufferEditorFrame->showMinimized();
+        QMenu* view = nullptr;
+        for (QMenu* menu : frame->findChildren<QMenu*>())
+            if (menu->actions().contains(frame->Action(59392)))
+                view = menu;
+        QVERIFY(view);
+        frame->MainToolBar()->toggleViewAction()->trigger();
+        QVERIFY(!frame->MainToolBar()->isVisible());
+        opened(view);
+        QVERIFY(!frame->Action(59392)->isChecked());
     }
 
     void userToolsToggleAndArrangeIcons()

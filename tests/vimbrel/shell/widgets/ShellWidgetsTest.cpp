@@ -169,21 +169,34 @@ private slots:
             });
             frame->OnConfiguration();
         };
+        const vimbrel::Settings& settings = frame->State().GetSettings();
+        const vimbrel::Settings before = settings;
         runDialog(
-            [](QDialog* dialog) {
+            [&](QDialog* dialog) {
                 QCOMPARE(dialog->findChild<QSlider*>("c1057")->value(), 9);
                 QCOMPARE(dialog->findChild<QLineEdit*>("c1069")->text(), QStringLiteral("000F0418"));
                 QCOMPARE(dialog->findChild<QRadioButton*>("c1059")->text(), QStringLiteral("Boot2 (INT1 : 0x810000)"));
                 dialog->findChild<QLineEdit*>("c1070")->setText("  0x5a");
-                dialog->findChild<QLineEdit*>("c1069")->setText("G58");
-                dialog->findChild<QLineEdit*>("c1003")->setText("123456789");
                 dialog->findChild<QRadioButton*>("c1060")->setChecked(true);
                 dialog->findChild<QComboBox*>("c1222")->setCurrentIndex(1);
+                // A strobe text that is not one number of 32 bits keeps the dialog open and
+                // applies nothing: not 0 for "G58", not all ones for "123456789".
+                for (const char* refused : {"G58", "123456789"}) {
+                    dialog->findChild<QLineEdit*>("c1069")->setText(refused);
+                    QTest::mouseClick(dialog->findChild<QPushButton*>("c1"), Qt::LeftButton);
+                    QVERIFY(dialog->isVisible());
+                    QCOMPARE(PromptTexts().last(), QStringLiteral("STRB0 takes one hexadecimal number from 0 to FFFFFFFF (0X in front or H behind allowed)."));
+                    QCOMPARE(settings.strb0, before.strb0);
+                    QCOMPARE(settings.iostrb, before.iostrb);
+                    QCOMPARE(settings.portSpeed, before.portSpeed);
+                    QCOMPARE(settings.bootType, before.bootType);
+                }
+                dialog->findChild<QLineEdit*>("c1069")->setText("58H");
+                dialog->findChild<QLineEdit*>("c1003")->setText("FFFFFFFF");
             },
             true);
-        const vimbrel::Settings& settings = frame->State().GetSettings();
         QCOMPARE(settings.iostrb, 0x5AU);
-        QCOMPARE(settings.strb0, 0U);
+        QCOMPARE(settings.strb0, 0x58U);
         QCOMPARE(settings.strb1, 0xFFFFFFFFU);
         QCOMPARE(settings.portSpeed, std::uint8_t(9));
         QCOMPARE(settings.port, std::uint8_t(0));
@@ -192,12 +205,13 @@ private slots:
         QCOMPARE(frame->Pane(59146)->text(), QStringLiteral("TMS-32:Boot3"));
         QCOMPARE(frame->GetFlashSize(), 0x80000U);
         QCOMPARE(frame->GetBufferSize(), 0x100000);
-        QCOMPARE(PromptTexts(), QStringList{"Restart Program of apply for new Setting."});
+        QCOMPARE(PromptTexts().last(), QStringLiteral("Restart Program of apply for new Setting."));
+        QCOMPARE(PromptTexts().size(), 3);
 
         // Again: the request is recorded already; Cancel changes nothing.
         runDialog([](QDialog*) {}, true);
         runDialog([](QDialog* dialog) { dialog->findChild<QLineEdit*>("c1070")->setText("77"); }, false);
-        QCOMPARE(PromptTexts().size(), 1);
+        QCOMPARE(PromptTexts().size(), 3);
         QCOMPARE(frame->State().GetSettings().iostrb, 0x5AU);
         frame->close();
         QSettings ini(IniPath(), QSettings::IniFormat);
@@ -255,6 +269,26 @@ private slots:
         for (int i = 0; i < 3000; i += 997)
             QCOMPARE(m_board->FlashWord(0x1000 + 4 * (7 + static_cast<std::uint32_t>(i))),
                      0xA5000000U + static_cast<quint32>(i) * 0x10203U);
+    }
+
+    // The user asked for the file on disk: when it no longer loads, the old buffer is not
+    // what they want on the flash.
+    void flashWriteEndsWhenTheFileReadAgainIsDamaged()
+    {
+        CMainFrame* frame = Start({}, true);
+        QVERIFY(frame);
+        const QString path = Write("program.s19", "S1050010ABCD72\nS9030000FC\n");
+        m_app->LoadImage(path);
+        QVERIFY(frame->State().FileSize() > 0);
+        const std::uint32_t size = frame->State().FileSize();
+        // Changed on disk (one record more) with a wrong checksum in its second line.
+        Write("program.s19", "S1050010ABCD72\nS1050012ABCD00\nS9030000FC\n");
+        m_prompts.Clear();
+        frame->OnFlashWrite();
+        QCOMPARE(PromptTexts(), (QStringList{"Update COFF File.\n\nAgain Read Buffer?", "Check Sum Error at line 2 !!!"}));
+        QVERIFY(!frame->IsBoardBusy());
+        QCOMPARE(frame->State().FileSize(), size);
+        QCOMPARE(m_board->FlashWord(0x1000), 0xFFFFFFFFU);
     }
 
     void fileOpenKeepsAnAbsolutePathAndAFailedLoadChangesNothingElse()

@@ -82,9 +82,9 @@ private slots:
         Tool(2, "Behind", "/bin/true");
         CMainFrame* frame = Start();
         QVERIFY(frame);
-        QCOMPARE(MenuTexts(frame), (QStringList{"사용자 명령 등록...", "-", "Hex\tShift + 1"}));
+        QCOMPARE(MenuTexts(frame), (QStringList{"사용자 명령 등록...", "-", "Hex\tCtrl+Shift+1"}));
         QCOMPARE(VisibleButtons(frame), 1);
-        QCOMPARE(frame->GetUserToolTip(32880), QStringLiteral("Hex(Shift+1)"));
+        QCOMPARE(frame->GetUserToolTip(32880), QStringLiteral("Hex(Ctrl+Shift+1)"));
         // Running looks at the command alone.
         QCOMPARE(frame->RunUserTool(0), 0);
     }
@@ -97,9 +97,38 @@ private slots:
         QVERIFY(frame);
         const QStringList texts = MenuTexts(frame);
         QCOMPARE(texts.size(), 12);
-        QCOMPARE(texts.last(), QStringLiteral("Tool9\tShift + 0"));
+        QCOMPARE(texts.last(), QStringLiteral("Tool9\tCtrl+Shift+0"));
         QCOMPARE(VisibleButtons(frame), 5);
         QCOMPARE(frame->Action(32889)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+0")));
+    }
+
+    // Each tool's menu item and tooltip name the key it is bound to, and that key, typed, runs it.
+    void theKeyAToolShowsIsTheKeyThatRunsIt()
+    {
+        QTemporaryDir work;
+        for (int i = 0; i < 10; ++i)
+            Tool(i, QStringLiteral("Tool%1").arg(i), i == 2 ? QStringLiteral(TOOL_RECORDER) : QString(), {},
+                 work.path());
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        const QStringList texts = MenuTexts(frame);
+        QCOMPARE(texts.size(), 12);
+        QKeySequence shown;
+        for (int i = 0; i < 10; ++i) {
+            const QStringList parts = texts.at(i + 2).split('\t');
+            QCOMPARE(parts.size(), 2);
+            const QKeySequence key(parts.at(1));
+            QCOMPARE(key, frame->Action(32880 + i)->shortcut());
+            if (i < 5)
+                QCOMPARE(frame->GetUserToolTip(32880 + i), parts.at(0) + "(" + parts.at(1) + ")");
+            if (i == 2)
+                shown = key;
+        }
+        frame->show();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QTest::keySequence(frame, shown);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(work.path() + "/recorded.txt"), 10000);
     }
 
     void aToolGetsItsArgumentsAsAListAndItsFolder()
@@ -266,7 +295,7 @@ private slots:
         QCOMPARE(ini.value("Configuration/InitExt").toString(), QStringLiteral("EXE"));
         QCOMPARE(frame->State().GetSettings().isCloseConsole, 1);
         QVERIFY(frame->UserToolBar()->isVisible() || QGuiApplication::platformName() == "offscreen");
-        QCOMPARE(frame->GetUserToolTip(32889), QStringLiteral("hexconv(Shift+0)"));
+        QCOMPARE(frame->GetUserToolTip(32889), QStringLiteral("hexconv(Ctrl+Shift+0)"));
     }
 };
 
