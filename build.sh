@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # ./build.sh run [ostrel|meridot|plonder|wistrel|vimbrel] [program args...]
-# ./build.sh test
+# ./build.sh test   (every test, the fuzz targets briefly, and every source checked by clang too)
 # ./build.sh clang  (the whole suite built with clang in build-clang, and its tests run)
-# Both install what is missing (Debian packages), configure and build first.
+# Each installs what is missing (Debian packages), configures and builds first.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -59,6 +59,17 @@ build() {
   cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
 
+# Every source of the suite checked by clang's front end too (MOLT4K_SYNTAX_ONLY: no code is made,
+# so it costs about half a build), in $BUILD_DIR/clang-check: what clang refuses stops the test run.
+# ./build.sh clang builds and runs the whole suite with clang.
+check_with_clang() {
+  local dir=$BUILD_DIR/clang-check
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMOLT4K_SYNTAX_ONLY=ON
+  fi
+  cmake --build "$dir" --parallel "$(nproc)"
+}
+
 cmd=${1:-run}
 [ $# -gt 0 ] && shift
 case "$cmd" in
@@ -83,6 +94,7 @@ case "$cmd" in
     tests/tools/build-tic4x-binutils.sh >"$tools_log" 2>&1 &
     tools_pid=$!
     build
+    check_with_clang
     if wait "$tools_pid"; then
       MOLT4K_TIC4X_BIN=$(tail -n 1 "$tools_log")
       export MOLT4K_TIC4X_BIN

@@ -12,6 +12,20 @@ if(MOLT4K_FUZZ)
   add_link_options(-fsanitize=address)
 endif()
 
+# MOLT4K_SYNTAX_ONLY (in a build folder of its own): every source goes through the compiler's front
+# end alone (parsing, templates, constant evaluation and warnings; no code), a quick check that a
+# second compiler takes the whole suite (./build.sh test runs it with clang). An object file is
+# left empty once its source passes, so only changed sources are checked again; the libraries are
+# empty and every program is a stand-in that does nothing.
+option(MOLT4K_SYNTAX_ONLY "Check every source with the compiler's front end only; build no working program" OFF)
+if(MOLT4K_SYNTAX_ONLY)
+  find_program(MOLT4K_STAND_IN true REQUIRED)
+  add_compile_options(-fsyntax-only)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_SOURCE_DIR}/tests/tools/syntax-only-compile.sh)
+  set(CMAKE_CXX_CREATE_STATIC_LIBRARY "<CMAKE_COMMAND> -E touch <TARGET>")
+  set(CMAKE_CXX_LINK_EXECUTABLE "<CMAKE_COMMAND> -E copy ${MOLT4K_STAND_IN} <TARGET>")
+endif()
+
 # molt4k_gtest(NAME SOURCES src... LIBS lib...)
 # A GoogleTest executable whose tests are each registered with CTest. Every test program links
 # test_support (tests/support: the shared doubles and helpers, with platform_testing).

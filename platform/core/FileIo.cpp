@@ -385,10 +385,20 @@ FileError WriteFailure(const std::string& target, int error)
     return failure;
 }
 
-// Syncs and closes the temporary file; on failure removes it.
-FileError CloseTemporary(int fd, const std::string& temporary, const std::string& target)
+// What the test seam says of syncing a temporary file that holds `written` bytes: 0 or an errno.
+int SyncFault(const std::string& temporary, std::size_t written)
 {
-    int error = ::fsync(fd) != 0 ? errno : 0;
+    std::lock_guard lock(g_hookMutex);
+    std::size_t length = 0;
+    return g_writeFault ? g_writeFault(temporary, written, length) : 0;
+}
+
+// Syncs and closes the temporary file of `written` bytes; on failure removes it.
+FileError CloseTemporary(int fd, const std::string& temporary, std::size_t written, const std::string& target)
+{
+    int error = SyncFault(temporary, written);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error == 0)
@@ -433,7 +443,7 @@ FileError WriteTemporaryFile(const std::string& target, std::span<const std::uin
         ::unlink(name.c_str());
         return WriteFailure(target, error);
     }
-    if (FileError closed = CloseTemporary(fd, name, target))
+    if (FileError closed = CloseTemporary(fd, name, bytes.size(), target))
         return closed;
     temporary = name;
     return {};
@@ -492,7 +502,7 @@ FileError AtomicFileWriter::Commit()
     if (m_fd < 0)
         return OurError(FileErrorKind::WriteFailed, FileOperation::Write, m_path, "the file is not open.");
     const int fd = std::exchange(m_fd, -1);
-    if (FileError error = CloseTemporary(fd, m_temporary, m_path))
+    if (FileError error = CloseTemporary(fd, m_temporary, m_written, m_path))
         return error;
     FileError replaced = RenameOver(m_temporary, m_target);
     if (!replaced)

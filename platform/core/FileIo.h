@@ -163,7 +163,9 @@ private:
 
 // Test seam: asked before each write into a temporary file or an AppendFile with the file's name,
 // the bytes written to it so far and the length about to be written, which it may shorten; a
-// non-zero errno makes that write fail with it. The programs never set it.
+// non-zero errno makes that write fail with it. For a temporary file it is asked once more, with
+// a length of 0, before the whole file is synced to be renamed: an errno there is a sync that
+// failed (a disk found full only then). The programs never set it.
 using WriteFaultHook = std::function<int(const std::string& temporary, std::size_t offset, std::size_t& length)>;
 void SetWriteFaultHook(WriteFaultHook hook);
 

@@ -12,7 +12,8 @@ namespace platform {
 // While it lives, every write of the file layer into a temporary file or an appended file whose
 // name contains `nameContains` (all when empty) fails once `failAt` bytes of that file are
 // written: the bytes before it reach the disk, then the write reports `error` (a full disk by
-// default).
+// default). The sync of a whole temporary file counts as a write at its end: with `failAt` the
+// file's size, only the sync fails.
 // `onFailure`, when set, runs instead of failing (a test can kill its process there).
 class ScopedWriteFailure {
 public:

@@ -143,14 +143,15 @@ TEST(FileIoWrite, ReplacesTheFileWholeAndKeepsItsPermissions)
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"a.SYS"});
 }
 
-// A full disk part-way through: the old file is byte for byte what it was and nothing is left.
+// A full disk part-way through, or found only by the sync of the whole file: the old file is byte
+// for byte what it was and nothing is left.
 TEST(FileIoWrite, AFailureHalfWayLeavesTheOldFileAndNoTemporaryFile)
 {
     TempFolder folder;
     const auto old = Bytes(810058, 1);
     const std::string path = folder.File("DATA.RDB");
     ASSERT_FALSE(WriteFileAtomically(path, old));
-    for (const std::size_t failAt : {std::size_t{0}, std::size_t{1}, old.size() / 2, old.size() - 1}) {
+    for (const std::size_t failAt : {std::size_t{0}, std::size_t{1}, old.size() / 2, old.size() - 1, old.size()}) {
         ScopedWriteFailure fault(failAt);
         const FileError error = WriteFileAtomically(path, Bytes(old.size(), 9));
         EXPECT_EQ(error.kind, FileErrorKind::WriteFailed) << failAt;
@@ -212,6 +213,44 @@ TEST(FileIoWrite, APieceByPieceSaveReplacesTheFileOnlyAtCommit)
     EXPECT_EQ(fault.Failures(), 1);
     EXPECT_EQ(Contents(path), "old");
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"LIST.ASM"});
+}
+
+// Every piece written, then Commit fails (the sync finds the disk full, or the target cannot be
+// replaced): the target is as it was, the temporary file is gone and the writer is closed.
+TEST(FileIoWrite, ACommitThatFailsLeavesTheFileAsItWasAndNoTemporaryFile)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("LIST.ASM", "old");
+    const auto bytes = Bytes(150000, 3);
+    {
+        ScopedWriteFailure fault(bytes.size());
+        AtomicFileWriter writer;
+        ASSERT_FALSE(writer.Open(path));
+        ASSERT_FALSE(writer.Write(std::span(bytes).first(100000)));
+        ASSERT_FALSE(writer.Write(std::span(bytes).subspan(100000)));
+        EXPECT_EQ(fault.Failures(), 0);
+        const FileError error = writer.Commit();
+        EXPECT_EQ(error.kind, FileErrorKind::WriteFailed);
+        EXPECT_EQ(error.systemError, ENOSPC);
+        EXPECT_EQ(error.Text(), "Cannot write " + path + ": " + std::strerror(ENOSPC));
+        EXPECT_EQ(fault.Failures(), 1);
+        EXPECT_FALSE(writer.IsOpen());
+        EXPECT_TRUE(writer.Commit());
+        EXPECT_EQ(Contents(path), "old");
+        EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"LIST.ASM"});
+    }
+
+    // a folder put in the target's place while the pieces were written
+    const std::string moved = folder.File("LIST.OLD");
+    std::filesystem::rename(path, moved);
+    AtomicFileWriter writer;
+    ASSERT_FALSE(writer.Open(path));
+    ASSERT_FALSE(writer.Write(bytes));
+    std::filesystem::create_directory(path);
+    EXPECT_TRUE(writer.Commit());
+    EXPECT_FALSE(writer.IsOpen());
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"LIST.ASM", "LIST.OLD"}));
 }
 
 TEST(FileIoWrite, RefusesAFolderInTheWayAndAMissingFolder)

@@ -304,22 +304,35 @@ private slots:
         QCOMPARE(seenIcon, QMessageBox::Warning);
     }
 
-    // Escape and the close button answer what the scripted prompts answer for Escape: the answer
-    // that changes nothing (No of Yes/No, Cancel of Yes/No/Cancel).
+    // Escape and the close button give the answer that changes nothing: OK alone, No of Yes/No,
+    // Cancel wherever there is one.
     void escapeAndTheCloseButtonGiveTheEscapeAnswer_data()
     {
         QTest::addColumn<int>("buttons");
         QTest::addColumn<bool>("closeButton");
-        for (PromptButtons buttons : {PromptButtons::Ok, PromptButtons::OkCancel, PromptButtons::YesNo,
-                                      PromptButtons::YesNoCancel, PromptButtons::RetryCancel})
+        QTest::addColumn<int>("expected");
+        const struct {
+            const char* name;
+            PromptButtons buttons;
+            PromptAnswer expected;
+        } cases[] = {
+            {"OK", PromptButtons::Ok, PromptAnswer::Ok},
+            {"OK/Cancel", PromptButtons::OkCancel, PromptAnswer::Cancel},
+            {"Yes/No", PromptButtons::YesNo, PromptAnswer::No},
+            {"Yes/No/Cancel", PromptButtons::YesNoCancel, PromptAnswer::Cancel},
+            {"Retry/Cancel", PromptButtons::RetryCancel, PromptAnswer::Cancel},
+        };
+        for (const auto& c : cases)
             for (bool closeButton : {false, true})
-                QTest::addRow("%d %s", int(buttons), closeButton ? "close" : "escape") << int(buttons) << closeButton;
+                QTest::addRow("%s %s", c.name, closeButton ? "close" : "escape")
+                    << int(c.buttons) << closeButton << int(c.expected);
     }
 
     void escapeAndTheCloseButtonGiveTheEscapeAnswer()
     {
         QFETCH(int, buttons);
         QFETCH(bool, closeButton);
+        QFETCH(int, expected);
         QtPromptService prompts;
         testsupport::WhenModalOf<QMessageBox>([&](QMessageBox* box) {
             if (closeButton)
@@ -328,7 +341,7 @@ private slots:
                 QTest::keyClick(box, Qt::Key_Escape);
         });
         const auto answer = prompts.Show("Save Graph Data that you edit?", PromptIcon::Question, PromptButtons(buttons));
-        QCOMPARE(int(answer), int(EscapeAnswer(PromptButtons(buttons))));
+        QCOMPARE(int(answer), expected);
     }
 
     // Before a change on a device, Enter answers No (or Cancel).

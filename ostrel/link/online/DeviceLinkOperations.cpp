@@ -22,13 +22,6 @@ constexpr int kLastPortIndex = 8; // COM9
 // Reply bytes 744-845 of a 4.60 bank-1 request are the extension; they overlap bank words 372-383.
 constexpr std::size_t kExtensionOffset = 744;
 
-void Warn(std::string_view message) { platform::Prompts().Show(std::string(message), PromptIcon::Warning); }
-void Inform(std::string_view message) { platform::Prompts().Show(std::string(message), PromptIcon::Information); }
-bool Confirm(std::string_view question)
-{
-    return platform::Prompts().Show(std::string(question), PromptIcon::None, PromptButtons::OkCancel)
-        == PromptAnswer::Ok;
-}
 bool Succeeded(LinkResult result) { return result == LinkResult::Complete; }
 
 // Why the identification failed, for the line under "Connection Error".
@@ -41,17 +34,6 @@ std::string_view NoIdentificationReason(LinkResult result)
     case LinkResult::ReadFailure: return text::kLineNotRead;
     case LinkResult::Cancelled: return text::kIdentificationCancelled;
     default: return text::kRefusedReply;
-    }
-}
-
-// The report of a failed single download: 3, 18 and 19 have their own, anything else the sequence's text.
-void ReportSingleFailure(LinkResult result, std::string_view errorText)
-{
-    switch (result) {
-    case LinkResult::NothingToReceive: Warn(text::kNothingToReceive); break;
-    case LinkResult::Cancelled: Warn(text::kDownloadCanceld); break;
-    case LinkResult::LineBusy: break; // the busy notice was shown
-    default: Warn(errorText); break;
     }
 }
 
@@ -92,16 +74,36 @@ private:
     CDeviceLinkOperations& m_ops;
 };
 
-// The requests of one command share one progress display, from the first to the last.
+// The requests of one command share one progress display, from the first to the last; each
+// message of the command ends the hold before it shows (Say).
 class CDeviceLinkOperations::ProgressHold {
 public:
-    explicit ProgressHold(LinkExchange& exchange) : m_exchange(exchange) { m_exchange.HoldProgress(true); }
-    ~ProgressHold() { m_exchange.HoldProgress(false); }
+    explicit ProgressHold(CDeviceLinkOperations& ops) : m_ops(ops), m_outer(ops.m_hold)
+    {
+        m_ops.m_hold = this;
+        Hold(true);
+    }
+    ~ProgressHold()
+    {
+        Hold(false);
+        m_ops.m_hold = m_outer;
+    }
     ProgressHold(const ProgressHold&) = delete;
     ProgressHold& operator=(const ProgressHold&) = delete;
 
+    ProgressHold* Outer() const { return m_outer; }
+    void Hold(bool hold)
+    {
+        if (hold == m_held)
+            return;
+        m_held = hold;
+        m_ops.m_exchange.HoldProgress(hold);
+    }
+
 private:
-    LinkExchange& m_exchange;
+    CDeviceLinkOperations& m_ops;
+    ProgressHold* m_outer;
+    bool m_held = false;
 };
 
 struct CDeviceLinkOperations::SingleDownload {
@@ -126,6 +128,36 @@ CDeviceLinkOperations::CDeviceLinkOperations(CDeviceLink& link, DataStore& store
 }
 
 // ---- requests and buffers ----
+
+PromptAnswer CDeviceLinkOperations::Say(std::string_view message, PromptIcon icon, PromptButtons buttons)
+{
+    for (ProgressHold* hold = m_hold; hold; hold = hold->Outer())
+        hold->Hold(false);
+    const PromptAnswer answer = platform::Prompts().Show(std::string(message), icon, buttons);
+    for (ProgressHold* hold = m_hold; hold; hold = hold->Outer())
+        hold->Hold(true);
+    return answer;
+}
+
+void CDeviceLinkOperations::Warn(std::string_view message) { Say(message, PromptIcon::Warning); }
+
+void CDeviceLinkOperations::Inform(std::string_view message) { Say(message, PromptIcon::Information); }
+
+bool CDeviceLinkOperations::Confirm(std::string_view question)
+{
+    return Say(question, PromptIcon::None, PromptButtons::OkCancel) == PromptAnswer::Ok;
+}
+
+// 3, 18 and 19 have their own text, anything else the sequence's.
+void CDeviceLinkOperations::ReportSingleFailure(LinkResult result, std::string_view errorText)
+{
+    switch (result) {
+    case LinkResult::NothingToReceive: Warn(text::kNothingToReceive); break;
+    case LinkResult::Cancelled: Warn(text::kDownloadCanceld); break;
+    case LinkResult::LineBusy: break; // the busy notice was shown
+    default: Warn(errorText); break;
+    }
+}
 
 LinkResult CDeviceLinkOperations::RequestChecked(std::uint8_t type)
 {
@@ -462,7 +494,7 @@ void CDeviceLinkOperations::ReceiveSettings()
     if (!Confirm(text::kAskSettings))
         return;
     WaitCursor wait(m_view);
-    ProgressHold hold(m_exchange);
+    ProgressHold hold(*this);
     std::vector<std::uint16_t> image(kSettingImageWords, 0);
     const std::span<std::uint16_t> all(image);
     auto bank = [&](int k) { return all.subspan(kBankWords * static_cast<std::size_t>(k - 1), kBankWords); };
@@ -543,7 +575,7 @@ void CDeviceLinkOperations::DownloadAll()
     if (!Confirm(text::kAskDownloadAll))
         return;
     WaitCursor wait(m_view);
-    ProgressHold hold(m_exchange);
+    ProgressHold hold(*this);
     auto failed = [&] { ClearAfterFailure(); };
 
     // Settings: built from zeros, stored only when every bank arrived.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/Clock.h"
+#include "core/PromptService.h"
 #include "ostrel/link/core/DeviceLink.h"
 #include "ostrel/link/online/LinkExchange.h"
 #include "ostrel/link/online/OnlineHost.h"
@@ -60,6 +61,17 @@ private:
     class ProgressHold;
     struct SingleDownload;
 
+    // Every message of a sequence goes through here: a progress display that a hold keeps up
+    // between transfers closes first (the hold ends), so no box opens over it; a sequence that goes
+    // on after the message holds again for its next transfers.
+    platform::PromptAnswer Say(std::string_view message, platform::PromptIcon icon,
+                               platform::PromptButtons buttons = platform::PromptButtons::Ok);
+    void Warn(std::string_view message);
+    void Inform(std::string_view message);
+    bool Confirm(std::string_view question);
+    // The report of a failed single download.
+    void ReportSingleFailure(LinkResult result, std::string_view errorText);
+
     // One request; a reply shorter than the request expects counts as a read failure (the class
     // information excepted). After success the reply header's bank numbers are stored.
     LinkResult RequestChecked(std::uint8_t type);
@@ -90,6 +102,7 @@ private:
     platform::Clock& m_clock;
     int m_sequenceDepth = 0;
     bool m_bankWarningShown = false;
+    ProgressHold* m_hold = nullptr; // the innermost hold of the running sequence
 };
 
 } // namespace ostrel

@@ -19,7 +19,8 @@ public:
     // does not override it sends nothing: it shows why and returns 10.
     virtual LinkResult Upload(const UploadStream& stream);
     // Between HoldProgress(true) and HoldProgress(false) the requests are one command's: a
-    // progress display may stay up from one to the next (and closes before any message).
+    // progress display may stay up from one to the next, and closes when the hold ends (a command
+    // ends it before each message it shows).
     virtual void HoldProgress(bool /*hold*/) {}
 };
 

@@ -19,6 +19,8 @@ namespace ostrel {
 // The worker wakes the GUI thread only when the percentage shown would change, and no sooner
 // than kRepaintInterval after the last update it posted; a position held back meanwhile is due
 // then, and the engine's wait for the line ends in time to post it (HeldBackDue).
+// Each update carries its transfer's range: one exchange may run several transfers, and the next
+// may begin on the worker before the GUI thread has shown the last of the one before.
 class CLinkDriver::Bridge final : public LinkProgress {
 public:
     explicit Bridge(CLinkDriver& driver) : m_driver(driver), m_pacer(driver.m_clock, kRepaintInterval) {}
@@ -27,9 +29,12 @@ public:
     {
         if (!m_holding.load())
             m_cancel.store(false);
-        m_position.store(low);
         m_low = low;
         m_high = high;
+        ++m_transfer;
+        m_progress.store(Progress(m_transfer, low));
+        // an update of the transfer before that is still on its way holds up none of this one's
+        m_posQueued.store(false, std::memory_order_release);
         m_shownPercent.store(ProgressPercent(low, high, low)); // Begin shows it
         m_heldBack = false;
         m_pacer.Reset();
@@ -45,7 +50,7 @@ public:
     }
     void SetPos(int position) override
     {
-        m_position.store(position);
+        m_progress.store(Progress(m_transfer, position));
         // One queued update at a time; it shows the latest position when it runs.
         if (m_posQueued.load(std::memory_order_acquire)) {
             m_heldBack = false;
@@ -57,7 +62,7 @@ public:
         m_heldBack = false;
         m_posQueued.store(true, std::memory_order_release);
         m_posts.fetch_add(1);
-        Post([this] { FlushPos(); });
+        Post([this, update = Snapshot()] { FlushPos(update); });
     }
     std::optional<platform::Millis> HeldBackDue() const override
     {
@@ -70,16 +75,16 @@ public:
     {
         m_heldBack = false;
         m_posQueued.store(true); // the last position, even one held back, is shown with the final text
-        Post([this, t = QString::fromStdString(text)] {
-            FlushPos();
+        Post([this, update = Snapshot(), t = QString::fromStdString(text)] {
+            FlushPos(update);
             m_driver.m_dialog->SetMessage(t);
         });
     }
     void End() override
     {
         m_heldBack = false;
-        Post([this] {
-            FlushPos();
+        Post([this, update = Snapshot()] {
+            FlushPos(update);
             m_driver.EndTransfer();
         });
     }
@@ -99,13 +104,38 @@ public:
     }
 
 private:
-    // GUI thread: the latest position now.
-    void FlushPos()
+    // One update as the worker posts it: its transfer, that transfer's range, and the position then.
+    struct Update {
+        std::uint32_t transfer;
+        int low;
+        int high;
+        int position;
+    };
+    // The transfer and its latest position in one word, so the GUI thread reads them together.
+    static std::uint64_t Progress(std::uint32_t transfer, int position)
     {
+        return std::uint64_t{transfer} << 32 | static_cast<std::uint32_t>(position);
+    }
+    Update Snapshot() const
+    {
+        return {m_transfer, m_low, m_high, static_cast<int>(static_cast<std::uint32_t>(m_progress.load()))};
+    }
+
+    // GUI thread: the latest position of the update's transfer now; once a later transfer has begun,
+    // the position the update was posted with (the dialog still shows the update's transfer, whose
+    // range that position belongs to).
+    void FlushPos(const Update& update)
+    {
+        const std::uint64_t progress = m_progress.load();
+        if (progress >> 32 != update.transfer) {
+            m_driver.m_dialog->SetPos(update.position);
+            m_repaints.fetch_add(1);
+            return;
+        }
         if (!m_posQueued.load(std::memory_order_acquire))
             return;
-        const int position = m_position.load();
-        m_shownPercent.store(ProgressPercent(m_low, m_high, position));
+        const int position = static_cast<int>(static_cast<std::uint32_t>(progress));
+        m_shownPercent.store(ProgressPercent(update.low, update.high, position));
         m_posQueued.store(false, std::memory_order_release);
         m_driver.m_dialog->SetPos(position);
         m_repaints.fetch_add(1);
@@ -120,37 +150,17 @@ private:
     CLinkDriver& m_driver;
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_holding{false};
-    std::atomic<int> m_position{0};
+    std::atomic<std::uint64_t> m_progress{0}; // Progress(transfer, latest position)
     std::atomic<bool> m_posQueued{false};
     std::atomic<int> m_shownPercent{0}; // what the dialog shows, or will once the queued update runs
     std::atomic<int> m_posts{0};
     std::atomic<int> m_repaints{0};
-    // Worker side; the range is read on the GUI thread only after the post that follows Begin.
+    // Worker side only; the GUI thread gets the range with each update.
     RepaintPacer m_pacer;
     bool m_heldBack = false;
+    std::uint32_t m_transfer = 0;
     int m_low = 0;
     int m_high = 0;
-};
-
-// While a hold lasts, every message goes through here: a dialog kept up after its transfer closes
-// first, so the message box does not open over it.
-class CLinkDriver::HoldingPrompts final : public platform::PromptService {
-public:
-    explicit HoldingPrompts(CLinkDriver& driver) : m_driver(driver), m_previous(platform::SetPrompts(this)) {}
-    ~HoldingPrompts() override
-    {
-        if (&platform::Prompts() == this)
-            platform::SetPrompts(m_previous);
-    }
-    platform::PromptAnswer Ask(const platform::Prompt& prompt) override
-    {
-        m_driver.CloseHeldDialog();
-        return m_previous ? m_previous->Ask(prompt) : platform::PromptAnswer::Cancel;
-    }
-
-private:
-    CLinkDriver& m_driver;
-    platform::PromptService* m_previous;
 };
 
 // The one thread that runs the exchanges, started with the first and kept for the next.
@@ -240,7 +250,6 @@ CLinkDriver::CLinkDriver(CDeviceLink& link, QWidget* window, platform::Clock& cl
 
 CLinkDriver::~CLinkDriver()
 {
-    m_holdingPrompts.reset();
     m_worker.reset();
     m_link.SetProgress(nullptr);
     m_link.SetNotice(nullptr);
@@ -303,16 +312,13 @@ LinkResult CLinkDriver::Run(const std::function<LinkResult(CDeviceLink&)>& job)
 void CLinkDriver::HoldProgress(bool hold)
 {
     if (hold) {
-        if (m_holds++ == 0) {
+        if (m_holds++ == 0)
             m_bridge->Hold(true);
-            m_holdingPrompts = std::make_unique<HoldingPrompts>(*this);
-        }
         return;
     }
     if (m_holds == 0 || --m_holds > 0)
         return;
     m_bridge->Hold(false);
-    m_holdingPrompts.reset();
     CloseHeldDialog();
 }
 

@@ -44,7 +44,7 @@ public:
     // Between HoldProgress(true) and HoldProgress(false) (nested, GUI thread) the exchanges are
     // one command's: the progress dialog stays up from one transfer to the next instead of closing
     // and opening for each, and a Cancel pressed between two of them ends the next. It closes
-    // when the hold ends, and before any message box meanwhile.
+    // when the hold ends, which the command does before each message it shows.
     void HoldProgress(bool hold);
 
     bool IsExchangeRunning() const { return m_running; }
@@ -65,7 +65,6 @@ protected:
 private:
     class Bridge;
     class Worker;
-    class HoldingPrompts;
     bool IsBlocked(QObject* object) const;
     // The dialog of a finished transfer: closed, or kept up while a hold lasts.
     void EndTransfer();
@@ -81,7 +80,6 @@ private:
     QSet<const QObject*> m_blocked; // the other windows, while an exchange runs
     int m_holds = 0;
     bool m_heldOpen = false; // the dialog is up with no transfer running
-    std::unique_ptr<HoldingPrompts> m_holdingPrompts;
 };
 
 } // namespace ostrel

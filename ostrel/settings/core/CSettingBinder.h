@@ -14,8 +14,17 @@
 namespace ostrel {
 
 // What every binder asks about: the identity of the sources and their descriptor tables.
-// Both belong to the main frame and outlive every page.
+// Both belong to the main frame and outlive every page and dialog that keeps this context, so it
+// is never made from temporaries: they would be gone before a dialog loads or shows its banks.
 struct SettingContext {
+    SettingContext(const CapabilityModel& capability, const SettingDescriptorTables& tables)
+        : capability(capability), tables(tables)
+    {
+    }
+    SettingContext(const CapabilityModel&&, const SettingDescriptorTables&) = delete;
+    SettingContext(const CapabilityModel&, const SettingDescriptorTables&&) = delete;
+    SettingContext(const CapabilityModel&&, const SettingDescriptorTables&&) = delete;
+
     const CapabilityModel& capability;
     const SettingDescriptorTables& tables;
 };

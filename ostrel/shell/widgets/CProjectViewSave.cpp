@@ -14,8 +14,8 @@ using platform::PromptIcon;
 
 namespace {
 
-// The checks of both save dialogs; a message and false when one fails.
-// The save dialogs offer the Part's default extension: a bare name is saved with it.
+// The save dialog offers the extension of the file it saves (RDB or SYS): a bare name is saved
+// with it.
 QString ChooseSavePath(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
                        const char* extension)
 {
@@ -27,6 +27,7 @@ QString ChooseSavePath(QWidget* parent, const QString& title, const QString& fol
     return dialog.selectedFiles().constFirst();
 }
 
+// The checks of both saves; a message and false when one fails.
 bool CheckSavePath(const QString& path, const QString& reservedName, const char* extension)
 {
     const QString name = QFileInfo(path).fileName();

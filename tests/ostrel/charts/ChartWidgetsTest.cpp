@@ -12,12 +12,15 @@
 #include <QDropEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "support/PdfInfo.h"
@@ -465,8 +468,8 @@ private slots:
         dialog->accept();
     }
 
-    // Stacked axes on paper: no two word boxes of either printed chart overlap, and every axis
-    // keeps the numbers at both its ends.
+    // Stacked axes on paper: no two word boxes of either printed chart overlap, and the numbers
+    // beside each axis begin and end with that axis' ends.
     void printedChartsKeepTheirNumbersApart()
     {
         auto faultWave = OpenFaultWave();
@@ -474,27 +477,73 @@ private slots:
         CLoadProfileGraphDlg loadProfile(ProfileBlock(), m_profile.get());
         loadProfile.show();
         QVERIFY(QTest::qWaitForWindowExposed(&loadProfile));
+        using Ends = std::pair<QString, QString>;
         const struct {
             CChartDlg* dialog;
-            QStringList ends; // of each Y axis from the top, then of the X axis
+            std::vector<Ends> yEnds; // top and bottom of each Y axis, from the top
+            Ends xEnds;              // left and right
         } charts[] = {
             // currents and voltages from -10 to 1.1 x 110, the digital points from 0 to 17
-            {faultWave.get(), {"121", "-10", "121", "-10", "17", "0", "-10", "250"}},
-            {&loadProfile, {"180.3", "-44.9", "180.3", "-44.9", "-10", "1034"}},
+            {faultWave.get(), {{"121", "-10"}, {"121", "-10"}, {"17", "0"}}, {"-10", "250"}},
+            {&loadProfile, {{"180.3", "-44.9"}, {"180.3", "-44.9"}}, {"-10", "1034"}},
         };
+        static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
         for (const auto& chart : charts) {
-            const QString pdf = m_dir.filePath(chart.dialog->windowTitle() + ".pdf");
+            const QString title = chart.dialog->windowTitle();
+            const QString pdf = m_dir.filePath(title + ".pdf");
             platform::ReportPrinter::SetPdfTarget(pdf);
             QTest::mouseClick(Child<QPushButton>(chart.dialog, 1158), Qt::LeftButton);
             platform::ReportPrinter::SetPdfTarget({});
             const std::vector<ostrel_testing::PdfWord> words = ostrel_testing::PdfWords(pdf);
             const QString overprint = ostrel_testing::Overprint(words);
-            QVERIFY2(overprint.isEmpty(), qPrintable(chart.dialog->windowTitle() + ": " + overprint));
-            QStringList texts;
-            for (const auto& word : words)
-                texts << word.text;
-            for (const QString& end : chart.ends)
-                QVERIFY2(texts.count(end) >= chart.ends.count(end), qPrintable(chart.dialog->windowTitle() + ": " + end));
+            QVERIFY2(overprint.isEmpty(), qPrintable(title + ": " + overprint));
+
+            // where the chart lies on the page, in points, as the print lays it out
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            const QRectF area(0, 0, printer.width(), std::min<double>(printer.height(), printer.width() * 0.75));
+            const QPointF origin = printer.pageRect(QPrinter::Point).topLeft();
+            const double toPoints = 72.0 / printer.resolution();
+            const auto onPage = [&](const QRectF& r) {
+                return QRectF(origin + r.topLeft() * toPoints, r.size() * toPoints);
+            };
+            const ChartModel& model = chart.dialog->Model();
+            const QRectF plot = onPage(PlotArea(area, model, &printer));
+            QCOMPARE(model.AxisCount(), static_cast<int>(chart.yEnds.size()));
+            const auto numbersWhere = [&](auto&& beside) {
+                std::vector<ostrel_testing::PdfWord> found;
+                for (const auto& word : words)
+                    if (number.match(word.text).hasMatch() && beside(word.box))
+                        found.push_back(word);
+                return found;
+            };
+            const auto expectEnds = [&](const std::vector<ostrel_testing::PdfWord>& found, const Ends& ends,
+                                        const QString& axis) {
+                QStringList texts;
+                for (const auto& word : found)
+                    texts << word.text;
+                return QString(texts.size() >= 2 && texts.front() == ends.first && texts.back() == ends.second
+                                   ? ""
+                                   : title + ", " + axis + ": " + texts.join(' '));
+            };
+            for (int axis = 0; axis < model.AxisCount(); ++axis) {
+                const QRectF band = onPage(AxisBand(area, model, axis, &printer));
+                auto found = numbersWhere([&](const QRectF& box) {
+                    return box.right() <= plot.left() && box.center().y() >= band.top() &&
+                           box.center().y() <= band.bottom();
+                });
+                std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.box.top() < b.box.top(); });
+                const QString wrong = expectEnds(found, chart.yEnds[static_cast<std::size_t>(axis)],
+                                                 QStringLiteral("Y axis %1").arg(axis));
+                QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+            }
+            auto found = numbersWhere([&](const QRectF& box) {
+                return box.top() >= plot.bottom() && box.top() < plot.bottom() + box.height() * 2 &&
+                       box.center().x() >= plot.left() - 1 && box.center().x() <= plot.right() + 1;
+            });
+            std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.box.left() < b.box.left(); });
+            const QString wrong = expectEnds(found, chart.xEnds, QStringLiteral("X axis"));
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         }
         faultWave->accept();
         loadProfile.accept();

@@ -5,6 +5,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "ControlSim.h"
@@ -403,9 +406,10 @@ private slots:
         QVERIFY(!dlg.Animation()->IsTicking());
     }
 
-    // One command's transfers share one dialog: it stays up from one to the next, closes before a
-    // message box, opens again for a transfer after it, and closes when the hold ends.
-    void aHeldDialogStaysUpBetweenTransfersAndClosesBeforeAMessage()
+    // One command's transfers share one dialog: it stays up from one to the next and closes when
+    // the hold ends, as the command ends it before a message box; held again, the next transfer
+    // opens it again. The prompt service stays the program's all along.
+    void aHeldDialogStaysUpBetweenTransfersAndClosesWhenTheHoldEnds()
     {
         Rig rig;
         platform::ScriptedPromptService prompts;
@@ -416,6 +420,7 @@ private slots:
         EventCount shown{QEvent::Show, QEvent::Hide};
 
         rig.driver->HoldProgress(true);
+        QCOMPARE(&platform::Prompts(), &prompts);
         for (auto type : {LinkRequestType::FaultCycleSummary, LinkRequestType::DiagnosticEvents, LinkRequestType::SoftwareSpec}) {
             QCOMPARE(int(rig.driver->Request(type)), int(LinkResult::Complete));
             QVERIFY(dlg.isVisible());
@@ -424,8 +429,11 @@ private slots:
         QCOMPARE(shown.Of(QEvent::Show, &dlg), 1);
         QCOMPARE(shown.Of(QEvent::Hide, &dlg), 0);
 
-        platform::Prompts().Show("Complete to download all data.", platform::PromptIcon::Information);
+        rig.driver->HoldProgress(false);
+        QVERIFY(!dlg.isVisible());
+        platform::Prompts().Show("Wrong bank numbers.", platform::PromptIcon::Warning);
         QCOMPARE(upAtPrompt, QList<bool>{false});
+        rig.driver->HoldProgress(true);
         QCOMPARE(int(rig.driver->Request(LinkRequestType::SoftwareSpec)), int(LinkResult::Complete));
         QVERIFY(dlg.isVisible());
         QCOMPARE(shown.Of(QEvent::Show, &dlg), 2);
@@ -436,6 +444,80 @@ private slots:
         // Without a hold every transfer closes its dialog.
         QCOMPARE(int(rig.driver->Request(LinkRequestType::SoftwareSpec)), int(LinkResult::Complete));
         QVERIFY(!dlg.isVisible());
+    }
+
+    // A hold installs nothing in the program's place: a service installed during a hold and removed
+    // after it puts back the program's own.
+    void aHoldLeavesThePromptServiceToTheProgram()
+    {
+        Rig rig;
+        platform::ScriptedPromptService prompts;
+        platform::ScopedPrompts scoped(prompts);
+        platform::ScriptedPromptService later;
+        rig.driver->HoldProgress(true);
+        auto installed = std::make_unique<platform::ScopedPrompts>(later);
+        QCOMPARE(&platform::Prompts(), &later);
+        rig.driver->HoldProgress(false);
+        QCOMPARE(&platform::Prompts(), &later);
+        installed.reset();
+        QCOMPARE(&platform::Prompts(), &prompts);
+        platform::Prompts().Show("Complete to download all data.", platform::PromptIcon::Information);
+        QCOMPARE(prompts.Texts(), std::vector<std::string>{"Complete to download all data."});
+    }
+
+    // Two transfers in one exchange, the second begun on the worker before the GUI thread has shown
+    // anything of the first: each ends shown against its own range, as it ends when run alone.
+    void eachTransferOfOneExchangeIsShownInItsOwnRange()
+    {
+        Rig rig;
+        auto& dlg = rig.driver->ProgressDialog();
+        // what the dialog shows as it closes at the end of each transfer
+        QList<QPair<int, int>> atEnd; // position, percent
+        struct HideWatch : QObject {
+            CTransferProgressDlg* dialog = nullptr;
+            QList<QPair<int, int>>* seen = nullptr;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (watched == dialog && event->type() == QEvent::Hide)
+                    seen->append({dialog->Position(), dialog->Percent()});
+                return false;
+            }
+        } watch;
+        watch.dialog = &dlg;
+        watch.seen = &atEnd;
+        dlg.installEventFilter(&watch);
+
+        for (auto type : {LinkRequestType::SoftwareSpec, LinkRequestType::DiagnosticEvents})
+            QCOMPARE(int(rig.driver->Request(type)), int(LinkResult::Complete));
+        QCOMPARE(atEnd.size(), 2);
+        const QList<QPair<int, int>> alone = atEnd;
+        QVERIFY(alone[0].first != alone[1].first);
+
+        atEnd.clear();
+        std::mutex mutex;
+        std::condition_variable bothDone;
+        bool done = false;
+        const LinkResult result = rig.driver->Run([&](CDeviceLink& link) {
+            // the GUI thread takes nothing of either transfer until both have ended
+            QMetaObject::invokeMethod(
+                &dlg,
+                [&] {
+                    std::unique_lock lock(mutex);
+                    bothDone.wait_for(lock, std::chrono::seconds(30), [&] { return done; });
+                },
+                Qt::QueuedConnection);
+            LinkResult r = link.Request(LinkRequestType::SoftwareSpec);
+            if (r == LinkResult::Complete)
+                r = link.Request(LinkRequestType::DiagnosticEvents);
+            {
+                std::lock_guard lock(mutex);
+                done = true;
+            }
+            bothDone.notify_all();
+            return r;
+        });
+        QCOMPARE(int(result), int(LinkResult::Complete));
+        QCOMPARE(atEnd, alone);
     }
 
     // Cancel pressed on a dialog kept up between two transfers ends the next one within one block.

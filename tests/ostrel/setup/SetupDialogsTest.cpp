@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/PromptService.h"
 #include "ostrel/settings/widgets/CSettingControls.h"
@@ -53,6 +54,13 @@ std::array<std::uint16_t, kSettingImageWords> SourceBanks()
     }
     return words;
 }
+
+// Whether a context (and with it a setup dialog) can be made from these, as the dialogs' callers
+// write it.
+template <typename Capability, typename Tables>
+constexpr bool kContextFrom = requires(Capability&& capability, Tables&& tables) {
+    SettingContext{std::forward<Capability>(capability), std::forward<Tables>(tables)};
+};
 
 } // namespace
 
@@ -117,6 +125,18 @@ private slots:
         auto* edit = dialog.findChild<CSettingFloatEdit*>("c1029");
         QVERIFY(edit);
         QCOMPARE(edit->text(), QString("1.02")); // 4.40: six banks, the primary one is bank 3
+    }
+
+    // A context holds the capability model and the descriptor tables by reference, so it takes only
+    // objects that outlive the call: never a model or tables made for it.
+    void aSettingContextIsMadeOnlyFromObjectsThatOutliveIt()
+    {
+        QVERIFY((kContextFrom<CapabilityModel&, SettingDescriptorTables&>));
+        QVERIFY((kContextFrom<const CapabilityModel&, const SettingDescriptorTables&>));
+        QVERIFY(!(kContextFrom<CapabilityModel, const SettingDescriptorTables&>));
+        QVERIFY(!(kContextFrom<const CapabilityModel&, SettingDescriptorTables>));
+        QVERIFY(!(kContextFrom<CapabilityModel, SettingDescriptorTables>));
+        QVERIFY(!(kContextFrom<const CapabilityModel, const SettingDescriptorTables&>));
     }
 
     void monitoringEditAppliesToTheSysImageAndMarksItUnsaved()

@@ -19,7 +19,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTimer>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
@@ -35,8 +34,11 @@
 #include <QToolBar>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
+#include <memory>
 #include <pty.h>
+#include <thread>
 #include <unistd.h>
 
 #include "support/PdfInfo.h"
@@ -71,6 +73,18 @@ dnp3sim::Bytes Numbered(int sequence)
     dnp3sim::Bytes link = dnp3sim::LinkFrame(0xC9, static_cast<std::uint16_t>(sequence), 3);
     return dnp3sim::Envelope(static_cast<std::uint16_t>(sequence), link);
 }
+
+// The main window, counting the reports its port hands it (from the reader thread).
+class ReportCountingFrame : public CMainFrame {
+public:
+    using CMainFrame::CMainFrame;
+    void OnPortError(const std::string& text, int portNumber) override
+    {
+        CMainFrame::OnPortError(text, portNumber);
+        reports.fetch_add(1); // once the report is posted
+    }
+    std::atomic<int> reports{0};
+};
 
 // What the widgets show once their pending rows and text are drawn.
 wistrel::CFrameList* List(CMainFrame& frame)
@@ -865,18 +879,26 @@ private slots:
         ::close(master);
     }
 
-    // The line lost under a capture: its one box, then the port counts as closed; Exit ends the
-    // program with no second box (a Stop to the lost line is not an error), on real message boxes.
+    // The line lost under a capture: its one box, then the port counts as closed, and Exit ends the
+    // program. Or Exit comes while the report of the loss is still on its way, the port still open:
+    // the closed window shows no box for it, and the Stop it sends to the lost line is no second
+    // report. Either way the program ends, on real message boxes.
+    void exitAfterALostLineEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("lossShownFirst");
+        QTest::newRow("the loss shown, then Exit") << true;
+        QTest::newRow("Exit before the loss is shown") << false;
+    }
     void exitAfterALostLineEndsTheProgram()
     {
+        QFETCH(bool, lossShownFirst);
         int master = -1, slave = -1;
         char name[256] = {};
         QCOMPARE(::openpty(&master, &slave, name, nullptr, nullptr), 0);
         ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
         m_profile->WriteString(QStringLiteral("Communication"), QStringLiteral("Device4"), QString::fromLatin1(name));
-        auto* frame = new CMainFrame(*m_profile);
-        frame->setAttribute(Qt::WA_DeleteOnClose);
-        platform::QtPromptService boxes(frame);
+        auto frame = std::make_unique<ReportCountingFrame>(*m_profile);
+        platform::QtPromptService boxes(frame.get());
         platform::ScopedPrompts scoped(boxes);
         QStringList shown;
         QTimer answerer;
@@ -889,11 +911,12 @@ private slots:
         });
         answerer.start(20);
         frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
         frame->ApplyCommSetting(4, {115200, 'N', 8, 1});
         QVERIFY(frame->IsPortOpen());
         QAction* start = frame->findChild<QAction*>(QStringLiteral("a32773"));
         QAction* stop = frame->findChild<QAction*>(QStringLiteral("a32774"));
+        QAction* exit = frame->findChild<QAction*>(QStringLiteral("a57665"));
         start->trigger();
         // the capture runs: the control has the start command
         std::string received;
@@ -905,18 +928,33 @@ private slots:
                                      return received.size() >= 4;
                                  }()),
                                  5000);
-        ::close(slave);
-        ::close(master); // the line's far side ends
-        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 5000);
-        QApplication::processEvents();
-        QVERIFY2(shown.size() == 1, qPrintable(shown.join(QStringLiteral("|"))));
-        QVERIFY2(shown[0].contains(QStringLiteral("ReadFile() Failed")) && shown[0].contains(QStringLiteral("hung up")),
-                 qPrintable(shown[0]));
-        QTRY_VERIFY(!frame->IsPortOpen());
-        QVERIFY(!start->isEnabled() && !stop->isEnabled());
+        const auto loseTheLine = [&] {
+            ::close(slave);
+            ::close(master); // the line's far side ends
+        };
+        bool openAtExit = false;
+        if (lossShownFirst) {
+            loseTheLine();
+            QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 5000);
+            QApplication::processEvents();
+            QVERIFY2(shown.size() == 1, qPrintable(shown.join(QStringLiteral("|"))));
+            QVERIFY2(shown[0].contains(QStringLiteral("ReadFile() Failed")) && shown[0].contains(QStringLiteral("hung up")),
+                     qPrintable(shown[0]));
+            QTRY_VERIFY(!frame->IsPortOpen());
+            QVERIFY(!start->isEnabled() && !stop->isEnabled());
+            QTimer::singleShot(0, exit, &QAction::trigger);
+        } else {
+            // the window takes nothing from the event queue between the report and Exit
+            QTimer::singleShot(0, frame.get(), [&] {
+                loseTheLine();
+                const auto deadline = std::chrono::steady_clock::now() + 5s;
+                while (frame->reports.load() == 0 && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(1ms);
+                openAtExit = frame->IsPortOpen();
+                exit->trigger();
+            });
+        }
 
-        QPointer<CMainFrame> alive(frame);
-        QTimer::singleShot(0, frame->findChild<QAction*>(QStringLiteral("a57665")), &QAction::trigger);
         bool hung = false;
         QTimer watchdog;
         watchdog.setSingleShot(true);
@@ -928,8 +966,12 @@ private slots:
         const int result = QApplication::exec();
         watchdog.stop();
         QVERIFY2(!hung && result == 0, "the application did not end after Exit");
-        QVERIFY2(shown.size() == 1, qPrintable(shown.join(QStringLiteral("|"))));
-        QVERIFY(!alive);
+        QApplication::processEvents(); // what is still on its way reaches the closed window now
+        QVERIFY(!frame->isVisible());
+        QCOMPARE(frame->reports.load(), 1);
+        QVERIFY2(shown.size() == (lossShownFirst ? 1 : 0), qPrintable(shown.join(QStringLiteral("|"))));
+        if (!lossShownFirst)
+            QVERIFY(openAtExit);
     }
 
     void splashShowsOnceAndAKeyRemovesIt()

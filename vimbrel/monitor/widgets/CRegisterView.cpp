@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -92,8 +93,13 @@ bool CDataInputDlg::ParseValue()
 
 bool CDataInputDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_edit && event->type() == QEvent::FocusOut)
-        ParseValue();
+    // Leaving the field reads it; a message box or menu taking the keyboard does not leave it,
+    // and reading again then would repeat the box's message.
+    if (watched == m_edit && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            ParseValue();
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -16,8 +16,9 @@ namespace vimbrel::views {
 // lies past the end is listed as "???" with a count of 2.
 class CDisassembler {
 public:
-    // Room a caller of the Write functions gives each line: the longest line and a margin
-    // the writers may scribble into behind it.
+    // Room a caller of the Write functions gives each line: the longest line (its address column
+    // at the widest) and the margin the writers use behind it (a table text is copied 16 bytes
+    // whole, a short float is formatted in a 32-byte window).
     static constexpr std::size_t kLineRoom = 192;
 
     // One line written at `out`, which has kLineRoom bytes of room, without a line end; each

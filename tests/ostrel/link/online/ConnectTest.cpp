@@ -154,7 +154,7 @@ TEST(Connect, ASetUpFailureIsTheSetError)
     }
 }
 
-TEST(Connect, NoRightsToThePortSaysSoAfterThePartsMessage)
+TEST(Connect, NoRightsToThePortSaysSoAfterTheComPortError)
 {
     EventLog log;
     RecordingHost host(log);
@@ -232,7 +232,7 @@ TEST(Connect, ASilentControlIsAConnectionErrorAndTheNextTryOpensThePortAgain)
     rig.link.SetBlockTimeout(300ms);
     rig.SetFaults([](sim::SimFaults& f) { f.silent = true; });
     rig.ops.ConnectCommand(rig.host);
-    // the Part's text, then the device and why on a line of its own
+    // the fixed "Connection Error" text, then the device and why on a line of its own
     ExpectPrompt(rig.Only(),
                  "Connection Error. Please check cable connection, RTU Address, and COMM setting value.\n" +
                      rig.host.devices[0] + ": no reply from the control",

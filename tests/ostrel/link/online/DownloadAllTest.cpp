@@ -25,6 +25,9 @@ const std::vector<int> kEvents{16, 17, 18, 19, 20}; // the simulated summary nam
 
 std::vector<std::string> Texts(const Rig& rig) { return rig.prompts.Texts(); }
 
+// The question first and `last` at the end. Every request ran under the sequence's progress hold,
+// and no message showed while it was on: the hold ends before each message, and comes back for
+// the requests after one.
 void ExpectEnd(const Rig& rig, std::string_view last, PromptIcon icon)
 {
     ASSERT_GE(rig.prompts.Shown().size(), 2u);
@@ -32,6 +35,10 @@ void ExpectEnd(const Rig& rig, std::string_view last, PromptIcon icon)
                  PromptButtons::OkCancel);
     ExpectPrompt(rig.prompts.Shown().back(), last, icon);
     EXPECT_EQ(rig.host.waitDepth, 0);
+    EXPECT_TRUE(rig.heldAtPrompt.empty()) << testing::PrintToString(rig.heldAtPrompt);
+    EXPECT_FALSE(rig.exchange.Held());
+    EXPECT_FALSE(rig.exchange.requestsHeld.empty());
+    EXPECT_TRUE(std::all_of(rig.exchange.requestsHeld.begin(), rig.exchange.requestsHeld.end(), [](bool held) { return held; }));
 }
 
 bool AllUntouched(std::span<const std::uint16_t> words)

@@ -9,12 +9,15 @@ namespace text = ostrel::online_text;
 
 namespace {
 
-// The question, then one message; the wait cursor ended before a completion message.
+// The question, then one message; the wait cursor ended before a completion message, and no
+// progress hold is on at either.
 void ExpectQuestionThen(Rig& rig, std::string_view question, std::string_view message, PromptIcon icon)
 {
     ASSERT_EQ(rig.prompts.Shown().size(), 2u) << testing::PrintToString(rig.prompts.Texts());
     ExpectPrompt(rig.prompts.Shown()[0], question, PromptIcon::None, PromptButtons::OkCancel);
     ExpectPrompt(rig.prompts.Shown()[1], message, icon);
+    EXPECT_TRUE(rig.heldAtPrompt.empty()) << testing::PrintToString(rig.heldAtPrompt);
+    EXPECT_FALSE(rig.exchange.Held());
     EXPECT_EQ(rig.host.waitDepth, 0);
     EXPECT_LT(rig.log.IndexOf("prompt:" + std::string(question)), rig.log.IndexOf("wait+"));
     if (icon == PromptIcon::Information) {

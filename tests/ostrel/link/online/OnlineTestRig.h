@@ -46,6 +46,27 @@ inline void LogPrompts(platform::ScriptedPromptService& prompts, EventLog& log)
     prompts.SetObserver([&log](const Prompt& prompt) { log.Add("prompt:" + prompt.text); });
 }
 
+// Runs each request straight on the engine, as DirectLinkExchange does, and keeps whether a
+// progress hold was on when each request ran.
+class HoldWatchingExchange final : public ostrel::LinkExchange {
+public:
+    explicit HoldWatchingExchange(ostrel::CDeviceLink& link) : m_direct(link) {}
+    ostrel::LinkResult Request(std::uint8_t type) override
+    {
+        requestsHeld.push_back(Held());
+        return m_direct.Request(type);
+    }
+    ostrel::LinkResult Upload(const ostrel::UploadStream& stream) override { return m_direct.Upload(stream); }
+    void HoldProgress(bool hold) override { m_depth += hold ? 1 : -1; }
+    bool Held() const { return m_depth > 0; }
+
+    std::vector<bool> requestsHeld;
+
+private:
+    ostrel::DirectLinkExchange m_direct;
+    int m_depth = 0;
+};
+
 class RecordingHost final : public ostrel::OnlineView, public ostrel::ConnectHost {
 public:
     explicit RecordingHost(EventLog& log) : m_log(log) {}
@@ -143,7 +164,11 @@ public:
         : sim(*sim::FindProfile(profile)), link(port), exchange(link), host(log), scoped(prompts),
           ops(link, store, exchange, host, fakeClock)
     {
-        LogPrompts(prompts, log);
+        prompts.SetObserver([this](const Prompt& prompt) {
+            log.Add("prompt:" + prompt.text);
+            if (exchange.Held())
+                heldAtPrompt.push_back(prompt.text);
+        });
         MarkUntouched(store);
         std::string error;
         EXPECT_TRUE(sim.Start(error)) << error;
@@ -175,6 +200,8 @@ public:
     {
         prompts.ForgetShown();
         log.events.clear();
+        heldAtPrompt.clear();
+        exchange.requestsHeld.clear();
         progress.begun.clear();
         sim.ClearRequestLog();
     }
@@ -219,11 +246,13 @@ public:
     sim::ControlSim sim;
     testsupport::BreakablePort port;
     ostrel::CDeviceLink link;
-    ostrel::DirectLinkExchange exchange;
+    HoldWatchingExchange exchange;
     ostrel::DataStore store;
     ostrel::ReceiveBuffers& buffers = store.Received();
     ostrel::CapabilityModel& capability = store.Capability();
     EventLog log;
+    // the messages shown while a progress hold was on (its display would be up under them)
+    std::vector<std::string> heldAtPrompt;
     RecordingHost host;
     platform::ScriptedPromptService prompts;
     platform::ScopedPrompts scoped;

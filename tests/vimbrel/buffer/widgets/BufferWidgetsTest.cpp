@@ -139,6 +139,7 @@ private slots:
             {"COFF optional header", ".out", "",
              ", offset 0x14: Unexpected Code(Optional File Header Format's Magic Number is not 108h)!!!"},
             {"not a file", ".out", "", " is not a regular file."},
+            {"file gone", ".out", "Cannot open ", ": No such file or directory"},
         };
         for (const int length : {10, 25, 40, 60})
             for (const Kind& kind : kinds) {
@@ -185,7 +186,7 @@ private slots:
             Write(folder + "/" + name, Bytes(other));
         else if (kind == "COFF optional header")
             Write(folder + "/" + name, Bytes(unexpected.Build()));
-        else
+        else if (kind == "not a file")
             QVERIFY(QDir(m_dir.path()).mkpath(folder + "/" + name));
         m_app->LoadImage(path);
         if (kind == "reloaded")

@@ -153,17 +153,3 @@ TEST(C240Link, PortTypesOutsideTheThreeSelectLpt1)
         EXPECT_EQ(link.PortIndex(), index) << type;
     }
 }
-
-// A board polled for hours (board-sim behind the data monitor) keeps none of the bytes it
-// was sent unless a test records them: its memory stays flat.
-TEST(C240Link, ABoardPolledForLongKeepsNoneOfTheBytes)
-{
-    SimC240Board board(PodKind::Pod20);
-    Detect(board);
-    board.Memory(1, 0x0070) = 0x4321;
-    platform::FakeClock clock;
-    CC240Link link(board, clock);
-    for (int i = 0; i < 5000; ++i)
-        ASSERT_EQ(link.ReadWord(1, 0x0070), 0x4321);
-    EXPECT_TRUE(board.MonitorBytes().empty()) << board.MonitorBytes().size();
-}

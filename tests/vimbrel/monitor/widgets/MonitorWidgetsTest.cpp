@@ -6,6 +6,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QComboBox>
+#include <QDialog>
+#include <QScopeGuard>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -887,7 +889,8 @@ private slots:
     }
 
     // Both one-field value dialogs take Enter as OK: the text typed is checked first, a
-    // refused one keeps the dialog open with its hint.
+    // refused one keeps the dialog open with its hint, once, although the message box takes
+    // the keyboard from the field while it is up.
     void enterConfirmsTheValueTypedInEitherValueDialog_data()
     {
         QTest::addColumn<QString>("dialog");
@@ -905,14 +908,34 @@ private slots:
         QFETCH(QString, hint);
         QVERIFY(Start(1));
         BootBoard();
+        // Each message takes the keyboard as a box on a desktop does: a modal window of its own,
+        // active until it is answered.
+        m_prompts.SetObserver([](const platform::Prompt&) {
+            QWidget* before = QApplication::activeWindow();
+            QDialog message(QApplication::activeModalWidget());
+            message.setModal(true);
+            message.show();
+            QApplication::setActiveWindow(&message);
+            message.close();
+            QApplication::setActiveWindow(before);
+        });
+        const QScopeGuard noObserver([this] { m_prompts.SetObserver({}); });
         bool shown = false;
+        bool typedInTheField = false;
+        QStringList saidOnRefusal;
+        bool stayedOpen = false;
+        // checked once the dialog is closed: a failure here would leave it open
         testsupport::WhenModal(dialog, [&](QWidget* box) {
             shown = true;
             auto* value = box->findChild<QLineEdit*>(edit);
+            // the offscreen platform activates no window by itself
+            QApplication::setActiveWindow(box);
+            value->setFocus();
+            typedInTheField = value->hasFocus();
             QTest::keyClicks(value, "1f");
             QTest::keyClick(value, Qt::Key_Return);
-            QCOMPARE(PromptTexts(), QStringList{hint});
-            QVERIFY(box->isVisible());
+            saidOnRefusal = PromptTexts();
+            stayedOpen = box->isVisible();
             QTest::keyClick(value, Qt::Key_H);
             QTest::keyClick(value, Qt::Key_Return);
         });
@@ -932,6 +955,9 @@ private slots:
             monitor->ChangeAddressData();
         }
         QVERIFY(shown);
+        QVERIFY(typedInTheField);
+        QCOMPARE(saidOnRefusal, QStringList{hint});
+        QVERIFY(stayedOpen);
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
         QCOMPARE(m_board->Ram(address), 0x1FU);
     }

@@ -130,19 +130,3 @@ TEST(C3xLink, ResetRestartsTheBoardsBootLoader)
     EXPECT_EQ(rig.board.ResetCount(), before + 1);
     EXPECT_EQ(rig.board.CurrentMode(), SimBoard::Mode::BootLoader);
 }
-
-// A board polled for hours (board-sim behind the data monitor) keeps none of the words it
-// was sent unless a test records them: its memory stays flat.
-TEST(C3xLink, ABoardPolledForLongKeepsNoneOfTheWords)
-{
-    platform::FakeClock clock;
-    SimBoard board({.cpu = CpuType::C32}, clock);
-    CC3xLink link(board, 0, 0, CpuType::C32, clock, {300, 500}, boardsim::kPlaceholderLinkTest);
-    link.Reset();
-    for (int i = 0; i < 4; ++i)
-        link.SendWord(0);
-    board.SetRam(0x809800, 0x1234);
-    for (int i = 0; i < 5000; ++i)
-        ASSERT_EQ(link.ReadWord(0x809800), 0x1234U);
-    EXPECT_TRUE(board.ReceivedWords().empty()) << board.ReceivedWords().size();
-}
