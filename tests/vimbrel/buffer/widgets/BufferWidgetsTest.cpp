@@ -14,6 +14,8 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 #include "CoffBuilder.h"
 #include "support/ModalDriver.h"
@@ -127,7 +129,7 @@ private slots:
             const char* kind;
             const char* extension;
             const char* head;
-            const char* tail;
+            const char* tail; // null: the system's reason, in the desktop's language
         };
         static const Kind kinds[] = {
             {"loaded", ".s19", "Loaded OK. ", ""},
@@ -139,15 +141,17 @@ private slots:
             {"COFF optional header", ".out", "",
              ", offset 0x14: Unexpected Code(Optional File Header Format's Magic Number is not 108h)!!!"},
             {"not a file", ".out", "", " is not a regular file."},
-            {"file gone", ".out", "Cannot open ", ": No such file or directory"},
+            {"file gone", ".out", "Cannot open ", nullptr},
         };
         for (const int length : {10, 25, 40, 60})
             for (const Kind& kind : kinds) {
                 const QString extension = QString::fromLatin1(kind.extension);
                 const QString name =
                     QStringLiteral("motor_ctrl_v2_").repeated(5).left(length - extension.size()) + extension;
+                const QString tail = kind.tail ? QString::fromLatin1(kind.tail)
+                                               : ": " + QString::fromLocal8Bit(std::strerror(ENOENT));
                 QTest::addRow("%s, %d characters", kind.kind, length)
-                    << kind.kind << name << kind.head << kind.tail;
+                    << kind.kind << name << kind.head << tail;
             }
     }
 
