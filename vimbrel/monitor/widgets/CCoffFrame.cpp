@@ -517,25 +517,18 @@ void CCoffFrame::Poll()
 
 void CCoffFrame::ApplyPeriodText()
 {
-    const std::optional<int> period = vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString());
-    // The edit shows the period in force before the message takes the focus from it.
-    m_periodEdit->setText(QString::number(period.value_or(m_period)));
-    if (!period) {
-        platform::Prompts().Show(vimbrel::monitor::kPeriodRule);
-        return;
-    }
-    m_period = *period;
-    m_periodStep->setValue(m_period);
-    if (m_getData->isChecked())
-        m_refresh->start(m_period);
+    if (const std::optional<int> period = TakeTypedPeriod(*m_periodEdit, *m_periodStep, m_period))
+        SetPeriod(*period);
 }
 
 void CCoffFrame::StepPeriod(bool up)
 {
-    const std::optional<int> typed = vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString());
-    m_period = vimbrel::monitor::StepPeriod(typed.value_or(m_period), up);
-    m_periodEdit->setText(QString::number(m_period));
-    m_periodStep->setValue(m_period);
+    SetPeriod(StepTypedPeriod(*m_periodEdit, *m_periodStep, m_period, up));
+}
+
+void CCoffFrame::SetPeriod(int period)
+{
+    m_period = period;
     if (m_getData->isChecked())
         m_refresh->start(m_period);
 }

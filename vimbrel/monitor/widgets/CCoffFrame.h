@@ -84,6 +84,7 @@ public:
     void ApplyPeriodText();
     // One step of the period's up-down control.
     void StepPeriod(bool up);
+    void SetPeriod(int period);
     // The symbol list's sorts (header click and the "Variables List" commands).
     void SortSymbols(int column);
     void SetDisplay(vimbrel::monitor::WatchDisplay display, const QString& typeText);

@@ -198,24 +198,15 @@ void CRegisterView::Restart()
 
 void CRegisterView::ApplyPeriodText()
 {
-    const std::optional<int> period = vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString());
-    // The edit shows the period in force before the message takes the focus from it.
-    m_periodEdit->setText(QString::number(period.value_or(m_period)));
-    if (!period) {
-        platform::Prompts().Show(vimbrel::monitor::kPeriodRule);
-        return;
+    if (const std::optional<int> period = TakeTypedPeriod(*m_periodEdit, *m_periodStep, m_period)) {
+        m_period = *period;
+        Restart();
     }
-    m_period = *period;
-    m_periodStep->setValue(m_period);
-    Restart();
 }
 
 void CRegisterView::StepPeriod(bool up)
 {
-    const std::optional<int> typed = vimbrel::monitor::PeriodFromText(m_periodEdit->text().toStdString());
-    m_period = vimbrel::monitor::StepPeriod(typed.value_or(m_period), up);
-    m_periodEdit->setText(QString::number(m_period));
-    m_periodStep->setValue(m_period);
+    m_period = StepTypedPeriod(*m_periodEdit, *m_periodStep, m_period, up);
     Restart();
 }
 
