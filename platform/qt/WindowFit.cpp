@@ -73,7 +73,7 @@ QSize NeededSize(QWidget* window, QSize room)
 // Resizes the window around its centre, keeping its whole frame on the screen.
 void ResizeOnScreen(QWidget* window, QSize size)
 {
-    PlaceWhole(*window, size, KnownFrameMargins(*window), AvailableArea(*window), window->geometry().center());
+    PlaceWhole(*window, size, ExpectedFrameMargins(*window), AvailableArea(*window), window->geometry().center());
 }
 
 } // namespace

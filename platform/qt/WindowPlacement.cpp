@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMetaObject>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -40,6 +42,74 @@ private:
     std::function<void()> m_then;
 };
 
+// Runs `place` once the window system has told the frame around `window`, after the event that
+// brought it has been handled, and again whenever the frame it tells changes: X tells a frame by
+// the client's place inside the manager's window, and while a move or resize is on its way the two
+// can disagree (a right or bottom edge off by the change), so a window placed for such a frame is
+// placed again when the next event brings the settled one. A reparenting manager frames a window
+// before it maps it, so its first expose comes framed; later moves and resizes count too.
+class WhenFramed final : public QObject {
+public:
+    WhenFramed(QWidget& window, std::function<void()> place) : QObject(&window), m_window(window), m_place(std::move(place))
+    {
+        window.installEventFilter(this);
+        WatchHandle();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window)
+            WatchHandle();
+        const bool framing = (watched == &m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) ||
+                             (watched == m_handle && event->type() == QEvent::Expose);
+        if (!framing || m_queued || KnownFrameMargins(m_window).isNull() || KnownFrameMargins(m_window) == m_placedFor)
+            return false;
+        m_queued = true;
+        QMetaObject::invokeMethod(this, [this] { Place(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    // a frame that keeps changing (a window manager at odds with the window) is followed this often
+    static constexpr int kMostPlacings = 8;
+
+    void Place()
+    {
+        m_queued = false;
+        const QMargins frame = KnownFrameMargins(m_window);
+        if (frame.isNull() || frame == m_placedFor)
+            return;
+        m_placedFor = frame;
+        m_place();
+        if (++m_placings == kMostPlacings) {
+            m_window.removeEventFilter(this);
+            if (m_handle)
+                m_handle->removeEventFilter(this);
+            deleteLater();
+        }
+    }
+
+    // the native window exists only once the window is first shown
+    void WatchHandle()
+    {
+        QWindow* handle = m_window.windowHandle();
+        if (handle && handle != m_handle) {
+            if (m_handle)
+                m_handle->removeEventFilter(this);
+            m_handle = handle;
+            m_handle->installEventFilter(this);
+        }
+    }
+
+    QWidget& m_window;
+    std::function<void()> m_place;
+    QPointer<QWindow> m_handle;
+    QMargins m_placedFor;
+    bool m_queued = false;
+    int m_placings = 0;
+};
+
 } // namespace
 
 QRect AvailableArea(const QWidget& window)
@@ -51,7 +121,13 @@ QRect AvailableArea(const QWidget& window)
 QMargins KnownFrameMargins(const QWidget& window)
 {
     const QWindow* handle = window.windowHandle();
-    return handle ? handle->frameMargins() : QMargins();
+    if (!handle)
+        return {};
+    // read while a resize is on its way, an edge can come out below nothing: not told yet
+    const QMargins frame = handle->frameMargins();
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return {};
+    return frame;
 }
 
 QMargins ExpectedFrameMargins(const QWidget& window)
@@ -69,13 +145,7 @@ void PlaceAgainWhenFramed(QWidget& window, std::function<void()> place)
 {
     if (!KnownFrameMargins(window).isNull())
         return;
-    AfterFirstEvent(
-        window,
-        [&window](const QEvent& event) {
-            return (event.type() == QEvent::Move || event.type() == QEvent::Resize) &&
-                   !KnownFrameMargins(window).isNull();
-        },
-        std::move(place));
+    new WhenFramed(window, std::move(place));
 }
 
 QRect WholeFrameRect(QSize size, const QMargins& frame, const QRect& area, std::optional<QPoint> centre)
@@ -96,9 +166,11 @@ QRect WholeFrameRect(QSize size, const QMargins& frame, const QRect& area, std::
 
 void PlaceWhole(QWidget& window, QSize size, const QMargins& frame, const QRect& area, std::optional<QPoint> centre)
 {
-    window.resize(size);
-    // a window's position is the top left of its frame
-    window.move(WholeFrameRect(size, frame, area, centre).topLeft());
+    // placed by its client area from the frame we were given: Qt's own idea of the frame may be
+    // older than the window system's (moving by the frame's corner then puts the title bar above
+    // the screen when the window system frames it late)
+    const QRect outer = WholeFrameRect(size, frame, area, centre);
+    window.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size));
 }
 
 void PlaceMainWindow(QWidget& window, MainWindowRule rule)
@@ -109,8 +181,7 @@ void PlaceMainWindow(QWidget& window, MainWindowRule rule)
         window.setMinimumSize(place.minimum);
     // the window system sizes a maximised window; resizing would restore it
     if (!window.isMaximized() && !window.isFullScreen()) {
-        window.resize(place.rect.size());
-        window.move(place.rect.topLeft() - QPoint(frame.left(), frame.top()));
+        window.setGeometry(place.rect);
     }
     if (place.maximised)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);

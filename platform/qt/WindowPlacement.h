@@ -32,9 +32,10 @@ QMargins ExpectedFrameMargins(const QWidget& window);
 void AfterFirstEvent(QWidget& window, std::function<bool(const QEvent&)> wanted, std::function<void()> then);
 
 // Runs `place` once the window system has told the frame it put around top-level `window` (an X
-// window manager frames a window only after it is mapped), right after the window has handled the
-// move or resize that came with it; nothing when the frame is known already. A window placed for
-// kUsualWindowFrame is placed again this way for its real frame.
+// window manager frames a window as it maps it), right after the window has handled the expose,
+// move or resize that came with it, and again each time a later one tells another frame (one read
+// while a resize is on its way can be off); nothing when the frame is known already. A window
+// placed for kUsualWindowFrame is placed again this way for its real frame.
 void PlaceAgainWhenFramed(QWidget& window, std::function<void()> place);
 
 // Where `size` (a window without its frame) lies with `frame` around it, whole inside `area`:

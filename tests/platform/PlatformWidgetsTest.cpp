@@ -187,14 +187,15 @@ private slots:
             QWidget window;
             PlaceWhole(window, c.size, frame, c.area, c.centre);
             QCOMPARE(window.size(), c.size);
-            QCOMPARE(window.pos(), c.framePos);
+            // placed by its client area, which lies inside the frame
+            QCOMPARE(window.geometry().topLeft() - QPoint(frame.left(), frame.top()), c.framePos);
         }
     }
 
     // A window placed before the window system told its frame was placed for a usual frame; once
     // it has its real frame (here the small screen's thinner one) it is placed again for that: a
     // window needing more than the screen then takes the whole available area, a print preview
-    // its whole height. Placed again once only, and never for a frame known already.
+    // its whole height. Placed again once for the frame told, and never for a frame known already.
     void aWindowPlacedBeforeItsFrameIsKnownIsPlacedAgainForIt_data()
     {
         QTest::addColumn<bool>("toolbarWindow");
