@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
 
 namespace platform {
 
@@ -173,24 +174,32 @@ void PlaceWhole(QWidget& window, QSize size, const QMargins& frame, const QRect&
     window.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size));
 }
 
-void PlaceMainWindow(QWidget& window, MainWindowRule rule)
+namespace {
+
+// Sizes and places a main window by `rule` for the frame known or expected now; the size it has then.
+QSize PlaceMainWindowOnce(QWidget& window, const MainWindowRule& rule)
 {
-    const QMargins frame = ExpectedFrameMargins(window);
-    const MainWindowPlace place = rule(AvailableArea(window), frame);
+    const MainWindowPlace place = rule(AvailableArea(window), ExpectedFrameMargins(window));
     if (place.minimum.isValid())
         window.setMinimumSize(place.minimum);
     // the window system sizes a maximised window; resizing would restore it
-    if (!window.isMaximized() && !window.isFullScreen()) {
+    if (!window.isMaximized() && !window.isFullScreen())
         window.setGeometry(place.rect);
-    }
     if (place.maximised)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    return window.size();
+}
+
+} // namespace
+
+void PlaceMainWindow(QWidget& window, MainWindowRule rule)
+{
     // placed for a usual frame until the window system tells its own, maybe only once the window
-    // is up; a window given another size meanwhile keeps it
-    const QSize placed = window.size();
+    // is up, and again for each other frame it tells; a window given another size meanwhile keeps it
+    auto placed = std::make_shared<QSize>(PlaceMainWindowOnce(window, rule));
     PlaceAgainWhenFramed(window, [&window, placed, rule = std::move(rule)] {
-        if (window.size() == placed || window.isMaximized() || window.isFullScreen())
-            PlaceMainWindow(window, rule);
+        if (window.size() == *placed || window.isMaximized() || window.isFullScreen())
+            *placed = PlaceMainWindowOnce(window, rule);
     });
 }
 

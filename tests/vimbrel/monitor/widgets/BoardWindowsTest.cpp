@@ -223,8 +223,12 @@ private slots:
         QSize size;
         QStringList cut;
         QList<Qt::LayoutDirection> directions;
+        bool settled = false;
         testsupport::WhenModal(dialog, [&](QWidget* box) {
             shown = true;
+            // on X the window system may tell the size it created the window with before the size
+            // it was given: measured once it holds still
+            settled = testsupport::WaitUntilSettled(*box);
             size = box->size();
             cut = testsupport::CutTexts(*box);
             for (QCheckBox* check : box->findChildren<QCheckBox*>())
@@ -233,6 +237,7 @@ private slots:
         });
         frame->findChild<QAction*>(command)->trigger();
         QVERIFY(shown);
+        QVERIFY(settled);
         QVERIFY(size.width() <= 800 && size.height() <= 600);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
         // The C240 form carries its check boxes' texts left of the box.
@@ -264,12 +269,15 @@ private slots:
         view->List()->selectRow(longest);
         QString name;
         QStringList cut;
+        bool settled = false;
         testsupport::WhenModal("d191", [&](QWidget* box) {
+            settled = testsupport::WaitUntilSettled(*box);
             name = box->findChild<QLineEdit*>("c1166")->text();
             cut = testsupport::CutTexts(*box);
             Click(box, "c2");
         });
         view->OnChangeData();
+        QVERIFY(settled);
         QCOMPARE(name, view->List()->item(longest, 1)->text());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
     }
