@@ -15,8 +15,9 @@ PromptAnswer FirstButton(PromptButtons buttons)
 
 } // namespace
 
-PromptAnswer ScriptedPromptService::Ask(const Prompt& prompt)
+void ScriptedPromptService::Observe(const Prompt& prompt)
 {
+    // the observer runs unlocked: it may answer or look at what was shown
     std::function<void(const Prompt&)> observer;
     {
         std::lock_guard lock(m_mutex);
@@ -24,6 +25,11 @@ PromptAnswer ScriptedPromptService::Ask(const Prompt& prompt)
     }
     if (observer)
         observer(prompt);
+}
+
+PromptAnswer ScriptedPromptService::Ask(const Prompt& prompt)
+{
+    Observe(prompt);
     std::lock_guard lock(m_mutex);
     m_shown.push_back(prompt);
     if (m_answers.empty())
@@ -35,13 +41,7 @@ PromptAnswer ScriptedPromptService::Ask(const Prompt& prompt)
 
 void ScriptedPromptService::Notify(const Prompt& prompt)
 {
-    std::function<void(const Prompt&)> observer;
-    {
-        std::lock_guard lock(m_mutex);
-        observer = m_observer;
-    }
-    if (observer)
-        observer(prompt);
+    Observe(prompt);
     std::lock_guard lock(m_mutex);
     m_shown.push_back(prompt);
     m_notices.push_back(prompt);

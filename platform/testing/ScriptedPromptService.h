@@ -36,6 +36,8 @@ public:
     void ForgetShown();
 
 private:
+    // Shows `prompt` to the observer, if one is set, on the asking thread.
+    void Observe(const Prompt& prompt);
     mutable std::mutex m_mutex;
     std::vector<Prompt> m_shown;
     std::vector<Prompt> m_notices;

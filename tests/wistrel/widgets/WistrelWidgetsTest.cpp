@@ -138,6 +138,22 @@ QPoint PageArea(QScrollBar* bar, bool towardsEnd)
         .center();
 }
 
+// Runs the application's event loop until the application ends; false when it did not end
+// within 10 s or ended with an error.
+bool RunsUntilTheApplicationEnds()
+{
+    bool hung = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&hung] {
+        hung = true;
+        QApplication::exit(1);
+    });
+    watchdog.start(10000);
+    const int result = QApplication::exec();
+    return !hung && result == 0;
+}
+
 // What the window's backing store holds of a widget: what is on screen.
 QImage OnScreen(QWidget* widget)
 {
@@ -651,17 +667,7 @@ private slots:
 
         QPointer<CMainFrame> alive(frame);
         QTimer::singleShot(0, frame->findChild<QAction*>(QStringLiteral("a57665")), &QAction::trigger);
-        bool hung = false;
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [&] {
-            hung = true;
-            QApplication::exit(1);
-        });
-        watchdog.start(10000);
-        const int result = QApplication::exec();
-        watchdog.stop();
-        QVERIFY2(!hung && result == 0, "the application did not end after Exit");
+        QVERIFY2(RunsUntilTheApplicationEnds(), "the application did not end after Exit");
         QVERIFY(!alive);
         QVERIFY(!box);
         QVERIFY(!modal);
@@ -955,17 +961,7 @@ private slots:
             });
         }
 
-        bool hung = false;
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [&] {
-            hung = true;
-            QApplication::exit(1);
-        });
-        watchdog.start(10000);
-        const int result = QApplication::exec();
-        watchdog.stop();
-        QVERIFY2(!hung && result == 0, "the application did not end after Exit");
+        QVERIFY2(RunsUntilTheApplicationEnds(), "the application did not end after Exit");
         QApplication::processEvents(); // what is still on its way reaches the closed window now
         QVERIFY(!frame->isVisible());
         QCOMPARE(frame->reports.load(), 1);
