@@ -77,6 +77,11 @@ public:
 
     virtual PortCounters Counters() const { return {}; }
 
+    // Why the line is gone, once a read or a write failed because it is: the line hung up (the
+    // device went away, or its other end closed) or the device reported an error. Empty while
+    // the line works, and again after the next Open.
+    virtual std::string LineLostReason() const { return {}; }
+
     // Throws away whatever the line has delivered and nobody has read.
     virtual void PurgeInput() = 0;
 };

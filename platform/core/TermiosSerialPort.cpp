@@ -72,6 +72,7 @@ bool TermiosSerialPort::IsSupportedRate(int baudRate) { return SpeedOf(baudRate)
 PortError TermiosSerialPort::Open(const std::string& device, int baudRate)
 {
     Close();
+    m_lostReason.clear();
     const speed_t speed = SpeedOf(baudRate);
     if (speed == 0)
         return {PortErrorKind::BadRate, "Unsupported baud rate " + std::to_string(baudRate) + "."};
@@ -140,7 +141,7 @@ bool TermiosSerialPort::Write(std::span<const std::uint8_t> bytes)
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            return false;
+            return LoseLine(errno);
         const int left = RemainingMs(deadline);
         if (left == 0)
             return false;
@@ -161,6 +162,7 @@ long TermiosSerialPort::Read(std::span<std::uint8_t> buffer, Millis timeout)
     if (buffer.empty())
         return 0;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    bool gone = false; // the line hung up or failed: what it still holds is read first
     for (;;) {
         const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
         ++m_counters.reads;
@@ -168,9 +170,15 @@ long TermiosSerialPort::Read(std::span<std::uint8_t> buffer, Millis timeout)
             m_counters.bytesRead += static_cast<std::uint64_t>(n);
             return static_cast<long>(n);
         }
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            LoseLine(errno);
             return -1;
-        // n == 0 on a pty whose other end has closed: nothing to read; wait as for silence.
+        }
+        // A line that hung up reads as empty (a pty whose other end closed): it is gone, not quiet.
+        if (gone) {
+            LoseLine(0);
+            return -1;
+        }
         const int left = RemainingMs(deadline);
         if (left == 0 || TakeInterrupt())
             return 0;
@@ -179,15 +187,12 @@ long TermiosSerialPort::Read(std::span<std::uint8_t> buffer, Millis timeout)
         const int r = ::poll(pfd, m_wakeFd >= 0 ? 2 : 1, left);
         if (r < 0 && errno != EINTR)
             return -1;
-        if (r > 0 && (pfd[0].revents & (POLLERR | POLLNVAL)))
-            return -1;
+        if (r > 0 && (pfd[0].revents & (POLLERR | POLLHUP | POLLNVAL))) {
+            gone = true;
+            continue;
+        }
         if (r > 0 && (pfd[1].revents & POLLIN) && !(pfd[0].revents & POLLIN)) {
             TakeInterrupt();
-            return 0;
-        }
-        if (r > 0 && (pfd[0].revents & POLLHUP) && !(pfd[0].revents & POLLIN)) {
-            // Peer gone: behave like a silent line until the time-out.
-            SleepUntil(deadline);
             return 0;
         }
     }
@@ -255,10 +260,29 @@ bool TermiosSerialPort::SleepUntil(SteadyTime until)
     return true;
 }
 
+bool TermiosSerialPort::LoseLine(int error)
+{
+    m_lostReason = LineFailureReason(m_fd, error);
+    return false;
+}
+
 void TermiosSerialPort::PurgeInput()
 {
     if (m_fd >= 0)
         ::tcflush(m_fd, TCIFLUSH);
+}
+
+std::string LineFailureReason(int fd, int error)
+{
+    pollfd pfd{fd, POLLIN, 0};
+    const short events = fd >= 0 && ::poll(&pfd, 1, 0) > 0 ? pfd.revents : 0;
+    if (events & POLLHUP)
+        return "The line hung up: the device was removed or closed at its other end.";
+    if (fd < 0 || (events & POLLNVAL))
+        return "The port is no longer open.";
+    if (error != 0 && error != EAGAIN && error != EWOULDBLOCK && error != EINTR)
+        return std::strerror(error);
+    return "The device reported an error on the line.";
 }
 
 } // namespace platform

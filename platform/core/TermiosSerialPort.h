@@ -20,6 +20,7 @@ public:
     long Read(std::span<std::uint8_t> buffer, Millis timeout) override;
     long ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t wanted, Millis timeout) override;
     PortCounters Counters() const override { return m_counters; }
+    std::string LineLostReason() const override { return m_lostReason; }
     void PurgeInput() override;
     void InterruptWait() override;
 
@@ -34,10 +35,18 @@ private:
     // Takes a pending InterruptWait; true when there was one.
     bool TakeInterrupt();
 
+    // Notes why the line is gone (LineFailureReason) and returns false.
+    bool LoseLine(int error);
+
     int m_fd = -1;
     int m_wakeFd = -1; // an eventfd InterruptWait writes to
     PortCounters m_counters;
     int m_baudRate = 0;
+    std::string m_lostReason;
 };
+
+// Why a read or a write of the line on descriptor `fd` failed with `error` (errno, 0 for none):
+// the line hung up, the port is not open, or the system's reason.
+std::string LineFailureReason(int fd, int error);
 
 } // namespace platform

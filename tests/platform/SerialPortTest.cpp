@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/FakeSerialPort.h"
@@ -69,6 +70,13 @@ public:
     }
     const std::string& Path() const { return m_path; }
     TermiosSerialPort& Termios() { return m_port; }
+    // The device goes away: the program's end hangs up.
+    void CloseFarEnd()
+    {
+        for (int* fd : {&m_master, &m_slave})
+            if (*fd >= 0)
+                ::close(std::exchange(*fd, -1));
+    }
 
 private:
     int m_master = -1;
@@ -191,6 +199,32 @@ TEST(TermiosSerialPort, SetsEightNoneOneAtTheChosenRate)
     EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B19200));
     EXPECT_EQ(::cfgetispeed(&tio), static_cast<speed_t>(B19200));
     EXPECT_EQ(rig.Termios().BaudRate(), 19200);
+}
+
+// A line whose far end closed is gone, not silent: reads and writes fail at once and say why,
+// until the port is opened again.
+TEST(TermiosSerialPort, AFarEndThatClosesLosesTheLineAndSaysWhy)
+{
+    const std::string hungUp = "The line hung up: the device was removed or closed at its other end.";
+    PtyRig rig;
+    ASSERT_TRUE(rig.Open());
+    std::uint8_t buf[18];
+    EXPECT_EQ(rig.Port().Read(buf, Millis(20)), 0);
+    EXPECT_EQ(rig.Port().LineLostReason(), "");
+
+    rig.CloseFarEnd();
+    EXPECT_EQ(rig.Port().Read(buf, Millis(1000)), -1);
+    EXPECT_EQ(rig.Port().LineLostReason(), hungUp);
+    EXPECT_EQ(rig.Port().ReadAtLeast(buf, sizeof buf, Millis(1000)), -1);
+    EXPECT_FALSE(rig.Port().Write(Bytes{0x05, 0x64}));
+    EXPECT_EQ(rig.Port().LineLostReason(), hungUp);
+
+    PtyRig again;
+    std::string error;
+    ASSERT_TRUE(rig.Port().Open(again.Path(), 19200, error)) << error;
+    EXPECT_EQ(rig.Port().LineLostReason(), "");
+    EXPECT_TRUE(rig.Port().Write(Bytes{0x05, 0x64}));
+    EXPECT_EQ(again.DeviceReceived(2), (Bytes{0x05, 0x64}));
 }
 
 TEST(TermiosSerialPort, MissingDeviceGivesAClearError)

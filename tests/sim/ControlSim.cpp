@@ -154,6 +154,7 @@ void ControlSim::Serve()
 
         std::vector<ostrel::LinkBlock> reply;
         int delayMs = 0;
+        bool hangUp = false;
         {
             std::lock_guard lock(m_mutex);
             const std::size_t requests = m_model.Requests().size();
@@ -162,6 +163,14 @@ void ControlSim::Serve()
             const bool uploadOpen = uploads > 0 && !m_model.Uploads().back().complete;
             reply = m_model.Receive(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)));
             delayMs = m_model.Faults().blockDelayMs;
+            const int hangUpType = m_hangUpType.load();
+            for (std::size_t i = requests; i < m_model.Requests().size(); ++i)
+                hangUp = hangUp || m_model.Requests()[i] == hangUpType;
+            const int hangUpCode = m_hangUpCode.load();
+            for (std::size_t i = commands; i < m_model.Commands().size(); ++i)
+                hangUp = hangUp || m_model.Commands()[i].code == hangUpCode;
+            if (hangUp)
+                reply.resize(std::min(reply.size(), static_cast<std::size_t>(std::max(m_hangUpBlocks.load(), 0))));
             {
                 std::lock_guard logLock(m_requestLogMutex);
                 for (std::size_t i = requests; i < m_model.Requests().size(); ++i)
@@ -179,7 +188,7 @@ void ControlSim::Serve()
                           std::to_string(m_model.Uploads().back().blocks) + " blocks applied");
             }
         }
-        if (reply.empty())
+        if (reply.empty() && !hangUp)
             continue;
 
         m_sending = true;
@@ -202,6 +211,16 @@ void ControlSim::Serve()
         m_sending = false;
         if (!ok)
             return;
+        if (hangUp) {
+            // what was sent has time to reach the program before its end of the pseudo-terminal
+            // hangs up with the master's close (a hang-up drops what the program has not read)
+            if (!reply.empty() && !SleepUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(100)))
+                return;
+            m_hungUp = true; // told before the program can see it
+            ::close(m_pty.master);
+            m_pty.master = -1;
+            return;
+        }
         {
             std::lock_guard lock(m_doneMutex);
             ++m_repliesSent;

@@ -68,6 +68,19 @@ public:
     // An open upload is abandoned when no byte arrives for this long (the program stopped sending).
     void SetUploadIdleTimeout(std::chrono::milliseconds timeout) { m_uploadIdleMs.store(static_cast<int>(timeout.count())); }
 
+    // On the next request of `type` the control sends the first `blocks` blocks of its reply
+    // (none: not even the header) and closes its end of the line: the program's end hangs up,
+    // as a line whose far end went away. The control serves nothing more.
+    void HangUpOnRequest(std::uint8_t type, int blocks = 0)
+    {
+        m_hangUpBlocks.store(blocks);
+        m_hangUpType.store(type);
+    }
+    // The same on the next command header of `code` (an upload's select or execute header).
+    void HangUpOnCommand(std::uint8_t code) { m_hangUpCode.store(code); }
+    // True once the control has closed its end that way.
+    bool HungUp() const { return m_hungUp.load(); }
+
     // Replies written to the end so far, and waiting for a number of them.
     int RepliesSent() const { return m_repliesSent.load(); }
     bool WaitRepliesSent(int count, std::chrono::milliseconds timeout);
@@ -94,6 +107,10 @@ private:
     std::vector<TimedRequest> m_requestLog;
     std::vector<TimedCommand> m_commandLog;
     std::atomic<int> m_uploadIdleMs{500};
+    std::atomic<int> m_hangUpType{-1};
+    std::atomic<int> m_hangUpBlocks{0};
+    std::atomic<int> m_hangUpCode{-1};
+    std::atomic<bool> m_hungUp{false};
     std::mutex m_doneMutex;
     std::condition_variable m_done;
 };

@@ -29,6 +29,7 @@ public:
         return m_port.ReadAtLeast(buffer, wanted, timeout);
     }
     platform::PortCounters Counters() const override { return m_port.Counters(); }
+    std::string LineLostReason() const override { return m_port.LineLostReason(); }
     void PurgeInput() override { m_port.PurgeInput(); }
 
     int writes = 0;

@@ -68,20 +68,6 @@ short LineEvents(int fd)
 // The line hung up: the device went away, or its other end closed.
 bool HungUp(int fd) { return (LineEvents(fd) & POLLHUP) != 0; }
 
-// Why reading or writing failed: the line hung up, or the system's error. A read that fails on a
-// hang-up leaves no error number of its own behind.
-std::string FailureReason(int fd, int error)
-{
-    const short events = LineEvents(fd);
-    if (events & POLLHUP)
-        return "The line hung up: the device was removed or closed at its other end.";
-    if (fd < 0 || (events & POLLNVAL))
-        return "The port is no longer open.";
-    if (error != 0 && error != EAGAIN && error != EWOULDBLOCK && error != EINTR)
-        return std::strerror(error);
-    return "The device reported an error on the line.";
-}
-
 } // namespace
 
 std::string ConfigText(const LineSettings& line)
@@ -219,7 +205,7 @@ void CCommPort::WritePending()
         if (HungUp(m_port.Descriptor()))
             m_lineLost = true;
         if (m_owner)
-            m_owner->OnPortError(ErrorText("WriteFile()", FailureReason(m_port.Descriptor(), error), m_portNumber),
+            m_owner->OnPortError(ErrorText("WriteFile()", platform::LineFailureReason(m_port.Descriptor(), error), m_portNumber),
                                  m_portNumber);
     }
 }
@@ -292,7 +278,7 @@ void CCommPort::CommThread()
             handOver();
         if (n < 0) {
             if (!m_lineLost.exchange(true) && m_owner)
-                m_owner->OnPortError(ErrorText("ReadFile()", FailureReason(m_port.Descriptor(), error), m_portNumber),
+                m_owner->OnPortError(ErrorText("ReadFile()", platform::LineFailureReason(m_port.Descriptor(), error), m_portNumber),
                                      m_portNumber);
             // The line is gone: no more reads, but stay for the close.
             readable = false;

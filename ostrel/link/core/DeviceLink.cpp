@@ -131,7 +131,7 @@ LinkResult CDeviceLink::Step()
         m_port.PurgeInput();
         m_aheadCount = 0;
         if (!m_port.Write(m_transmit))
-            return LinkResult::WriteFailure;
+            return Failed(LinkResult::WriteFailure);
         m_lastTick = m_clock.Now();
         m_lengthTaken = false;
         m_state = 2;
@@ -155,7 +155,7 @@ LinkResult CDeviceLink::Step()
         const auto room = std::span(m_ahead).subspan(m_aheadCount, wanted - m_aheadCount);
         const long n = m_port.ReadAtLeast(room, room.size(), wait);
         if (n < 0)
-            return LinkResult::ReadFailure;
+            return Failed(LinkResult::ReadFailure);
         m_aheadCount += static_cast<std::size_t>(n);
         if (m_aheadCount < kLinkBlockSize)
             return LinkResult::Pending;
@@ -165,6 +165,11 @@ LinkResult CDeviceLink::Step()
     std::copy(m_ahead.begin() + kLinkBlockSize, m_ahead.begin() + static_cast<std::ptrdiff_t>(m_aheadCount), m_ahead.begin());
     m_aheadCount -= kLinkBlockSize;
     return TakeBlock(block);
+}
+
+LinkResult CDeviceLink::Failed(LinkResult failure) const
+{
+    return m_port.LineLostReason().empty() ? failure : LinkResult::LineLost;
 }
 
 LinkResult CDeviceLink::TakeBlock(const LinkBlock& block)
@@ -302,8 +307,8 @@ LinkResult CDeviceLink::Upload(const UploadStream& stream)
             m_transmit = MakeDataBlock(all.subspan(offset, std::min(kLinkContentSize, all.size() - offset)));
             m_expectedLeft -= 8;
             // A block the line did not take ends the upload: the control would hold a torn setting.
-            if (Step() != LinkResult::Pending) {
-                result = LinkResult::WriteFailure;
+            if (const LinkResult sent = Step(); sent != LinkResult::Pending) {
+                result = sent;
                 break;
             }
             if (m_progress) {

@@ -72,6 +72,8 @@ public:
     bool Open(const std::string& device, int baudRate, std::string& reason);
     void Close();
     int BaudRate() const { return m_port.BaudRate(); }
+    // Why the line is gone after an exchange ended with LinkResult::LineLost; empty otherwise.
+    std::string LineLostReason() const { return m_port.LineLostReason(); }
 
     bool IsConnected() const { return m_connected.load(); }
     void SetConnected(bool connected) { m_connected.store(connected); }
@@ -91,9 +93,10 @@ public:
     LinkResult Request(LinkRequestType type) { return Request(ToByte(type)); }
     // One engine step: send the transmit block, or wait for and take one block.
     LinkResult Step();
-    // Waits 1 s, then sends one command header; 2 when written, 15 when not, 19 while draining.
+    // Waits 1 s, then sends one command header; 2 when written, 15 when not, 20 when the line is
+    // lost, 19 while draining.
     LinkResult SendHeader(std::uint8_t code, std::uint16_t count);
-    // Two command headers, then the stream; 1, 15, 18, or 19 while draining.
+    // Two command headers, then the stream; 1, 15, 18, 20 (the line is lost), or 19 while draining.
     LinkResult Upload(const UploadStream& stream);
 
     static bool CheckBlockCrc(const LinkBlock& block) { return ostrel::CheckBlockCrc(block); }
@@ -121,6 +124,8 @@ public:
 
 private:
     LinkResult TakeBlock(const LinkBlock& block);
+    // A failed read or write: the line is lost when the port says why, else `failure`.
+    LinkResult Failed(LinkResult failure) const;
     // Whole blocks the running reply still owes, at most what one wait may gather.
     std::size_t BlocksToGather() const;
     // Data blocks until the running request's shown percentage changes.

@@ -16,6 +16,7 @@ std::string_view LinkResultName(LinkResult result)
     case LinkResult::CrcError: return "CrcError";
     case LinkResult::Cancelled: return "Cancelled";
     case LinkResult::LineBusy: return "LineBusy";
+    case LinkResult::LineLost: return "LineLost";
     }
     return "Invalid";
 }

@@ -17,6 +17,7 @@ enum class LinkResult : std::uint16_t {
     CrcError = 17,
     Cancelled = 18,
     LineBusy = 19, // a cancelled exchange is still being drained
+    LineLost = 20, // the port hung up or failed: the line is gone (CDeviceLink::LineLostReason)
 };
 
 constexpr int ToInt(LinkResult result) { return static_cast<int>(result); }

@@ -25,15 +25,16 @@ constexpr std::size_t kExtensionOffset = 744;
 bool Succeeded(LinkResult result) { return result == LinkResult::Complete; }
 
 // Why the identification failed, for the line under "Connection Error".
-std::string_view NoIdentificationReason(LinkResult result)
+std::string NoIdentificationReason(LinkResult result, const CDeviceLink& link)
 {
     switch (result) {
-    case LinkResult::Timeout: return text::kNoReply;
-    case LinkResult::CrcError: return text::kDamagedReply;
-    case LinkResult::WriteFailure: return text::kLineNotWritten;
-    case LinkResult::ReadFailure: return text::kLineNotRead;
-    case LinkResult::Cancelled: return text::kIdentificationCancelled;
-    default: return text::kRefusedReply;
+    case LinkResult::LineLost: return link.LineLostReason();
+    case LinkResult::Timeout: return std::string(text::kNoReply);
+    case LinkResult::CrcError: return std::string(text::kDamagedReply);
+    case LinkResult::WriteFailure: return std::string(text::kLineNotWritten);
+    case LinkResult::ReadFailure: return std::string(text::kLineNotRead);
+    case LinkResult::Cancelled: return std::string(text::kIdentificationCancelled);
+    default: return std::string(text::kRefusedReply);
     }
 }
 
@@ -151,12 +152,26 @@ bool CDeviceLinkOperations::Confirm(std::string_view question)
 // 3, 18 and 19 have their own text, anything else the sequence's.
 void CDeviceLinkOperations::ReportSingleFailure(LinkResult result, std::string_view errorText)
 {
+    if (EndOnLostLine(result, errorText))
+        return;
     switch (result) {
     case LinkResult::NothingToReceive: Warn(text::kNothingToReceive); break;
     case LinkResult::Cancelled: Warn(text::kDownloadCanceld); break;
     case LinkResult::LineBusy: break; // the busy notice was shown
     default: Warn(errorText); break;
     }
+}
+
+bool CDeviceLinkOperations::EndOnLostLine(LinkResult result, std::string_view errorText)
+{
+    if (result != LinkResult::LineLost)
+        return false;
+    const std::string reason = m_link.LineLostReason();
+    m_link.ClearReceiveBuffer();
+    // offline before the message, which says so
+    GoOffline();
+    Warn(text::LineLostText(errorText, reason));
+    return true;
 }
 
 LinkResult CDeviceLinkOperations::RequestChecked(std::uint8_t type)
@@ -267,12 +282,9 @@ void CDeviceLinkOperations::ConnectCommand(ConnectHost& dialogs)
     CompleteConnect();
 }
 
-void CDeviceLinkOperations::Disconnect()
-{
-    m_link.Close();
-    m_link.SetConnected(false);
-    m_view.SetLinkStatusText(std::string(text::kOffline));
-}
+void CDeviceLinkOperations::Disconnect() { CloseLink(m_link, m_view); }
+
+void CDeviceLinkOperations::GoOffline() { TakeLinkOffline(m_link, m_capability, m_view); }
 
 void CDeviceLinkOperations::Connect(ConnectHost& dialogs)
 {
@@ -305,9 +317,7 @@ void CDeviceLinkOperations::Connect(ConnectHost& dialogs)
     m_link.SetEquipmentArea({});
     std::string area;
     if (!dialogs.RunAreaDialog(area)) {
-        m_link.Close();
-        m_link.SetConnected(false);
-        m_view.SetLinkStatusText(std::string(text::kOffline));
+        Disconnect();
         return;
     }
     m_link.SetEquipmentArea(area);
@@ -316,7 +326,7 @@ void CDeviceLinkOperations::Connect(ConnectHost& dialogs)
     const LinkResult result = m_exchange.Request(ToByte(LinkRequestType::Identification));
     if (!Succeeded(result) || !m_link.ReceivedAll()) {
         Warn(std::string(text::kConnectionError) + "\n" + device + ": " +
-             std::string(Succeeded(result) ? text::kIncompleteReply : NoIdentificationReason(result)));
+             (Succeeded(result) ? std::string(text::kIncompleteReply) : NoIdentificationReason(result, m_link)));
         m_link.Close();
         return;
     }
@@ -344,15 +354,19 @@ void CDeviceLinkOperations::CompleteConnect()
             ReceiveControlType();
         else
             m_view.SetPlainWindowTitle();
+        // a line lost meanwhile has left the window offline
+        if (!m_link.IsConnected())
+            return;
         if (m_capability.IsOnlineVersionAtLeast(firmware::kControlTypeText)) {
             m_clock.SleepFor(kSoftwareSpecDelay);
             ReceiveSoftwareSpec();
+            if (!m_link.IsConnected())
+                return;
         }
         const auto softwareSpec = m_buffers.SoftwareSpecWords();
         m_capability.ApplyControlType(kSourceOnline, softwareSpec);
     } else {
-        m_capability.ApplyControlType(kSourceRdb);
-        m_capability.ApplyControlType(kSourceSys);
+        ApplyFileIdentities(m_capability);
     }
     m_view.PatchSettingDescriptors(kSourceOnline);
 }
@@ -504,6 +518,8 @@ void CDeviceLinkOperations::ReceiveSettings()
     };
     // After the first bank the busy line gets the error text too.
     auto failLater = [&](LinkResult result) {
+        if (EndOnLostLine(result, text::kSettingsError))
+            return;
         ClearAfterFailure();
         if (result == LinkResult::NothingToReceive)
             Warn(text::kNothingToReceive);
@@ -588,6 +604,8 @@ void CDeviceLinkOperations::DownloadAll()
 
     LinkResult result = RequestChecked(sixBanks ? ToByte(LinkRequestType::Bank1) : ToByte(LinkRequestType::PrimaryBank));
     if (!Succeeded(result)) {
+        if (EndOnLostLine(result, text::kSettingsError))
+            return;
         failed();
         if (result == LinkResult::Cancelled)
             Warn(text::kDownloadCanceled);
@@ -608,6 +626,8 @@ void CDeviceLinkOperations::DownloadAll()
                                            : ToByte(LinkRequestType::AlternateBank);
         result = RequestChecked(type);
         if (!Succeeded(result)) {
+            if (EndOnLostLine(result, text::kSettingsError))
+                return;
             failed();
             if (result == LinkResult::WriteFailure) {
                 Warn(text::kSettingsError);
@@ -642,6 +662,8 @@ void CDeviceLinkOperations::DownloadAll()
             m_buffers.Received().*flag = true;
             return true;
         }
+        if (EndOnLostLine(r, errorText))
+            return false;
         failed();
         if (r == LinkResult::WriteFailure) {
             Warn(errorText);
@@ -666,6 +688,8 @@ void CDeviceLinkOperations::DownloadAll()
     // The fault-cycle summary: every failure ends the sequence.
     result = RequestChecked(ToByte(LinkRequestType::FaultCycleSummary));
     if (!Succeeded(result)) {
+        if (EndOnLostLine(result, text::kFaultCycleSummaryError))
+            return;
         failed();
         if (result == LinkResult::NothingToReceive)
             Warn(text::kNothingToReceiveFaultCycle);
@@ -694,6 +718,8 @@ void CDeviceLinkOperations::DownloadAll()
         m_link.SetWaveRecordRow(static_cast<int>(row));
         result = RequestChecked(ToByte(FaultCycleEventType(n)));
         if (!Succeeded(result)) {
+            if (EndOnLostLine(result, text::kFaultCycleEventError))
+                return;
             failed();
             Warn(result == LinkResult::Cancelled ? text::kDownloadCanceled : text::kFaultCycleEventError);
             return;
@@ -725,7 +751,8 @@ void CDeviceLinkOperations::ReceiveActualValues()
     WaitCursor wait(m_view);
     const LinkResult result = RequestChecked(ToByte(LinkRequestType::ActualValues));
     if (!Succeeded(result)) {
-        Warn(result == LinkResult::NothingToReceive ? text::kNothingToReceive : text::kActualValuesError);
+        if (!EndOnLostLine(result, text::kActualValuesError))
+            Warn(result == LinkResult::NothingToReceive ? text::kNothingToReceive : text::kActualValuesError);
         return;
     }
     TakeBlock(m_buffers.ActualValues(), kActualValueBytes);
@@ -740,7 +767,8 @@ void CDeviceLinkOperations::RefreshActualValues()
     WaitCursor wait(m_view);
     const LinkResult result = RequestChecked(ToByte(LinkRequestType::ActualValues));
     if (!Succeeded(result)) {
-        Warn(result == LinkResult::NothingToReceive ? text::kNothingToReceive : text::kRefreshActualValuesError);
+        if (!EndOnLostLine(result, text::kRefreshActualValuesError))
+            Warn(result == LinkResult::NothingToReceive ? text::kNothingToReceive : text::kRefreshActualValuesError);
         return;
     }
     TakeBlock(m_buffers.ActualValues(), kActualValueBytes);
@@ -765,7 +793,8 @@ void CDeviceLinkOperations::ViewFaultCycleEvent()
     m_link.SetWaveRecordRow(row);
     const LinkResult result = RequestChecked(ToByte(FaultCycleEventType(n)));
     if (!Succeeded(result)) {
-        Warn(result == LinkResult::NothingToReceive ? text::kNothingToReceive : text::kFaultCycleEventError);
+        if (!EndOnLostLine(result, text::kFaultCycleEventError))
+            Warn(result == LinkResult::NothingToReceive ? text::kNothingToReceive : text::kFaultCycleEventError);
         return;
     }
     TakeFaultCycleEvent(n);
@@ -785,6 +814,8 @@ LinkResult CDeviceLinkOperations::ReceiveFaultCycleEvent()
     m_link.SetWaveRecordRow(m_store.m_events.m_nWaveRecord);
     const LinkResult result = RequestChecked(ToByte(FaultCycleEventType(n)));
     if (!Succeeded(result)) {
+        if (EndOnLostLine(result, text::kFaultCycleEventError))
+            return result;
         switch (result) {
         case LinkResult::NothingToReceive: Warn(text::kNothingToReceive); break;
         case LinkResult::Cancelled: Warn(text::kDownloadCanceled); break;

@@ -36,6 +36,8 @@ public:
     void CompleteConnect();
     // Closes the port, clears the connected flag, "OFFLINE".
     void Disconnect();
+    // Disconnect, and the window's sources as the Connect command leaves them after one.
+    void GoOffline();
 
     void ReceiveControlType();
     void ReceiveSoftwareSpec();
@@ -71,6 +73,9 @@ private:
     bool Confirm(std::string_view question);
     // The report of a failed single download.
     void ReportSingleFailure(LinkResult result, std::string_view errorText);
+    // A request that lost the line ends its command: the link goes offline, as after a
+    // Disconnect, and `errorText` is shown with the port's reason. False for any other result.
+    bool EndOnLostLine(LinkResult result, std::string_view errorText);
 
     // One request; a reply shorter than the request expects counts as a read failure (the class
     // information excepted). After success the reply header's bank numbers are stored.

@@ -9,6 +9,9 @@
 
 namespace ostrel {
 
+class CDeviceLink;
+class CapabilityModel;
+
 // What the online sequences need of the window besides the data store: the viewers, the wait
 // cursor, the status bar and the title. The main frame implements it; tests record the calls.
 class OnlineView {
@@ -57,6 +60,15 @@ public:
     // "Area of Eq.": true on OK with the chosen area text.
     virtual bool RunAreaDialog(std::string& area) = 0;
 };
+
+// The port closed, the connected flag cleared, "OFFLINE" in the status bar.
+void CloseLink(CDeviceLink& link, OnlineView& view);
+// The control types of the opened RDB and SYS files, which the window follows while offline.
+void ApplyFileIdentities(CapabilityModel& capability);
+// The link as the Connect command leaves it when it disconnects: the port closed, "OFFLINE" in
+// the status bar, the file sources' control types applied again and the online descriptors
+// patched. For a line that was lost under a command.
+void TakeLinkOffline(CDeviceLink& link, CapabilityModel& capability, OnlineView& view);
 
 // "/dev/ttyS<i>" for port index i.
 std::string DefaultDevicePath(int portIndex);

@@ -8,6 +8,11 @@ std::string CycleEventQuestion(int m)
     return "Receive " + std::to_string(m) + " " + suffix + " Cycle event?";
 }
 
+std::string LineLostText(std::string_view errorText, std::string_view reason)
+{
+    return std::string(errorText) + "\n" + std::string(kLineLost) + std::string(reason) + "\n" + std::string(kNowOffline);
+}
+
 std::string WrongBankNumbersText(int primary, int alternate)
 {
     std::string text(kWrongBankNumbers);

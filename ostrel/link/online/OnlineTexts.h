@@ -73,8 +73,15 @@ inline constexpr std::string_view kDownloadAllWithoutSettings =
 inline constexpr std::string_view kWrongBankNumbers =
     "Wrong setting bank numbers from the control (primary %d, alternate %d). They are not used.";
 
+// A request that found the line gone: the sequence's error text, then why (the port's reason)
+// and that the link is offline now.
+inline constexpr std::string_view kLineLost = "The line to the control is lost: ";
+inline constexpr std::string_view kNowOffline = "The link is OFFLINE now. Connect again once the line is back.";
+
 // "Receive %d st Cycle event?", "... nd ...", "... rd ...", "... th ..." for the row number m (1-based).
 std::string CycleEventQuestion(int m);
+// `errorText`, then kLineLost with `reason`, then kNowOffline, a line each.
+std::string LineLostText(std::string_view errorText, std::string_view reason);
 // kWrongBankNumbers with the two numbers.
 std::string WrongBankNumbersText(int primary, int alternate);
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/PromptService.h"
+#include "ostrel/link/online/OnlineTexts.h"
 
 namespace ostrel {
 namespace {
@@ -90,10 +91,26 @@ CDeviceLinkUploads::CDeviceLinkUploads(CDeviceLink& link, DataStore& store, Link
 
 LinkResult CDeviceLinkUploads::Send(UploadStream stream)
 {
+    if (!m_link.IsConnected()) {
+        Warn(upload_text::kNotConnected);
+        return LinkResult::StatusF1;
+    }
     m_view.BeginWaitCursor();
     const LinkResult result = m_exchange.Upload(stream);
     m_view.EndWaitCursor();
+    if (result == LinkResult::LineLost)
+        EndOnLostLine(stream.errorText, upload_text::kPartlySent);
     return result;
+}
+
+void CDeviceLinkUploads::EndOnLostLine(std::string_view errorText, std::string_view more)
+{
+    const std::string reason = m_link.LineLostReason();
+    TakeLinkOffline(m_link, m_capability, m_view);
+    std::string message = online_text::LineLostText(errorText, reason);
+    if (!more.empty())
+        message += "\n" + std::string(more);
+    Warn(message);
 }
 
 bool CDeviceLinkUploads::CheckExtension(std::span<const std::uint16_t> extension) const
@@ -227,6 +244,7 @@ int CDeviceLinkUploads::ReceiveClassInfo()
         case LinkResult::NothingToReceive: Warn(upload_text::kNothingToReceive); break;
         case LinkResult::Cancelled: Warn(upload_text::kDownloadCanceled); break;
         case LinkResult::LineBusy: break; // the busy notice was shown
+        case LinkResult::LineLost: EndOnLostLine(upload_text::kClassInfoReceiveError); break;
         default: Warn(upload_text::kClassInfoReceiveError); break;
         }
         return 0;

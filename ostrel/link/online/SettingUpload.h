@@ -74,6 +74,12 @@ std::string NoSuchBank(int n);
 inline constexpr std::string_view kNoExtension =
     "The chosen setting data hold no dialling-string block, which a control of firmware 4.60 or "
     "later takes with every bank. Nothing was sent.";
+// The line was lost under an upload (after the sender's error text and the lost line's reason),
+// and an upload asked for once the link is offline.
+inline constexpr std::string_view kPartlySent =
+    "The control may hold part of what was sent, so what it holds is unknown now. Send it again "
+    "once connected, or receive it to check.";
+inline constexpr std::string_view kNotConnected = "No control is connected. Nothing was sent.";
 inline constexpr std::string_view kClassInfoWriteFailure =
     "Fail to send the Class-Defined Information: the line stopped taking data part way. The control "
     "may hold part of it, so its point classes are unknown now. Send them again, or receive them to check.";
@@ -82,8 +88,9 @@ inline constexpr std::string_view kClassInfoWriteFailure =
 // The senders of setting banks and point classes, and the receive of the point classes. Each
 // upload is two command headers and the data blocks, run through the LinkExchange (the program:
 // the GUI driver with its progress dialog and Cancel). Results: 1 sent, 15 the line stopped
-// taking blocks (the upload ended there), 18 cancelled, 19 the line was busy draining (nothing
-// sent), 10 refused before anything was sent (the sender said why). Widget-free; messages go
+// taking blocks (the upload ended there), 20 the line was lost (the link is offline now, and the
+// sender said so), 18 cancelled, 19 the line was busy draining (nothing sent), 10 refused before
+// anything was sent (the sender said why). Widget-free; messages go
 // through platform::Prompts() on the calling (GUI) thread.
 class CDeviceLinkUploads final : public ClassInfoLink {
 public:
@@ -120,7 +127,11 @@ public:
     std::span<const std::uint16_t> ClassFlags() const override { return m_buffers.ClassFlags(); }
 
 private:
+    // Refuses while no control is connected; a lost line takes the link offline and says why.
     LinkResult Send(UploadStream stream);
+    // The link goes offline, as after a Disconnect; `errorText` is shown with the port's reason,
+    // then `more`.
+    void EndOnLostLine(std::string_view errorText, std::string_view more = {});
     LinkResult SendActiveBank(bool primary, std::span<const std::uint16_t, kSettingImageWords> image,
                               std::span<const std::uint16_t> extension);
     bool CheckExtension(std::span<const std::uint16_t> extension) const;

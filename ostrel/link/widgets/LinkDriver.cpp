@@ -243,8 +243,7 @@ CLinkDriver::CLinkDriver(CDeviceLink& link, QWidget* window, platform::Clock& cl
     m_link.SetProgress(m_bridge.get());
     // A refusal found on the worker is shown on the GUI thread.
     m_link.SetNotice([this](const std::string& text) {
-        QMetaObject::invokeMethod(
-            this, [text] { platform::Prompts().Show(text, platform::PromptIcon::Warning); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, text] { Warn(text); }, Qt::QueuedConnection);
     });
 }
 
@@ -276,7 +275,7 @@ LinkResult CLinkDriver::Run(const std::function<LinkResult(CDeviceLink&)>& job)
 {
     // Refused here, on the GUI thread, so the message box is shown from it.
     if (m_running || m_link.IsBusy()) {
-        platform::Prompts().Show(std::string(kLineBusyText), platform::PromptIcon::Warning);
+        Warn(std::string(kLineBusyText));
         return LinkResult::LineBusy;
     }
     m_running = true;
@@ -320,6 +319,18 @@ void CLinkDriver::HoldProgress(bool hold)
         return;
     m_bridge->Hold(false);
     CloseHeldDialog();
+}
+
+void CLinkDriver::Warn(const std::string& text)
+{
+    // as a command shows its messages: the holds end first, so a dialog one keeps up closes
+    // before the box opens, and they go on after it
+    const int holds = m_holds;
+    for (int i = 0; i < holds; ++i)
+        HoldProgress(false);
+    platform::Prompts().Show(text, platform::PromptIcon::Warning);
+    for (int i = 0; i < holds; ++i)
+        HoldProgress(true);
 }
 
 void CLinkDriver::EndTransfer()

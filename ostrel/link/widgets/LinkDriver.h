@@ -66,6 +66,8 @@ private:
     class Bridge;
     class Worker;
     bool IsBlocked(QObject* object) const;
+    // The driver's own messages (a refusal while the line is busy), shown as a command's are.
+    void Warn(const std::string& text);
     // The dialog of a finished transfer: closed, or kept up while a hold lasts.
     void EndTransfer();
     // Closes a dialog kept up after its transfer.

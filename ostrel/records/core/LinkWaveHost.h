@@ -27,7 +27,9 @@ public:
     void ViewFaultCycleEvent() override { m_operations.ViewFaultCycleEvent(); }
     bool ReceiveFaultCycleEvent() override
     {
-        return m_operations.ReceiveFaultCycleEvent() != LinkResult::Cancelled;
+        // a cancel ends the rows, and so does a line that was lost (the link is offline now)
+        const LinkResult result = m_operations.ReceiveFaultCycleEvent();
+        return result != LinkResult::Cancelled && result != LinkResult::LineLost;
     }
     void RedrawList() override
     {

@@ -1,6 +1,7 @@
 #include "ostrel/records/widgets/RecordViewers.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -12,6 +13,7 @@
 #include <algorithm>
 
 #include "core/PromptService.h"
+#include "qt/WindowPlacement.h"
 #include "ostrel/records/core/ListReport.h"
 #include "ostrel/records/widgets/CRecordListModel.h"
 #include "ostrel/report/widgets/ReportPage.h"
@@ -93,6 +95,21 @@ CRecordViewerDlg::CRecordViewerDlg(ViewerKind kind, const QString& objectName, s
     connect(m_print, &QPushButton::clicked, this, &CRecordViewerDlg::OnPrint);
     connect(m_close, &QPushButton::clicked, this, &CRecordViewerDlg::reject);
     resize(760, 480);
+}
+
+void CRecordViewerDlg::ShowCentredOver(QWidget* owner)
+{
+    const QPointer<QWidget> over = owner ? owner->window() : nullptr;
+    const auto place = [this, over] {
+        const QRect area = platform::AvailableArea(over ? *over : *this);
+        const QMargins frame = platform::ExpectedFrameMargins(*this);
+        const std::optional<QPoint> centre = over ? std::optional(over->geometry().center()) : std::nullopt;
+        platform::PlaceWhole(*this, size().boundedTo(area.size().shrunkBy(frame)), frame, area, centre);
+    };
+    place();
+    show();
+    raise();
+    platform::PlaceAgainWhenFramed(*this, place);
 }
 
 QPushButton* CRecordViewerDlg::AddButton(const QString& text, const QString& objectName)

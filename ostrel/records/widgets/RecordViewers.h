@@ -48,6 +48,10 @@ public:
     void InitDateRange();
     // Fills the list with every row of the record copy and sets the caption.
     void FillRows();
+    // Shows the modeless viewer centred over `owner`'s window, its frame whole on that window's
+    // screen (moved as little as that takes), and places it so again once the window system has
+    // told its frame.
+    void ShowCentredOver(QWidget* owner);
 
     const ostrel::records::ViewerSpec& Spec() const { return ostrel::records::Spec(m_kind); }
     CRecordListModel* Model() const { return m_model; }

@@ -8,26 +8,23 @@ namespace ostrel::report {
 
 namespace {
 
-constexpr EnumItem kFN[] = {{0, "OFF"}, {1, "TRIP"}, {2, "TRP&ALM"}};
-constexpr EnumItem kRM[] = {{0, "INST"}, {1, "LINEAR"}};
-constexpr EnumItem kOO[] = {{0, "OFF"}, {1, "ON"}};
-constexpr EnumItem kDR[] = {{0, "OFF"}, {1, "FOR"}, {2, "REV"}};
-constexpr EnumItem kYN[] = {{0, "NO"}, {1, "YES"}};
-constexpr EnumItem kPT[] = {{0, "1Phase"}, {1, "2Phase"}, {2, "3Phase"}};
-constexpr EnumItem kLP[] = {{0, "PHASE"}, {1, "GROUND"}};
-constexpr EnumItem kFR[] = {{0, "AUTO"}, {1, "MANUAL"}};
+// The report's own words for the items of the element functions (the third, which only kind-S
+// controls with their alarm outputs list), the pickup types and the lockout priority.
+constexpr OwnWord kFN[] = {{"TR&AR", "TRP&ALM"}};
+constexpr OwnWord kPT[] = {{"1P", "1Phase"}, {"2P", "2Phase"}, {"3P", "3Phase"}};
+constexpr OwnWord kLP[] = {{"PHA", "PHASE"}, {"GND", "GROUND"}};
 
 // Every number as its setting row shows it: the SEF pickup in thousandths of the CT rating,
-// the polarizing voltages with two decimals.
+// the polarizing voltages with two decimals. Every list value as the page names its item.
 constexpr ValueRule N = Setting();
 constexpr ValueRule FN = Enum(kFN);
-constexpr ValueRule RM = Enum(kRM);
-constexpr ValueRule OO = Enum(kOO);
-constexpr ValueRule DR = Enum(kDR);
-constexpr ValueRule YN = Enum(kYN);
+constexpr ValueRule RM = Enum();
+constexpr ValueRule OO = Enum();
+constexpr ValueRule DR = Enum();
+constexpr ValueRule YN = Enum();
 constexpr ValueRule PT = Enum(kPT);
 constexpr ValueRule LP = Enum(kLP);
-constexpr ValueRule FR = Enum(kFR);
+constexpr ValueRule FR = Enum();
 constexpr ValueRule CV = OfKind(ValueRule::Kind::Curve);
 
 constexpr ReportLine kPage1[] = {
@@ -243,7 +240,7 @@ std::vector<ReportLine> ProtectionReportLines()
 }
 
 void DrawProtectionReport(ReportCanvas& canvas, const PageMetrics& m, const ReportBanks& banks,
-                          const DateLineSource& dateLine)
+                          const DateLineSource& dateLine, const ReportCapability& capability)
 {
     constexpr int pageCount = 6;
     for (int p = 1; p <= pageCount; ++p) {
@@ -254,7 +251,8 @@ void DrawProtectionReport(ReportCanvas& canvas, const PageMetrics& m, const Repo
         int line = page.titleLine;
         DrawSectionTitle(canvas, m, SectionTitle(std::string(page.section) + " ", banks.thirdBank), line);
         for (const ReportLine& l : page.lines)
-            DrawSettingLine(canvas, m, kProtectionColumns, l.label, LineValues(l.rule, banks, l.word), line);
+            DrawSettingLine(canvas, m, kProtectionColumns, l.label, LineValues(l.rule, banks, l.word, capability.rows),
+                            line);
     }
 }
 

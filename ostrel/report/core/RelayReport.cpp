@@ -9,16 +9,13 @@ namespace {
 
 constexpr ValueColumns kRelayColumns{8, 11, 14};
 
-constexpr EnumItem kSpeed[] = {{0, "1200"}, {1, "2400"}, {2, "4800"}, {3, "9600"}, {4, "19200"}};
-constexpr EnumItem kWire[] = {{2, "2"}, {4, "4"}};
-constexpr EnumItem kConfirm[] = {{0, "NO"}, {1, "YES"}, {2, "SOMETIMES"}};
-constexpr EnumItem kEnable[] = {{0, "DISABLE"}, {1, "ENABLE"}};
-constexpr EnumItem kParity[] = {{0, "NONE"}, {1, "ODD"}, {2, "EVEN"}};
-constexpr EnumItem kModbusType[] = {{0, "RTU"}, {1, "ASCII"}};
-constexpr EnumItem kModbusLine[] = {{0, "485"}, {1, "422"}};
-constexpr EnumItem kOffOn[] = {{0, "OFF"}, {1, "ON"}};
-constexpr EnumItem kInterval[] = {{0, "5"}, {1, "10"}, {2, "15"}, {3, "20"}, {4, "30"}, {5, "60"}};
-constexpr EnumItem kTimeDisplay[] = {{0, "YMD"}, {1, "MDY"}};
+// The report's own words for the items of the line types and the link layer confirm; every other
+// list value as the page names its item. A control of firmware 4.60 lists its DNP3 line types
+// "Dial-up", "2 Wire" and "4 Wire" as 0, 1 and 2, an older one "2 Wire" and "4 Wire" as 2 and 4.
+constexpr OwnWord kWire[] = {{"2 Wire", "2"}, {"4 Wire", "4"}};
+constexpr OwnWord kConfirm[] = {{"SOME", "SOMETIMES"}};
+constexpr OwnWord kModbusLine[] = {{"485LINE", "485"}, {"422LINE", "422"}};
+constexpr ValueRule kItem = Enum();
 constexpr std::string_view kPorts[] = {"PORT2-232", "PORT3-485", "PORT3-422"};
 constexpr std::string_view kMethods[] = {"DNP3.0", "MODBUS", "60870-5-104"};
 
@@ -35,14 +32,14 @@ ValueRule Iec104ColonThird(int word)
 const ReportLine kUsePort{"Use Port", 248, Named(kPorts)};
 
 const ReportLine kDnp3[] = {
-    {"DNP Line Speed", 0, Enum(kSpeed)},
+    {"DNP Line Speed", 0, kItem},
     {"DNP Line Type (Wire)", 1, Enum(kWire)},
     {"Enable data link layer confirm", 2, Enum(kConfirm)},
     {"Data link layer retries (Times)", 3, Setting()},
     {"Data link layer timeout (sec)", 4, Setting()},
     {"Application layer retries (Times)", 5, Setting()},
     {"Application link layer timeout (sec)", 6, Setting()},
-    {"Enable unsolicited reporting at power-up", 7, Enum(kEnable)},
+    {"Enable unsolicited reporting at power-up", 7, kItem},
     {"Age of oldest event to transmit on (sec)", 8, Setting()},
     {"Master station address", 9, Setting()},
     {"Select before operate timeout (sec)", 10, Setting()},
@@ -59,17 +56,17 @@ const ReportLine kDnp3[] = {
     {"Value of change event setting 3", 30, Setting()},
     {"Value of change event limit current 3", 31, Setting()},
     {"Time Sync. Request Interval (m)", 32, Setting()},
-    {"Enable unsolicited class 1", 17, Enum(kEnable)},
-    {"Enable unsolicited class 2", 18, Enum(kEnable)},
-    {"Enable unsolicited class 3", 19, Enum(kEnable)},
+    {"Enable unsolicited class 1", 17, kItem},
+    {"Enable unsolicited class 2", 18, kItem},
+    {"Enable unsolicited class 3", 19, kItem},
 };
 
 const ReportLine kModbus[] = {
-    {"Line Speed", 151, Enum(kSpeed)},
-    {"Parity Check", 217, Enum(kParity)},
+    {"Line Speed", 151, kItem},
+    {"Parity Check", 217, kItem},
     {"Data Bit", 215, Setting()},
     {"Stop Bit", 216, Setting()},
-    {"Modbus Type", 149, Enum(kModbusType)},
+    {"Modbus Type", 149, kItem},
     {"Slave Address", 150, Setting()},
     {"Line Type (Line)", 152, Enum(kModbusLine)},
     {"TX Delay", 153, Setting()},
@@ -85,18 +82,19 @@ const ReportLine kIec104[] = {
 };
 
 const ReportLine kEventRecorder[] = {
-    {"Fault cycle event record", 24, Enum(kOffOn)},
-    {"Load profile event record", 26, Enum(kOffOn)},
+    {"Fault cycle event record", 24, kItem},
+    {"Load profile event record", 26, kItem},
     {"Length of prefault in fault cycle", 28, Setting()},
-    {"Load profile save interval", 199, Enum(kInterval)},
+    {"Load profile save interval", 199, kItem},
 };
 
-const ReportLine kTimeDisplayLine{"Time Display Type", 27, Enum(kTimeDisplay)};
+const ReportLine kTimeDisplayLine{"Time Display Type", 27, kItem};
 const ReportLine kRemoteMethod{"Remote Method", 148, Named(kMethods)};
 
-void DrawLine(ReportCanvas& canvas, const PageMetrics& m, const ReportBanks& banks, const ReportLine& l, int& line)
+void DrawLine(ReportCanvas& canvas, const PageMetrics& m, const ReportBanks& banks, SourceRows rows,
+              const ReportLine& l, int& line)
 {
-    DrawSettingLine(canvas, m, kRelayColumns, l.label, LineValues(l.rule, banks, l.word), line);
+    DrawSettingLine(canvas, m, kRelayColumns, l.label, LineValues(l.rule, banks, l.word, rows), line);
 }
 
 void Title(ReportCanvas& canvas, const PageMetrics& m, std::string_view title, int& line)
@@ -153,23 +151,23 @@ void DrawRelayReport(ReportCanvas& canvas, const PageMetrics& m, const ReportBan
     if (flags & 0x01) {
         Title(canvas, m, SectionTitle("DNP 3.0 Communication ", banks.thirdBank), line);
         if (capability.atLeast440 && banks.primary.size() > 251 && banks.primary[251] == 1)
-            DrawLine(canvas, m, banks, kUsePort, line);
+            DrawLine(canvas, m, banks, capability.rows, kUsePort, line);
         for (const ReportLine& l : kDnp3)
-            DrawLine(canvas, m, banks, l, line);
+            DrawLine(canvas, m, banks, capability.rows, l, line);
         continuation(line);
     }
     bool more = false;
     if (flags & 0x02) {
         Title(canvas, m, SectionTitle("MODBUS Communication ", banks.thirdBank), line);
         for (const ReportLine& l : kModbus)
-            DrawLine(canvas, m, banks, l, line);
+            DrawLine(canvas, m, banks, capability.rows, l, line);
         more = true;
     }
     if (flags & 0x10) {
         ++line;
         Title(canvas, m, SectionTitle("IEC60870-5-104 Communication ", banks.thirdBank), line);
         for (const ReportLine& l : kIec104)
-            DrawLine(canvas, m, banks, l, line);
+            DrawLine(canvas, m, banks, capability.rows, l, line);
         --line; // no step after its last line
         more = true;
     }
@@ -179,15 +177,15 @@ void DrawRelayReport(ReportCanvas& canvas, const PageMetrics& m, const ReportBan
     ++line;
     Title(canvas, m, SectionTitle("Event Recoder Setting Report ", banks.thirdBank), line);
     for (const ReportLine& l : kEventRecorder)
-        DrawLine(canvas, m, banks, l, line);
+        DrawLine(canvas, m, banks, capability.rows, l, line);
     if (banks.thirdBank) {
         ++line;
         Title(canvas, m, SectionTitle("Time Display Type ", banks.thirdBank, "(Primary,Alternate, "), line);
-        DrawLine(canvas, m, banks, kTimeDisplayLine, line);
+        DrawLine(canvas, m, banks, capability.rows, kTimeDisplayLine, line);
     }
     ++line;
     Title(canvas, m, SectionTitle("Remote Method ", banks.thirdBank, "(Primary,Alternate, "), line);
-    DrawLine(canvas, m, banks, kRemoteMethod, line);
+    DrawLine(canvas, m, banks, capability.rows, kRemoteMethod, line);
 }
 
 } // namespace ostrel::report

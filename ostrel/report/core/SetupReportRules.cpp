@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ostrel/settings/core/SettingTexts.h"
 #include "ostrel/settings/core/SettingValues.h"
 
 namespace ostrel::report {
@@ -13,11 +14,10 @@ std::uint16_t WordAt(std::span<const std::uint16_t> bank, int word)
     return word >= 0 && static_cast<std::size_t>(word) < bank.size() ? bank[static_cast<std::size_t>(word)] : 0;
 }
 
-std::string Format(const char* format, int value)
+// The item the page shows for `value` by `row`, without its blanks; empty where it shows none.
+std::string_view PageItem(const SettingDescriptor& row, std::uint16_t value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+    return row.w3 >= kFirstEnumKind ? ComboItemText(EnumText(row.w3, value)) : std::string_view();
 }
 
 } // namespace
@@ -31,11 +31,9 @@ std::string MaskText(unsigned index)
     return text;
 }
 
-std::string BareValue(const ValueRule& rule, std::span<const std::uint16_t> bank, int word)
+std::string BareValue(const ValueRule& rule, std::span<const std::uint16_t> bank, int word, SourceRows rows)
 {
     const std::uint16_t w = WordAt(bank, word);
-    if (rule.offAtZero && w == 0)
-        return "OFF";
     using K = ValueRule::Kind;
     switch (rule.kind) {
     case K::Setting: {
@@ -48,11 +46,19 @@ std::string BareValue(const ValueRule& rule, std::span<const std::uint16_t> bank
         const std::uint16_t whole = WordAt(bank, rule.pairWord);
         return FormatValueText(*row, w, rule.pairWord >= 0 ? &whole : nullptr);
     }
-    case K::Enum:
-        for (const EnumItem& item : rule.items)
-            if (item.value == w)
-                return std::string(item.text);
-        return std::string(kFailText);
+    case K::Enum: {
+        if (rows.empty())
+            rows = BuiltSettingDescriptors();
+        const std::string_view item =
+            word >= 0 && static_cast<std::size_t>(word) < rows.size() ? PageItem(rows[static_cast<std::size_t>(word)], w)
+                                                                      : std::string_view();
+        if (item.empty())
+            return std::string(kFailText);
+        for (const OwnWord& own : rule.ownWords)
+            if (own.item == item)
+                return std::string(own.word);
+        return std::string(item);
+    }
     case K::Curve: return CurveName(w);
     case K::Address: {
         char text[64];
@@ -62,20 +68,19 @@ std::string BareValue(const ValueRule& rule, std::span<const std::uint16_t> bank
     }
     case K::Mask: return w <= 24 ? MaskText(w) : std::string(kFailText);
     case K::Name: return w < rule.names.size() ? std::string(rule.names[w]) : std::string(kFailText);
-    case K::Days: return Format("%d day", w);
     }
     return {};
 }
 
-ValueTexts LineValues(const ValueRule& rule, const ReportBanks& banks, int word)
+ValueTexts LineValues(const ValueRule& rule, const ReportBanks& banks, int word, SourceRows rows)
 {
     const bool colon = rule.kind != ValueRule::Kind::Name;
     const auto withColon = [&](std::string bare) { return colon ? PrimaryText(bare) : bare; };
     ValueTexts texts;
-    texts.primary = withColon(BareValue(rule, banks.primary, word));
-    texts.alternate = BareValue(rule, banks.alternate, word);
+    texts.primary = withColon(BareValue(rule, banks.primary, word, rows));
+    texts.alternate = BareValue(rule, banks.alternate, word, rows);
     if (banks.thirdBank) {
-        std::string third = BareValue(rule, banks.third, word);
+        std::string third = BareValue(rule, banks.third, word, rows);
         texts.third = rule.colonThird ? withColon(std::move(third)) : std::move(third);
     }
     return texts;

@@ -22,6 +22,7 @@ struct ReportCapability {
     bool lineL = false;          // loop control section of System (from 4.00)
     bool atLeast440 = false;     // the DNP3 "Use Port" line
     std::uint8_t protocolFlags = 0; // 0x01 DNP3, 0x02 MODBUS, 0x10 IEC 60870-5-104
+    SourceRows rows{};              // what the pages show each list value by
 };
 
 inline constexpr int kProtectionLinesPerPage = 52;
@@ -30,7 +31,7 @@ inline constexpr int kRelayLinesPerPage = 38;
 inline constexpr int kSystemLinesPerPage = 48;
 
 void DrawProtectionReport(ReportCanvas& canvas, const PageMetrics& m, const ReportBanks& banks,
-                          const DateLineSource& dateLine);
+                          const DateLineSource& dateLine, const ReportCapability& capability = {});
 void DrawMonitoringReport(ReportCanvas& canvas, const PageMetrics& m, const ReportBanks& banks,
                           const DateLineSource& dateLine, const ReportCapability& capability);
 void DrawRelayReport(ReportCanvas& canvas, const PageMetrics& m, const ReportBanks& banks,

@@ -139,4 +139,7 @@ void CSendSettingDlg::OnOK()
     const auto& saved = m_context.familySaved;
     if (std::any_of(saved.begin(), saved.end(), [](int flag) { return flag == 0; }))
         platform::Prompts().Show(text::kNotSaved);
+    // a line lost under the send has left the link offline: there is nothing more to send to
+    if (!uploads.IsOnline())
+        reject();
 }

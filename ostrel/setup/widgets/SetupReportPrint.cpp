@@ -15,7 +15,7 @@ report::PrintOutcome PrintSetupView(QWidget* parent, SetupReportKind kind, const
                                         source, mask,
                                         [&](report::ReportCanvas& canvas, const report::PageMetrics& m,
                                             const report::ReportBanks& banks) {
-                                            report::DrawProtectionReport(canvas, m, banks, dateLine);
+                                            report::DrawProtectionReport(canvas, m, banks, dateLine, capability);
                                         });
     case SetupReportKind::Monitoring:
         return report::PrintSetupReport(parent, QStringLiteral("Monitoring Setup"), report::kMonitoringLinesPerPage,

@@ -189,9 +189,7 @@ static RecordViewState BaseRecordState(CMainFrame& frame, const CProjectApp& app
 static void ShowModeless(QWidget* parent, CRecordViewerDlg& viewer)
 {
     viewer.InitDateRange();
-    viewer.show();
-    viewer.move(parent->geometry().center() - viewer.rect().center());
-    viewer.raise();
+    viewer.ShowCentredOver(parent);
 }
 
 void CMainFrame::ShowLoadProfile()

@@ -25,6 +25,8 @@ SetupReportContext CMainFrame::SetupReportContextFor()
     context.capability.lineL = Capability().IsLineL(kSourceRdb);
     context.capability.atLeast440 = Capability().IsVersionAtLeast(kSourceRdb, firmware::kControlTypeText);
     context.capability.protocolFlags = Capability().Source(IsOnline() ? kSourceOnline : kSourceRdb).m_byFeature;
+    // the rows the setup views show the same data by
+    context.capability.rows = m_store.Descriptors().Table(IsOnline() ? kSourceOnline : kSourceRdb);
     return context;
 }
 

@@ -543,6 +543,51 @@ private slots:
         rig.driver->HoldProgress(false);
     }
 
+    // Mended: the driver's own refusal of an exchange while a cancelled transfer drains, made on
+    // the GUI thread or found by the worker, opened its box under the dialog a hold kept up. It
+    // comes as a command's messages do now: the dialog closes first, and the hold goes on.
+    void aBusyRefusalClosesAHeldDialogFirst()
+    {
+        sim::SimFaults slow;
+        slow.blockDelayMs = 20; // a cancelled diagnostic reply drains for some 2 s
+        Rig rig(slow);
+        platform::ScriptedPromptService prompts;
+        platform::ScopedPrompts scoped(prompts);
+        auto& dlg = rig.driver->ProgressDialog();
+        QList<bool> upAtPrompt;
+        prompts.SetObserver([&](const platform::Prompt&) { upAtPrompt.append(dlg.isVisible()); });
+        const std::vector<std::string> busy{"Please wait a second. Communication line is busy."};
+
+        rig.driver->HoldProgress(true);
+        // refused on the GUI thread
+        QCOMPARE(int(rig.driver->Request(LinkRequestType::SoftwareSpec)), int(LinkResult::Complete));
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QCOMPARE(int(rig.driver->Request(LinkRequestType::DiagnosticEvents)), int(LinkResult::Cancelled));
+        QVERIFY(dlg.isVisible());
+        QVERIFY(rig.link.IsBusy());
+        QCOMPARE(int(rig.driver->Request(LinkRequestType::SoftwareSpec)), int(LinkResult::LineBusy));
+        QCOMPARE(prompts.Texts(), busy);
+        QCOMPARE(upAtPrompt, QList<bool>{false});
+        rig.link.WaitForDrain();
+
+        // refused by the worker, within one exchange of two requests
+        prompts.Clear();
+        upAtPrompt.clear();
+        QCOMPARE(int(rig.driver->Request(LinkRequestType::SoftwareSpec)), int(LinkResult::Complete));
+        QVERIFY(dlg.isVisible()); // the hold went on after the box
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        const LinkResult result = rig.driver->Run([](CDeviceLink& link) {
+            const LinkResult first = link.Request(LinkRequestType::DiagnosticEvents);
+            return first == LinkResult::Cancelled ? link.Request(LinkRequestType::SoftwareSpec) : first;
+        });
+        QCOMPARE(int(result), int(LinkResult::LineBusy));
+        QCOMPARE(prompts.Texts(), busy);
+        QCOMPARE(upAtPrompt, QList<bool>{false});
+        rig.driver->HoldProgress(false);
+        QVERIFY(!dlg.isVisible());
+        rig.link.WaitForDrain();
+    }
+
     void finalTextsOfCompleteAndFailedTransfers()
     {
         Rig rig;

@@ -15,6 +15,7 @@
 #include "ostrel/records/widgets/CRecordListModel.h"
 #include "ostrel/records/widgets/RecordViewers.h"
 #include "qt/ReportPrinter.h"
+#include "qt/WindowPlacement.h"
 #include "testing/ScriptedPromptService.h"
 #include "ostrel/support/PdfText.h"
 #include "support/ScreenFit.h"
@@ -121,6 +122,43 @@ private slots:
         viewer.InitDateRange();
         viewer.show();
         testsupport::VerifyFitsEightHundredBySixHundred(viewer);
+    }
+
+    // Mended: a viewer was centred over its window after it was shown, and went off the screen
+    // when that window was near an edge. It opens centred over the window it is asked from, its
+    // whole frame on that window's screen, moved in from an edge only as far as that takes.
+    void viewerOpensCentredOverItsWindowAndWholeOnTheScreen()
+    {
+        QWidget owner;
+        owner.resize(300, 200);
+        const QRect area = platform::AvailableArea(owner);
+        CDiagnosticEventDlg viewer(&owner);
+        viewer.SetContext(Context(true));
+        viewer.SetRecords(Diagnostics(3));
+        viewer.InitDateRange();
+        const QSize size = viewer.size();
+        const auto frame = [&viewer] { return viewer.geometry().marginsAdded(platform::ExpectedFrameMargins(viewer)); };
+
+        owner.move(area.center() - QPoint(150, 100));
+        owner.show();
+        QVERIFY(testsupport::WaitUntilSettled(owner));
+        viewer.ShowCentredOver(&owner);
+        QVERIFY(testsupport::WaitUntilSettled(viewer));
+        QVERIFY(viewer.isVisible());
+        QCOMPARE(viewer.size(), size);
+        QCOMPARE(viewer.geometry().center(), owner.geometry().center());
+        QVERIFY(area.contains(frame()));
+        viewer.hide();
+
+        owner.move(area.bottomRight() - QPoint(100, 80));
+        QVERIFY(testsupport::WaitUntilSettled(owner));
+        viewer.ShowCentredOver(&owner);
+        QVERIFY(testsupport::WaitUntilSettled(viewer));
+        QCOMPARE(viewer.size(), size);
+        QVERIFY2(area.contains(frame()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame().x()).arg(frame().y())
+                                                        .arg(frame().width()).arg(frame().height())));
+        QCOMPARE(frame().right(), area.right());
+        QCOMPARE(frame().bottom(), area.bottom());
     }
 
     void dateFieldsOpenAMonthBackAndStayElevenYears()

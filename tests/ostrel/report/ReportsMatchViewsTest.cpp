@@ -1,11 +1,14 @@
 // Paper says what the screen says: every number a setup report prints is the text its setup view
-// shows for the same word and bank, read through the views' own page tables and binder.
+// shows for the same word and bank, and every list value names the item the view shows for it on
+// that control, read through the views' own page tables and binder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -59,30 +62,59 @@ std::vector<ViewCell> ViewCells()
     return cells;
 }
 
-// The source of both: an RDB file of firmware 4.60 with every option, its rows patched as the
-// program patches them.
+// A control an RDB file was saved from: its firmware, kind and line letters and protocol flags.
+struct Profile {
+    const char* name;
+    FirmwareVersion version;
+    char kind;
+    char line;
+    std::uint8_t feature;
+};
+
+// By default a 4.60 control with every option.
+constexpr Profile kEverything{"4.60 S L, DNP3 MODBUS IEC", 460, 'S', 'L', kFeatureDnp3 | kFeatureModbus | kFeatureIec104};
+
+// The source of both: an RDB file of the profile's control, its rows patched as the program
+// patches them when it opens the file.
 struct Source {
     CapabilityModel capability{[] { return false; }};
     SettingDescriptorTables tables{capability};
-    Source()
+    explicit Source(const Profile& profile = kEverything)
     {
         SourceIdentity& rdb = capability.Source(kSourceRdb);
-        rdb.m_identity.nVersion = 460;
-        rdb.m_chKind = 'S';
-        rdb.m_chLine = 'L';
-        rdb.m_byFeature = 0x13;
+        rdb.m_identity.nVersion = profile.version;
+        rdb.m_chKind = profile.kind;
+        rdb.m_chLine = profile.line;
+        rdb.m_byFeature = profile.feature;
         tables.BuildSettingDescriptors();
-        tables.PatchSettingDescriptors(kSourceRdb, kPatchFlagKindS | kPatchFlagIec104, "");
+        std::uint8_t flags = 0;
+        if (profile.kind != 'X')
+            flags |= kPatchFlagKindS;
+        if (profile.feature & kFeatureIec104)
+            flags |= kPatchFlagIec104;
+        tables.PatchSettingDescriptors(kSourceRdb, flags, "");
+    }
+    // What the main frame hands a report printed from the views of this source.
+    ReportCapability Capability() const
+    {
+        return {capability.IsKindS(kSourceRdb), capability.IsLineL(kSourceRdb),
+                capability.IsVersionAtLeast(kSourceRdb, 440), capability.Source(kSourceRdb).m_byFeature,
+                tables.Table(kSourceRdb)};
     }
 };
 
 // What the views show of every word they show, bank by bank: registered and refreshed as the
-// view pages do it.
+// view pages do it. `more`: words no view shows, shown as a view shows its words.
 class Views {
 public:
-    explicit Views(Source& source) : m_context{source.capability, source.tables}, m_binder(m_context)
+    explicit Views(Source& source, const std::vector<ViewCell>& more = {})
+        : m_context{source.capability, source.tables}, m_binder(m_context)
     {
-        for (const ViewCell& cell : ViewCells()) {
+        std::vector<ViewCell> cells = ViewCells();
+        for (const ViewCell& cell : more)
+            if (std::none_of(cells.begin(), cells.end(), [&](const ViewCell& c) { return c.row == cell.row; }))
+                cells.push_back(cell);
+        for (const ViewCell& cell : cells) {
             ShownText& text = m_texts.emplace_back();
             m_binder.Register(&text, kBindStatic, cell.row, cell.pairRow, "");
             if (cell.fixedRow)
@@ -218,4 +250,115 @@ TEST(SetupReportsMatchViews, EveryNumberLineHasANumberRow)
             EXPECT_TRUE(row.w7 == 1 || row.w7 == 10 || row.w7 == 100 || row.w7 == 1000 || row.w7 == 10000)
                 << line.label << " divisor " << row.w7;
         }
+}
+
+namespace {
+
+// The items paper has always spelled its own way, page item -> printed word: the same item each
+// (the element functions' third item, on kind-S controls only, trips and raises the alarm).
+// Every list value prints as the page shows it, without the blanks around it, or as paper spells it.
+const std::map<std::string, std::string> kOwnSpelling = {
+    {"TR&AR", "TRP&ALM"}, {"1P", "1Phase"},   {"2P", "2Phase"},     {"3P", "3Phase"},       {"PHA", "PHASE"},     {"GND", "GROUND"},
+    {"R(AB)", "R"},     {"S(CB)", "S"},       {"1 Day", "1 day"},     {"2 Day", "2 day"},   {"3 Day", "3 day"},
+    {"4 Day", "4 day"}, {"5 Day", "5 day"},   {"6 Day", "6 day"},     {"7 Day", "7 day"},   {"2 Wire", "2"},
+    {"4 Wire", "4"},    {"SOME", "SOMETIMES"}, {"485LINE", "485"},    {"422LINE", "422"},   {"ON-VS", "ON(VS)"},
+    {"ON-VL", "ON(VL)"}, {"ON-BOTH", "ON(BOTH)"}, {"ALT  E/D", "ALT E/D"},
+};
+
+std::string Trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The controls whose pages list different items: before and after 4.40 (the port list), 4.60 (the
+// DNP3 line types from "Dial-up"), kinds S and X (ALARM or ON), with and without IEC 60870-5-104.
+const Profile kProfiles[] = {
+    {"3.00 X", 300, 'X', 'N', kFeatureDnp3},
+    {"4.30 S L, MODBUS", 430, 'S', 'L', kFeatureDnp3 | kFeatureModbus},
+    {"4.41 S L, DNP3 IEC", 441, 'S', 'L', kFeatureDnp3 | kFeatureIec104},
+    kEverything,
+    {"4.60 X, DNP3", 460, 'X', 'N', kFeatureDnp3},
+};
+
+} // namespace
+
+// One table over every list line of the four reports x every value of its setting row (and those
+// around it) x each control: the printed word names the item the view shows for the word, in the
+// report's own spelling only where that names the same item; a value the view shows nothing for
+// prints "FAIL" (a curve line nothing).
+TEST(SetupReportsMatchViews, EveryListValueNamesTheItemTheViewShows)
+{
+    const DateLineSource date = [] { return std::string(kDate); };
+    std::vector<ViewCell> reportWords;
+    for (const auto& lines : {ProtectionReportLines(), MonitoringReportLines(), RelayReportLines(), SystemReportLines()})
+        for (const ReportLine& line : lines)
+            reportWords.push_back({line.word, -1, line.rule.row});
+
+    int compared = 0;
+    for (const Profile& profile : kProfiles) {
+        Source source(profile);
+        Views views(source, reportWords);
+        const ReportCapability capability = source.Capability();
+        const Report reports[] = {
+            {"Protection",
+             [&](RecordingCanvas& c, const ReportBanks& b) { DrawProtectionReport(c, kPage, b, date, capability); },
+             ProtectionReportLines()},
+            {"Monitoring",
+             [&](RecordingCanvas& c, const ReportBanks& b) { DrawMonitoringReport(c, kPage, b, date, capability); },
+             MonitoringReportLines()},
+            {"Relay", [&](RecordingCanvas& c, const ReportBanks& b) { DrawRelayReport(c, kPage, b, date, capability); },
+             RelayReportLines()},
+            {"System", [&](RecordingCanvas& c, const ReportBanks& b) { DrawSystemReport(c, kPage, b, date, capability); },
+             SystemReportLines()},
+        };
+        // every list of the tables has fewer than 64 items
+        std::vector<std::uint16_t> values(64);
+        std::iota(values.begin(), values.end(), std::uint16_t{0});
+        values.push_back(65535);
+        for (const std::uint16_t value : values) {
+            std::array<std::uint16_t, 6 * kBank> words{};
+            std::fill(words.begin(), words.end(), value);
+            const auto bank = [&words](int b) { return std::span(words).subspan(static_cast<std::size_t>(b) * kBank, kBank); };
+            bank(0)[251] = 1; // the DNP3 "Use Port" line is printed
+            const ReportBanks banks{bank(0), bank(1), bank(3), 4};
+            const auto shown = views.Show(bank(1));
+
+            for (const Report& report : reports) {
+                RecordingCanvas canvas;
+                report.draw(canvas, banks);
+                const auto printed = PrintedLines(canvas);
+                std::size_t next = 0; // the lines a control leaves out are not printed
+                for (const ReportLine& line : report.lines) {
+                    const auto at = std::find_if(printed.begin() + static_cast<std::ptrdiff_t>(next), printed.end(),
+                                                 [&](const auto& p) { return p.label == line.label; });
+                    if (at == printed.end())
+                        continue;
+                    next = static_cast<std::size_t>(at - printed.begin()) + 1;
+                    const auto view = shown.find(line.word);
+                    ASSERT_NE(view, shown.end()) << line.label;
+                    const SettingDescriptor* row = view->second.second;
+                    if (!row || row->w3 < kFirstEnumKind)
+                        continue; // a number
+                    const std::string item = Trimmed(view->second.first);
+                    const std::string what = std::string(profile.name) + ", " + report.name + ": " + std::string(line.label) + " = " +
+                                             std::to_string(value) + " (the view shows \"" + item + "\")";
+                    ASSERT_EQ(at->values.size(), banks.thirdBank ? 3u : 2u) << what;
+                    for (const std::string& text : at->values) {
+                        const std::string word = Bare(text);
+                        if (item.empty()) {
+                            EXPECT_EQ(word, line.rule.kind == ValueRule::Kind::Curve ? "" : "FAIL") << what;
+                        } else {
+                            const auto own = kOwnSpelling.find(item);
+                            if (word != item) {
+                                EXPECT_EQ(word, own == kOwnSpelling.end() ? item : own->second) << what;
+                            }
+                        }
+                    }
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 0);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <regex>
 
+#include "ostrel/model/Capability.h"
 #include "ostrel/report/core/SetupReportRules.h"
 #include "ostrel/report/core/SetupReports.h"
 #include "ostrel/support/GoldenText.h"
@@ -139,8 +140,15 @@ TEST(MonitoringReport, AlarmOrOnByKindAndFailOutsideTheLists)
     ExpectLines(s, {{"<< Fault Locator (Primary,Alternate,Bank3) >>", 2, 28},
                     {"Fault Locator", 2, 30},
                     {"Pickup wear level (%)", 2, 16}});
+    // a kind-X control's rows list ON where kind S lists ALARM
+    ostrel::CapabilityModel model{[] { return false; }};
+    ostrel::SettingDescriptorTables tables{model};
+    tables.BuildSettingDescriptors();
+    tables.PatchSettingDescriptors(ostrel::kSourceRdb, 0, "");
+    ReportCapability kindX{false};
+    kindX.rows = tables.Table(ostrel::kSourceRdb);
     RecordingCanvas x;
-    DrawMonitoringReport(x, kPage, f.Six(), kSaved, {false});
+    DrawMonitoringReport(x, kPage, f.Six(), kSaved, kindX);
     EXPECT_EQ(ValuesOf(x, "Synchrocheck function"), (V{": ON", "ON", "OFF"}));
 }
 
@@ -234,7 +242,8 @@ TEST(SystemReport, PagesByKindAndLoopControlByLine)
     EXPECT_EQ(LineOf(sl, "<< Loop Control Set (Primary,Alternate,Bank3) >>", 1), 22);
     EXPECT_EQ(LineOf(sl, "Non reclose time after LC action", 1), 40);
     EXPECT_EQ(ValuesOf(sl, "Live bus minimum voltage"), (V{": 70.0", "70.0", "70.0"}));
-    EXPECT_EQ(ValuesOf(sl, "Line VT connect type"), (V{": CVD", "FAIL", "NONE"}));
+    // the connect types as the page lists them, CVD-W and CVD-D apart
+    EXPECT_EQ(ValuesOf(sl, "Line VT connect type"), (V{": CVD-W", "CVD-D", "NONE"}));
     EXPECT_EQ(ValuesOf(sl, "Output relay 2 output type", 2), (V{": FAIL", "LATCH", "S/R LATCH"}));
     ExpectLines(sl, {{"Opto input 1 function", 2, 8},
                      {"Output relay 8 pulse output time", 2, 47},

@@ -505,6 +505,77 @@ private slots:
         QCOMPARE(ran, static_cast<int>(std::size(cases)));
     }
 
+    // Mended: a line whose far end closed under Download All or an upload gave its error alone,
+    // and the status bar and the Online menu stayed ONLINE for each command to fail again. The
+    // message says the line is lost and why, Ostrel is offline as after Disconnect, and a Connect
+    // works once the line is back.
+    void aLostLineTakesOstrelOffline_data()
+    {
+        QTest::addColumn<bool>("upload");
+        QTest::newRow("Download All, in the load profile") << false;
+        QTest::newRow("upload, at its execute header") << true;
+    }
+
+    void aLostLineTakesOstrelOffline()
+    {
+        QFETCH(bool, upload);
+        CMainFrame* frame = Start("4.60");
+        QVERIFY(frame);
+        RegisterAndConnect(frame, "AREA1");
+        QVERIFY(frame->IsOnline());
+        m_prompts.Clear();
+        bool sendDialogClosed = false;
+        if (upload) {
+            frame->Action(cmd::kDownloadSettings)->trigger();
+            QVERIFY(frame->Store().Received().Received().settings);
+            m_sim->HangUpOnCommand(0x40); // the primary's select header
+            WhenModal("c236", [&](QWidget* dialog) {
+                dialog->findChild<QRadioButton*>("c1011")->click();
+                ClickOk(dialog);
+                sendDialogClosed = !dialog->isVisible();
+                if (!sendDialogClosed)
+                    dialog->findChild<QPushButton*>("c2")->click();
+            });
+            m_prompts.Clear();
+            frame->Action(cmd::kUploadSetting)->trigger();
+        } else {
+            m_sim->HangUpOnRequest(6, 3);
+            frame->Action(cmd::kDownloadAll)->trigger();
+        }
+        QVERIFY(m_sim->HungUp());
+        const std::string lost = "\nThe line to the control is lost: The line hung up: the device was removed or closed at "
+                                 "its other end.\nThe link is OFFLINE now. Connect again once the line is back.";
+        QVERIFY2(upload ? Shown(m_prompts,
+                                "Error to send Primary Setting Value." + lost +
+                                    "\nThe control may hold part of what was sent, so what it holds is unknown now. "
+                                    "Send it again once connected, or receive it to check.",
+                                PromptIcon::Warning)
+                        : Shown(m_prompts, "Error to receive Load Profile." + lost, PromptIcon::Warning),
+                 m_prompts.LastText().c_str());
+        QVERIFY(!Shown(m_prompts, "Complete to send a Setting Data.", PromptIcon::Information));
+        QCOMPARE(sendDialogClosed, upload);
+        QVERIFY(!frame->IsOnline());
+        QCOMPARE(frame->LinkStatusText(), QString("OFFLINE"));
+        QCOMPARE(frame->Action(cmd::kConnect)->text(), QString("Connect"));
+        for (const int id : {cmd::kDownloadAll, cmd::kDownloadSettings, cmd::kUploadSetting, cmd::kViewActualValue})
+            QVERIFY2(!frame->Action(id)->isEnabled(), qPrintable(frame->Action(id)->text()));
+        QVERIFY(frame->Action(cmd::kFileOpen)->isEnabled());
+
+        // the line back: another control on another pseudo-terminal
+        m_sim = std::make_unique<sim::ControlSim>(*sim::FindProfile("4.60"));
+        m_sim->SetPacing(0);
+        std::string error;
+        QVERIFY2(m_sim->Start(error), error.c_str());
+        m_app->Profile().WriteString("Communication", "Device1", QString::fromStdString(m_sim->DevicePath()));
+        m_prompts.Clear();
+        Connect(frame, "AREA1");
+        QVERIFY2(frame->IsOnline(), m_prompts.LastText().c_str());
+        QCOMPARE(frame->LinkStatusText(), QString("ONLINE"));
+        QVERIFY(frame->Action(cmd::kDownloadAll)->isEnabled());
+        frame->Action(cmd::kDownloadSettings)->trigger();
+        QVERIFY(Shown(m_prompts, "Complete to receive Setting Value.", PromptIcon::Information));
+    }
+
     void wrongRtuAddressRefusesTheControl()
     {
         CMainFrame* frame = Start("4.30");

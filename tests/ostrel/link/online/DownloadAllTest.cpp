@@ -352,6 +352,91 @@ TEST(DownloadAll, AMissingFaultTripLogIsSkipped)
     EXPECT_FALSE(rig.buffers.Received().faultTrip);
 }
 
+// The far end of the line closed in one step of Download All: on its request, or part way into
+// the reply (after its header and a data block).
+struct LostCase {
+    std::string profile;
+    std::uint8_t type;
+    int blocks;
+    std::string_view errorText;
+};
+
+void PrintTo(const LostCase& c, std::ostream* os) { *os << c.profile << " type " << int(c.type) << " after " << c.blocks; }
+
+class DownloadAllLineLost : public testing::TestWithParam<LostCase> {};
+
+// Mended: a lost line gave the step's error alone, and the link stayed ONLINE for the next
+// command to fail again. The step's error now says the line is lost and why, nothing is requested
+// after it, the link is offline as after a Disconnect (before the message, which says so), and a
+// Connect works once the line is back.
+TEST_P(DownloadAllLineLost, SaysTheLineIsLostAndGoesOffline)
+{
+    const LostCase& c = GetParam();
+    Rig rig(c.profile);
+    rig.Connect();
+    rig.sim.HangUpOnRequest(c.type, c.blocks);
+    rig.ops.DownloadAll();
+
+    const std::vector<int> requests = rig.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back(), c.type);
+    EXPECT_TRUE(rig.sim.HungUp());
+    ASSERT_EQ(rig.prompts.Shown().size(), 2u) << testing::PrintToString(Texts(rig));
+    const std::string message =
+        std::string(c.errorText) +
+        "\nThe line to the control is lost: The line hung up: the device was removed or closed at its other end."
+        "\nThe link is OFFLINE now. Connect again once the line is back.";
+    ExpectEnd(rig, message, PromptIcon::Warning);
+    EXPECT_FALSE(rig.link.IsConnected());
+    EXPECT_FALSE(rig.port.IsOpen());
+    EXPECT_EQ(rig.host.statusText, "OFFLINE");
+    // as the Connect command leaves the window when it disconnects, before the message
+    const auto offline = rig.log.IndexOf("status:OFFLINE");
+    EXPECT_GE(offline, 0);
+    EXPECT_LT(offline, rig.log.IndexOf("patch:0"));
+    EXPECT_LT(rig.log.IndexOf("patch:0"), rig.log.IndexOf("prompt:" + message));
+
+    // The line back (another control on another pseudo-terminal): Connect and Download All work.
+    sim::ControlSim back(*sim::FindProfile(c.profile));
+    std::string error;
+    ASSERT_TRUE(back.Start(error)) << error;
+    back.SetPacing(0);
+    rig.host.devices[0] = back.DevicePath();
+    rig.Forget();
+    rig.ops.ConnectCommand(rig.host);
+    ASSERT_TRUE(rig.link.IsConnected()) << testing::PrintToString(Texts(rig));
+    EXPECT_TRUE(rig.prompts.Shown().empty()) << testing::PrintToString(Texts(rig));
+    EXPECT_EQ(rig.host.statusText, "ONLINE");
+    rig.ops.DownloadAll();
+    EXPECT_EQ(rig.prompts.LastText(), "Complete to download all data.");
+    rig.link.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, DownloadAllLineLost,
+    testing::ValuesIn([] {
+        std::vector<LostCase> cases;
+        const std::pair<std::uint8_t, std::string_view> steps[] = {
+            {40, text::kSettingsError},           {41, text::kSettingsError},          {42, text::kSettingsError},
+            {43, text::kSettingsError},           {44, text::kSettingsError},          {45, text::kSettingsError},
+            {4, "Error to receive System Status."}, {6, "Error to receive Load Profile."},
+            {5, "Error to receive Diagnostic Event."}, {7, "Error to receive Fault Cycle Event."},
+            {16, "Error to receive Fault Cycle event."}, {17, "Error to receive Fault Cycle event."},
+            {18, "Error to receive Fault Cycle event."}, {19, "Error to receive Fault Cycle event."},
+            {20, "Error to receive Fault Cycle event."}, {11, "Error to receive Fault Trip Event."}};
+        for (const auto& [type, errorText] : steps)
+            for (const int blocks : {0, 2})
+                cases.push_back({"4.60ft", type, blocks, errorText});
+        for (const std::uint8_t type : {2, 3})
+            cases.push_back({"3.25", type, 2, "Error to receive Setting Value."});
+        return cases;
+    }()),
+    [](const auto& info) {
+        std::string profile = info.param.profile;
+        std::replace(profile.begin(), profile.end(), '.', '_');
+        return "p" + profile + "_type" + std::to_string(info.param.type) + "_after" + std::to_string(info.param.blocks);
+    });
+
 TEST(DownloadAll, CancelInTheQuestionDoesNothing)
 {
     Rig rig("4.60");

@@ -224,6 +224,58 @@ TEST(SettingUpload, AWriteFailureEndsTheUploadAtThatBlock)
     EXPECT_FALSE(upload->complete);
 }
 
+// Mended: a line whose far end closed under an upload ended it without a word of why, and the
+// link stayed ONLINE. At each step (the select header, the execute header, the first, a middle
+// and the last data block) the upload ends at the write the line refused, the sender's error says
+// the line is lost and why, the link is offline as after a Disconnect, an upload asked for then
+// is refused before the port, and a Connect and an upload work once the line is back.
+TEST(SettingUpload, ALineLostInEachStepGoesOfflineAndSaysWhy)
+{
+    const std::string message = "Error to send 2 Bank Setting Value"
+                                "\nThe line to the control is lost: The line hung up: the device was removed or closed "
+                                "at its other end.\nThe link is OFFLINE now. Connect again once the line is back."
+                                "\nThe control may hold part of what was sent, so what it holds is unknown now. Send it "
+                                "again once connected, or receive it to check.";
+    for (const int lostAt : {1, 2, 3, 26, 50}) { // of two headers and 48 blocks
+        SCOPED_TRACE(lostAt);
+        UploadRig rig("4.30");
+        rig.Connect();
+        rig.ReceiveSettings();
+        const int before = rig.port.writes;
+        rig.port.onWrite = [&](std::span<const std::uint8_t>) {
+            if (rig.port.writes - before == lostAt)
+                rig.sim.Stop(); // the far end closes as this write goes out
+        };
+        EXPECT_EQ(rig.uploads.SendBankSetting(2, rig.Image(), {}), LinkResult::LineLost);
+        EXPECT_EQ(rig.port.writes - before, lostAt); // not one write after it
+        ExpectPrompt(rig.Only(), message, PromptIcon::Warning);
+        EXPECT_FALSE(rig.link.IsConnected());
+        EXPECT_FALSE(rig.port.IsOpen());
+        EXPECT_EQ(rig.host.statusText, "OFFLINE");
+        EXPECT_LT(rig.log.IndexOf("status:OFFLINE"), rig.log.IndexOf("prompt:" + message));
+        EXPECT_EQ(rig.log.Count("patch:0"), 1);
+        EXPECT_EQ(rig.host.waitDepth, 0);
+
+        rig.port.onWrite = nullptr;
+        rig.Forget();
+        const int offline = rig.port.writes;
+        EXPECT_EQ(rig.uploads.SendBankSetting(2, rig.Image(), {}), LinkResult::StatusF1);
+        ExpectPrompt(rig.Only(), text::kNotConnected, PromptIcon::Warning);
+        EXPECT_EQ(rig.port.writes, offline);
+
+        sim::ControlSim back(*sim::FindProfile("4.30"));
+        std::string error;
+        ASSERT_TRUE(back.Start(error)) << error;
+        back.SetPacing(0);
+        rig.host.devices[0] = back.DevicePath();
+        rig.Forget();
+        rig.ops.ConnectCommand(rig.host);
+        ASSERT_TRUE(rig.link.IsConnected()) << testing::PrintToString(rig.prompts.Texts());
+        EXPECT_EQ(rig.uploads.SendBankSetting(2, rig.Image(), {}), LinkResult::Complete);
+        rig.link.Close();
+    }
+}
+
 TEST(SettingUpload, Firmware460RefusesASourceWithoutExtension)
 {
     UploadRig rig("4.60");
@@ -393,6 +445,23 @@ TEST(ClassInfoReceive, FailuresLeaveTheBlockAndSayWhy)
     rig.link.WaitForDrain();
 
     EXPECT_TRUE(std::all_of(flags.begin(), flags.end(), [](std::uint16_t w) { return w == 0x1234; }));
+    EXPECT_EQ(rig.host.waitDepth, 0);
+}
+
+TEST(ClassInfoReceive, ALostLineGoesOfflineAndSaysWhy)
+{
+    UploadRig rig("4.30");
+    rig.Connect();
+    rig.sim.HangUpOnRequest(8, 1);
+    EXPECT_EQ(rig.uploads.ReceiveClassInfo(), 0);
+    ASSERT_EQ(rig.prompts.Shown().size(), 2u);
+    ExpectPrompt(rig.prompts.Shown()[1],
+                 "Error to receive the Class-Defined Information.\nThe line to the control is lost: The line hung up: "
+                 "the device was removed or closed at its other end.\nThe link is OFFLINE now. Connect again once "
+                 "the line is back.",
+                 PromptIcon::Warning);
+    EXPECT_FALSE(rig.link.IsConnected());
+    EXPECT_EQ(rig.host.statusText, "OFFLINE");
     EXPECT_EQ(rig.host.waitDepth, 0);
 }
 
