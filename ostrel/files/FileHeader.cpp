@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/NumberText.h"
+
 namespace ostrel {
 namespace {
 
@@ -99,7 +101,7 @@ bool IsFileHeader(const HeaderBytes& header)
 HeaderBytes BuildRdbHeader(const OnlineDataView& online, const SaveTime& time)
 {
     HeaderBytes header = MakeHeaderTemplate();
-    PutText(header, kHeaderAreaOffset, FirstBytesOfText(ToUpperAscii(online.strArea), kHeaderAreaBytes));
+    PutText(header, kHeaderAreaOffset, FirstBytesOfText(platform::AsciiUpper(online.strArea), kHeaderAreaBytes));
     if (online.nVersion >= firmware::kActualValues) {
         PutSpecWords(header, online.specReplyBytes);
         header[kHeaderSaveTimeOffset] = static_cast<std::uint8_t>(time.second);
