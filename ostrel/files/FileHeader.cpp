@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 #include "core/NumberText.h"
 
@@ -76,11 +75,8 @@ std::string_view LastBytesOfText(std::string_view text, std::size_t maxBytes)
 
 SaveTime LocalSaveTimeNow(const platform::Clock& clock)
 {
-    const std::time_t now = std::chrono::system_clock::to_time_t(clock.WallNow());
-    std::tm local{};
-    localtime_r(&now, &local);
-    return SaveTime{local.tm_sec, local.tm_min, local.tm_hour, local.tm_mday, local.tm_mon + 1,
-                    local.tm_year + 1900};
+    const platform::LocalTime now = platform::LocalNow(clock);
+    return SaveTime{now.second, now.minute, now.hour, now.day, now.month, now.year};
 }
 
 HeaderBytes MakeHeaderTemplate()
