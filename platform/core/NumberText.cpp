@@ -9,12 +9,12 @@
 
 namespace platform {
 
-namespace {
-
-bool IsEndBlank(char c)
+bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
+
+namespace {
 
 bool IsDigit(char c)
 {
@@ -43,9 +43,9 @@ bool AllHexDigits(std::string_view digits)
 
 std::string_view Trimmed(std::string_view text)
 {
-    while (!text.empty() && IsEndBlank(text.front()))
+    while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsEndBlank(text.back()))
+    while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
 }

@@ -33,7 +33,11 @@ struct NumberText {
     std::optional<std::uint64_t> magnitude;
 };
 
-// Reads a field's whole text, blanks (space, tab) at its ends aside, as one number of its form.
+// Blanks, wherever a text is read with blanks around it (a field's ends, a line's end): space and
+// tab.
+bool IsBlank(char c);
+
+// Reads a field's whole text, blanks at its ends aside, as one number of its form.
 // Never the number at the front of a longer text: "4-11", "1e3", "1.5.7" and digits of other
 // scripts are Invalid, and so is "0x10" where the form has no hexadecimal.
 NumberText ReadNumberText(std::string_view text, NumberForm form);
