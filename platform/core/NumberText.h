@@ -52,7 +52,8 @@ std::optional<std::int64_t> ReadInteger(std::string_view text, NumberForm form);
 // programs have always read that way, never for a field a user types.
 double ReadLeadingNumber(std::string_view text);
 
-// printf's "%.*f", "%.*e" and "%.*g" in the C locale.
+// printf's "%.*f", "%.*e" and "%.*g" in the C locale, whole at any length, except that a negative
+// precision counts as 0 (printf takes it as none given: 6).
 std::string FormatFixed(double value, int decimals);
 std::string FormatScientific(double value, int decimals);
 std::string FormatGeneral(double value, int precision);
