@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
+
+#include "core/NumberText.h"
 
 namespace ostrel {
 namespace {
@@ -74,11 +75,8 @@ std::string_view LastBytesOfText(std::string_view text, std::size_t maxBytes)
 
 SaveTime LocalSaveTimeNow(const platform::Clock& clock)
 {
-    const std::time_t now = std::chrono::system_clock::to_time_t(clock.WallNow());
-    std::tm local{};
-    localtime_r(&now, &local);
-    return SaveTime{local.tm_sec, local.tm_min, local.tm_hour, local.tm_mday, local.tm_mon + 1,
-                    local.tm_year + 1900};
+    const platform::LocalTime now = platform::LocalNow(clock);
+    return SaveTime{now.second, now.minute, now.hour, now.day, now.month, now.year};
 }
 
 HeaderBytes MakeHeaderTemplate()
@@ -99,7 +97,7 @@ bool IsFileHeader(const HeaderBytes& header)
 HeaderBytes BuildRdbHeader(const OnlineDataView& online, const SaveTime& time)
 {
     HeaderBytes header = MakeHeaderTemplate();
-    PutText(header, kHeaderAreaOffset, FirstBytesOfText(ToUpperAscii(online.strArea), kHeaderAreaBytes));
+    PutText(header, kHeaderAreaOffset, FirstBytesOfText(platform::AsciiUpper(online.strArea), kHeaderAreaBytes));
     if (online.nVersion >= firmware::kActualValues) {
         PutSpecWords(header, online.specReplyBytes);
         header[kHeaderSaveTimeOffset] = static_cast<std::uint8_t>(time.second);

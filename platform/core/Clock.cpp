@@ -1,5 +1,6 @@
 #include "core/Clock.h"
 
+#include <ctime>
 #include <thread>
 
 namespace platform {
@@ -48,7 +49,16 @@ SteadyTime FakeClock::Now() const
 WallTime FakeClock::WallNow() const
 {
     std::lock_guard lock(m_mutex);
-    return m_wall;
+    const WallTime wall = m_wall;
+    m_now += m_wallReadStep;
+    m_wall += m_wallReadStep;
+    return wall;
+}
+
+void FakeClock::StepAfterEachWallRead(Micros step)
+{
+    std::lock_guard lock(m_mutex);
+    m_wallReadStep = step;
 }
 
 void FakeClock::SleepFor(Millis duration) { Advance(duration); }
@@ -64,6 +74,24 @@ void FakeClock::Advance(Micros duration)
     std::lock_guard lock(m_mutex);
     m_now += duration;
     m_wall += duration;
+}
+
+LocalTime ToLocalTime(WallTime when)
+{
+    // whole seconds toward the past: a time before 1970 keeps its own second and millisecond
+    const auto millis = std::chrono::floor<Millis>(when.time_since_epoch());
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(millis);
+    const auto t = static_cast<std::time_t>(seconds.count());
+    std::tm local{};
+    localtime_r(&t, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1,  local.tm_mday,
+            local.tm_hour,        local.tm_min,      local.tm_sec,
+            static_cast<int>((millis - seconds).count())};
+}
+
+LocalTime LocalNow(const Clock& clock)
+{
+    return ToLocalTime(clock.WallNow());
 }
 
 } // namespace platform

@@ -41,11 +41,31 @@ public:
     void SleepFor(Millis duration) override;
     void WaitFor(Micros duration) override;
     void Advance(Micros duration);
+    // From now on the clock moves on by `step` right after every WallNow read, as a running
+    // clock does between two reads (zero: it stands still again).
+    void StepAfterEachWallRead(Micros step);
 
 private:
     mutable std::mutex m_mutex;
-    SteadyTime m_now;
-    WallTime m_wall;
+    mutable SteadyTime m_now;
+    mutable WallTime m_wall;
+    Micros m_wallReadStep{0};
 };
+
+// A wall time on the desktop's calendar and clock (the time zone the process runs in).
+struct LocalTime {
+    int year = 0;
+    int month = 0;       // 1 to 12
+    int day = 0;         // 1 to 31
+    int hour = 0;        // 0 to 23
+    int minute = 0;      // 0 to 59
+    int second = 0;      // 0 to 60 (a leap second)
+    int millisecond = 0; // 0 to 999
+};
+
+LocalTime ToLocalTime(WallTime when);
+// The clock's wall time in local time from one read, so the second and its millisecond are of
+// the same moment.
+LocalTime LocalNow(const Clock& clock);
 
 } // namespace platform

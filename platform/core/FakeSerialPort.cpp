@@ -38,6 +38,16 @@ long FakeSerialPort::Read(std::span<std::uint8_t> buffer, Millis timeout)
         return -1;
     {
         std::lock_guard lock(m_mutex);
+        if (m_input.empty() && m_clock && !m_later.empty()) {
+            const SteadyTime now = m_clock->Now();
+            const auto next = m_later.begin();
+            if (next->first <= now + timeout) {
+                if (next->first > now)
+                    m_clock->Advance(std::chrono::duration_cast<Micros>(next->first - now));
+                m_input.insert(m_input.end(), next->second.begin(), next->second.end());
+                m_later.erase(next);
+            }
+        }
         if (!m_input.empty()) {
             std::size_t n = 0;
             while (n < buffer.size() && !m_input.empty()) {
@@ -65,6 +75,12 @@ void FakeSerialPort::Feed(std::span<const std::uint8_t> bytes)
 {
     std::lock_guard lock(m_mutex);
     m_input.insert(m_input.end(), bytes.begin(), bytes.end());
+}
+
+void FakeSerialPort::FeedAt(SteadyTime when, std::span<const std::uint8_t> bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_later.emplace(when, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 std::vector<std::uint8_t> FakeSerialPort::Written() const

@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
     void PurgeInput() override;
 
     void Feed(std::span<const std::uint8_t> bytes);
+    // Bytes the device sends once the clock has reached `when`, as a sender that pauses: a read
+    // that waits that long takes them then (the clock moved on to `when`), one that ends sooner
+    // does not. Needs the FakeClock.
+    void FeedAt(SteadyTime when, std::span<const std::uint8_t> bytes);
     void SetResponder(Responder responder) { m_responder = std::move(responder); }
     // The next Open fails with this error.
     void FailNextOpen(PortError error) { m_openError = std::move(error); }
@@ -44,6 +49,7 @@ private:
     FakeClock* m_clock;
     mutable std::mutex m_mutex;
     std::deque<std::uint8_t> m_input;
+    std::multimap<SteadyTime, std::vector<std::uint8_t>> m_later;
     std::vector<std::uint8_t> m_written;
     Responder m_responder;
     PortError m_openError;

@@ -9,12 +9,12 @@
 
 namespace platform {
 
-namespace {
-
-bool IsEndBlank(char c)
+bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
+
+namespace {
 
 bool IsDigit(char c)
 {
@@ -43,9 +43,9 @@ bool AllHexDigits(std::string_view digits)
 
 std::string_view Trimmed(std::string_view text)
 {
-    while (!text.empty() && IsEndBlank(text.front()))
+    while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsEndBlank(text.back()))
+    while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
 }
@@ -184,14 +184,17 @@ namespace {
 
 std::string Format(double value, std::chars_format format, int precision)
 {
-    // room for "%.*f" of the largest double with a generous precision
-    char buffer[400];
     if (precision < 0)
         precision = 0;
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    // the longest text of a precision: a sign, the largest double's 309 digits and a point, or a
+    // sign, one digit, a point and an exponent, before the digits the precision asks for
+    constexpr std::size_t kRoomBesidePrecision = 320;
+    std::string text(kRoomBesidePrecision + static_cast<std::size_t>(precision), '\0');
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value, format, precision);
     if (result.ec != std::errc())
         return {};
-    return std::string(buffer, result.ptr);
+    text.resize(static_cast<std::size_t>(result.ptr - text.data()));
+    return text;
 }
 
 } // namespace

@@ -33,7 +33,11 @@ struct NumberText {
     std::optional<std::uint64_t> magnitude;
 };
 
-// Reads a field's whole text, blanks (space, tab) at its ends aside, as one number of its form.
+// Blanks, wherever a text is read with blanks around it (a field's ends, a line's end): space and
+// tab.
+bool IsBlank(char c);
+
+// Reads a field's whole text, blanks at its ends aside, as one number of its form.
 // Never the number at the front of a longer text: "4-11", "1e3", "1.5.7" and digits of other
 // scripts are Invalid, and so is "0x10" where the form has no hexadecimal.
 NumberText ReadNumberText(std::string_view text, NumberForm form);
@@ -48,7 +52,8 @@ std::optional<std::int64_t> ReadInteger(std::string_view text, NumberForm form);
 // programs have always read that way, never for a field a user types.
 double ReadLeadingNumber(std::string_view text);
 
-// printf's "%.*f", "%.*e" and "%.*g" in the C locale.
+// printf's "%.*f", "%.*e" and "%.*g" in the C locale, whole at any length, except that a negative
+// precision counts as 0 (printf takes it as none given: 6).
 std::string FormatFixed(double value, int decimals);
 std::string FormatScientific(double value, int decimals);
 std::string FormatGeneral(double value, int precision);

@@ -122,13 +122,14 @@ QRect AvailableArea(const QWidget& window)
 QMargins KnownFrameMargins(const QWidget& window)
 {
     const QWindow* handle = window.windowHandle();
-    if (!handle)
+    return handle ? ToldFrame(handle->frameMargins()) : QMargins();
+}
+
+QMargins ToldFrame(const QMargins& margins)
+{
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
         return {};
-    // read while a resize is on its way, an edge can come out below nothing: not told yet
-    const QMargins frame = handle->frameMargins();
-    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
-        return {};
-    return frame;
+    return margins;
 }
 
 QMargins ExpectedFrameMargins(const QWidget& window)

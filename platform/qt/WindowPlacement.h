@@ -25,6 +25,10 @@ QRect AvailableArea(const QWidget& window);
 // The frame the window system put around top-level `window`; none until it has told it.
 QMargins KnownFrameMargins(const QWidget& window);
 
+// The frame that margins the window system gives tell: none where an edge is below zero, as one
+// read while a resize is on its way can be.
+QMargins ToldFrame(const QMargins& margins);
+
 // The known frame, or kUsualWindowFrame until the window system has told it.
 QMargins ExpectedFrameMargins(const QWidget& window);
 

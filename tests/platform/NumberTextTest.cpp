@@ -82,6 +82,7 @@ const Case kCases[] = {
     {"-0x10", kBoard, Invalid, 0},
     {"-10h", kBoard, Invalid, 0},
     {"1.Fh", kBoard, Invalid, 0},
+    {"1.F", kBoard, Invalid, 0},      // no 'h' behind makes hexadecimal of a point
     {"12", kAddress, Acceptable, 12}, // decimal still reads as decimal
 };
 
@@ -140,6 +141,21 @@ TEST(NumberText, FormatsAsPrintfDoesInTheCLocale)
     EXPECT_EQ(platform::FormatGeneral(0.0001, 6), "0.0001");
     EXPECT_EQ(platform::FormatGeneral(1234567.0, 6), "1.23457e+06");
     EXPECT_EQ(platform::FormatGeneral(100.0, 6), "100");
+}
+
+// The largest double has 309 digits before its point: nothing is cut, however many decimals.
+TEST(NumberText, FormatsTheLargestNumbersWhole)
+{
+    const std::string largest =
+        "179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766"
+        "878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328"
+        "944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881"
+        "250404026184124858368";
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    EXPECT_EQ(platform::FormatFixed(kLargest, 0), largest);
+    EXPECT_EQ(platform::FormatFixed(-kLargest, 100), "-" + largest + "." + std::string(100, '0'));
+    EXPECT_EQ(platform::FormatScientific(kLargest, 16), "1.7976931348623157e+308");
+    EXPECT_EQ(platform::FormatFixed(0.1, 60), "0.100000000000000005551115123125782702118158340454101562500000");
 }
 
 TEST(NumberText, CaseChangesAreAsciiOnly)

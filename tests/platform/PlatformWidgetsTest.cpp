@@ -166,6 +166,26 @@ private slots:
         QVERIFY(std::abs(window.frameGeometry().center().x() - area.center().x()) <= 1);
     }
 
+    // Margins read while a resize is on its way can have an edge below zero: no frame is known
+    // then, so a window is not placed for it and is placed again once the real one comes.
+    void aFrameWithAnEdgeBelowZeroIsNotKnownYet()
+    {
+        const struct {
+            QMargins told;
+            QMargins frame;
+        } cases[] = {
+            {{4, 24, 4, 4}, {4, 24, 4, 4}},
+            {{0, 0, 0, 0}, {}},
+            {{0, 18, 0, 0}, {0, 18, 0, 0}},  // a title bar alone
+            {{-3, 24, 4, 4}, {}},
+            {{4, -1, 4, 4}, {}},
+            {{4, 24, -12, 4}, {}},
+            {{4, 24, 4, -40}, {}},
+        };
+        for (const auto& c : cases)
+            QCOMPARE(ToldFrame(c.told), c.frame);
+    }
+
     // A window resized around its centre is moved as little as it takes to lie whole, frame
     // included, on the area; one larger than the area keeps its top left on it.
     void aWindowPlacedAroundItsCentreStaysWholeInTheArea()

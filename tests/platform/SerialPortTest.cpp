@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,8 @@ public:
     virtual SerialPort& Port() = 0;
     virtual bool Open() = 0;
     virtual void DeviceSends(const Bytes& bytes) = 0;
+    // The device sends `bytes` after a pause, unless the rig is gone by then.
+    virtual void DeviceSendsAfter(const Bytes& bytes, Millis pause) = 0;
     virtual Bytes DeviceReceived(std::size_t count) = 0;
 };
 
@@ -39,6 +44,13 @@ public:
     }
     ~PtyRig() override
     {
+        {
+            std::lock_guard lock(m_mutex);
+            m_gone = true;
+        }
+        m_goneChanged.notify_all();
+        if (m_later.joinable())
+            m_later.join();
         m_port.Close();
         if (m_master >= 0) ::close(m_master);
         if (m_slave >= 0) ::close(m_slave);
@@ -52,6 +64,14 @@ public:
     void DeviceSends(const Bytes& bytes) override
     {
         ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void DeviceSendsAfter(const Bytes& bytes, Millis pause) override
+    {
+        m_later = std::thread([this, bytes, pause] {
+            std::unique_lock lock(m_mutex);
+            if (!m_goneChanged.wait_for(lock, pause, [this] { return m_gone; }))
+                m_lateWrite = ::write(m_master, bytes.data(), bytes.size());
+        });
     }
     Bytes DeviceReceived(std::size_t count) override
     {
@@ -83,6 +103,11 @@ private:
     int m_slave = -1;
     std::string m_path;
     TermiosSerialPort m_port;
+    std::thread m_later;
+    std::mutex m_mutex;
+    std::condition_variable m_goneChanged;
+    bool m_gone = false;
+    ssize_t m_lateWrite = 0;
 };
 
 class FakeRig final : public PortRig {
@@ -94,6 +119,7 @@ public:
         return m_port.Open("fake", 19200, error);
     }
     void DeviceSends(const Bytes& bytes) override { m_port.Feed(bytes); }
+    void DeviceSendsAfter(const Bytes& bytes, Millis pause) override { m_port.FeedAt(m_clock.Now() + pause, bytes); }
     Bytes DeviceReceived(std::size_t count) override
     {
         Bytes all = m_port.Written();
@@ -152,20 +178,19 @@ TYPED_TEST(SerialPortContract, SilenceIsATimeOutNotAnError)
     EXPECT_EQ(this->rig.Port().Read(buf, Millis(50)), 0);
 }
 
-// A sender that pauses mid-read: what came is handed over once the line has been quiet a while,
-// not held until the time-out.
+// A sender that pauses mid-read: what came is handed over once the line has been quiet a while
+// (some 20 ms), not held until the rest or the time-out comes. The rest comes after a pause far
+// longer than that and far shorter than the time-out: a read that held on would return it too.
 TYPED_TEST(SerialPortContract, AReadForMoreHandsOverWhatCameWhenTheLinePauses)
 {
     ASSERT_TRUE(this->rig.Open());
     const Bytes sent{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     this->rig.DeviceSends(sent);
+    this->rig.DeviceSendsAfter(Bytes(90, 0xEE), Millis(3000));
     Bytes buffer(100);
-    const auto start = std::chrono::steady_clock::now();
-    const long n = this->rig.Port().ReadAtLeast(buffer, buffer.size(), Millis(20000));
-    const auto took = std::chrono::steady_clock::now() - start;
+    const long n = this->rig.Port().ReadAtLeast(buffer, buffer.size(), Millis(60000));
     ASSERT_EQ(n, static_cast<long>(sent.size()));
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + n), sent);
-    EXPECT_LT(took, std::chrono::seconds(10)); // some 20 ms on an idle machine
 }
 
 TYPED_TEST(SerialPortContract, PurgeDropsUnreadInput)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 #include "core/PromptService.h"
 
@@ -12,14 +11,10 @@ CFrameCapture::CFrameCapture(platform::Clock& clock) : m_clock(clock), m_port(cl
 
 std::string CFrameCapture::TimeText(platform::WallTime time)
 {
-    const auto sinceEpoch = time.time_since_epoch();
-    const std::time_t seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch).count();
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000;
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
+    const platform::LocalTime local = platform::ToLocalTime(time);
     char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d:%03u", local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<unsigned>(millis < 0 ? millis + 1000 : millis));
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d:%03d", local.hour, local.minute, local.second,
+                  local.millisecond);
     return text;
 }
 

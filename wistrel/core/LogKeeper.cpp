@@ -1,6 +1,7 @@
 #include "wistrel/core/LogKeeper.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <dirent.h>
 #include <regex>
@@ -28,11 +29,10 @@ bool Exists(const std::string& path)
 
 std::string LogFileName(platform::WallTime time, int suffix)
 {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
+    const platform::LocalTime local = platform::ToLocalTime(time);
     char text[128];
-    std::strftime(text, sizeof text, "Wistrel-%Y년%m월%d일 %H시%M분%S초", &local);
+    std::snprintf(text, sizeof text, "Wistrel-%04d년%02d월%02d일 %02d시%02d분%02d초", local.year, local.month,
+                  local.day, local.hour, local.minute, local.second);
     std::string name = text;
     if (suffix > 1)
         name += "-" + std::to_string(suffix);

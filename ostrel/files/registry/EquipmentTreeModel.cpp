@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "core/NumberText.h"
+
 namespace ostrel {
 namespace {
 
@@ -46,7 +48,7 @@ NodeId EquipmentTreeModel::InsertNode(const std::string& text, NodeId parent, Rd
     Node node;
     node.parent = parent;
     node.text = text;
-    node.sortKey = ToUpperAscii(text);
+    node.sortKey = platform::AsciiUpper(text);
     node.record = record;
     m_nodes.emplace(id, std::move(node));
     if (record != nullptr)
@@ -71,7 +73,7 @@ void EquipmentTreeModel::SetNodeText(NodeId id, const std::string& text)
     std::vector<NodeId>& siblings = m_nodes.at(node.parent).children;
     siblings.erase(FindChild(m_nodes.at(node.parent), id));
     node.text = text;
-    node.sortKey = ToUpperAscii(text);
+    node.sortKey = platform::AsciiUpper(text);
     siblings.insert(std::upper_bound(siblings.begin(), siblings.end(), id,
                                      [this](NodeId a, NodeId b) { return NodeBefore(a, b); }),
                     id);
@@ -171,7 +173,7 @@ RdbFileItem* EquipmentTreeModel::AddRecord(std::unique_ptr<RdbFileItem> record)
     m_recordPositions[raw] = std::prev(m_records.end());
     if (raw->nKind == kFileRecord) {
         m_byPath[raw->GetPath()] = raw;
-        m_byUpperPath[ToUpperAscii(raw->GetPath())].push_back(raw);
+        m_byUpperPath[platform::AsciiUpper(raw->GetPath())].push_back(raw);
     }
     return raw;
 }
@@ -185,7 +187,7 @@ void EquipmentTreeModel::EraseRecord(RdbFileItem* record)
         const auto byPath = m_byPath.find(record->GetPath());
         if (byPath != m_byPath.end() && byPath->second == record)
             m_byPath.erase(byPath);
-        const auto byUpper = m_byUpperPath.find(ToUpperAscii(record->GetPath()));
+        const auto byUpper = m_byUpperPath.find(platform::AsciiUpper(record->GetPath()));
         if (byUpper != m_byUpperPath.end()) {
             std::erase(byUpper->second, record);
             if (byUpper->second.empty())
@@ -614,7 +616,7 @@ void EquipmentTreeModel::AttachRecord(RdbFileItem* record)
     record->pRegistered = registration;
     // the file open offline is drawn so from its first appearance
     if (record->nState == kFilePresent && !m_openPathUpper.empty() &&
-        ToUpperAscii(record->GetPath()) == m_openPathUpper) {
+        platform::AsciiUpper(record->GetPath()) == m_openPathUpper) {
         record->nState = kFileOpen;
         m_openRecords.push_back(record);
     }
@@ -864,12 +866,12 @@ bool EquipmentTreeModel::MarkOpenFailed(NodeId fileNode)
 void EquipmentTreeModel::UpdateFileStates(const std::string& openRdbPath)
 {
     // only the records of the old and of the new open path can change: no walk over the whole registry
-    m_openPathUpper = ToUpperAscii(openRdbPath);
+    m_openPathUpper = platform::AsciiUpper(openRdbPath);
     std::vector<RdbFileItem*> stillOpen;
     for (RdbFileItem* record : m_openRecords) {
         if (record->nState != kFileOpen)
             continue;
-        if (!m_openPathUpper.empty() && ToUpperAscii(record->GetPath()) == m_openPathUpper) {
+        if (!m_openPathUpper.empty() && platform::AsciiUpper(record->GetPath()) == m_openPathUpper) {
             stillOpen.push_back(record);
             continue;
         }

@@ -70,14 +70,4 @@ std::string DecodeNulTerminated(ByteSpan bytes)
     return DecodeStoredText(bytes.first(static_cast<std::size_t>(end - bytes.begin())));
 }
 
-std::string ToUpperAscii(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
-}
-
 } // namespace ostrel

@@ -18,7 +18,4 @@ std::string DecodeNulTerminated(ByteSpan bytes);
 
 bool IsValidUtf8(std::string_view text);
 
-// Only ASCII letters change case: file names and areas are compared the way the forms typed them.
-std::string ToUpperAscii(std::string_view text);
-
 } // namespace ostrel

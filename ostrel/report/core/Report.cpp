@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <ctime>
 
 namespace ostrel::report {
 
@@ -117,14 +116,6 @@ int SpreadColumns(std::vector<DrawnText>& items, const TextWidth& width, int gap
         rightEnd = std::max(rightEnd, items[i].x + widths[i]);
     }
     return rightEnd;
-}
-
-LocalTime ToLocalTime(std::chrono::system_clock::time_point when)
-{
-    const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 std::string PrintedLine(const LocalTime& t)

@@ -1,7 +1,6 @@
 #pragma once
 // The page model every printed report of Ostrel draws on: text at printer-pixel positions, lines
 // h pixels apart, x positions counted in widths of "A" and twentieths of the page.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -9,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/Clock.h"
 
 namespace ostrel::report {
 
@@ -80,15 +81,8 @@ using TextWidth = std::function<int(std::string_view)>;
 int SpreadColumns(std::vector<DrawnText>& items, const TextWidth& width, int gap);
 
 // Local calendar time as the header prints it.
-struct LocalTime {
-    int year = 0;
-    int month = 0; // 1 to 12
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-};
-LocalTime ToLocalTime(std::chrono::system_clock::time_point when);
+using platform::LocalTime;
+using platform::ToLocalTime;
 
 // "Printed y/m/d  AM h:m:ss" (hour below 12) or "Printed y/m/d  PM h:m:ss" (hour - 12).
 std::string PrintedLine(const LocalTime& t);

@@ -36,7 +36,7 @@ std::string TrimmedNumber(double value)
 bool IsBlankText(std::string_view text)
 {
     for (char c : text) {
-        if (c != ' ')
+        if (!platform::IsBlank(c))
             return false;
     }
     return true;

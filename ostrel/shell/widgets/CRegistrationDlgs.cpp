@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/NumberText.h"
 #include "core/PromptService.h"
 #include "ostrel/shell/widgets/CDatePickerStatic.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
@@ -45,10 +46,12 @@ std::optional<RegistrationFields> CollectRegistration(const QString& serial, con
         return std::nullopt;
     }
     RegistrationFields fields;
-    fields.Serial = serial.toUpper().toStdString();
+    // ASCII letters only, as the registry and the files' headers change case: a letter past
+    // ASCII stays as typed, so the area matches its files on every desktop
+    fields.Serial = platform::AsciiUpper(serial.toStdString());
     fields.MadeTime = CommaDate(made).toStdString();
     fields.SetupTime = CommaDate(setup).toStdString();
-    fields.SetupPosition = area.toUpper().toStdString();
+    fields.SetupPosition = platform::AsciiUpper(area.toStdString());
     fields.Record = record.toStdString();
     return fields;
 }

@@ -38,10 +38,8 @@ int LeadingNumber(const std::string& name)
 
 LocalDateTime CurrentLocalTime(const platform::Clock& clock)
 {
-    const std::time_t now = std::chrono::system_clock::to_time_t(clock.WallNow());
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+    const platform::LocalTime now = platform::LocalNow(clock);
+    return {now.year, now.month, now.day, now.hour, now.minute, now.second};
 }
 
 ActualValueLogRecord ActualValueLogRecord::Make(int number, const LocalDateTime& t, const ActualValueBlock& block)

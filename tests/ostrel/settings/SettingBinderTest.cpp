@@ -117,6 +117,7 @@ TEST(SettingValues, TrimmedNumberAndBlankText)
     EXPECT_EQ(TrimmedNumber(28.999999999999996), "29");
     EXPECT_TRUE(IsBlankText(""));
     EXPECT_TRUE(IsBlankText("   "));
+    EXPECT_TRUE(IsBlankText(" \t "));
     EXPECT_FALSE(IsBlankText(" a "));
 }
 

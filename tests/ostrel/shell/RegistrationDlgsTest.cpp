@@ -11,6 +11,8 @@
 #include <functional>
 
 #include "core/PromptService.h"
+#include "ostrel/files/FileHeader.h"
+#include "ostrel/files/registry/StoredText.h"
 #include "testing/ScriptedPromptService.h"
 #include "ostrel/shell/widgets/CDatePickerStatic.h"
 #include "ostrel/shell/widgets/CRegistrationDlgs.h"
@@ -96,6 +98,33 @@ private slots:
         QCOMPARE(dialog.Item()->SetupTime, std::string("2020,05,06"));
         QCOMPARE(dialog.Item()->Record, std::string("21325 spec"));
         QCOMPARE(dialog.Item()->bRegistered, 1);
+    }
+
+    // Names change case as the registry and the files' headers change it, ASCII letters only, so
+    // an area with a letter past ASCII is the area its saved files carry, on every desktop.
+    void registrationNamesChangeOnlyAsciiLetters()
+    {
+        const struct {
+            const char* typed;
+            const char* stored;
+        } cases[] = {
+            {"north-7", "NORTH-7"},
+            {"caf\xc3\xa9", "CAF\xc3\xa9"},                 // é stays
+            {"stra\xc3\x9f" "e", "STRA\xc3\x9f" "E"},        // ß stays one letter
+            {"\xc4\xb1zmir", "\xc4\xb1ZMIR"},                // dotless ı stays
+        };
+        for (const auto& c : cases) {
+            const QString typed = QString::fromUtf8(c.typed);
+            const std::optional<RegistrationFields> fields = CollectRegistration(typed, {}, {}, typed, {});
+            QVERIFY(fields);
+            QCOMPARE(fields->Serial, std::string(c.stored));
+            QCOMPARE(fields->SetupPosition, std::string(c.stored));
+            OnlineDataView online;
+            online.strArea = c.typed;
+            const HeaderBytes header = BuildRdbHeader(online, SaveTime{});
+            QCOMPARE(DecodeNulTerminated(ByteSpan(header).subspan(kHeaderAreaOffset, kHeaderAreaBytes)),
+                     fields->SetupPosition);
+        }
     }
 
     void newControllerRefusesAnAreaRegisteredAlready()

@@ -315,6 +315,7 @@ TEST(TextLoaders, RecordsFieldsAndErrors) {
         {"past the buffer", ":020000023800C4\n:10FFF0000000000000000000000000000000000001\n", 0,
          LoadFormat::IntelHex, texts::kTooLarge, 2},
         {"crlf", ":02001000ABCD76\r\n:00000001FF\r\n", 0x12, LoadFormat::IntelHex, nullptr, 0},
+        {"Intel trailing blanks", ":02001000ABCD76\t \r\n:00000001FF\t\n", 0x12, LoadFormat::IntelHex, nullptr, 0},
         {"S1 then S9", "S0030000FC\nS1050010ABCD72\nS9030000FC\n", 0x12, LoadFormat::MotorolaS, nullptr, 0},
         {"S2", "S206010000AABB93\n", 0x10002, LoadFormat::MotorolaS, nullptr, 0},
         {"S3 past the buffer", "S307010000001122C4\n", 0, LoadFormat::MotorolaS, texts::kTooLarge, 1},

@@ -7,6 +7,7 @@
 
 #include "vimbrel/buffer/core/LoaderSupport.h"
 #include "vimbrel/buffer/core/LoaderTexts.h"
+#include "vimbrel/common/LineText.h"
 
 namespace vimbrel::buffer {
 
@@ -37,14 +38,6 @@ bool ForEachLine(std::span<const std::uint8_t> file, Visit&& visit) {
         ++number;
     }
     return true;
-}
-
-// The text of a line up to its trailing blanks (a carriage return before the line
-// feed among them).
-std::string_view WithoutTrailingBlanks(std::string_view line) {
-    std::size_t end = line.size();
-    while (end > 0 && (line[end - 1] == '\r' || line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
-    return line.substr(0, end);
 }
 
 // The bytes of one record, from its count byte to its check sum.

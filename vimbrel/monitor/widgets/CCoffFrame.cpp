@@ -590,10 +590,7 @@ void CCoffFrame::LogTick()
 {
     if (!m_log.Running() || m_frame.IsBoardBusy())
         return;
-    const std::time_t now = std::chrono::system_clock::to_time_t(m_clock.WallNow());
-    std::tm local{};
-    localtime_r(&now, &local);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(m_clock.WallNow().time_since_epoch()).count() % 1000;
+    const platform::LocalTime local = platform::LocalNow(m_clock);
     // The logged rows' latest values, found by name: rows may have moved since the start.
     std::vector<std::string> values;
     for (const std::string& name : m_log.Names()) {
@@ -605,8 +602,7 @@ void CCoffFrame::LogTick()
             }
         values.push_back(value);
     }
-    const auto row = m_log.Row({local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                                static_cast<int>(millis)},
+    const auto row = m_log.Row({local.month, local.day, local.hour, local.minute, local.second, local.millisecond},
                                std::chrono::steady_clock::time_point(m_clock.Now()), values);
     if (!row) {
         StopLog();

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/FileIo.h"
+#include "vimbrel/common/LineText.h"
 #include "vimbrel/common/TextExcerpt.h"
 
 namespace vimbrel {
@@ -81,10 +82,7 @@ BoardProgramResult ParseBoardProgram(std::string_view text, BoardProgramId id, c
     BoardProgramResult result;
     BoardProgram program;
     const std::size_t firstLineEnd = text.find('\n');
-    std::string_view firstLine = text.substr(0, firstLineEnd);
-    while (!firstLine.empty() && (firstLine.back() == '\r' || firstLine.back() == ' '))
-        firstLine.remove_suffix(1);
-    program.placeholder = firstLine == kPlaceholderHeader;
+    program.placeholder = WithoutTrailingBlanks(text.substr(0, firstLineEnd)) == kPlaceholderHeader;
 
     std::istringstream lines{std::string(text)};
     std::string line;

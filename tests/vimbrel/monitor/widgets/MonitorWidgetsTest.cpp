@@ -23,6 +23,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <optional>
 
 #include "DemoProgram.h"
@@ -384,6 +385,39 @@ private slots:
         QCOMPARE(monitor->SaveStart()->text(), QStringLiteral("OFF"));
         QCOMPARE(LogLines(log).size(), 5);
         QVERIFY(PromptTexts().isEmpty());
+    }
+
+    // A row's time is one reading of the clock, its second and its millisecond of one moment,
+    // also at the end of a second: a second reading there would give the next second's
+    // millisecond, and the row would be up to a second early.
+    void aLogRowTakesItsTimeFromOneClockRead()
+    {
+        const QString log = m_dir.path() + "/second.txt";
+        CCoffFrame* monitor = MonitorWithTwoRowsToLog(log, "100");
+        QVERIFY(monitor);
+        QTest::mouseClick(monitor->SaveStart(), Qt::LeftButton);
+        m_app->MainFrame()->Board().WaitIdle();
+        // on to the last millisecond of a second (the fake clock starts at 1970 and runs forward)
+        const long long wall =
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_clock->WallNow().time_since_epoch()).count();
+        const long long toLast = 999 - wall % 1000;
+        m_clock->Advance(std::chrono::milliseconds(toLast));
+        const long long second = (wall + toLast) / 1000 % 60;
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "UTC");
+        ::tzset();
+        m_clock->StepAfterEachWallRead(std::chrono::milliseconds(1));
+        monitor->LogTick();
+        m_clock->StepAfterEachWallRead(std::chrono::milliseconds(0));
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        ::tzset();
+        const QList<QByteArray> lines = LogLines(log);
+        QCOMPARE(lines.size(), 2);
+        // "Line   MM,DD,HH:MM,SS.mmm"
+        QCOMPARE(lines.last().mid(19, 6), QByteArray::number(second).rightJustified(2, '0') + ".999");
     }
 
     // A write that fails stops the log: the rows before it stay whole on the disk, the button

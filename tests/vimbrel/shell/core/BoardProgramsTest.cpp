@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "SimBoard.h"
+#include "vimbrel/common/TextExcerpt.h"
 #include "vimbrel/shell/core/BoardPrograms.h"
 
 using namespace vimbrel;
@@ -79,6 +80,19 @@ TEST(BoardPrograms, APlaceholderIsRefusedForARealPortNamingTheFile)
     EXPECT_FALSE(result.program);
     EXPECT_NE(result.error.find((kShipped / "c3x-kernel-b.txt").string()), std::string::npos) << result.error;
     EXPECT_NE(result.error.find("placeholder"), std::string::npos);
+}
+
+// A placeholder is known by its first line whatever blanks and line end an editor left behind
+// it, as the program loaders end a line: one taken for a real program would reach a real board.
+TEST(BoardPrograms, APlaceholderIsKnownWithBlanksAfterItsHeader)
+{
+    TempFolder folder;
+    for (const std::string ending : {"\n", "\r\n", "  \n", "\t\n", " \t\r\n"}) {
+        folder.Write(BoardProgramId::C3xKernelCheck, std::string(kPlaceholderHeader) + ending + "5AC3E1F0\n");
+        const BoardProgramResult result = LoadBoardProgram(folder.path, BoardProgramId::C3xKernelCheck, false);
+        EXPECT_FALSE(result.program) << QuotedExcerpt(ending);
+        EXPECT_NE(result.error.find("placeholder"), std::string::npos) << result.error;
+    }
 }
 
 TEST(BoardPrograms, RealProgramsLoadAndBrokenOnesAreExplained)
