@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <fcntl.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -442,20 +441,10 @@ std::optional<ByteVector> CommittedStagedBytes(const std::filesystem::path& fold
     return bytes;
 }
 
-void SyncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Renames the committed staged files a killed save left over their files, and removes staged
 // files that no commit names (a save killed before it committed).
 void FinishInterruptedSave(const std::filesystem::path& folder, const CommitRecord& commit)
 {
-    bool renamed = false;
     for (std::size_t i = 0; i < 2; ++i) {
         const std::filesystem::path staged = StagedPath(folder, i);
         struct stat info {};
@@ -463,11 +452,9 @@ void FinishInterruptedSave(const std::filesystem::path& folder, const CommitReco
             continue;
         if (!CommittedStagedBytes(folder, commit, i))
             ::unlink(staged.c_str());
-        else if (::rename(staged.c_str(), (folder / kPairNames[i]).c_str()) == 0)
-            renamed = true;
+        else // a rename that fails is tried again by the next save
+            (void)platform::RenameOver(staged.string(), (folder / kPairNames[i]).string());
     }
-    if (renamed)
-        SyncFolder(folder);
 }
 
 } // namespace
@@ -495,18 +482,16 @@ std::array<std::error_code, 2> WriteRegistryPair(const std::filesystem::path& fo
     CommitRecord commit = ReadCommit(folder);
     FinishInterruptedSave(folder, commit);
 
-    // both new files whole and synced beside the pair first; a failure leaves the pair as it was
+    // both new files whole and synced beside the pair first, each with the owner, group and
+    // permissions of the file it replaces; a failure leaves the pair as it was
     std::error_code failed;
     for (std::size_t i = 0; i < 2 && !failed; ++i) {
         if (!contents[i])
             continue;
         const std::filesystem::path target = folder / kPairNames[i];
         platform::RemoveStaleTemporaries(target.string());
-        failed = ToErrorCode(platform::WriteFileAtomically(StagedPath(folder, i).string(), *contents[i]));
-        // the file keeps its permissions, as a file rewritten in place would
-        struct stat old {};
-        if (!failed && ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-            ::chmod(StagedPath(folder, i).c_str(), old.st_mode & 07777);
+        failed = ToErrorCode(
+            platform::WriteReplacementFile(StagedPath(folder, i).string(), target.string(), *contents[i]));
     }
     if (!failed) {
         PairSaveReached(PairSaveStep::Staged);
@@ -540,10 +525,9 @@ std::array<std::error_code, 2> WriteRegistryPair(const std::filesystem::path& fo
         if (!first)
             PairSaveReached(PairSaveStep::FirstRenamed);
         first = false;
-        if (::rename(StagedPath(folder, i).c_str(), (folder / kPairNames[i]).c_str()) != 0)
-            errors[i] = std::error_code(errno, std::generic_category());
+        errors[i] =
+            ToErrorCode(platform::RenameOver(StagedPath(folder, i).string(), (folder / kPairNames[i]).string()));
     }
-    SyncFolder(folder);
     PairSaveReached(PairSaveStep::Renamed);
     return errors;
 }
