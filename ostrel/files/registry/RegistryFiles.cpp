@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <iterator>
+#include <set>
+#include <string_view>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -201,28 +205,60 @@ PathFileImage SerializePathFile(const std::vector<std::string>& paths)
     return image;
 }
 
+namespace {
+
+const std::array<const char*, 5> kRegistrationKeys{"Serial", "MadeTime", "SetupTime", "SetupPosition", "Record"};
+
+// The entry a key of "Registered Item" belongs to: "SetupPosition12" is one of entry 12's keys,
+// written as the program writes it (no sign, no leading zero).
+std::optional<int> RegistrationIndex(const std::string& key)
+{
+    for (const char* name : kRegistrationKeys) {
+        const std::string_view prefix(name);
+        if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const char* first = key.data() + prefix.size();
+        const char* last = key.data() + key.size();
+        int index = 0;
+        const auto [end, error] = std::from_chars(first, last, index);
+        if (error == std::errc{} && end == last && *first != '-' && (*first != '0' || last - first == 1))
+            return index;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 ProfileRegistrations ReadProfileRegistrations(const ProfileStore& profile)
 {
     static const std::string kSection = "Registered Item";
     ProfileRegistrations result;
-    int count = profile.GetInt(kSection, "RegisteredItemNumber", 0);
+    const int count = profile.GetInt(kSection, "RegisteredItemNumber", 0);
     if (count < 0) {
         result.damaged = true;
-        count = 0;
+        return result;
     }
-    if (count > kMaxProfileRegistrations) {
+    // Only the entries the profile holds keys for: a count past them (a damaged or hand-edited
+    // profile) would make a blank registration, and a folder of the tree, for every number.
+    std::set<int> held;
+    for (const std::string& key : profile.Keys(kSection)) {
+        if (const std::optional<int> index = RegistrationIndex(key); index && *index < count)
+            held.insert(*index);
+    }
+    if (held.size() != static_cast<std::size_t>(count))
         result.damaged = true;
-        count = kMaxProfileRegistrations;
+    if (held.size() > static_cast<std::size_t>(kMaxProfileRegistrations)) {
+        result.damaged = true;
+        held.erase(std::next(held.begin(), kMaxProfileRegistrations), held.end());
     }
-    result.entries.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
+    result.entries.reserve(held.size());
+    for (const int i : held) {
         const std::string index = std::to_string(i);
         RegistrationFields entry;
-        entry.Serial = profile.GetString(kSection, "Serial" + index, {});
-        entry.MadeTime = profile.GetString(kSection, "MadeTime" + index, {});
-        entry.SetupTime = profile.GetString(kSection, "SetupTime" + index, {});
-        entry.SetupPosition = profile.GetString(kSection, "SetupPosition" + index, {});
-        entry.Record = profile.GetString(kSection, "Record" + index, {});
+        std::array<std::string*, 5> fields{&entry.Serial, &entry.MadeTime, &entry.SetupTime, &entry.SetupPosition,
+                                           &entry.Record};
+        for (std::size_t k = 0; k < fields.size(); ++k)
+            *fields[k] = profile.GetString(kSection, kRegistrationKeys[k] + index, {});
         result.entries.push_back(std::move(entry));
     }
     return result;

@@ -234,12 +234,12 @@ TEST(RegistryProfileFallback, UsedOnlyWhenEntryFileCannotBeOpened)
     profile.WriteInt("Registered Item", "RegisteredItemNumber", 3);
     PutProfileRegistration(profile, 0, kSeoul);
     PutProfileRegistration(profile, 1, kKorean);
-    // the third has no keys: every field empty, as the defaults give
+    // the third has no keys: the profile does not hold it
 
     const LoadedEntries fromProfile = LoadEntryFile(folder.Path(), profile);
     EXPECT_TRUE(fromProfile.fromProfile);
     EXPECT_EQ(fromProfile.status, RegistryFileStatus::Missing);
-    EXPECT_EQ(fromProfile.entries, (std::vector<RegistrationFields>{kSeoul, kKorean, {}}));
+    EXPECT_EQ(fromProfile.entries, (std::vector<RegistrationFields>{kSeoul, kKorean}));
 
     test::WriteFile(folder.Path() / "entry.dat", SerializeEntryFile({kKorean}));
     const LoadedEntries fromFile = LoadEntryFile(folder.Path(), profile);
@@ -248,18 +248,44 @@ TEST(RegistryProfileFallback, UsedOnlyWhenEntryFileCannotBeOpened)
     EXPECT_EQ(fromFile.entries, std::vector<RegistrationFields>{kKorean});
 }
 
-TEST(RegistryProfileFallback, ImplausibleNumbersAreBounded)
+// RegisteredItemNumber counts only the entries the profile holds keys for: a number past them,
+// damaged or hand-edited, is corrected to the entries there are, and said to be damaged.
+TEST(RegistryProfileFallback, TheNumberIsCorrectedToTheEntriesHeld)
 {
-    MemoryProfile negative;
-    negative.WriteInt("Registered Item", "RegisteredItemNumber", -3);
-    EXPECT_TRUE(ReadProfileRegistrations(negative).entries.empty());
-    EXPECT_TRUE(ReadProfileRegistrations(negative).damaged);
-
-    MemoryProfile huge;
-    huge.WriteInt("Registered Item", "RegisteredItemNumber", 0x7FFFFFFF);
-    const ProfileRegistrations bounded = ReadProfileRegistrations(huge);
-    EXPECT_TRUE(bounded.damaged);
-    EXPECT_EQ(bounded.entries.size(), static_cast<std::size_t>(kMaxProfileRegistrations));
+    struct Case {
+        const char* name;
+        int number;
+        std::vector<std::string> keys; // each with the value "<key>"
+        std::vector<std::string> areas;
+        bool damaged;
+    };
+    const std::vector<std::string> two{"SetupPosition0", "Serial0", "SetupPosition1", "Serial1"};
+    const Case cases[] = {
+        {"as written", 2, two, {"SetupPosition0", "SetupPosition1"}, false},
+        {"none", 0, {}, {}, false},
+        {"negative", -3, two, {}, true},
+        {"the largest number", 0x7FFFFFFF, two, {"SetupPosition0", "SetupPosition1"}, true},
+        {"one past the entries", 3, two, {"SetupPosition0", "SetupPosition1"}, true},
+        {"an entry missing between", 3, {"SetupPosition0", "SetupPosition2"}, {"SetupPosition0", "SetupPosition2"},
+         true},
+        {"an entry of one key", 2, {"SetupPosition0", "Record1"}, {"SetupPosition0", ""}, false},
+        {"entries past the number", 1, two, {"SetupPosition0"}, false},
+        {"keys of no entry", 2,
+         {"SetupPosition0", "SetupPosition1", "Serial01", "Serial-1", "Serial+2", "Serialx", "Name2"},
+         {"SetupPosition0", "SetupPosition1"}, false},
+    };
+    for (const Case& c : cases) {
+        MemoryProfile profile;
+        profile.WriteInt("Registered Item", "RegisteredItemNumber", c.number);
+        for (const std::string& key : c.keys)
+            profile.WriteString("Registered Item", key, key);
+        const ProfileRegistrations registrations = ReadProfileRegistrations(profile);
+        std::vector<std::string> areas;
+        for (const RegistrationFields& entry : registrations.entries)
+            areas.push_back(entry.SetupPosition);
+        EXPECT_EQ(areas, c.areas) << c.name;
+        EXPECT_EQ(registrations.damaged, c.damaged) << c.name;
+    }
 }
 
 TEST(RegistryLoadFiles, DamagedFileOnDiskReportsItsFault)
