@@ -665,7 +665,8 @@ TEST(FileIoLinks, ALinkAnotherAccountPlantedInASharedFolderIsNotFollowed)
         const std::string expected = "Cannot write " + c.path + ": the link " + c.link.string() +
                                      " belongs to user 54321, not to you or to the owner of the shared folder " +
                                      shared.string() + ", so it is not followed";
-        for (const auto& [writer, save] : Writers()) {
+        for (const auto& [writer, saveTo] : Writers()) {
+            const SaveTo& save = saveTo; // a lambda takes no structured binding
             const std::string what = std::string(c.name) + " / " + writer;
             const std::string asUser = SaveWithoutRights([&] { return save(c.path); });
             if (asUser.rfind("skip:", 0) == 0)
@@ -727,7 +728,8 @@ TEST(FileIoWrite, ASaveNeverTakesOverAFileTheUserMayNotWrite)
          "the file's group is root, which a file of yours cannot have; it is left as it is", true},
     };
     for (const Case& c : cases) {
-        for (const auto& [writer, save] : Writers()) {
+        for (const auto& [writer, saveTo] : Writers()) {
+            const SaveTo& save = saveTo; // a lambda takes no structured binding
             if (std::string(writer) == "lock file")
                 continue; // a lock file is never replaced
             const std::string what = std::string(c.name) + " / " + writer;
