@@ -17,6 +17,7 @@
 
 #include "core/PromptService.h"
 #include "meridot/CAboutDlg.h"
+#include "shared/metering/core/ActualValueLogCheck.h"
 #include "shared/metering/core/MeterFields.h"
 #include "shared/metering/widgets/CMeterPages.h"
 #include "shared/metering/widgets/MeterSheetLayout.h"
@@ -165,13 +166,25 @@ bool CMeridotDlg::LoadFile(const QString& path)
         return false;
     }
     metering::LogFileContent content;
+    const std::string file = QFile::encodeName(path).toStdString();
     // a FIFO, a device or a file longer than any log is refused before a byte is read; the
     // reason goes on a line of its own under the usual message
-    if (const platform::FileError error = metering::ReadLogFile(QFile::encodeName(path).toStdString(), kMaxRecords, content)) {
+    if (const platform::FileError error = metering::ReadLogFile(file, kMaxRecords, content)) {
         std::string text = "Error to read a document.";
         if (error.kind == platform::FileErrorKind::NotRegularFile || error.kind == platform::FileErrorKind::TooLarge)
             text += "\n" + error.Text();
         platform::Prompts().Show(text, platform::PromptIcon::Error);
+        return false;
+    }
+    if (content.records.empty()) {
+        platform::Prompts().Show(file + " holds no record.", platform::PromptIcon::Warning);
+        return false;
+    }
+    // bytes that are no log would show as records of invented values: the whole file is refused
+    if (const metering::LogCheck check = metering::CheckLogRecords(content.records)) {
+        platform::Prompts().Show("Error to read a document.\n" + file + " is not an actual-value log file: " +
+                                     metering::LogCheckText(check, content.records) + ".",
+                                 platform::PromptIcon::Error);
         return false;
     }
 

@@ -4,17 +4,22 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -296,64 +301,248 @@ namespace {
 // At most this many links are followed from the name saved to, as the system does for an open.
 constexpr int kMaxLinkHops = 40;
 
-// The file a save to `path` replaces: `path` itself, or the file its symbolic links lead to (a
-// relative link read from the link's folder), so that the links stay and the file they name
-// gets the new contents. A link that names nothing yet leads to the file to make. Anything there
-// but a regular file is refused: a link may name a device or a FIFO.
-FileError SaveTarget(const std::string& path, std::string& target)
+std::string UserName(uid_t uid)
 {
-    std::filesystem::path current(path);
-    for (int hop = 0;; ++hop) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0) {
-            // missing, or unreachable: the open of the temporary file tells which
-            target = current.string();
-            return {};
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            if (!S_ISREG(info.st_mode))
-                return OurError(FileErrorKind::NotRegularFile, FileOperation::Write, path, "not a regular file");
-            target = current.string();
-            return {};
-        }
-        if (hop == kMaxLinkHops)
-            return FileError::FromErrno(FileOperation::Write, path, ELOOP);
-        std::error_code error;
-        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
-        if (error)
-            return FileError::FromErrno(FileOperation::Write, path, error.value());
-        current = next.is_absolute() ? next : current.parent_path() / next;
-    }
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return found->pw_name;
+    return "user " + std::to_string(uid);
 }
 
-// The folder a temporary file for `target` goes to, as a user finds it.
-std::string ShownFolder(const std::string& target)
+std::string GroupName(gid_t gid)
+{
+    std::vector<char> buffer(16384);
+    struct group entry {};
+    struct group* found = nullptr;
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->gr_name)
+        return found->gr_name;
+    return "group " + std::to_string(gid);
+}
+
+// A path as a user finds it in a message: whole, without "." or "..".
+std::string Shown(const std::filesystem::path& path)
 {
     std::error_code error;
-    const std::filesystem::path folder = std::filesystem::absolute(FolderOf(target), error);
+    const std::filesystem::path whole = std::filesystem::absolute(path.empty() ? "." : path, error);
     if (error)
-        return FolderOf(target);
-    std::string shown = folder.lexically_normal().string();
+        return path.string();
+    std::string shown = whole.lexically_normal().string();
     if (shown.size() > 1 && shown.back() == '/')
         shown.pop_back(); // "." normalises to the folder with a separator behind it
     return shown;
 }
 
+// Anyone may make a link in a shared folder such as /tmp (sticky, and others may write to it),
+// so a link there would let another account choose which file a save replaces or where it makes
+// one. The system's own protection (fs.protected_symlinks) never sees the links we follow
+// ourselves and may be switched off, so its rule is applied here whatever the machine says: such
+// a link is followed only when it belongs to the user or to the folder's owner.
+FileError MayFollow(const std::filesystem::path& link, const struct stat& linkInfo, const std::filesystem::path& folder,
+                    const std::string& path)
+{
+    if (linkInfo.st_uid == ::geteuid())
+        return {};
+    struct stat folderInfo {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &folderInfo) != 0)
+        return FileError::FromErrno(FileOperation::Write, path, errno);
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    if ((folderInfo.st_mode & kShared) != kShared || linkInfo.st_uid == folderInfo.st_uid)
+        return {};
+    FileError refused = FileError::FromErrno(FileOperation::Write, path, EACCES);
+    refused.reason = "the link " + Shown(link) + " belongs to " + UserName(linkInfo.st_uid) +
+                     ", not to you or to the owner of the shared folder " + Shown(folder) + ", so it is not followed";
+    return refused;
+}
+
+// Puts the names of `path` in front of `names`, leaving out empty ones and ".".
+void PushNames(const std::string& path, std::deque<std::string>& names)
+{
+    std::vector<std::string> split;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string name = path.substr(start, end - start);
+        if (!name.empty() && name != ".")
+            split.push_back(name);
+        start = end + 1;
+    }
+    names.insert(names.begin(), split.begin(), split.end());
+}
+
+// `path` with the symbolic links on it followed (the last name's only when `followLast`), each
+// one only where MayFollow allows it; a relative link is read from the link's own folder. The
+// result names the same file without a link on the way. A name that does not exist ends the
+// walk, the rest kept as it is: the open that follows tells what is wrong.
+FileError ResolveLinks(const std::string& path, bool followLast, std::string& resolved)
+{
+    std::deque<std::string> names;
+    PushNames(path, names);
+    std::filesystem::path done = !path.empty() && path.front() == '/' ? "/" : "";
+    int hops = 0;
+    while (!names.empty()) {
+        const std::string name = std::move(names.front());
+        names.pop_front();
+        if (name == "..") {
+            // `done` holds no link, so its parent is what the system would take
+            if (done.empty() || done.filename() == "..")
+                done /= "..";
+            else if (done != "/")
+                done = done.parent_path();
+            continue;
+        }
+        const std::filesystem::path next = done / name;
+        struct stat info {};
+        const bool found = ::lstat(next.c_str(), &info) == 0;
+        if (!found || !S_ISLNK(info.st_mode) || (names.empty() && !followLast)) {
+            done = next;
+            if (!found) {
+                for (const std::string& rest : names)
+                    done /= rest;
+                names.clear();
+            }
+            continue;
+        }
+        if (++hops > kMaxLinkHops)
+            return FileError::FromErrno(FileOperation::Write, path, ELOOP);
+        if (FileError refused = MayFollow(next, info, done, path))
+            return refused;
+        std::error_code error;
+        const std::filesystem::path to = std::filesystem::read_symlink(next, error);
+        if (error)
+            return FileError::FromErrno(FileOperation::Write, path, error.value());
+        if (to.empty())
+            return FileError::FromErrno(FileOperation::Write, path, ENOENT);
+        if (to.is_absolute())
+            done = "/";
+        PushNames(to.string(), names);
+    }
+    resolved = done.empty() ? std::string(".") : done.string();
+    return {};
+}
+
+// `path` for an open that may create a file: its links resolved as a save resolves them (the last
+// name's only when `followLast`). A name ending in '/' names no file and is left to the open.
+FileError ResolveForCreate(const std::string& path, bool followLast, std::string& file)
+{
+    if (path.empty() || path.back() == '/') {
+        file = path;
+        return {};
+    }
+    return ResolveLinks(path, followLast, file);
+}
+
+// The file a save to `path` replaces: `path` itself, or the file its symbolic links lead to, so
+// that the links stay and the file they name gets the new contents. A link that names nothing
+// yet leads to the file to make. Anything there but a regular file is refused: a link may name
+// a device or a FIFO.
+FileError SaveTarget(const std::string& path, std::string& target)
+{
+    if (path.empty() || path.back() == '/') {
+        // no file name: refused by name where the temporary file is made
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0)
+            return OurError(FileErrorKind::NotRegularFile, FileOperation::Write, path, "not a regular file");
+        target = path;
+        return {};
+    }
+    std::string file;
+    if (FileError error = ResolveLinks(path, true, file))
+        return error;
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return OurError(FileErrorKind::NotRegularFile, FileOperation::Write, path, "not a regular file");
+    target = file;
+    return {};
+}
+
+// The folder a temporary file for `target` goes to, as a user finds it.
+std::string ShownFolder(const std::string& target) { return Shown(FolderOf(target)); }
+
+// What a save keeps of the file it replaces, learnt before anything is written.
+struct Replaced {
+    bool exists = false;
+    struct stat info {};
+};
+
+// A save replaces only a file the user may write (the system answers, ACLs included): a file
+// of another account's, or one its owner protected, is left alone however writable its folder.
+FileError CheckReplaceable(const std::string& file, const std::string& path, Replaced& replaced)
+{
+    replaced = {};
+    if (::lstat(file.c_str(), &replaced.info) != 0 || !S_ISREG(replaced.info.st_mode))
+        return {};
+    replaced.exists = true;
+    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0)
+        return {};
+    const int error = errno;
+    FileError refused = FileError::FromErrno(FileOperation::Write, path, error);
+    if (error == EACCES || error == EPERM) {
+        refused.reason = replaced.info.st_uid == ::geteuid()
+                             ? "the file is write-protected"
+                             : "the file belongs to " + UserName(replaced.info.st_uid) + " and you may not write to it";
+    }
+    return refused;
+}
+
+std::string OctalMode(mode_t mode)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// Gives the new file `fd` the owner, group and permission bits of the file it replaces. Where
+// the system does not let this user give them (another owner, a group the user is not in, a
+// set-group-ID bit it drops), the save is refused rather than change the file's owner or rights.
+FileError KeepAttributes(int fd, const Replaced& replaced, const std::string& path)
+{
+    if (!replaced.exists)
+        return {};
+    const struct stat& old = replaced.info;
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return FileError::FromErrno(FileOperation::Write, path, errno);
+    const uid_t owner = now.st_uid == old.st_uid ? static_cast<uid_t>(-1) : old.st_uid;
+    const gid_t group = now.st_gid == old.st_gid ? static_cast<gid_t>(-1) : old.st_gid;
+    if ((owner != static_cast<uid_t>(-1) || group != static_cast<gid_t>(-1)) && ::fchown(fd, owner, group) != 0) {
+        FileError refused = FileError::FromErrno(FileOperation::Write, path, errno);
+        if (refused.kind == FileErrorKind::NoPermission) {
+            refused.reason = owner != static_cast<uid_t>(-1)
+                                 ? "the file belongs to " + UserName(old.st_uid) +
+                                       ", and a file saved in its place would be yours; it is left as it is"
+                                 : "the file's group is " + GroupName(old.st_gid) +
+                                       ", which a file of yours cannot have; it is left as it is";
+        }
+        return refused;
+    }
+    if (::fchmod(fd, old.st_mode & 07777) != 0 || ::fstat(fd, &now) != 0)
+        return FileError::FromErrno(FileOperation::Write, path, errno);
+    if ((now.st_mode & 07777) != (old.st_mode & 07777) || now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+        FileError refused = FileError::FromErrno(FileOperation::Write, path, EPERM);
+        refused.reason = "the file's permission bits " + OctalMode(old.st_mode) +
+                         " cannot be given to a file of yours; it is left as it is";
+        return refused;
+    }
+    return {};
+}
+
 // Creates a uniquely named temporary file beside `target`: O_EXCL with a fresh name per attempt,
-// 0666 so the umask decides the mode as for any new file; a file being replaced lends its
-// permissions.
-FileError CreateTemporaryFor(const std::string& target, int& fd, std::string& temporary)
+// 0666 so the umask decides the mode as for any new file; a file being replaced lends its owner,
+// group and permissions. On failure nothing is left.
+FileError CreateTemporaryFor(const std::string& target, const Replaced& replaced, const std::string& path, int& fd,
+                             std::string& temporary)
 {
     static std::atomic<unsigned> counter{0};
-    const std::filesystem::path path(target);
-    if (path.filename().empty())
-        return OurError(FileErrorKind::Other, FileOperation::Write, target, "no file name.");
-    const std::filesystem::path folder = path.parent_path();
+    const std::filesystem::path file(target);
+    if (file.filename().empty())
+        return OurError(FileErrorKind::Other, FileOperation::Write, path, "no file name.");
+    const std::filesystem::path folder = file.parent_path();
     fd = -1;
     std::filesystem::path name;
     int error = 0;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        name = folder / ("." + path.filename().string() + kTemporaryTag + std::to_string(::getpid()) + "-" +
+        name = folder / ("." + file.filename().string() + kTemporaryTag + std::to_string(::getpid()) + "-" +
                          std::to_string(counter.fetch_add(1)));
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -363,7 +552,7 @@ FileError CreateTemporaryFor(const std::string& target, int& fd, std::string& te
         }
     }
     if (fd < 0) {
-        FileError failure = FileError::FromErrno(FileOperation::Write, target, error);
+        FileError failure = FileError::FromErrno(FileOperation::Write, path, error);
         if (failure.kind == FileErrorKind::NoPermission) {
             // the file itself may well be writable: say which folder stops the save, and why
             failure.reason = "a save makes its new file in the folder " + ShownFolder(target) +
@@ -371,9 +560,11 @@ FileError CreateTemporaryFor(const std::string& target, int& fd, std::string& te
         }
         return failure;
     }
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
+    if (FileError refused = KeepAttributes(fd, replaced, path)) {
+        ::close(std::exchange(fd, -1));
+        ::unlink(name.c_str());
+        return refused;
+    }
     temporary = name.string();
     return {};
 }
@@ -415,48 +606,95 @@ FileError Named(FileError error, const std::string& path)
     return error;
 }
 
-FileError RenameOver(const std::string& temporary, const std::string& target)
+// A whole synced temporary file beside `file` (the resolved file a save to `path` replaces),
+// carrying what `replaced` keeps.
+FileError WriteTemporaryBeside(const std::string& file, const Replaced& replaced, const std::string& path,
+                               std::span<const std::uint8_t> bytes, std::string& temporary)
 {
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return FileError::FromErrno(FileOperation::Write, target, error);
+    int fd = -1;
+    std::string name;
+    if (FileError error = CreateTemporaryFor(file, replaced, path, fd, name))
+        return error;
+    int error = 0;
+    if (!WriteAll(fd, bytes, name, 0, error)) {
+        ::close(fd);
+        ::unlink(name.c_str());
+        return WriteFailure(path, error);
     }
-    SyncFolder(std::filesystem::path(target).parent_path());
+    if (FileError closed = CloseTemporary(fd, name, bytes.size(), path))
+        return closed;
+    temporary = name;
     return {};
 }
 
+// The file a temporary file of ours was made for: beside it, named in its name.
+std::string FileOfTemporary(const std::string& temporary)
+{
+    const std::filesystem::path made(temporary);
+    const std::string name = made.filename().string();
+    const std::size_t tag = name.rfind(kTemporaryTag);
+    if (name.size() < 2 || name.front() != '.' || tag == std::string::npos || tag < 2)
+        return {};
+    const std::string target = name.substr(1, tag - 1);
+    if (TemporaryOwner(name, target) == 0)
+        return {};
+    return (made.parent_path() / target).string();
+}
+
 } // namespace
+
+FileError RenameOver(const std::string& file, const std::string& target)
+{
+    if (::rename(file.c_str(), target.c_str()) != 0)
+        return FileError::FromErrno(FileOperation::Write, target, errno);
+    SyncFolder(std::filesystem::path(target).parent_path());
+    return {};
+}
 
 FileError WriteTemporaryFile(const std::string& target, std::span<const std::uint8_t> bytes, std::string& temporary)
 {
     std::string file;
     if (FileError error = SaveTarget(target, file))
         return error;
-    int fd = -1;
-    std::string name;
-    if (FileError error = CreateTemporaryFor(file, fd, name))
-        return Named(error, target);
-    int error = 0;
-    if (!WriteAll(fd, bytes, name, 0, error)) {
-        ::close(fd);
-        ::unlink(name.c_str());
-        return WriteFailure(target, error);
-    }
-    if (FileError closed = CloseTemporary(fd, name, bytes.size(), target))
-        return closed;
-    temporary = name;
-    return {};
+    Replaced replaced;
+    if (FileError error = CheckReplaceable(file, target, replaced))
+        return error;
+    return WriteTemporaryBeside(file, replaced, target, bytes, temporary);
 }
 
 FileError ReplaceWithTemporary(const std::string& temporary, const std::string& target)
 {
-    std::string file;
-    if (FileError error = SaveTarget(target, file)) {
+    // the file the links of `target` led to when the temporary file was made: a link changed
+    // since then does not move the save elsewhere
+    const std::string file = FileOfTemporary(temporary);
+    if (file.empty())
+        return OurError(FileErrorKind::Other, FileOperation::Write, target, "not a temporary file of a save");
+    FileError replaced = RenameOver(temporary, file);
+    if (replaced)
         ::unlink(temporary.c_str());
+    else
+        NoteOwnChange(file);
+    return Named(replaced, target);
+}
+
+FileError WriteReplacementFile(const std::string& staged, const std::string& target,
+                               std::span<const std::uint8_t> bytes)
+{
+    // `target` is replaced by its name later, a link there as well: what it keeps is its own
+    Replaced replaced;
+    if (FileError error = CheckReplaceable(target, target, replaced))
         return error;
-    }
-    return Named(RenameOver(temporary, file), target);
+    std::string file;
+    if (FileError error = SaveTarget(staged, file))
+        return error;
+    RemoveStaleTemporaries(file);
+    std::string temporary;
+    if (FileError error = WriteTemporaryBeside(file, replaced, staged, bytes, temporary))
+        return error;
+    FileError written = RenameOver(temporary, file);
+    if (written)
+        ::unlink(temporary.c_str());
+    return Named(written, staged);
 }
 
 FileError WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
@@ -477,9 +715,12 @@ FileError AtomicFileWriter::Open(const std::string& path)
     std::string file;
     if (FileError error = SaveTarget(path, file))
         return error;
+    Replaced replaced;
+    if (FileError error = CheckReplaceable(file, path, replaced))
+        return error;
     RemoveStaleTemporaries(file);
-    if (FileError error = CreateTemporaryFor(file, m_fd, m_temporary))
-        return Named(error, path);
+    if (FileError error = CreateTemporaryFor(file, replaced, path, m_fd, m_temporary))
+        return error;
     m_path = path;
     m_target = file;
     m_written = 0;
@@ -505,7 +746,9 @@ FileError AtomicFileWriter::Commit()
     if (FileError error = CloseTemporary(fd, m_temporary, m_written, m_path))
         return error;
     FileError replaced = RenameOver(m_temporary, m_target);
-    if (!replaced)
+    if (replaced)
+        ::unlink(m_temporary.c_str());
+    else
         NoteOwnChange(m_target);
     return Named(replaced, m_path);
 }
@@ -587,11 +830,15 @@ AppendFile& AppendFile::operator=(AppendFile&& other) noexcept
 FileError AppendFile::CreateNew(const std::string& path)
 {
     Close();
-    // O_EXCL also refuses a link or a FIFO by that name, so nothing but a new file is opened
-    FileError error;
-    const int fd = OpenRegularForWriting(path, O_WRONLY | O_CREAT | O_EXCL, error);
-    if (fd < 0)
+    // O_EXCL also refuses a link or a FIFO by that name, so nothing but a new file is opened; the
+    // links to its folder are followed as a save follows them
+    std::string file;
+    if (FileError error = ResolveForCreate(path, false, file))
         return error;
+    FileError error;
+    const int fd = OpenRegularForWriting(file, O_WRONLY | O_CREAT | O_EXCL, error);
+    if (fd < 0)
+        return Named(error, path);
     m_fd = fd;
     m_size = 0;
     m_path = path;
@@ -601,10 +848,18 @@ FileError AppendFile::CreateNew(const std::string& path)
 FileError AppendFile::CreateEmpty(const std::string& path)
 {
     Close();
-    FileError error;
-    const int fd = OpenRegularForWriting(path, O_WRONLY | O_CREAT, error);
-    if (fd < 0)
+    // the name is taken as a save takes it: links only where they may be followed, and only a
+    // file the user may write is emptied
+    std::string file;
+    if (FileError error = SaveTarget(path, file))
         return error;
+    Replaced replaced;
+    if (FileError error = CheckReplaceable(file, path, replaced))
+        return error;
+    FileError error;
+    const int fd = OpenRegularForWriting(file, O_WRONLY | O_CREAT | O_NOFOLLOW, error);
+    if (fd < 0)
+        return Named(error, path);
     // emptied only once it is known to be a regular file
     if (::ftruncate(fd, 0) != 0) {
         error = FileError::FromErrno(FileOperation::Write, path, errno);
@@ -680,10 +935,13 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept
 FileError FileLock::Acquire(const std::string& path, int slot, std::chrono::milliseconds wait)
 {
     Release();
-    FileError error;
-    const int fd = OpenRegularForWriting(path, O_RDWR | O_CREAT, error);
-    if (fd < 0)
+    std::string file;
+    if (FileError error = ResolveForCreate(path, true, file))
         return error;
+    FileError error;
+    const int fd = OpenRegularForWriting(file, O_RDWR | O_CREAT | O_NOFOLLOW, error);
+    if (fd < 0)
+        return Named(error, path);
     // an open-file-description lock belongs to this descriptor, not to the whole process
     struct flock range {};
     range.l_type = F_WRLCK;

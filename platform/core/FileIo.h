@@ -56,13 +56,18 @@ FileError ReadFileHead(const std::string& path, std::size_t maxBytes, std::uint6
                        std::vector<std::uint8_t>& bytes, std::uint64_t* fileSize = nullptr);
 
 // Writes `bytes` to `path` whole or not at all: into a uniquely named temporary file beside it,
-// synced, then renamed over `path`, and the folder synced. A replaced file keeps its permission
-// bits. On failure the old file is as it was and the temporary file is gone. Temporary files
-// that killed writers left beside `path` are removed first. A `path` that is a symbolic link
-// keeps it: the file the link leads to is replaced, its temporary file made beside that file
-// (where a link names nothing yet, that file is made); anything but a regular file there is
-// refused (NotRegularFile). Errors name `path`; a folder that allows no new file is named in the
-// reason, since the save needs it however writable the file itself is.
+// synced, then renamed over `path`, and the folder synced. On failure the old file is as it was
+// and the temporary file is gone. Temporary files that killed writers left beside `path` are
+// removed first. A `path` that is a symbolic link keeps it: the file the link leads to is
+// replaced, its temporary file made beside that file (where a link names nothing yet, that file
+// is made); anything but a regular file there is refused (NotRegularFile).
+// Links on the way are followed only where the system follows them for this user, whatever the
+// machine's setting: in a sticky folder that others may write to (/tmp), only the user's links
+// and those of the folder's owner (NoPermission, the reason names the link). A file the user may
+// not write is never replaced (NoPermission: write-protected, or whose it is); a replaced file
+// keeps its permission bits, owner and group, and where the system does not let this user give
+// them to the new file the save is refused. Errors name `path`; a folder that allows no new file
+// is named in the reason, since the save needs it however writable the file itself is.
 FileError WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // A file written piece by piece and saved whole or not at all, for output too long to hold in
@@ -96,11 +101,24 @@ private:
 };
 
 // The two halves of WriteFileAtomically, for callers that replace several files together:
-// WriteTemporaryFile leaves a synced temporary file beside `target` and names it in `temporary`;
-// ReplaceWithTemporary renames it over `target` and syncs the folder. Both follow the links of
-// `target` as WriteFileAtomically does.
+// WriteTemporaryFile follows the links of `target` and checks it as WriteFileAtomically does,
+// and leaves a synced temporary file beside the file they lead to, named in `temporary`;
+// ReplaceWithTemporary renames it over that very file (the name is not followed a second time,
+// so a link changed in between moves nothing) and syncs the folder. `target` names it in errors.
 FileError WriteTemporaryFile(const std::string& target, std::span<const std::uint8_t> bytes, std::string& temporary);
 FileError ReplaceWithTemporary(const std::string& temporary, const std::string& target);
+
+// Renames `file` over `target` and syncs the folder, so the change outlasts a crash. Neither name
+// is followed: `target`'s own entry is replaced, a link there included. On failure `file` is left
+// where it is (a caller that renames again later relies on it).
+FileError RenameOver(const std::string& file, const std::string& target);
+
+// For a file replaced by a later RenameOver(staged, target) (a save of several files that must
+// take effect together): writes `bytes` whole to `staged` as WriteFileAtomically does, after the
+// checks a save of `target` makes (a file there the user may not write is refused), and gives it
+// the permission bits, owner and group of the file `target` names, refused where it cannot.
+FileError WriteReplacementFile(const std::string& staged, const std::string& target,
+                               std::span<const std::uint8_t> bytes);
 
 // Whether `name` (a file name, no folder) is one of our temporary files for the file `target`.
 bool IsTemporaryFileFor(const std::string& name, const std::string& target);
@@ -122,10 +140,12 @@ public:
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;
 
-    // Creates `path` (mode 0666 less the umask); AlreadyExists when the name is taken.
+    // Creates `path` (mode 0666 less the umask); AlreadyExists when the name is taken. Links to
+    // its folder are followed only where a save would follow them.
     FileError CreateNew(const std::string& path);
-    // Creates `path`, or empties the regular file of that name (a log the user chose to replace);
-    // a folder, FIFO or device is refused and left as it was.
+    // Creates `path`, or empties the regular file of that name (a log the user chose to replace),
+    // taking the name as WriteFileAtomically does: links only where they may be followed, and a
+    // file the user may not write is refused; a folder, FIFO or device is refused and left as it was.
     FileError CreateEmpty(const std::string& path);
     // On failure the file is closed as well: what follows a failed record would not be read.
     FileError Append(std::span<const std::uint8_t> bytes);
@@ -151,8 +171,9 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // Takes byte `slot` of the file at `path` (created when missing), waiting at most `wait` for
-    // another holder to let go; Locked when it does not.
+    // Takes byte `slot` of the file at `path` (created when missing; its links followed only
+    // where a save would follow them), waiting at most `wait` for another holder to let go;
+    // Locked when it does not.
     FileError Acquire(const std::string& path, int slot, std::chrono::milliseconds wait);
     void Release();
     bool IsHeld() const { return m_fd >= 0; }

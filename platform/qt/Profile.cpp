@@ -77,6 +77,14 @@ bool Profile::Contains(const QString& section, const QString& key) const
     return m_settings->contains(Key(section, key));
 }
 
+QStringList Profile::Keys(const QString& section) const
+{
+    m_settings->beginGroup(section);
+    const QStringList keys = m_settings->childKeys();
+    m_settings->endGroup();
+    return keys;
+}
+
 void Profile::Sync() { m_settings->sync(); }
 
 QString Profile::FileName() const { return m_settings->fileName(); }

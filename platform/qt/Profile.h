@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QSettings;
@@ -26,6 +27,8 @@ public:
     QString GetString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
     void WriteString(const QString& section, const QString& key, const QString& value);
     bool Contains(const QString& section, const QString& key) const;
+    // The names of the keys the section holds.
+    QStringList Keys(const QString& section) const;
     void Sync();
     QString FileName() const;
 

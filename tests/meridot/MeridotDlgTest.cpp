@@ -94,7 +94,7 @@ private slots:
     void stepsThroughATwelveRecordFile();
     void fileShorterThanARecordHasNoRecords();
     void refusalsAndCancelKeepTheFileShown();
-    void recordZeroWithoutDataLabelShowsDashes();
+    void filesThatAreNoLogAreRefusedWhole();
     void longPathsUpToTheSystemLimit();
     void largeFileShowsTheFirst512();
     void onlyAFileOver512RecordsIsCalledCut();
@@ -160,18 +160,27 @@ void MeridotDlgTest::stepsThroughATwelveRecordFile()
     QCOMPARE(dlg.CurrentIndex(), 10);
 }
 
+// An empty file, or one shorter than a record, holds no record: it says so and is not shown.
 void MeridotDlgTest::fileShorterThanARecordHasNoRecords()
 {
     TempFolder folder;
-    const QString path = QString::fromStdString(folder.File("short.BIN"));
-    WriteRecords(path, 0, 100);
+    const QString good = QString::fromStdString(folder.File("00001.bin"));
+    WriteRecords(good, 12);
     CMeridotDlg dlg;
-    Open(dlg, path);
-    QCOMPARE(dlg.RecordCount(), 0);
-    QCOMPARE(Text(dlg, "c1002"), QString(" / 00000"));
-    QVERIFY(!Button(dlg, "c1004")->isEnabled());
-    QVERIFY(!Button(dlg, "c1005")->isEnabled());
-    QCOMPARE(Status(dlg, 1804), QString("-"));
+    Open(dlg, good);
+    const QString title = dlg.windowTitle();
+    for (const int length : {0, 1, 407}) {
+        const QString path = QString::fromStdString(folder.File("short" + std::to_string(length) + ".BIN"));
+        WriteRecords(path, 0, length);
+        platform::ScriptedPromptService prompts;
+        platform::ScopedPrompts scoped(prompts);
+        Open(dlg, path);
+        QCOMPARE(prompts.Texts(), std::vector<std::string>{path.toStdString() + " holds no record."});
+        QCOMPARE(prompts.Shown().back().icon, platform::PromptIcon::Warning);
+        QCOMPARE(dlg.windowTitle(), title);
+        QCOMPARE(dlg.RecordCount(), 12);
+        QCOMPARE(Text(dlg, "c1002"), QString("Data:00001 / 00012"));
+    }
 
     // A tail shorter than a record is ignored.
     const QString tailed = QString::fromStdString(folder.File("tail.bin"));
@@ -226,20 +235,61 @@ void MeridotDlgTest::refusalsAndCancelKeepTheFileShown()
     }
 }
 
-void MeridotDlgTest::recordZeroWithoutDataLabelShowsDashes()
+// Bytes whose records are not records of a log show nothing: the file is refused whole, with the
+// file and the first record at fault named, and the file shown before stays.
+void MeridotDlgTest::filesThatAreNoLogAreRefusedWhole()
 {
     TempFolder folder;
-    const QString path = QString::fromStdString(folder.File("odd.bin"));
-    WriteRecords(path, 2, 0, false);
+    const QString good = QString::fromStdString(folder.File("00001.bin"));
+    WriteRecords(good, 12);
     CMeridotDlg dlg;
-    Open(dlg, path);
-    QVERIFY(!dlg.DataValid());
-    QCOMPARE(Text(dlg, "c1002"), QString("Xata:00001 / 00002"));
-    QCOMPARE(Status(dlg, 1804), QString("-"));
+    Open(dlg, good);
     Button(dlg, "c1005")->click();
-    QCOMPARE(Status(dlg, 1804), QString("-"));
-    QCOMPARE(Text(*dlg.Sheet().widget(3), "c1782"), QString("-"));
-    QCOMPARE(dlg.Sheet().widget(3)->findChild<QGroupBox*>("c1831")->title(), QString("Energy (Start Time : -)"));
+    const QString title = dlg.windowTitle();
+
+    std::string noise(64 * 1024, '\0');
+    std::uint32_t state = 7;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 16);
+    }
+    const std::string label = " does not begin with \"Data:\" and a five-digit number.";
+    struct Case {
+        std::string name;
+        std::string bytes; // empty: a log with a damaged record
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"noise.bin", noise, "record 1" + label},
+        {"letters.bin", std::string(5000000, 'D'), "record 1" + label},
+        {"zeros.bin", std::string(4096, '\0'), "record 1" + label},
+        {"label.bin", {}, "record 1" + label},
+        {"month.bin", {}, "record 5 has the date 2024/13/01, which is no day of the calendar."},
+    };
+    for (const Case& c : cases) {
+        const QString path = QString::fromStdString(folder.File(c.name));
+        if (!c.bytes.empty()) {
+            folder.Write(c.name, c.bytes);
+        } else if (c.name == "label.bin") {
+            WriteRecords(path, 2, 0, false);
+        } else {
+            WriteRecords(path, 12);
+            std::fstream file(path.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(4 * 408 + 22);
+            file.write("13", 2);
+        }
+        platform::ScriptedPromptService prompts;
+        platform::ScopedPrompts scoped(prompts);
+        Open(dlg, path);
+        QCOMPARE(prompts.Texts(), std::vector<std::string>{"Error to read a document.\n" + path.toStdString() +
+                                                           " is not an actual-value log file: " + c.reason});
+        QCOMPARE(prompts.Shown().back().icon, platform::PromptIcon::Error);
+        QCOMPARE(dlg.windowTitle(), title);
+        QCOMPARE(dlg.RecordCount(), 12);
+        QCOMPARE(Text(dlg, "c1002"), QString("Data:00002 / 00012"));
+        QCOMPARE(Text(dlg, "c1003"), QString("Time: 2024/05/01 09:00:01"));
+        QCOMPARE(Status(dlg, 1804), QString("12.03"));
+    }
 }
 
 void MeridotDlgTest::longPathsUpToTheSystemLimit()

@@ -423,14 +423,15 @@ TEST(FileIoWrite, ASaveThroughALinkIsRefusedWhereNoFileCanBeSaved)
     const std::string loop = folder.File("LOOP.SYS");
     std::filesystem::create_symlink("LOOP2.SYS", loop);
     std::filesystem::create_symlink("LOOP.SYS", folder.Path() / "LOOP2.SYS");
-    const std::string device = folder.File("NULL.SYS");
-    std::filesystem::create_symlink("/dev/null", device);
     const std::string toFolder = folder.File("DIR.SYS");
     std::filesystem::create_symlink("archive", toFolder);
     const std::string fifo = folder.File("archive/fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string toFifo = folder.File("FIFO.SYS");
     std::filesystem::create_symlink("archive/fifo", toFifo);
+    // a link by its whole path, as one to a device would be: the FIFO stands for the device
+    const std::string absolute = folder.File("ABS.SYS");
+    std::filesystem::create_symlink(fifo, absolute);
 
     struct Case {
         const char* name;
@@ -439,7 +440,7 @@ TEST(FileIoWrite, ASaveThroughALinkIsRefusedWhereNoFileCanBeSaved)
     };
     const Case cases[] = {
         {"links in a loop", loop, FileErrorKind::WriteFailed},
-        {"link to a device", device, FileErrorKind::NotRegularFile},
+        {"link by its whole path to what is no file", absolute, FileErrorKind::NotRegularFile},
         {"link to a folder", toFolder, FileErrorKind::NotRegularFile},
         {"link to a FIFO", toFifo, FileErrorKind::NotRegularFile},
         {"a FIFO itself", fifo, FileErrorKind::NotRegularFile},
@@ -455,10 +456,8 @@ TEST(FileIoWrite, ASaveThroughALinkIsRefusedWhereNoFileCanBeSaved)
         EXPECT_EQ(WriteTemporaryFile(c.path, Bytes(10, 1), temporary).kind, c.kind) << c.name;
     }
     EXPECT_EQ(WriteFileAtomically(loop, Bytes(10, 1)).systemError, ELOOP);
-    struct stat info {};
-    ASSERT_EQ(::stat("/dev/null", &info), 0);
-    EXPECT_TRUE(S_ISCHR(info.st_mode));
-    for (const std::string& link : {loop, device, toFolder, toFifo})
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    for (const std::string& link : {loop, absolute, toFolder, toFifo})
         EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
     EXPECT_EQ(Names(folder.Path()), names.first);
     EXPECT_EQ(Names(folder.Path() / "archive"), names.second);
@@ -574,6 +573,258 @@ TEST(FileIoWrite, AFolderThatAllowsNoNewFileIsNamedWithTheReason)
     EXPECT_EQ(Contents(file), "old");
     EXPECT_EQ(Names(locked), std::vector<std::string>{"SET.SYS"});
     EXPECT_EQ(Names(open), std::vector<std::string>{"LINK.SYS"});
+}
+
+namespace {
+
+// An account without a name on the machine: messages call it "user 54321".
+constexpr uid_t kOtherAccount = 54321;
+
+using SaveTo = std::function<FileError(const std::string& path)>;
+
+// Every way the layer opens a name for writing, each to the end of its save.
+const std::vector<std::pair<const char*, SaveTo>>& Writers()
+{
+    static const std::vector<std::pair<const char*, SaveTo>> writers = {
+        {"whole", [](const std::string& path) { return WriteFileAtomically(path, Bytes(10, 1)); }},
+        {"piece by piece",
+         [](const std::string& path) {
+             AtomicFileWriter writer;
+             FileError error = writer.Open(path);
+             if (!error)
+                 error = writer.Write(Bytes(10, 1));
+             return error ? error : writer.Commit();
+         }},
+        {"two halves",
+         [](const std::string& path) {
+             std::string temporary;
+             FileError error = WriteTemporaryFile(path, Bytes(10, 1), temporary);
+             return error ? error : ReplaceWithTemporary(temporary, path);
+         }},
+        {"log started over",
+         [](const std::string& path) {
+             AppendFile log;
+             return log.CreateEmpty(path);
+         }},
+        {"lock file",
+         [](const std::string& path) {
+             FileLock lock;
+             return lock.Acquire(path, 0, std::chrono::milliseconds(0));
+         }},
+    };
+    return writers;
+}
+
+void Own(const std::filesystem::path& path, uid_t owner, gid_t group)
+{
+    ASSERT_EQ(::lchown(path.c_str(), owner, group), 0) << path;
+}
+
+} // namespace
+
+// Anyone may put a link into a shared folder such as /tmp. One that another account planted
+// there is not followed, by the user or by root, wherever it leads (the user's file, a name to
+// be made, a folder on the way), also when the user's own link leads to it: the save is refused
+// and the message names the link. The user's own links there, and the folder owner's, are
+// followed.
+TEST(FileIoLinks, ALinkAnotherAccountPlantedInASharedFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving links to other accounts needs root";
+    TempFolder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    const std::filesystem::path shared = folder.Path() / "shared";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::filesystem::path home = folder.Path() / "home"; // the user's own folder
+    std::filesystem::create_directory(home);
+    Own(home, kNobody, kNobody);
+    const std::string data = folder.Write("home/data.SYS", "precious");
+    Own(data, kNobody, kNobody);
+    const auto plant = [](const std::filesystem::path& link, const std::filesystem::path& to, uid_t owner) {
+        std::filesystem::create_symlink(to, link);
+        Own(link, owner, owner);
+    };
+    plant(shared / "report.lst", data, kOtherAccount);
+    plant(shared / "new.lst", home / "made.SYS", kOtherAccount);
+    plant(shared / "dir", home, kOtherAccount);
+    plant(home / "mine.lst", shared / "report.lst", kNobody);
+
+    struct Case {
+        const char* name;
+        std::string path;
+        std::filesystem::path link; // the link the message names
+    };
+    const Case cases[] = {
+        {"to the user's file", (shared / "report.lst").string(), shared / "report.lst"},
+        {"to a name not made yet", (shared / "new.lst").string(), shared / "new.lst"},
+        {"to a folder on the way", (shared / "dir/data.SYS").string(), shared / "dir"},
+        {"reached through the user's own link", (home / "mine.lst").string(), shared / "report.lst"},
+    };
+    for (const Case& c : cases) {
+        const std::string expected = "Cannot write " + c.path + ": the link " + c.link.string() +
+                                     " belongs to user 54321, not to you or to the owner of the shared folder " +
+                                     shared.string() + ", so it is not followed";
+        for (const auto& [writer, saveTo] : Writers()) {
+            const SaveTo& save = saveTo; // a lambda takes no structured binding
+            const std::string what = std::string(c.name) + " / " + writer;
+            const std::string asUser = SaveWithoutRights([&] { return save(c.path); });
+            if (asUser.rfind("skip:", 0) == 0)
+                GTEST_SKIP() << asUser;
+            EXPECT_EQ(asUser, expected) << what;
+            const FileError asRoot = save(c.path);
+            EXPECT_EQ(asRoot.kind, FileErrorKind::NoPermission) << what;
+            EXPECT_EQ(asRoot.Text(), expected) << what;
+        }
+    }
+    // a new log made in a folder reached through the planted link
+    AppendFile log;
+    EXPECT_EQ(log.CreateNew((shared / "dir/new.bin").string()).kind, FileErrorKind::NoPermission);
+
+    EXPECT_EQ(Contents(data), "precious");
+    EXPECT_EQ(Names(home), (std::vector<std::string>{"data.SYS", "mine.lst"}));
+    EXPECT_EQ(Names(shared), (std::vector<std::string>{"dir", "new.lst", "report.lst"}));
+
+    // the user's own link, and the folder owner's, lead the save to the file
+    plant(shared / "own.lst", data, kNobody);
+    plant(shared / "roots.lst", data, 0);
+    for (const char* link : {"own.lst", "roots.lst"}) {
+        const std::string path = (shared / link).string();
+        EXPECT_EQ(SaveWithoutRights([&] { return WriteFileAtomically(path, Bytes(20, 2)); }), "") << link;
+        const auto bytes = Bytes(20, 2);
+        EXPECT_EQ(Contents(data), std::string(bytes.begin(), bytes.end())) << link;
+        EXPECT_TRUE(std::filesystem::is_symlink(path)) << link;
+        folder.Write("home/data.SYS", "precious");
+    }
+}
+
+// In a folder the user may write, a save still never replaces a file the user may not write (of
+// another account, or write-protected), nor one whose owner or group the user cannot give a new
+// file: the file keeps its contents, owner, group and bits, and no temporary file is left.
+TEST(FileIoWrite, ASaveNeverTakesOverAFileTheUserMayNotWrite)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of other accounts need root";
+    TempFolder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    const std::filesystem::path open = folder.Path() / "open";
+    std::filesystem::create_directory(open);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+
+    struct Case {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        std::string reason;
+        bool emptiedInPlace; // a log started over keeps the file, so only the right to write counts
+    };
+    const Case cases[] = {
+        {"root's file", 0, 0, 0644, "the file belongs to root and you may not write to it", false},
+        {"the user's write-protected file", kNobody, kNobody, 0444, "the file is write-protected", false},
+        {"root's file anyone may write", 0, 0, 0666,
+         "the file belongs to root, and a file saved in its place would be yours; it is left as it is", true},
+        {"the user's file in a group not the user's", kNobody, 0, 0664,
+         "the file's group is root, which a file of yours cannot have; it is left as it is", true},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [writer, saveTo] : Writers()) {
+            const SaveTo& save = saveTo; // a lambda takes no structured binding
+            if (std::string(writer) == "lock file")
+                continue; // a lock file is never replaced
+            const std::string what = std::string(c.name) + " / " + writer;
+            const std::string path = folder.Write("open/SET.SYS", "old");
+            Own(path, c.owner, c.group);
+            ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+            const bool inPlace = std::string(writer) == "log started over" && c.emptiedInPlace;
+            const std::string text = SaveWithoutRights([&] { return save(path); });
+            if (text.rfind("skip:", 0) == 0)
+                GTEST_SKIP() << text;
+            EXPECT_EQ(text, inPlace ? "" : "Cannot write " + path + ": " + c.reason) << what;
+            EXPECT_EQ(Contents(path), inPlace ? "" : "old") << what;
+            struct stat info {};
+            ASSERT_EQ(::stat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_uid, c.owner) << what;
+            EXPECT_EQ(info.st_gid, c.group) << what;
+            EXPECT_EQ(info.st_mode & 07777, c.mode) << what;
+            EXPECT_EQ(Names(open), std::vector<std::string>{"SET.SYS"}) << what;
+            std::filesystem::remove(path);
+        }
+    }
+}
+
+// Root may replace any file: the new one is still the old one's owner's, in its group, with its
+// bits, set-group-ID included.
+TEST(FileIoWrite, AReplacedFileKeepsItsOwnerGroupAndBits)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of other accounts need root";
+    TempFolder folder;
+    for (const auto& [writer, save] : Writers()) {
+        if (std::string(writer) == "lock file")
+            continue;
+        const std::string path = folder.Write("SET.SYS", "old");
+        Own(path, kNobody, kOtherAccount);
+        ASSERT_EQ(::chmod(path.c_str(), 02640), 0);
+        ASSERT_FALSE(save(path)) << writer;
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kNobody) << writer;
+        EXPECT_EQ(info.st_gid, kOtherAccount) << writer;
+        EXPECT_EQ(info.st_mode & 07777, 02640u) << writer;
+        EXPECT_NE(Contents(path), "old") << writer;
+        EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"SET.SYS"}) << writer;
+    }
+}
+
+// Several files replaced together: each name is followed once, when its new file is written. A
+// link changed before the files are put in place does not move the save to another file.
+TEST(FileIoWrite, TheSecondHalfReplacesTheFileTheFirstHalfFound)
+{
+    TempFolder folder;
+    const std::string first = folder.Write("A.SYS", "old a");
+    const std::string second = folder.Write("B.SYS", "old b");
+    const std::string link = folder.File("ROM1.bin");
+    std::filesystem::create_symlink("A.SYS", link);
+    const auto bytes = Bytes(100, 4);
+    std::string temporary;
+    ASSERT_FALSE(WriteTemporaryFile(link, bytes, temporary));
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink("B.SYS", link);
+    ASSERT_FALSE(ReplaceWithTemporary(temporary, link));
+    EXPECT_EQ(Contents(first), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(Contents(second), "old b");
+    EXPECT_EQ(std::filesystem::read_symlink(link), "B.SYS");
+    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"A.SYS", "B.SYS", "ROM1.bin"}));
+
+    // a name that is no temporary file of a save is not renamed anywhere
+    const std::string stray = folder.Write("stray", "x");
+    EXPECT_TRUE(ReplaceWithTemporary(stray, link));
+    EXPECT_EQ(Contents(stray), "x");
+    EXPECT_EQ(Contents(second), "old b");
+}
+
+// The one rename of the layer: the new name takes the file's place, links and all, and a rename
+// that fails leaves the file where it was, for a caller that tries again later.
+TEST(FileIoWrite, RenameOverReplacesTheNameAndKeepsTheFileOnFailure)
+{
+    TempFolder folder;
+    const std::string staged = folder.Write("entry.dat.next", "new");
+    const std::string real = folder.Write("real.dat", "old");
+    const std::string target = folder.File("entry.dat");
+    std::filesystem::create_symlink("real.dat", target);
+    ASSERT_FALSE(RenameOver(staged, target));
+    EXPECT_FALSE(std::filesystem::is_symlink(target));
+    EXPECT_EQ(Contents(target), "new");
+    EXPECT_EQ(Contents(real), "old");
+
+    const std::string again = folder.Write("path.dat.next", "new");
+    std::filesystem::create_directory(folder.Path() / "path.dat");
+    folder.Write("path.dat/inside", "x");
+    const FileError error = RenameOver(again, folder.File("path.dat"));
+    EXPECT_TRUE(error);
+    EXPECT_EQ(error.path, folder.File("path.dat"));
+    EXPECT_EQ(Contents(again), "new");
 }
 
 // A file that grows record by record: made new only, and a record cut short by a full disk or a

@@ -16,6 +16,7 @@
 
 #include "core/FakeSerialPort.h"
 #include "core/TermiosSerialPort.h"
+#include "support/TempFolder.h"
 
 using namespace platform;
 using Bytes = std::vector<std::uint8_t>;
@@ -268,17 +269,14 @@ TEST(TermiosSerialPort, MissingDeviceGivesAClearError)
 
 TEST(TermiosSerialPort, RefusesAFileThatIsNotALine)
 {
-    char path[] = "/tmp/molt4k-notatty-XXXXXX";
-    const int fd = ::mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    testsupport::TempFolder folder;
+    const std::string path = folder.Write("notatty", "");
     TermiosSerialPort port;
     const PortError error = port.Open(path, 19200);
     EXPECT_EQ(error.kind, PortErrorKind::NotATerminal);
     EXPECT_TRUE(error.IsSetupError());
     EXPECT_NE(error.reason.find("not a serial line"), std::string::npos);
     EXPECT_FALSE(port.IsOpen());
-    ::unlink(path);
 }
 
 TEST(TermiosSerialPort, RefusesAnUnknownRate)

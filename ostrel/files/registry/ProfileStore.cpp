@@ -32,6 +32,14 @@ void MemoryProfile::WriteInt(const std::string& section, const std::string& key,
     m_values[{section, key}] = std::to_string(value);
 }
 
+std::vector<std::string> MemoryProfile::Keys(const std::string& section) const
+{
+    std::vector<std::string> keys;
+    for (auto it = m_values.lower_bound({section, {}}); it != m_values.end() && it->first.first == section; ++it)
+        keys.push_back(it->first.second);
+    return keys;
+}
+
 bool MemoryProfile::Contains(const std::string& section, const std::string& key) const
 {
     return m_values.contains({section, key});

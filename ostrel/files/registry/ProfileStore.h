@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ostrel {
 
@@ -14,6 +15,8 @@ public:
     virtual int GetInt(const std::string& section, const std::string& key, int defaultValue) const = 0;
     virtual void WriteString(const std::string& section, const std::string& key, const std::string& value) = 0;
     virtual void WriteInt(const std::string& section, const std::string& key, int value) = 0;
+    // The names of the keys the section holds, in no particular order.
+    virtual std::vector<std::string> Keys(const std::string& section) const = 0;
 };
 
 // A profile held in memory (tests, and programs run without a profile).
@@ -24,6 +27,7 @@ public:
     int GetInt(const std::string& section, const std::string& key, int defaultValue) const override;
     void WriteString(const std::string& section, const std::string& key, const std::string& value) override;
     void WriteInt(const std::string& section, const std::string& key, int value) override;
+    std::vector<std::string> Keys(const std::string& section) const override;
     bool Contains(const std::string& section, const std::string& key) const;
 
 private:

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <fcntl.h>
+#include <charconv>
+#include <iterator>
+#include <set>
+#include <string_view>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -202,28 +205,60 @@ PathFileImage SerializePathFile(const std::vector<std::string>& paths)
     return image;
 }
 
+namespace {
+
+const std::array<const char*, 5> kRegistrationKeys{"Serial", "MadeTime", "SetupTime", "SetupPosition", "Record"};
+
+// The entry a key of "Registered Item" belongs to: "SetupPosition12" is one of entry 12's keys,
+// written as the program writes it (no sign, no leading zero).
+std::optional<int> RegistrationIndex(const std::string& key)
+{
+    for (const char* name : kRegistrationKeys) {
+        const std::string_view prefix(name);
+        if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const char* first = key.data() + prefix.size();
+        const char* last = key.data() + key.size();
+        int index = 0;
+        const auto [end, error] = std::from_chars(first, last, index);
+        if (error == std::errc{} && end == last && *first != '-' && (*first != '0' || last - first == 1))
+            return index;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 ProfileRegistrations ReadProfileRegistrations(const ProfileStore& profile)
 {
     static const std::string kSection = "Registered Item";
     ProfileRegistrations result;
-    int count = profile.GetInt(kSection, "RegisteredItemNumber", 0);
+    const int count = profile.GetInt(kSection, "RegisteredItemNumber", 0);
     if (count < 0) {
         result.damaged = true;
-        count = 0;
+        return result;
     }
-    if (count > kMaxProfileRegistrations) {
+    // Only the entries the profile holds keys for: a count past them (a damaged or hand-edited
+    // profile) would make a blank registration, and a folder of the tree, for every number.
+    std::set<int> held;
+    for (const std::string& key : profile.Keys(kSection)) {
+        if (const std::optional<int> index = RegistrationIndex(key); index && *index < count)
+            held.insert(*index);
+    }
+    if (held.size() != static_cast<std::size_t>(count))
         result.damaged = true;
-        count = kMaxProfileRegistrations;
+    if (held.size() > static_cast<std::size_t>(kMaxProfileRegistrations)) {
+        result.damaged = true;
+        held.erase(std::next(held.begin(), kMaxProfileRegistrations), held.end());
     }
-    result.entries.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
+    result.entries.reserve(held.size());
+    for (const int i : held) {
         const std::string index = std::to_string(i);
         RegistrationFields entry;
-        entry.Serial = profile.GetString(kSection, "Serial" + index, {});
-        entry.MadeTime = profile.GetString(kSection, "MadeTime" + index, {});
-        entry.SetupTime = profile.GetString(kSection, "SetupTime" + index, {});
-        entry.SetupPosition = profile.GetString(kSection, "SetupPosition" + index, {});
-        entry.Record = profile.GetString(kSection, "Record" + index, {});
+        std::array<std::string*, 5> fields{&entry.Serial, &entry.MadeTime, &entry.SetupTime, &entry.SetupPosition,
+                                           &entry.Record};
+        for (std::size_t k = 0; k < fields.size(); ++k)
+            *fields[k] = profile.GetString(kSection, kRegistrationKeys[k] + index, {});
         result.entries.push_back(std::move(entry));
     }
     return result;
@@ -442,20 +477,10 @@ std::optional<ByteVector> CommittedStagedBytes(const std::filesystem::path& fold
     return bytes;
 }
 
-void SyncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Renames the committed staged files a killed save left over their files, and removes staged
 // files that no commit names (a save killed before it committed).
 void FinishInterruptedSave(const std::filesystem::path& folder, const CommitRecord& commit)
 {
-    bool renamed = false;
     for (std::size_t i = 0; i < 2; ++i) {
         const std::filesystem::path staged = StagedPath(folder, i);
         struct stat info {};
@@ -463,11 +488,9 @@ void FinishInterruptedSave(const std::filesystem::path& folder, const CommitReco
             continue;
         if (!CommittedStagedBytes(folder, commit, i))
             ::unlink(staged.c_str());
-        else if (::rename(staged.c_str(), (folder / kPairNames[i]).c_str()) == 0)
-            renamed = true;
+        else // a rename that fails is tried again by the next save
+            (void)platform::RenameOver(staged.string(), (folder / kPairNames[i]).string());
     }
-    if (renamed)
-        SyncFolder(folder);
 }
 
 } // namespace
@@ -495,18 +518,16 @@ std::array<std::error_code, 2> WriteRegistryPair(const std::filesystem::path& fo
     CommitRecord commit = ReadCommit(folder);
     FinishInterruptedSave(folder, commit);
 
-    // both new files whole and synced beside the pair first; a failure leaves the pair as it was
+    // both new files whole and synced beside the pair first, each with the owner, group and
+    // permissions of the file it replaces; a failure leaves the pair as it was
     std::error_code failed;
     for (std::size_t i = 0; i < 2 && !failed; ++i) {
         if (!contents[i])
             continue;
         const std::filesystem::path target = folder / kPairNames[i];
         platform::RemoveStaleTemporaries(target.string());
-        failed = ToErrorCode(platform::WriteFileAtomically(StagedPath(folder, i).string(), *contents[i]));
-        // the file keeps its permissions, as a file rewritten in place would
-        struct stat old {};
-        if (!failed && ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-            ::chmod(StagedPath(folder, i).c_str(), old.st_mode & 07777);
+        failed = ToErrorCode(
+            platform::WriteReplacementFile(StagedPath(folder, i).string(), target.string(), *contents[i]));
     }
     if (!failed) {
         PairSaveReached(PairSaveStep::Staged);
@@ -540,10 +561,9 @@ std::array<std::error_code, 2> WriteRegistryPair(const std::filesystem::path& fo
         if (!first)
             PairSaveReached(PairSaveStep::FirstRenamed);
         first = false;
-        if (::rename(StagedPath(folder, i).c_str(), (folder / kPairNames[i]).c_str()) != 0)
-            errors[i] = std::error_code(errno, std::generic_category());
+        errors[i] =
+            ToErrorCode(platform::RenameOver(StagedPath(folder, i).string(), (folder / kPairNames[i]).string()));
     }
-    SyncFolder(folder);
     PairSaveReached(PairSaveStep::Renamed);
     return errors;
 }

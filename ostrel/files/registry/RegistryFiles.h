@@ -67,10 +67,11 @@ struct PathFileImage {
 };
 PathFileImage SerializePathFile(const std::vector<std::string>& paths);
 
-// Registrations of the older profile store, section "Registered Item".
+// Registrations of the older profile store, section "Registered Item": the entries below
+// RegisteredItemNumber that hold at least one key, in their order.
 struct ProfileRegistrations {
     std::vector<RegistrationFields> entries;
-    bool damaged = false; // the stored number was beyond any real registry
+    bool damaged = false; // the stored number was not the number of entries held
 };
 ProfileRegistrations ReadProfileRegistrations(const ProfileStore& profile);
 

@@ -41,6 +41,14 @@ void QtProfileStore::WriteInt(const std::string& section, const std::string& key
     m_profile.WriteInt(Q(section), Q(key), value);
 }
 
+std::vector<std::string> QtProfileStore::Keys(const std::string& section) const
+{
+    std::vector<std::string> keys;
+    for (const QString& key : m_profile.Keys(Q(section)))
+        keys.push_back(key.toStdString());
+    return keys;
+}
+
 QStringList ReadRecentFiles(const platform::Profile& profile)
 {
     QStringList files;

@@ -26,6 +26,7 @@ public:
     int GetInt(const std::string& section, const std::string& key, int defaultValue) const override;
     void WriteString(const std::string& section, const std::string& key, const std::string& value) override;
     void WriteInt(const std::string& section, const std::string& key, int value) override;
+    std::vector<std::string> Keys(const std::string& section) const override;
 
 private:
     platform::Profile& m_profile;

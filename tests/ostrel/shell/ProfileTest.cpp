@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "ostrel/files/registry/RegistryFiles.h"
 #include "ostrel/shell/profile/OstrelProfile.h"
 #include "support/TempFolder.h"
 
@@ -74,4 +75,28 @@ TEST(ListWidth, AWidthTheWindowCannotHoldReadsAsTheDefault)
             profile.WriteString("Main Window", "List_CX", c.stored);
         EXPECT_EQ(ReadListWidth(profile, 790, 32), c.read) << (c.stored ? c.stored : "none");
     }
+}
+
+// A damaged profile counting 2147483647 registrations of which it holds two: the two are read
+// from the INI file (a section whose name has a space), not two thousand million blank ones.
+TEST(ProfileRegistrations, OnlyTheEntriesTheFileHoldsAreRead)
+{
+    testsupport::TempFolder folder;
+    const QString path = QString::fromStdString(folder.File("Ostrel.ini"));
+    {
+        platform::Profile written(path);
+        written.WriteInt("Registered Item", "RegisteredItemNumber", 2147483647);
+        written.WriteString("Registered Item", "Serial0", "MF-0001");
+        written.WriteString("Registered Item", "SetupPosition0", "SEOUL-12");
+        written.WriteString("Registered Item", "SetupPosition1", "BUSAN-3");
+        written.WriteString("Main Window", "SetupPosition2", "elsewhere");
+    }
+    platform::Profile profile(path);
+    const QtProfileStore store(profile);
+    const ProfileRegistrations registrations = ReadProfileRegistrations(store);
+    ASSERT_EQ(registrations.entries.size(), 2u);
+    EXPECT_EQ(registrations.entries[0].Serial, "MF-0001");
+    EXPECT_EQ(registrations.entries[0].SetupPosition, "SEOUL-12");
+    EXPECT_EQ(registrations.entries[1].SetupPosition, "BUSAN-3");
+    EXPECT_TRUE(registrations.damaged);
 }

@@ -168,7 +168,8 @@ TEST(ActualValueLogWriter, NeverOpensANameThatIsTaken)
 {
     TempFolder folder;
     ASSERT_EQ(::mkfifo(folder.File("00001.bin").c_str(), 0600), 0);
-    fs::create_symlink("/dev/null", folder.Path() / "00002.bin");
+    ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0);
+    fs::create_symlink(folder.File("pipe"), folder.Path() / "00002.bin");
     folder.Write("00002.txt", "x");
     ActualValueLogWriter writer(folder.Path());
     ASSERT_EQ(writer.Create(), ActualValueLogWriter::Status::Ok);
@@ -176,6 +177,7 @@ TEST(ActualValueLogWriter, NeverOpensANameThatIsTaken)
     ASSERT_EQ(writer.Append(Sample(1), kTime), ActualValueLogWriter::Status::Ok);
     EXPECT_EQ(fs::file_size(writer.Path()), 408u);
     EXPECT_TRUE(fs::is_fifo(folder.Path() / "00001.bin"));
+    EXPECT_TRUE(fs::is_fifo(folder.Path() / "pipe"));
 }
 
 TEST(LogFileReader, CountsWholeRecordsAndIgnoresTheTail)

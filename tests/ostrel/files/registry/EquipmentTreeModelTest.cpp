@@ -181,14 +181,14 @@ TEST_F(RegistryTree, ProfileRegistrationsAreLoadedAndSavedToEntryFile)
     profile.WriteInt("Registered Item", "RegisteredItemNumber", 2);
     profile.WriteString("Registered Item", "SetupPosition0", "NORTH");
     profile.WriteString("Registered Item", "Serial0", "S-1");
-    // index 1 has no keys: an entry with an empty area and an empty node text
+    // index 1 has no keys: the profile holds no such entry, so the tree gets none
     EquipmentTreeModel& tree = Load();
     EXPECT_TRUE(tree.LastLoad().entryFromProfile);
-    EXPECT_EQ(ChildTexts(tree.Root()), (std::vector<std::string>{"", "NORTH"}));
+    EXPECT_EQ(ChildTexts(tree.Root()), (std::vector<std::string>{"NORTH"}));
 
     ASSERT_EQ(tree.SaveRegistry().entry, SaveOutcome::Written);
     EXPECT_EQ(ParseEntryFile(test::ReadFile(folder.Path() / "entry.dat")).entries,
-              (std::vector<RegistrationFields>{{"S-1", "", "", "NORTH", ""}, {}}));
+              (std::vector<RegistrationFields>{{"S-1", "", "", "NORTH", ""}}));
 }
 
 TEST_F(RegistryTree, DamagedFilesLoadTheirSoundPartAndStayUntilTheRegistryChanges)

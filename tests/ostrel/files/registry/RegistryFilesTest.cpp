@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -231,12 +234,12 @@ TEST(RegistryProfileFallback, UsedOnlyWhenEntryFileCannotBeOpened)
     profile.WriteInt("Registered Item", "RegisteredItemNumber", 3);
     PutProfileRegistration(profile, 0, kSeoul);
     PutProfileRegistration(profile, 1, kKorean);
-    // the third has no keys: every field empty, as the defaults give
+    // the third has no keys: the profile does not hold it
 
     const LoadedEntries fromProfile = LoadEntryFile(folder.Path(), profile);
     EXPECT_TRUE(fromProfile.fromProfile);
     EXPECT_EQ(fromProfile.status, RegistryFileStatus::Missing);
-    EXPECT_EQ(fromProfile.entries, (std::vector<RegistrationFields>{kSeoul, kKorean, {}}));
+    EXPECT_EQ(fromProfile.entries, (std::vector<RegistrationFields>{kSeoul, kKorean}));
 
     test::WriteFile(folder.Path() / "entry.dat", SerializeEntryFile({kKorean}));
     const LoadedEntries fromFile = LoadEntryFile(folder.Path(), profile);
@@ -245,18 +248,44 @@ TEST(RegistryProfileFallback, UsedOnlyWhenEntryFileCannotBeOpened)
     EXPECT_EQ(fromFile.entries, std::vector<RegistrationFields>{kKorean});
 }
 
-TEST(RegistryProfileFallback, ImplausibleNumbersAreBounded)
+// RegisteredItemNumber counts only the entries the profile holds keys for: a number past them,
+// damaged or hand-edited, is corrected to the entries there are, and said to be damaged.
+TEST(RegistryProfileFallback, TheNumberIsCorrectedToTheEntriesHeld)
 {
-    MemoryProfile negative;
-    negative.WriteInt("Registered Item", "RegisteredItemNumber", -3);
-    EXPECT_TRUE(ReadProfileRegistrations(negative).entries.empty());
-    EXPECT_TRUE(ReadProfileRegistrations(negative).damaged);
-
-    MemoryProfile huge;
-    huge.WriteInt("Registered Item", "RegisteredItemNumber", 0x7FFFFFFF);
-    const ProfileRegistrations bounded = ReadProfileRegistrations(huge);
-    EXPECT_TRUE(bounded.damaged);
-    EXPECT_EQ(bounded.entries.size(), static_cast<std::size_t>(kMaxProfileRegistrations));
+    struct Case {
+        const char* name;
+        int number;
+        std::vector<std::string> keys; // each with the value "<key>"
+        std::vector<std::string> areas;
+        bool damaged;
+    };
+    const std::vector<std::string> two{"SetupPosition0", "Serial0", "SetupPosition1", "Serial1"};
+    const Case cases[] = {
+        {"as written", 2, two, {"SetupPosition0", "SetupPosition1"}, false},
+        {"none", 0, {}, {}, false},
+        {"negative", -3, two, {}, true},
+        {"the largest number", 0x7FFFFFFF, two, {"SetupPosition0", "SetupPosition1"}, true},
+        {"one past the entries", 3, two, {"SetupPosition0", "SetupPosition1"}, true},
+        {"an entry missing between", 3, {"SetupPosition0", "SetupPosition2"}, {"SetupPosition0", "SetupPosition2"},
+         true},
+        {"an entry of one key", 2, {"SetupPosition0", "Record1"}, {"SetupPosition0", ""}, false},
+        {"entries past the number", 1, two, {"SetupPosition0"}, false},
+        {"keys of no entry", 2,
+         {"SetupPosition0", "SetupPosition1", "Serial01", "Serial-1", "Serial+2", "Serialx", "Name2"},
+         {"SetupPosition0", "SetupPosition1"}, false},
+    };
+    for (const Case& c : cases) {
+        MemoryProfile profile;
+        profile.WriteInt("Registered Item", "RegisteredItemNumber", c.number);
+        for (const std::string& key : c.keys)
+            profile.WriteString("Registered Item", key, key);
+        const ProfileRegistrations registrations = ReadProfileRegistrations(profile);
+        std::vector<std::string> areas;
+        for (const RegistrationFields& entry : registrations.entries)
+            areas.push_back(entry.SetupPosition);
+        EXPECT_EQ(areas, c.areas) << c.name;
+        EXPECT_EQ(registrations.damaged, c.damaged) << c.name;
+    }
 }
 
 TEST(RegistryLoadFiles, DamagedFileOnDiskReportsItsFault)
@@ -369,6 +398,85 @@ TEST(RegistryAtomicWrite, FailureIsReportedAndKeepsThePreviousFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);
 
     EXPECT_TRUE(WriteFileAtomically(folder.Path() / "no-such-folder" / "path.dat", ByteVector{1}));
+}
+
+// The pair is replaced as every saved file is: each new file has the owner, group and bits of
+// the one it replaces.
+TEST(RegistryAtomicWrite, ThePairKeepsItsOwnersGroupsAndBits)
+{
+    test::TempFolder folder;
+    const auto entryFile = folder.Path() / "entry.dat";
+    const auto pathFile = folder.Path() / "path.dat";
+    test::WriteFile(entryFile, {9, 9});
+    test::WriteFile(pathFile, {7, 7});
+    ASSERT_EQ(::chmod(entryFile.c_str(), 0640), 0);
+    ASSERT_EQ(::chmod(pathFile.c_str(), 0604), 0);
+    // as root the files can be another account's; otherwise they are the user's own
+    const bool root = ::geteuid() == 0;
+    const uid_t entryOwner = root ? 65534 : ::geteuid();
+    const gid_t entryGroup = root ? 54321 : ::getegid();
+    if (root) {
+        ASSERT_EQ(::chown(entryFile.c_str(), entryOwner, entryGroup), 0);
+    }
+    const ByteVector entry{1, 2, 3}, paths{4, 5};
+    const auto errors = WriteRegistryPair(folder.Path(), &entry, &paths);
+    ASSERT_FALSE(errors[0]) << errors[0].message();
+    ASSERT_FALSE(errors[1]) << errors[1].message();
+    EXPECT_EQ(test::ReadFile(entryFile), entry);
+    EXPECT_EQ(test::ReadFile(pathFile), paths);
+    struct stat info {};
+    ASSERT_EQ(::stat(entryFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(info.st_uid, entryOwner);
+    EXPECT_EQ(info.st_gid, entryGroup);
+    ASSERT_EQ(::stat(pathFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+}
+
+// A user who may make files in the registry's folder still does not take over a file of the
+// pair that another account owns: the save is refused as one, and nothing in the folder changes.
+TEST(RegistryAtomicWrite, AFileTheUserMayNotWriteIsNotTakenOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another account needs root";
+    test::TempFolder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+    const auto entryFile = folder.Path() / "entry.dat";
+    test::WriteFile(entryFile, {9, 9});
+    test::WriteFile(folder.Path() / "path.dat", {7, 7});
+    ASSERT_EQ(::chmod(entryFile.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod((folder.Path() / "path.dat").c_str(), 0666), 0);
+
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // as nobody: no right to root's entry.dat, though the folder takes new files
+        int codes[2] = {-1, -1};
+        if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            const ByteVector entry{1, 2, 3}, paths{4, 5};
+            const auto errors = WriteRegistryPair(folder.Path(), &entry, &paths);
+            codes[0] = errors[0].value();
+            codes[1] = errors[1].value();
+        }
+        (void)!::write(pipe[1], codes, sizeof codes);
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    int codes[2] = {-1, -1};
+    ASSERT_EQ(::read(pipe[0], codes, sizeof codes), static_cast<ssize_t>(sizeof codes));
+    ::close(pipe[0]);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_NE(codes[0], -1) << "cannot become nobody";
+    EXPECT_EQ(codes[0], EACCES);
+    EXPECT_EQ(codes[1], EACCES);
+    EXPECT_EQ(test::ReadFile(entryFile), (ByteVector{9, 9}));
+    EXPECT_EQ(test::ReadFile(folder.Path() / "path.dat"), (ByteVector{7, 7}));
+    struct stat info {};
+    ASSERT_EQ(::stat(entryFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);
 }
 
 } // namespace

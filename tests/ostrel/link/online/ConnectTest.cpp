@@ -4,6 +4,7 @@
 
 #include "OnlineTestRig.h"
 #include "core/FakeSerialPort.h"
+#include "support/TempFolder.h"
 
 using namespace ostrel;
 using namespace onlinetest;
@@ -145,10 +146,12 @@ TEST(Connect, ASetUpFailureIsTheSetError)
     }
     {
         Rig rig("4.60");
-        rig.host.devices[0] = "/dev/null"; // opens, but is no serial line
+        const testsupport::TempFolder folder;
+        const std::string plain = folder.Write("ttyS0", ""); // opens, but is no serial line
+        rig.host.devices[0] = plain;
         rig.ops.ConnectCommand(rig.host);
         const Prompt p = rig.Only();
-        EXPECT_EQ(p.text.rfind("COMPort Set error\n/dev/null: not a serial line", 0), 0u) << p.text;
+        EXPECT_EQ(p.text.rfind("COMPort Set error\n" + plain + ": not a serial line", 0), 0u) << p.text;
         EXPECT_FALSE(rig.port.IsOpen());
         EXPECT_EQ(rig.host.waitDepth, 0);
     }

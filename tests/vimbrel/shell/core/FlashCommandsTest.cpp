@@ -12,6 +12,7 @@
 #include "RecordingJobContext.h"
 #include "BootSwitchHand.h"
 #include "SimBoard.h"
+#include "support/TempFolder.h"
 #include "testing/ScriptedPromptService.h"
 #include "vimbrel/shell/core/BoardCommands.h"
 #include "vimbrel/shell/core/FakeParallelPort.h"
@@ -28,7 +29,8 @@ const fs::path kPrograms = VIMBREL_BOARD_PROGRAMS_DIR;
 // Runs srec_cat with the arguments and returns the binary it wrote.
 std::vector<std::uint8_t> SrecCat(const std::string& arguments)
 {
-    const fs::path out = fs::temp_directory_path() / ("vimbrel-srec-" + std::to_string(::getpid()) + ".bin");
+    const testsupport::TempFolder folder;
+    const fs::path out = folder.Path() / "srec.bin";
     const std::string command = std::string(SREC_CAT) + " " + arguments + " -o " + out.string() + " -binary";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream file(out, std::ios::binary);
@@ -338,7 +340,8 @@ TEST(FlashWrite, ARealPortWithPlaceholderProgramsRefusesAndWritesNoKernelWord)
 
 TEST(FileChangeCheck, ComparesTheFullTimeAndTheSize)
 {
-    const fs::path path = fs::temp_directory_path() / ("vimbrel-watch-" + std::to_string(::getpid()) + ".bin");
+    const testsupport::TempFolder folder;
+    const fs::path path = folder.Path() / "watch.bin";
     std::ofstream(path) << "12345678";
     const FileStamp recorded = StampOf(path.string());
     EXPECT_FALSE(LoadedFileChanged(recorded, recorded.path));
@@ -357,7 +360,8 @@ TEST(FileChangeCheck, ComparesTheFullTimeAndTheSize)
 TEST(FileChangeCheck, YesReloadsBeforeTheSizeGate)
 {
     FlashRig rig(CpuType::C32, FlashType::AM29F010);
-    const fs::path path = fs::temp_directory_path() / ("vimbrel-reload-" + std::to_string(::getpid()) + ".bin");
+    const testsupport::TempFolder folder;
+    const fs::path path = folder.Path() / "reload.bin";
     std::ofstream(path) << "old";
     rig.frame.SetLoadedFile(path.string());
     rig.frame.SetRecordedFile(StampOf(path.string()));
@@ -382,7 +386,8 @@ TEST(FileChangeCheck, AFailedReloadEndsTheCommand)
 {
     for (const CpuType cpu : {CpuType::C32, CpuType::C240}) {
         FlashRig rig(cpu, FlashType::AM29F010);
-        const fs::path path = fs::temp_directory_path() / ("vimbrel-damaged-" + std::to_string(::getpid()) + ".bin");
+        const testsupport::TempFolder folder;
+        const fs::path path = folder.Path() / "damaged.bin";
         std::ofstream(path) << "old";
         rig.frame.SetLoadedFile(path.string());
         rig.frame.SetRecordedFile(StampOf(path.string()));
