@@ -36,8 +36,8 @@ const QString kSection = QStringLiteral("Configuration");
 
 } // namespace
 
-CDataInputDlg::CDataInputDlg(vimbrel::monitor::BoardWord word, const QString& name, QWidget* parent)
-    : QDialog(parent), m_word(word)
+CDataInputDlg::CDataInputDlg(vimbrel::monitor::ValueField field, const QString& name, QWidget* parent)
+    : QDialog(parent), m_field(field)
 {
     setObjectName(QStringLiteral("d191"));
     setWindowTitle(QStringLiteral("Data Input"));
@@ -73,8 +73,7 @@ CDataInputDlg::CDataInputDlg(vimbrel::monitor::BoardWord word, const QString& na
 
 bool CDataInputDlg::ParseValue()
 {
-    const vimbrel::monitor::ValueField field{m_word, false};
-    const vimbrel::monitor::TypedValue typed = vimbrel::monitor::ReadTypedValue(m_edit->text().toStdString(), field);
+    const vimbrel::monitor::TypedValue typed = vimbrel::monitor::ReadTypedValue(m_edit->text().toStdString(), m_field);
     switch (typed.state) {
     case vimbrel::monitor::TypedValueState::Empty:
         return false;
@@ -82,7 +81,7 @@ bool CDataInputDlg::ParseValue()
         platform::Prompts().Show(vimbrel::monitor::kDataInputHint);
         return false;
     case vimbrel::monitor::TypedValueState::Refused:
-        platform::Prompts().Show(vimbrel::monitor::ValueFieldRule(field));
+        platform::Prompts().Show(vimbrel::monitor::ValueFieldRule(m_field));
         return false;
     case vimbrel::monitor::TypedValueState::Accepted:
         break;
@@ -343,7 +342,8 @@ void CRegisterView::OnChangeData()
     for (const QModelIndex& index : selected)
         row = std::min(row, index.row());
     const vimbrel::monitor::RegisterEntry& entry = vimbrel::monitor::RegisterTable(m_cpu)[static_cast<std::size_t>(row)];
-    CDataInputDlg dialog(vimbrel::monitor::RegisterWord(m_cpu), QString::fromLatin1(entry.name), this);
+    CDataInputDlg dialog(vimbrel::monitor::RegisterField(m_cpu, m_types[static_cast<std::size_t>(row)]),
+                         QString::fromLatin1(entry.name), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const RegisterPortFactory ports = m_ports;

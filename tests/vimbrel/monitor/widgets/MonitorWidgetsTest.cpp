@@ -679,11 +679,16 @@ private slots:
         monitor->Poll();
         QTRY_COMPARE(monitor->Watch()->item(1, 1)->text(), QStringLiteral("-1"));
 
-        // Value entry on a watch row: a real on a C3x board is written as a C3x float.
+        // Value entry on a watch row takes the kind of number the row shows: the int row
+        // refuses a real and writes nothing, then takes a whole number.
         EnterValueWhenAsked("1.5");
         monitor->ToggleOrChange(0);
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
-        QCOMPARE(m_board->Ram(0x809800), 0x00400000U);
+        QCOMPARE(m_board->Ram(0x809800), 0xFFFFFFFEU);
+        EnterValueWhenAsked("5");
+        monitor->ToggleOrChange(0);
+        QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
+        QCOMPARE(m_board->Ram(0x809800), 5U);
 
         // Logging three rows of the selected watch rows.
         monitor->findChild<QLineEdit*>("c1034")->setText("10000");
@@ -794,7 +799,7 @@ private slots:
         QVERIFY(!list->item(0, 3)->text().isEmpty());
 
         list->selectRow(0);
-        EnterValueWhenAsked("1.5", [](QWidget* dialog) {
+        EnterValueWhenAsked("0X00400000", [](QWidget* dialog) {
             QCOMPARE(dialog->findChild<QLabel*>("c1035")->text(), QStringLiteral("Address :"));
         });
         monitor->ChangeAddressData();
