@@ -265,6 +265,11 @@ private slots:
         BootWithBlocksToSave();
         const QString target = m_dir.path() + "/memory";
         testsupport::WhenModal("d181", [&](QWidget* dialog) {
+            // closed also when a check below fails and returns
+            const auto close = qScopeGuard([dialog] {
+                if (dialog->isVisible())
+                    Click(dialog, "c2");
+            });
             const auto edit = [dialog](const char* name) { return dialog->findChild<QLineEdit*>(name); };
             QCOMPARE(edit("c1108")->text(), QStringLiteral("0"));
             QCOMPARE(edit("c1109")->text(), QStringLiteral("500"));
@@ -287,13 +292,14 @@ private slots:
             QCOMPARE(PromptTexts(), QStringList());
             QCOMPARE(edit("c1196")->text(), target + ".txt");
 
+            // A length of 0 is refused before the file is touched: the table saved stays.
             edit("c1109")->setText("0");
             Click(dialog, "c1192");
             QCOMPARE(PromptTexts(), QStringList{"Invalid Address"});
-            Click(dialog, "c2");
         });
         m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
-        QCOMPARE(Read(target + ".txt"), QByteArray());
+        QCOMPARE(Read(target + ".txt"), QByteArray("0x809800           1.5\t0x809C00           -42\r\n"
+                                                   "0x809801            -1\t0x809C01             7\r\n"));
         QSettings ini(IniPath(), QSettings::IniFormat);
         QCOMPARE(ini.value("Graph/Address3_3X").toInt(), 0x809C00);
         QCOMPARE(ini.value("Graph/3X_File_Name").toString(), target + ".txt");
@@ -306,8 +312,16 @@ private slots:
         QVERIFY(Start(1));
         BootWithBlocksToSave();
         const QString target = m_dir.path() + "/whole-numbers.txt";
+        // A check that fails in the dialog returns from the step: the dialog is closed all the
+        // same, so that the test ends there and the later tests report.
         const auto openDialog = [this](std::function<void(QWidget*)> step) {
-            testsupport::WhenModal("d181", step);
+            testsupport::WhenModal("d181", [step](QWidget* dialog) {
+                const auto close = qScopeGuard([dialog] {
+                    if (dialog->isVisible())
+                        Click(dialog, "c2");
+                });
+                step(dialog);
+            });
             m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
         };
         const QString rule = QString::fromLatin1(vimbrel::monitor::kAddressTextRule);
@@ -327,13 +341,19 @@ private slots:
                 {"-1", "2", rule},
                 {"0X809800", "2 0", rule},
                 {"0X1000000", "2", "Again Setup of Start Address1 non over 0xFFFFFF."},
+                // Words past the board's last address are not listed as if the board had them.
+                {"0XFFFFF0", "0X100",
+                 "Invalid Address\nData1: 256 values from 0xFFFFF0 end at 0x10000EF, past the board's last address "
+                 "0xFFFFFF."},
+                {"0XFFFFF0", "0", "Invalid Address"},
             };
             for (const Case& c : refused) {
                 edit("c1108")->setText(c.start);
                 edit("c1109")->setText(c.length);
                 m_prompts.Clear();
                 Click(dialog, "c1192");
-                QCOMPARE(PromptTexts().last(), c.said);
+                // The list compared whole: a case that said nothing fails here, not on a crash.
+                QCOMPARE(PromptTexts(), QStringList{c.said});
                 QCOMPARE(m_board->AccessCount(), accesses);
                 QVERIFY(!QFile::exists(target));
             }
@@ -344,16 +364,22 @@ private slots:
             Click(dialog, "c1192");
             QCOMPARE(PromptTexts(), QStringList());
             QVERIFY(QFile::exists(target));
-            Click(dialog, "c2");
         });
-        // Leaving keeps what the profile had for a field that holds no number.
-        openDialog([&](QWidget* dialog) {
-            dialog->findChild<QLineEdit*>("c1108")->setText("zz");
-            Click(dialog, "c2");
-        });
-        QSettings ini(IniPath(), QSettings::IniFormat);
-        QCOMPARE(ini.value("Graph/Address1_3X").toInt(), 0x809800);
-        QCOMPARE(ini.value("Graph/Length1_3X").toInt(), 2);
+        // Leaving keeps what the profile had for a field that holds no number or one a save
+        // refuses: the next opening offers nothing that was refused.
+        const struct {
+            const char* start;
+            const char* length;
+        } kept[] = {{"zz", "zz"}, {"0X1000000", "0"}, {"0X809800", "0X1000001"}};
+        for (const auto& fields : kept) {
+            openDialog([&](QWidget* dialog) {
+                dialog->findChild<QLineEdit*>("c1108")->setText(fields.start);
+                dialog->findChild<QLineEdit*>("c1109")->setText(fields.length);
+            });
+            QSettings ini(IniPath(), QSettings::IniFormat);
+            QCOMPARE(ini.value("Graph/Address1_3X").toInt(), 0x809800);
+            QCOMPARE(ini.value("Graph/Length1_3X").toInt(), 2);
+        }
     }
 
     // Save Start puts the header on the disk and every tick its row, as it is made.
@@ -446,18 +472,18 @@ private slots:
     void memorySaveSaysWhyTheFileFailed_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("length");
+        QTest::addColumn<bool>("blockOn");  // off: nothing to read, an empty table to save
         QTest::addColumn<int>("failAt");  // -1: no simulated full disk
         QTest::addColumn<int>("error");
-        QTest::newRow("missing folder") << "none/memory.txt" << "2" << -1 << ENOENT;
-        QTest::newRow("missing folder, nothing to read") << "none/memory.txt" << "0" << -1 << ENOENT;
-        QTest::newRow("full disk") << "memory.txt" << "2" << 10 << ENOSPC;
+        QTest::newRow("missing folder") << "none/memory.txt" << true << -1 << ENOENT;
+        QTest::newRow("missing folder, nothing to read") << "none/memory.txt" << false << -1 << ENOENT;
+        QTest::newRow("full disk") << "memory.txt" << true << 10 << ENOSPC;
     }
 
     void memorySaveSaysWhyTheFileFailed()
     {
         QFETCH(QString, name);
-        QFETCH(QString, length);
+        QFETCH(bool, blockOn);
         QFETCH(int, failAt);
         QFETCH(int, error);
         QVERIFY(Start(1));
@@ -471,7 +497,8 @@ private slots:
         const std::uint64_t accesses = m_board->AccessCount();
         testsupport::WhenModal("d181", [&](QWidget* dialog) {
             dialog->findChild<QLineEdit*>("c1108")->setText("0X809800");
-            dialog->findChild<QLineEdit*>("c1109")->setText(length);
+            dialog->findChild<QLineEdit*>("c1109")->setText("2");
+            dialog->findChild<QCheckBox*>("c1116")->setChecked(blockOn);
             dialog->findChild<QLineEdit*>("c1196")->setText(target);
             Click(dialog, "c1192");
             Click(dialog, "c2");
