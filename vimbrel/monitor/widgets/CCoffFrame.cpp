@@ -154,7 +154,7 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
     m_getData->setObjectName(QStringLiteral("c1029"));
     m_periodEdit = new QLineEdit(QStringLiteral("500"), bar);
     m_periodEdit->setObjectName(QStringLiteral("c1034"));
-    auto* stepper = new PeriodStepper(bar);
+    auto* stepper = new PeriodStepper(m_periodEdit, bar);
     stepper->setObjectName(QStringLiteral("c1033"));
     stepper->setRange(vimbrel::monitor::kMinPeriodMs, vimbrel::monitor::kMaxPeriodMs);
     stepper->setValue(500);
@@ -410,10 +410,11 @@ void CCoffFrame::ToggleOrChange(int watchRow)
 void CCoffFrame::EnterValue(const QString& name, bool addressMode, std::uint32_t address, WatchDisplay display,
                             int space)
 {
-    const vimbrel::monitor::BoardWord word = vimbrel::monitor::RowWord(m_cpu, display);
-    CInputDataDlg dialog(word, name, this, addressMode);
+    const vimbrel::monitor::ValueField field = vimbrel::monitor::RowField(m_cpu, display);
+    CInputDataDlg dialog(field, name, this, addressMode);
     if (dialog.exec() != QDialog::Accepted || !dialog.Value())
         return;
+    const vimbrel::monitor::BoardWord word = field.word;
     const std::vector<vimbrel::monitor::WordWrite> writes = vimbrel::monitor::ValueWrites(word, address, *dialog.Value());
     const bool c240 = m_cpu == vimbrel::CpuType::C240;
     const RegisterPortFactory ports = m_ports;
@@ -528,7 +529,8 @@ void CCoffFrame::ApplyPeriodText()
 
 void CCoffFrame::StepPeriod(bool up)
 {
-    SetPeriod(StepTypedPeriod(*m_periodEdit, *m_periodStep, m_period, up));
+    if (const std::optional<int> period = StepTypedPeriod(*m_periodEdit, *m_periodStep, m_period, up))
+        SetPeriod(*period);
 }
 
 void CCoffFrame::SetPeriod(int period)

@@ -127,7 +127,7 @@ CRegisterView::CRegisterView(CMainFrame& frame, platform::Profile& profile, plat
     m_periodEdit = new QLineEdit(QStringLiteral("500"), m_bar);
     m_periodEdit->setObjectName(QStringLiteral("c1076"));
     m_periodEdit->setFixedWidth(60);
-    auto* stepper = new PeriodStepper(m_bar);
+    auto* stepper = new PeriodStepper(m_periodEdit, m_bar);
     stepper->setObjectName(QStringLiteral("c1075"));
     stepper->setRange(vimbrel::monitor::kMinPeriodMs, vimbrel::monitor::kMaxPeriodMs);
     stepper->setValue(500);
@@ -205,8 +205,10 @@ void CRegisterView::ApplyPeriodText()
 
 void CRegisterView::StepPeriod(bool up)
 {
-    m_period = StepTypedPeriod(*m_periodEdit, *m_periodStep, m_period, up);
-    Restart();
+    if (const std::optional<int> period = StepTypedPeriod(*m_periodEdit, *m_periodStep, m_period, up)) {
+        m_period = *period;
+        Restart();
+    }
 }
 
 void CRegisterView::RunTest(bool silent)

@@ -546,9 +546,18 @@ private slots:
         view->SetDisplayType(vimbrel::monitor::RegisterDisplay::UInt);
         QCOMPARE(list->item(24, 3)->text(), QStringLiteral("u_int"));
 
-        // Periods stay within 10 and 10000 ms.
+        // Periods stay within 10 and 10000 ms: one past them is refused as the message says,
+        // not moved to the limit.
+        const QString periodRule = QStringLiteral("The period is one whole number of milliseconds, from 10 to 10000.");
         auto* period = view->findChild<QLineEdit*>("c1076");
-        period->setText("0");
+        m_prompts.Clear();
+        period->setText("5");
+        view->ApplyPeriodText();
+        QCOMPARE(PromptTexts(), QStringList{periodRule});
+        QCOMPARE(view->Period(), 500);
+        QCOMPARE(view->PollTimer()->interval(), 500);
+        QCOMPARE(period->text(), QStringLiteral("500"));
+        period->setText("10");
         view->ApplyPeriodText();
         QCOMPARE(view->Period(), 10);
         QCOMPARE(view->PollTimer()->interval(), 10);
@@ -559,7 +568,7 @@ private slots:
         m_prompts.Clear();
         period->setText("12ms");
         view->ApplyPeriodText();
-        QCOMPARE(PromptTexts(), QStringList{QString::fromLatin1(vimbrel::monitor::kPeriodRule)});
+        QCOMPARE(PromptTexts(), QStringList{periodRule});
         QCOMPARE(view->Period(), 510);
         QCOMPARE(view->PollTimer()->interval(), 510);
         QCOMPARE(period->text(), QStringLiteral("510"));
@@ -689,7 +698,7 @@ private slots:
         m_prompts.Clear();
         periodEdit->setText("5 0");
         monitor->ApplyPeriodText();
-        QCOMPARE(PromptTexts(), QStringList{QString::fromLatin1(vimbrel::monitor::kPeriodRule)});
+        QCOMPARE(PromptTexts(), QStringList{"The period is one whole number of milliseconds, from 10 to 10000."});
         QCOMPARE(monitor->Period(), 10);
         QCOMPARE(periodEdit->text(), QStringLiteral("10"));
 
@@ -799,6 +808,90 @@ private slots:
                 const QString heading = list->horizontalHeaderItem(c)->text();
                 QVERIFY2(header->sectionSize(c) >= header->fontMetrics().horizontalAdvance(heading) + margin,
                          qPrintable(QString("%1: \"%2\" in %3 pixels").arg(list->objectName(), heading).arg(header->sectionSize(c))));
+            }
+        }
+    }
+
+    // The period fields of both windows: what is typed stays in the edit as typed, and the whole
+    // text is taken or refused with the rule on every way out (Tab, Enter, a click on the stepper,
+    // the Up key); a refused text leaves the period and shows it again. The stepper beside the
+    // edit takes no typing: Tab passes it by.
+    void periodFieldsTakeTheWholeTextOnEveryWayOut_data()
+    {
+        QTest::addColumn<bool>("registers");
+        QTest::newRow("register window") << true;
+        QTest::newRow("data monitor") << false;
+    }
+
+    void periodFieldsTakeTheWholeTextOnEveryWayOut()
+    {
+        QFETCH(bool, registers);
+        QVERIFY(Start(1));
+        BootBoard();
+        QWidget* window = nullptr;
+        std::function<int()> period;
+        if (registers) {
+            CRegisterView* view = OpenRegisterWindow(*m_app, 600, 300);
+            QVERIFY(view);
+            window = view;
+            period = [view] { return view->Period(); };
+        } else {
+            CCoffFrame* monitor = OpenDataMonitor(*m_app, 900, 500);
+            QVERIFY(monitor);
+            window = monitor;
+            period = [monitor] { return monitor->Period(); };
+        }
+        m_app->MainFrame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_app->MainFrame()));
+        auto* edit = window->findChild<QLineEdit*>(registers ? "c1076" : "c1034");
+        auto* stepper = window->findChild<QSpinBox*>(registers ? "c1075" : "c1033");
+        QVERIFY(edit && stepper);
+        const QString rule = QStringLiteral("The period is one whole number of milliseconds, from 10 to 10000.");
+
+        enum Way { Tab, Enter, StepperClick, UpKey };
+        const struct {
+            Way way;
+            const char* name;
+        } ways[] = {{Tab, "Tab"}, {Enter, "Enter"}, {StepperClick, "stepper click"}, {UpKey, "Up key"}};
+        const struct {
+            const char* text;
+            int taken;  // the period typed, 0: refused
+        } texts[] = {{"250", 250}, {"5", 0}, {"12,5", 0}, {"1 0", 0}, {"20000", 0}, {"4-11", 0}, {"abc", 0}};
+        for (const auto& way : ways) {
+            for (const auto& typed : texts) {
+                const QString where = QStringLiteral("\"%1\" left by %2").arg(typed.text, way.name);
+                edit->setFocus();
+                edit->setText("500");
+                QTest::keyClick(edit, Qt::Key_Return);
+                QCOMPARE(period(), 500);
+                m_prompts.Clear();
+                edit->setFocus();
+                edit->selectAll();
+                QTest::keyClicks(edit, typed.text);
+                QVERIFY2(edit->text() == QString::fromLatin1(typed.text), qPrintable(where + ": " + edit->text()));
+                switch (way.way) {
+                case Tab:
+                    QTest::keyClick(edit, Qt::Key_Tab);
+                    QVERIFY2(QApplication::focusWidget() != edit, qPrintable(where));
+                    QVERIFY2(!stepper->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != stepper,
+                             qPrintable(where + ": the stepper took the focus"));
+                    break;
+                case Enter:
+                    QTest::keyClick(edit, Qt::Key_Return);
+                    break;
+                case StepperClick:
+                    QTest::mouseClick(stepper, Qt::LeftButton, {}, QPoint(stepper->width() / 2, stepper->height() / 4));
+                    break;
+                case UpKey:
+                    QTest::keyClick(edit, Qt::Key_Up);
+                    break;
+                }
+                const bool step = way.way == StepperClick || way.way == UpKey;
+                const int expected = typed.taken == 0 ? 500 : typed.taken + (step ? 10 : 0);
+                QVERIFY2(period() == expected, qPrintable(where + QStringLiteral(": period %1").arg(period())));
+                QVERIFY2(edit->text() == QString::number(expected), qPrintable(where + ": shows " + edit->text()));
+                const QStringList said = typed.taken == 0 ? QStringList{rule} : QStringList();
+                QVERIFY2(PromptTexts() == said, qPrintable(where + ": said " + PromptTexts().join('|')));
             }
         }
     }
