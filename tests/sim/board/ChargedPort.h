@@ -17,7 +17,8 @@ public:
     // Every access costs this much: advanced on a fake clock, or spun on the real one.
     void ChargeOnFakeClock(platform::FakeClock* clock, std::chrono::nanoseconds perAccess);
     void ChargeInRealTime(std::chrono::nanoseconds perAccess);
-    std::uint64_t AccessCount() const { return m_accesses; }
+    // Read by the test thread while the board thread counts.
+    std::uint64_t AccessCount() const { return m_accesses.load(); }
     // From HoldAccesses to ReleaseAccesses every access waits: a test stops the board thread in the middle
     // of a read. HeldAccessWaiting says an access is waiting now.
     void HoldAccesses();
@@ -32,7 +33,7 @@ private:
     platform::FakeClock* m_chargeClock = nullptr;
     std::chrono::nanoseconds m_charge{0};
     bool m_realCharge = false;
-    std::uint64_t m_accesses = 0;
+    std::atomic<std::uint64_t> m_accesses{0};
     std::atomic<bool> m_held{false};
     std::atomic<bool> m_waiting{false};
     std::mutex m_holdMutex;

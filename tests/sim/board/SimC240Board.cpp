@@ -180,7 +180,8 @@ void SimC240Board::MonitorByte(std::uint8_t byte)
             for (std::size_t i = 0; i < 9; ++i)
                 sum += m_message[i];
             const auto check = static_cast<std::uint8_t>(0x80 | (sum & 0x1F));
-            if (byte == check) {
+            const bool refused = space == 1 && m_faults.refusedDataWrite == nibbles(1);
+            if (byte == check && !refused) {
                 Memory(space, nibbles(1)) = nibbles(5);
             } else {
                 next = static_cast<std::uint8_t>(~byte);

@@ -36,6 +36,9 @@ struct C240Faults {
     bool eraseFails = false;  // the erase step leaves a word clear (check code 3)
     bool externalEraseFails = false;  // the external chip erase does nothing (check code 4)
     bool verifyMismatch = false;  // the verify algorithm reports a difference
+    // A monitor write to this data-space address is refused (answered with a wrong check byte)
+    // and changes nothing; -1 refuses none.
+    std::int64_t refusedDataWrite = -1;
 };
 
 // The POD and a TMS320C240 board behind a printer port: the monitor program's

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "vimbrel/common/CpuType.h"
+#include "vimbrel/monitor/core/RegisterTables.h"
 #include "vimbrel/monitor/core/WatchList.h"
 
 namespace vimbrel::monitor {
@@ -22,12 +26,19 @@ BoardWord RowWord(CpuType cpu, WatchDisplay display);
 // The word of a register of the register window.
 BoardWord RegisterWord(CpuType cpu);
 
-// What a value field takes: its word, and whether a real is one of its forms ("Input Data" takes
-// reals on its 32-bit rows; "Data Input" takes none).
+// What the row shows decides what a decimal number typed for it is: the value of a row shown as
+// a float is a real (with or without a point), that of any other row a whole number.
+enum class ValueKind { Whole, Real };
+
+// What a value field takes: its word and the kind of number its row shows.
 struct ValueField {
     BoardWord word = BoardWord::C3x;
-    bool reals = false;
+    ValueKind kind = ValueKind::Whole;
 };
+// The field of a watch or address row of the given display type.
+ValueField RowField(CpuType cpu, WatchDisplay display);
+// The field of a register shown with the given display type.
+ValueField RegisterField(CpuType cpu, RegisterDisplay display);
 
 enum class TypedValueState {
     Empty,           // no text but blanks: nothing to write and nothing to say
@@ -41,11 +52,13 @@ struct TypedValue {
 };
 
 // The whole text, blanks at its ends aside, as one number of the field, the same in every desktop
-// language: decimal with an optional '-' (written as its two's complement), hexadecimal with "0X"
-// in front or "H" behind (its bits as written), or where the field takes reals and the word has 32
-// bits a decimal with one '.' (rounded to a single; C3x words in the C3x format). It must fit the
-// word: -32768 to 65535 or 0X0 to 0XFFFF for one C240 word, -2147483648 to 4294967295 or 0X0 to
-// 0XFFFFFFFF for 32 bits, a real within the single's range. Never cut, never saturated.
+// language. Hexadecimal with "0X" in front or "H" behind is the word's bits as written, on every
+// row. A decimal is, on a row that shows a float, a real with or without one '.', rounded to the
+// board's float (C3x words in the C3x format, C240 words as an IEEE single) and refused where
+// that float cannot hold it; on any other row a whole number with an optional '-' (written as
+// its two's complement), a real refused. It must fit the word: -32768 to 65535 or 0X0 to 0XFFFF
+// for one C240 word, -2147483648 to 4294967295 or 0X0 to 0XFFFFFFFF for 32 bits. Never cut, never
+// saturated.
 TypedValue ReadTypedValue(std::string_view text, ValueField field);
 
 // The message for a refused text: what the field takes.
@@ -59,6 +72,14 @@ struct WordWrite {
 };
 // The words of an accepted value at an address (C240 addresses wrap at 0xFFFF).
 std::vector<WordWrite> ValueWrites(BoardWord word, std::uint32_t address, std::uint32_t bits);
+
+// Writes the words in order and stops at the first the board refuses, so that no word goes out
+// after a refused one: the index of the refused word, or nothing when every word was written.
+std::optional<std::size_t> WriteInOrder(const std::vector<WordWrite>& writes,
+                                        const std::function<bool(const WordWrite&)>& write);
+// What the user is told when the word at `failed` of `writes` was refused: "Write Error!", then
+// which word and what the board holds now.
+std::string WriteFailure(BoardWord word, const std::vector<WordWrite>& writes, std::size_t failed);
 
 // "Input Data"'s hint for hexadecimal digits without their mark.
 inline constexpr const char* kValueEntryHint = "Attach 0X characters front or H characters behind.";

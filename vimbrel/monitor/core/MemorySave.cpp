@@ -117,10 +117,39 @@ std::string LoadingText(MemoryBoard board, int block, const std::array<bool, 4>&
 
 std::int64_t MaxLength(MemoryBoard board) { return board == MemoryBoard::C3x ? 0x1000000 : 0x10000; }
 
-std::string FormatMemoryTable(MemoryBoard board, const std::vector<MemorySaveColumn>& columns, std::int64_t length,
-                              const std::function<void(std::int64_t line)>& lineDone) {
+std::string RequestRefusal(const MemoryReadRequest& request) {
+    bool any = false;
+    for (const bool enabled : request.enabled) any = any || enabled;
+    if (!any) return {};
+    if (request.length < 1 || request.length > MaxLength(request.board)) return kInvalidAddress;
+    const bool c3x = request.board == MemoryBoard::C3x;
+    const std::int64_t last = c3x ? 0xFFFFFF : 0xFFFF;
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (!request.enabled[k]) continue;
+        // Words each value takes: a C3x block reads its words whatever its type, a C240 block
+        // without a type reads none.
+        const int code = request.typeCode[k];
+        const std::int64_t words = c3x ? 1 : code == 0 ? 0 : IsSixteenBit(code) ? 1 : 2;
+        const auto start = static_cast<std::int64_t>(static_cast<std::uint32_t>(request.start[k]));
+        const std::int64_t end = start + words * request.length - 1;
+        if (words == 0 || end <= last) continue;
+        char text[160];
+        std::snprintf(text, sizeof text, "%s\nData%d: %lld values from 0x%0*llX end at 0x%llX, past the board's last address 0x%0*llX.",
+                      kInvalidAddress, static_cast<int>(k) + 1, static_cast<long long>(request.length), c3x ? 6 : 4,
+                      static_cast<unsigned long long>(start), static_cast<unsigned long long>(end), c3x ? 6 : 4,
+                      static_cast<unsigned long long>(last));
+        return text;
+    }
+    return {};
+}
+
+bool WriteMemoryTable(MemoryBoard board, const std::vector<MemorySaveColumn>& columns, std::int64_t length,
+                      const std::function<bool(std::string_view piece)>& sink,
+                      const std::function<void(std::int64_t line)>& lineDone) {
+    if (columns.empty()) return true;
+    // Lines go out in pieces of about this many bytes.
+    constexpr std::size_t kPiece = 64 * 1024;
     std::string text;
-    if (columns.empty()) return text;
     const bool single = columns.size() == 1;
     const char* digits = board == MemoryBoard::C3x ? "%06X" : "%04X";
     std::vector<std::uint32_t> address;
@@ -139,7 +168,38 @@ std::string FormatMemoryTable(MemoryBoard board, const std::vector<MemorySaveCol
         }
         text += line + "\r\n";
         if (lineDone) lineDone(i);
+        if (text.size() >= kPiece) {
+            if (!sink(text)) return false;
+            text.clear();
+        }
     }
+    return text.empty() || sink(text);
+}
+
+platform::FileError WriteMemoryTable(platform::AtomicFileWriter& file, MemoryBoard board,
+                                     const std::vector<MemorySaveColumn>& columns, std::int64_t length,
+                                     const std::function<void(std::int64_t line)>& lineDone) {
+    platform::FileError error;
+    WriteMemoryTable(
+        board, columns, length,
+        [&file, &error](std::string_view piece) {
+            error = file.Write(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+            return !error;
+        },
+        lineDone);
+    return error;
+}
+
+std::string FormatMemoryTable(MemoryBoard board, const std::vector<MemorySaveColumn>& columns, std::int64_t length,
+                              const std::function<void(std::int64_t line)>& lineDone) {
+    std::string text;
+    WriteMemoryTable(
+        board, columns, length,
+        [&text](std::string_view piece) {
+            text += piece;
+            return true;
+        },
+        lineDone);
     return text;
 }
 

@@ -5,7 +5,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/FileIo.h"
 
 namespace vimbrel::monitor {
 
@@ -42,7 +45,18 @@ std::string LoadingText(MemoryBoard board, int block, const std::array<bool, 4>&
 // Words one block may ask for: no more than the board's address space holds.
 std::int64_t MaxLength(MemoryBoard board);
 
-// The whole table, one line per value index, "\r\n" after each line; lineDone(i) after line i.
+// The table, one line per value index, "\r\n" after each line, handed to `sink` in pieces of
+// whole lines as it is made, never whole (a save of the C3x's 16 M words makes hundreds of
+// megabytes); lineDone(i) after line i. A sink that returns false ends the table there: false.
+bool WriteMemoryTable(MemoryBoard board, const std::vector<MemorySaveColumn>& columns, std::int64_t length,
+                      const std::function<bool(std::string_view piece)>& sink,
+                      const std::function<void(std::int64_t line)>& lineDone = {});
+// The table written into `file` (opened by the caller, who commits it) piece by piece as it is
+// made: the file layer's first failure ends it and is returned.
+platform::FileError WriteMemoryTable(platform::AtomicFileWriter& file, MemoryBoard board,
+                                     const std::vector<MemorySaveColumn>& columns, std::int64_t length,
+                                     const std::function<void(std::int64_t line)>& lineDone = {});
+// The same table as one text, for tables small enough to hold.
 std::string FormatMemoryTable(MemoryBoard board, const std::vector<MemorySaveColumn>& columns, std::int64_t length,
                               const std::function<void(std::int64_t line)>& lineDone = {});
 
@@ -56,6 +70,13 @@ struct MemoryReadRequest {
     std::array<int, 4> space{1, 1, 1, 1};  // C240: 0 program, 1 data, 2 I/O
     std::int64_t length = 500;
 };
+// Why a save of the request may not start, or empty when it may. With a block enabled, a length
+// below 1 or past what the address space holds is "Invalid Address"; so is a block whose values
+// end past the board's last address (C3x 0xFFFFFF, C240 0xFFFF), which is named with a line of
+// its own: the save reads no word the board does not have and never wraps to address 0.
+std::string RequestRefusal(const MemoryReadRequest& request);
+inline constexpr const char* kInvalidAddress = "Invalid Address";
+
 struct MemoryReadResult {
     std::vector<MemorySaveColumn> columns;
     std::int64_t failedReads = 0;

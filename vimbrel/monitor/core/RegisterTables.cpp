@@ -210,8 +210,8 @@ int ClampPeriod(long long periodMs) {
 
 std::optional<int> PeriodFromText(const std::string& text) {
     const std::optional<std::int64_t> period = platform::ReadInteger(text, {.negative = true});
-    if (!period) return std::nullopt;
-    return ClampPeriod(*period);
+    if (!period || *period < kMinPeriodMs || *period > kMaxPeriodMs) return std::nullopt;
+    return static_cast<int>(*period);
 }
 
 int StepPeriod(int position, bool up) {

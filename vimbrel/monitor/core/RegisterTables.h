@@ -31,13 +31,13 @@ std::string RegisterValueText(CpuType cpu, RegisterDisplay type, std::int64_t va
 // "Data Input"'s hint for hexadecimal digits without their mark.
 inline constexpr const char* kDataInputHint = " Attach front of  Hex Type 0X , Attach behind of Hex Type H.";
 
-// Polling periods are held within 10 to 10000 ms: a typed 0, a negative number or text
-// would otherwise poll the board without pause.
+// Polling periods lie within 10 to 10000 ms: a typed 0, a negative number or text would
+// otherwise poll the board without pause.
 inline constexpr int kMinPeriodMs = 10;
 inline constexpr int kMaxPeriodMs = 10000;
 int ClampPeriod(long long periodMs);
-// The period text as typed: one whole decimal number, held within the limits; nothing for
-// any other text.
+// The period text as typed: one whole decimal number within the limits; nothing for any other
+// text or a number past them, which the rule below refuses (never moved to a limit unsaid).
 std::optional<int> PeriodFromText(const std::string& text);
 inline constexpr const char* kPeriodRule = "The period is one whole number of milliseconds, from 10 to 10000.";
 // One step of the period's up-down control from position (up or down by 10 on the

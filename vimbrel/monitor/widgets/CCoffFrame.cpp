@@ -80,9 +80,9 @@ void SetRow(QTableWidget* table, int row, const QStringList& texts)
 
 } // namespace
 
-CInputDataDlg::CInputDataDlg(vimbrel::monitor::BoardWord word, const QString& name, QWidget* parent,
+CInputDataDlg::CInputDataDlg(vimbrel::monitor::ValueField field, const QString& name, QWidget* parent,
                              bool addressMode)
-    : QDialog(parent), m_word(word)
+    : QDialog(parent), m_field(field)
 {
     setObjectName(QStringLiteral("d139"));
     setWindowTitle(QStringLiteral("Input Data"));
@@ -119,8 +119,7 @@ CInputDataDlg::CInputDataDlg(vimbrel::monitor::BoardWord word, const QString& na
 
 void CInputDataDlg::OnOk()
 {
-    const vimbrel::monitor::ValueField field{m_word, true};
-    const vimbrel::monitor::TypedValue typed = vimbrel::monitor::ReadTypedValue(m_edit->text().toStdString(), field);
+    const vimbrel::monitor::TypedValue typed = vimbrel::monitor::ReadTypedValue(m_edit->text().toStdString(), m_field);
     switch (typed.state) {
     case vimbrel::monitor::TypedValueState::Empty:
         return;
@@ -128,7 +127,7 @@ void CInputDataDlg::OnOk()
         platform::Prompts().Show(vimbrel::monitor::kValueEntryHint);
         return;
     case vimbrel::monitor::TypedValueState::Refused:
-        platform::Prompts().Show(vimbrel::monitor::ValueFieldRule(field));
+        platform::Prompts().Show(vimbrel::monitor::ValueFieldRule(m_field));
         return;
     case vimbrel::monitor::TypedValueState::Accepted:
         break;
@@ -155,7 +154,7 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
     m_getData->setObjectName(QStringLiteral("c1029"));
     m_periodEdit = new QLineEdit(QStringLiteral("500"), bar);
     m_periodEdit->setObjectName(QStringLiteral("c1034"));
-    auto* stepper = new PeriodStepper(bar);
+    auto* stepper = new PeriodStepper(m_periodEdit, bar);
     stepper->setObjectName(QStringLiteral("c1033"));
     stepper->setRange(vimbrel::monitor::kMinPeriodMs, vimbrel::monitor::kMaxPeriodMs);
     stepper->setValue(500);
@@ -411,22 +410,29 @@ void CCoffFrame::ToggleOrChange(int watchRow)
 void CCoffFrame::EnterValue(const QString& name, bool addressMode, std::uint32_t address, WatchDisplay display,
                             int space)
 {
-    const vimbrel::monitor::BoardWord word = vimbrel::monitor::RowWord(m_cpu, display);
-    CInputDataDlg dialog(word, name, this, addressMode);
+    const vimbrel::monitor::ValueField field = vimbrel::monitor::RowField(m_cpu, display);
+    CInputDataDlg dialog(field, name, this, addressMode);
     if (dialog.exec() != QDialog::Accepted || !dialog.Value())
         return;
+    const vimbrel::monitor::BoardWord word = field.word;
     const std::vector<vimbrel::monitor::WordWrite> writes = vimbrel::monitor::ValueWrites(word, address, *dialog.Value());
     const bool c240 = m_cpu == vimbrel::CpuType::C240;
     const RegisterPortFactory ports = m_ports;
-    m_frame.Board().Start([ports, writes, c240, space](vimbrel::BoardJobContext& context) {
+    m_frame.Board().Start([ports, writes, word, c240, space](vimbrel::BoardJobContext& context) {
         RegisterPort port = ports(context.Clock());
-        bool written = true;
-        for (const vimbrel::monitor::WordWrite& write : writes)
-            written = (c240 && port.writeIn ? port.writeIn(space, write.address, write.value)
-                                            : port.write(write.address, write.value)) &&
-                      written;
-        if (c240 && !written)
-            context.Tell("Write Error!", platform::PromptIcon::Error);
+        // A C240 value of two words ends at a refused word: no half goes out after the other
+        // failed. The C3x link confirms no write.
+        const std::optional<std::size_t> failed =
+            vimbrel::monitor::WriteInOrder(writes, [&](const vimbrel::monitor::WordWrite& write) {
+                if (!c240) {
+                    port.write(write.address, write.value);
+                    return true;
+                }
+                return port.writeIn ? port.writeIn(space, write.address, write.value)
+                                    : port.write(write.address, write.value);
+            });
+        if (failed)
+            context.Tell(vimbrel::monitor::WriteFailure(word, writes, *failed), platform::PromptIcon::Error);
     });
 }
 
@@ -523,7 +529,8 @@ void CCoffFrame::ApplyPeriodText()
 
 void CCoffFrame::StepPeriod(bool up)
 {
-    SetPeriod(StepTypedPeriod(*m_periodEdit, *m_periodStep, m_period, up));
+    if (const std::optional<int> period = StepTypedPeriod(*m_periodEdit, *m_periodStep, m_period, up))
+        SetPeriod(*period);
 }
 
 void CCoffFrame::SetPeriod(int period)

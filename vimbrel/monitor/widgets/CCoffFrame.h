@@ -31,20 +31,21 @@ namespace platform {
 class Profile;
 }
 
-// "Input Data": a new value for a watch or address row, in the row's word. OK reads the text
-// still in the edit and ends the dialog only with a value that fits.
+// "Input Data": a new value for a watch or address row, in the row's word and of the kind of
+// number the row shows. OK reads the text still in the edit and ends the dialog only with a
+// value that fits.
 class CInputDataDlg : public QDialog {
     Q_OBJECT
 public:
     // name: the variable's, or in address mode the address text.
-    CInputDataDlg(vimbrel::monitor::BoardWord word, const QString& name, QWidget* parent = nullptr,
+    CInputDataDlg(vimbrel::monitor::ValueField field, const QString& name, QWidget* parent = nullptr,
                   bool addressMode = false);
     // The word's bits, once OK accepted the text.
     std::optional<std::uint32_t> Value() const { return m_value; }
     void OnOk();
 
 private:
-    vimbrel::monitor::BoardWord m_word;
+    vimbrel::monitor::ValueField m_field;
     QLineEdit* m_edit;
     std::optional<std::uint32_t> m_value;
 };

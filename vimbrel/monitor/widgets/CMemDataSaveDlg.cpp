@@ -316,19 +316,17 @@ void CMemDataSaveDlg::OnFileSave()
     }
     const vimbrel::monitor::MemoryReadRequest& request = *asked;
     const std::string path = m_file->text().toStdString();
-    const bool any = std::find(request.enabled.begin(), request.enabled.end(), true) != request.enabled.end();
-    // A length the board's address space cannot hold is refused before any read.
-    if (any && request.length > vimbrel::monitor::MaxLength(m_board)) {
-        platform::Prompts().Show("Invalid Address", platform::PromptIcon::Error);
+    // The whole request is checked before the file or the board is touched: a length of 0 or
+    // one that runs a block past the board's last address leaves an older file as it was.
+    if (const std::string invalid = vimbrel::monitor::RequestRefusal(request); !invalid.empty()) {
+        platform::Prompts().Show(invalid, platform::PromptIcon::Error);
         return;
     }
-    if (!any || request.length <= 0) {
-        if (const platform::FileError error = platform::WriteFileAtomically(path, {})) {
+    const bool any = std::find(request.enabled.begin(), request.enabled.end(), true) != request.enabled.end();
+    // No block enabled: the table is empty, and so is the file saved.
+    if (!any) {
+        if (const platform::FileError error = platform::WriteFileAtomically(path, {}))
             ShowCannotCreate(error);
-            return;
-        }
-        if (any)
-            platform::Prompts().Show("Invalid Address", platform::PromptIcon::Error);
         return;
     }
     // The board is read only when its data has somewhere to go: the file is begun first, and
@@ -378,10 +376,10 @@ void CMemDataSaveDlg::OnFileSave()
     CProgressDlg progress;
     progress.SetRange(0, static_cast<int>(request.length));
     progress.show();
-    const std::string table = vimbrel::monitor::FormatMemoryTable(
-        m_board, result->columns, request.length,
+    // The lines go to the file as they are made; the old file is replaced once all are there.
+    platform::FileError error = vimbrel::monitor::WriteMemoryTable(
+        file, m_board, result->columns, request.length,
         [&progress](std::int64_t line) { progress.SetPos(static_cast<int>(line)); });
-    platform::FileError error = file.Write(std::span(reinterpret_cast<const std::uint8_t*>(table.data()), table.size()));
     if (!error)
         error = file.Commit();
     progress.hide();
@@ -408,14 +406,17 @@ void CMemDataSaveDlg::reject()
         m_frame.Board().Cancel();
         return;
     }
-    // A field that holds no number keeps what the profile had.
-    const auto keep = [this](const char* key, const QLineEdit* edit) {
-        if (const auto value = vimbrel::monitor::ParseAddressText(edit->text().toStdString()))
+    // A field that holds no number, or one a save refuses, keeps what the profile had: the next
+    // opening offers only what a save takes.
+    const auto keep = [this](const char* key, const QLineEdit* edit, std::int64_t lowest, std::int64_t highest) {
+        const auto value = vimbrel::monitor::ParseAddressText(edit->text().toStdString());
+        if (value && *value >= lowest && *value <= highest)
             m_profile.WriteInt(kSection, Key(key), static_cast<int>(*value));
     };
+    const std::int64_t lastAddress = m_board == MemoryBoard::C3x ? 0xFFFFFF : 0xFFFF;
     for (int n = 0; n < 4; ++n)
-        keep(("Address" + std::to_string(n + 1)).c_str(), m_starts[static_cast<std::size_t>(n)]);
-    keep("Length1", m_length);
+        keep(("Address" + std::to_string(n + 1)).c_str(), m_starts[static_cast<std::size_t>(n)], 0, lastAddress);
+    keep("Length1", m_length, 1, vimbrel::monitor::MaxLength(m_board));
     m_profile.WriteString(kSection, Key("File_Name"), m_file->text());
     QDialog::reject();
 }

@@ -36,8 +36,8 @@ const QString kSection = QStringLiteral("Configuration");
 
 } // namespace
 
-CDataInputDlg::CDataInputDlg(vimbrel::monitor::BoardWord word, const QString& name, QWidget* parent)
-    : QDialog(parent), m_word(word)
+CDataInputDlg::CDataInputDlg(vimbrel::monitor::ValueField field, const QString& name, QWidget* parent)
+    : QDialog(parent), m_field(field)
 {
     setObjectName(QStringLiteral("d191"));
     setWindowTitle(QStringLiteral("Data Input"));
@@ -73,8 +73,7 @@ CDataInputDlg::CDataInputDlg(vimbrel::monitor::BoardWord word, const QString& na
 
 bool CDataInputDlg::ParseValue()
 {
-    const vimbrel::monitor::ValueField field{m_word, false};
-    const vimbrel::monitor::TypedValue typed = vimbrel::monitor::ReadTypedValue(m_edit->text().toStdString(), field);
+    const vimbrel::monitor::TypedValue typed = vimbrel::monitor::ReadTypedValue(m_edit->text().toStdString(), m_field);
     switch (typed.state) {
     case vimbrel::monitor::TypedValueState::Empty:
         return false;
@@ -82,7 +81,7 @@ bool CDataInputDlg::ParseValue()
         platform::Prompts().Show(vimbrel::monitor::kDataInputHint);
         return false;
     case vimbrel::monitor::TypedValueState::Refused:
-        platform::Prompts().Show(vimbrel::monitor::ValueFieldRule(field));
+        platform::Prompts().Show(vimbrel::monitor::ValueFieldRule(m_field));
         return false;
     case vimbrel::monitor::TypedValueState::Accepted:
         break;
@@ -128,7 +127,7 @@ CRegisterView::CRegisterView(CMainFrame& frame, platform::Profile& profile, plat
     m_periodEdit = new QLineEdit(QStringLiteral("500"), m_bar);
     m_periodEdit->setObjectName(QStringLiteral("c1076"));
     m_periodEdit->setFixedWidth(60);
-    auto* stepper = new PeriodStepper(m_bar);
+    auto* stepper = new PeriodStepper(m_periodEdit, m_bar);
     stepper->setObjectName(QStringLiteral("c1075"));
     stepper->setRange(vimbrel::monitor::kMinPeriodMs, vimbrel::monitor::kMaxPeriodMs);
     stepper->setValue(500);
@@ -206,8 +205,10 @@ void CRegisterView::ApplyPeriodText()
 
 void CRegisterView::StepPeriod(bool up)
 {
-    m_period = StepTypedPeriod(*m_periodEdit, *m_periodStep, m_period, up);
-    Restart();
+    if (const std::optional<int> period = StepTypedPeriod(*m_periodEdit, *m_periodStep, m_period, up)) {
+        m_period = *period;
+        Restart();
+    }
 }
 
 void CRegisterView::RunTest(bool silent)
@@ -343,7 +344,8 @@ void CRegisterView::OnChangeData()
     for (const QModelIndex& index : selected)
         row = std::min(row, index.row());
     const vimbrel::monitor::RegisterEntry& entry = vimbrel::monitor::RegisterTable(m_cpu)[static_cast<std::size_t>(row)];
-    CDataInputDlg dialog(vimbrel::monitor::RegisterWord(m_cpu), QString::fromLatin1(entry.name), this);
+    CDataInputDlg dialog(vimbrel::monitor::RegisterField(m_cpu, m_types[static_cast<std::size_t>(row)]),
+                         QString::fromLatin1(entry.name), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const RegisterPortFactory ports = m_ports;

@@ -35,12 +35,13 @@ struct RegisterPort {
 };
 using RegisterPortFactory = std::function<RegisterPort(platform::Clock&)>;
 
-// "Data Input": the new value of one register, in the register's word. OK reads the text still
-// in the edit and ends the dialog only with a value that fits.
+// "Data Input": the new value of one register, in the register's word and of the kind of number
+// its row shows. OK reads the text still in the edit and ends the dialog only with a value that
+// fits.
 class CDataInputDlg : public QDialog {
     Q_OBJECT
 public:
-    CDataInputDlg(vimbrel::monitor::BoardWord word, const QString& name, QWidget* parent = nullptr);
+    CDataInputDlg(vimbrel::monitor::ValueField field, const QString& name, QWidget* parent = nullptr);
     std::uint32_t Value() const { return m_value; }
     void OnOk();
 
@@ -49,7 +50,7 @@ protected:
 
 private:
     bool ParseValue();
-    vimbrel::monitor::BoardWord m_word;
+    vimbrel::monitor::ValueField m_field;
     QLineEdit* m_edit;
     std::uint32_t m_value = 0;
 };

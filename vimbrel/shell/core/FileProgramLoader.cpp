@@ -16,6 +16,33 @@ std::string FailurePlace(const buffer::LoadResult& result)
     return {};
 }
 
+namespace {
+
+const char* FormatName(buffer::LoadFormat format)
+{
+    switch (format) {
+    case buffer::LoadFormat::MotorolaS:
+        return "a Motorola S-record file";
+    case buffer::LoadFormat::IntelHex:
+        return "an Intel hex file";
+    case buffer::LoadFormat::Coff:
+        return "a COFF file";
+    case buffer::LoadFormat::Binary:
+        return "a general binary file";
+    case buffer::LoadFormat::None:
+        break;
+    }
+    return "a file of no known format";
+}
+
+} // namespace
+
+std::string FlashReloadFormatMessage(const std::string& path, buffer::LoadFormat loaded, buffer::LoadFormat found)
+{
+    return "Flash Write stopped: nothing was written.\n" + path + " now reads as " + FormatName(found) +
+           ", no longer as " + FormatName(loaded) + " as when it was loaded; the buffer keeps that program.";
+}
+
 LoadedProgram FileProgramLoader::Load(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer,
                                       const BootTableSettings& settings)
 {
@@ -26,6 +53,7 @@ LoadedProgram FileProgramLoader::Load(std::span<const std::uint8_t> file, std::s
 
     LoadedProgram loaded;
     loaded.size = result.Succeeded() ? static_cast<std::size_t>(result.size) : 0;
+    loaded.format = result.format;
     loaded.bootTable = result.bootImage;
     loaded.recordFile = result.Succeeded() && result.recordsLoadedFile;
     loaded.notices = std::move(result.messages);

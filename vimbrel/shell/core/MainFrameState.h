@@ -60,7 +60,15 @@ public:
 
     // The image file last loaded, kept as an absolute path with its time and size.
     const FileStamp& LoadedFile() const { return m_loadedFile; }
-    void SetLoadedFile(const std::string& path) { m_loadedFile = StampOf(path); }
+    // A new file's format is not known until SetLoadedFormat says it.
+    void SetLoadedFile(const std::string& path)
+    {
+        m_loadedFile = StampOf(path);
+        m_loadedFormat = buffer::LoadFormat::None;
+    }
+    // The format that file was read as.
+    buffer::LoadFormat LoadedFormat() const { return m_loadedFormat; }
+    void SetLoadedFormat(buffer::LoadFormat format) { m_loadedFormat = format; }
     // The file a boot-table load recorded to watch.
     const FileStamp& RecordedFile() const { return m_recordedFile; }
     void SetRecordedFile(const FileStamp& stamp) { m_recordedFile = stamp; }
@@ -83,6 +91,7 @@ private:
     bool m_bootImage = false;
     int m_loadCount = 0;
     FileStamp m_loadedFile;
+    buffer::LoadFormat m_loadedFormat = buffer::LoadFormat::None;
     FileStamp m_recordedFile;
     std::vector<buffer::CoffSection> m_sections;
     buffer::SymbolTable m_symbols;

@@ -45,7 +45,7 @@ void C240CommandRunner::OnFlashWrite(bool verify)
         return;
     const auto command = verify ? vimbrel::FlashCommand::WriteAndVerify : vimbrel::FlashCommand::Write;
     vimbrel::CommandEnvironment env{platform::Prompts(), m_app.Ports(), m_app.BoardProgramsFolder(),
-                                    [this] { return m_frame.OnRecentFileReload(); }};
+                                    [this] { return m_frame.ReloadForFlashWrite(); }};
     const auto setup = vimbrel::PrepareC240FlashCommand(command, m_frame.State(), env, m_jtag);
     if (!setup)
         return;

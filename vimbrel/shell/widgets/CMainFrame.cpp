@@ -623,6 +623,13 @@ void CMainFrame::OnConfiguration()
 
 bool CMainFrame::OnRecentFileReload() { return m_app.Reload(QString::fromStdString(m_state.LoadedFile().path)); }
 
+bool CMainFrame::ReloadForFlashWrite()
+{
+    const vimbrel::buffer::LoadFormat format = m_state.LoadedFormat();
+    return m_app.Reload(QString::fromStdString(m_state.LoadedFile().path),
+                        format == vimbrel::buffer::LoadFormat::None ? std::nullopt : std::optional(format));
+}
+
 void CMainFrame::OnFlashWriteVerify() { RunFlashCommand(true); }
 
 void CMainFrame::OnFlashWrite() { RunFlashCommand(false); }
@@ -637,7 +644,7 @@ void CMainFrame::RunFlashCommand(bool verify)
     }
     const auto command = verify ? vimbrel::FlashCommand::WriteAndVerify : vimbrel::FlashCommand::Write;
     vimbrel::CommandEnvironment env{platform::Prompts(), m_app.Ports(), m_app.BoardProgramsFolder(),
-                                    [this] { return OnRecentFileReload(); }};
+                                    [this] { return ReloadForFlashWrite(); }};
     const auto setup = vimbrel::PrepareFlashCommand(command, m_state, env);
     if (!setup)
         return;

@@ -99,6 +99,8 @@ public:
     void OnBoardReset();
     // False when the file failed to load (its message shown; the buffer is unchanged).
     bool OnRecentFileReload();
+    // Flash Write's re-read of the changed file: it must still be of the format loaded.
+    bool ReloadForFlashWrite();
 
     // User tools.
     void OnUserToolsRegister();

@@ -2,6 +2,7 @@
 #include "vimbrel/editor/widgets/CEditerFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -434,7 +435,11 @@ constexpr std::size_t kMaxProgramFile = 512u * 1024 * 1024;
 // Reads the file into the buffer through the loader and shows the loader's messages.
 // The buffer, the section and the symbol lists change only when the load succeeded;
 // a failure also goes to the message pane with the file and where and why it went wrong.
-vimbrel::LoadedProgram LoadInto(vimbrel::ProgramLoader& loader, CMainFrame& frame, const QString& path)
+// With `required`, a file that now reads as another format loads nothing: Flash Write's
+// message says so and `otherFormat` is set.
+vimbrel::LoadedProgram LoadInto(vimbrel::ProgramLoader& loader, CMainFrame& frame, const QString& path,
+                                std::optional<vimbrel::buffer::LoadFormat> required = std::nullopt,
+                                bool* otherFormat = nullptr)
 {
     std::vector<std::uint8_t> bytes;
     if (const platform::FileError error = platform::ReadFile(path.toStdString(), kMaxProgramFile, bytes)) {
@@ -443,8 +448,25 @@ vimbrel::LoadedProgram LoadInto(vimbrel::ProgramLoader& loader, CMainFrame& fram
         return {};
     }
     const vimbrel::Settings& settings = frame.State().GetSettings();
-    vimbrel::LoadedProgram loaded = loader.Load(
-        bytes, frame.State().Buffer(), {settings.cpuType, settings.pbcr, settings.iostrb, settings.strb0, settings.strb1});
+    const vimbrel::BootTableSettings boot{settings.cpuType, settings.pbcr, settings.iostrb, settings.strb0,
+                                          settings.strb1};
+    // A load that must keep its format goes into a copy first: the buffer keeps the program in
+    // it until the file is known to be of the same kind.
+    const std::span<std::uint8_t> buffer = frame.State().Buffer();
+    std::vector<std::uint8_t> trial;
+    if (required)
+        trial.assign(buffer.begin(), buffer.end());
+    vimbrel::LoadedProgram loaded = loader.Load(bytes, required ? std::span<std::uint8_t>(trial) : buffer, boot);
+    if (required && loaded.size != 0) {
+        if (loaded.format != *required) {
+            platform::Prompts().Show(vimbrel::FlashReloadFormatMessage(path.toStdString(), *required, loaded.format),
+                                     PromptIcon::Error);
+            if (otherFormat)
+                *otherFormat = true;
+            return {};
+        }
+        std::copy(trial.begin(), trial.end(), buffer.begin());
+    }
     std::string lastText;
     for (const vimbrel::buffer::LoadMessage& notice : loaded.notices) {
         platform::Prompts().Show(notice.text,
@@ -481,6 +503,7 @@ void CVimbrelApp::LoadImage(const QString& chosen)
         return;
     state.SetFileSize(static_cast<std::uint32_t>(loaded.size));
     m_frame->SetLoadedFile(path);
+    state.SetLoadedFormat(loaded.format);
     m_frame->SetSizePane(static_cast<std::uint32_t>(loaded.size / 4));
     state.SetBootImage(loaded.bootTable);
     state.CountLoad();
@@ -491,7 +514,7 @@ void CVimbrelApp::LoadImage(const QString& chosen)
     m_frame->SetLoadOutcome(QStringLiteral("Loaded OK. ") + path, path);
 }
 
-bool CVimbrelApp::Reload(const QString& path)
+bool CVimbrelApp::Reload(const QString& path, std::optional<vimbrel::buffer::LoadFormat> sameFormat)
 {
     m_frame->SetMessageText(QStringLiteral("Reloading....") + path);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -500,16 +523,20 @@ bool CVimbrelApp::Reload(const QString& path)
         BufferEditorFrame->setFocus();
     }
     m_frame->SetTrayState(1);
-    const vimbrel::LoadedProgram loaded = LoadInto(*m_loader, *m_frame, path);
+    bool otherFormat = false;
+    const vimbrel::LoadedProgram loaded = LoadInto(*m_loader, *m_frame, path, sameFormat, &otherFormat);
     QApplication::restoreOverrideCursor();
     vimbrel::MainFrameState& state = m_frame->State();
     if (loaded.size == 0) {
-        RemoveRecentFile(path);
+        // A file of another format is still a file to open.
+        if (!otherFormat)
+            RemoveRecentFile(path);
         m_frame->SetTrayState(0);
         return false;
     }
     state.SetFileSize(static_cast<std::uint32_t>(loaded.size));
     m_frame->SetLoadedFile(path);
+    state.SetLoadedFormat(loaded.format);
     state.CountLoad();
     if (loaded.recordFile)
         state.SetRecordedFile(state.LoadedFile());

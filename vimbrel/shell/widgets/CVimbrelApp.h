@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,8 @@ public:
     void OnViewRegister();
     // File Open after its dialog: loads the file into the buffer.
     void LoadImage(const QString& path);
-    bool Reload(const QString& path);
+    // sameFormat: the file must still read as that format, or nothing is loaded (Flash Write).
+    bool Reload(const QString& path, std::optional<vimbrel::buffer::LoadFormat> sameFormat = std::nullopt);
     QWidget* OpenSourceFile(const QString& path);
     // The same for a path in the system's bytes, which may not be UTF-8.
     QWidget* OpenSourceFile(const std::string& file);

@@ -2,9 +2,13 @@
 
 #include <cstring>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/FileIo.h"
 #include "support/ScopedLocale.h"
+#include "support/TempFolder.h"
 #include "vimbrel/monitor/core/MemorySave.h"
 #include "vimbrel/views/core/C3xFloat.h"
 
@@ -31,6 +35,121 @@ TEST(MemorySave, TablesMatchTheWorkedExamples) {
     EXPECT_EQ(FormatMemoryTable(MemoryBoard::C3x, {{1, 0x10, 0, {7, 8}}}, 2), "0x000010\t\r\n0x000010\t\r\n");
     EXPECT_EQ(FormatMemoryTable(MemoryBoard::C240, {{1, 0x10, 4, {0xFFFE}}}, 1), "0x0010\t-2\r\n");
     EXPECT_EQ(FormatMemoryTable(MemoryBoard::C3x, {{1, 0, 1, {}}}, 0), "");
+}
+
+// A long table reaches its sink in pieces of whole lines, never whole; a sink that fails ends it.
+TEST(MemorySave, TheTableGoesOutInPiecesAsItIsMade) {
+    MemorySaveColumn column{1, 0, 3, {}};
+    for (std::uint32_t i = 0; i < 100000; ++i) column.values.push_back(i);
+    std::vector<std::string> pieces;
+    std::int64_t lines = 0;
+    EXPECT_TRUE(WriteMemoryTable(
+        MemoryBoard::C3x, {column}, 100000,
+        [&](std::string_view piece) {
+            pieces.emplace_back(piece);
+            return true;
+        },
+        [&](std::int64_t) { ++lines; }));
+    EXPECT_EQ(lines, 100000);
+    ASSERT_GT(pieces.size(), 10u);
+    std::size_t total = 0;
+    for (const std::string& piece : pieces) {
+        EXPECT_LE(piece.size(), 80u * 1024);
+        EXPECT_EQ(piece.substr(piece.size() - 2), "\r\n");
+        total += piece.size();
+    }
+    // 100000 lines of "0x%06X\t%u\r\n": 11 characters each and 488890 digits.
+    EXPECT_EQ(total, 1588890u);
+    EXPECT_EQ(pieces.front().substr(0, 24), "0x000000\t0\r\n0x000001\t1\r\n");
+    EXPECT_EQ(pieces.back().substr(pieces.back().size() - 16), "0x01869F\t99999\r\n");
+
+    int calls = 0;
+    EXPECT_FALSE(WriteMemoryTable(MemoryBoard::C3x, {column}, 100000, [&](std::string_view) {
+        ++calls;
+        return false;
+    }));
+    EXPECT_EQ(calls, 1);
+}
+
+// The table reaches the file layer while it is made: the first lines are in the file before the
+// last is made, and the file replaced holds the table whole.
+TEST(MemorySave, TheTableIsWrittenToTheFileAsItIsMade) {
+    MemorySaveColumn column{1, 0, 3, {}};
+    for (std::uint32_t i = 0; i < 100000; ++i) column.values.push_back(i);
+    testsupport::TempFolder folder("memory-save");
+    const std::string path = folder.File("table.txt");
+    std::int64_t lines = 0;
+    std::vector<std::int64_t> linesAtWrites;
+    platform::SetWriteFaultHook([&](const std::string&, std::size_t, std::size_t& length) {
+        if (length > 0) linesAtWrites.push_back(lines);
+        return 0;
+    });
+    platform::AtomicFileWriter file;
+    ASSERT_FALSE(file.Open(path));
+    const platform::FileError error =
+        WriteMemoryTable(file, MemoryBoard::C3x, {column}, 100000, [&](std::int64_t) { ++lines; });
+    platform::SetWriteFaultHook({});
+    ASSERT_FALSE(error) << error.Text();
+    ASSERT_FALSE(file.Commit());
+    ASSERT_FALSE(linesAtWrites.empty());
+    EXPECT_LT(linesAtWrites.front(), 10000);
+    const std::string table = folder.Read("table.txt");
+    EXPECT_EQ(table.size(), 1588890u);
+    EXPECT_EQ(table.substr(0, 24), "0x000000\t0\r\n0x000001\t1\r\n");
+    EXPECT_EQ(table.substr(table.size() - 16), "0x01869F\t99999\r\n");
+}
+
+// The whole request is checked before anything is touched: the length, and every enabled block's
+// last word against the board's last address (no block reads a word the board does not have, nor
+// wraps to address 0).
+TEST(MemorySave, ARequestThatRunsPastTheBoardIsRefusedWhole) {
+    struct Case {
+        MemoryBoard board;
+        int block;  // the one block enabled, 0 for none
+        std::int32_t start;
+        int typeCode;
+        std::int64_t length;
+        std::string said;
+    };
+    const Case cases[] = {
+        {MemoryBoard::C3x, 1, 0xFFFFF0, 1, 0x10, ""},
+        {MemoryBoard::C3x, 1, 0xFFFFF0, 1, 0x11,
+         "Invalid Address\nData1: 17 values from 0xFFFFF0 end at 0x1000000, past the board's last address 0xFFFFFF."},
+        {MemoryBoard::C3x, 3, 0xFFFFF0, 2, 0x100,
+         "Invalid Address\nData3: 256 values from 0xFFFFF0 end at 0x10000EF, past the board's last address 0xFFFFFF."},
+        // A C3x block without a type still reads its words.
+        {MemoryBoard::C3x, 2, 0xFFFFFF, 0, 2,
+         "Invalid Address\nData2: 2 values from 0xFFFFFF end at 0x1000000, past the board's last address 0xFFFFFF."},
+        {MemoryBoard::C3x, 1, 0, 1, 0x1000000, ""},
+        {MemoryBoard::C3x, 1, 0, 1, 0x1000001, "Invalid Address"},
+        {MemoryBoard::C3x, 1, 0x809800, 1, 0, "Invalid Address"},
+        {MemoryBoard::C3x, 1, 0x809800, 1, -5, "Invalid Address"},
+        // Nothing enabled: an empty table, whatever the length.
+        {MemoryBoard::C3x, 0, 0, 1, 0, ""},
+        {MemoryBoard::C240, 1, 0xFFF0, 4, 0x10, ""},
+        {MemoryBoard::C240, 1, 0xFFF0, 5, 0x11,
+         "Invalid Address\nData1: 17 values from 0xFFF0 end at 0x10000, past the board's last address 0xFFFF."},
+        // 32-bit values take two words each.
+        {MemoryBoard::C240, 4, 0xFFF0, 1, 8, ""},
+        {MemoryBoard::C240, 4, 0xFFF0, 3, 9,
+         "Invalid Address\nData4: 9 values from 0xFFF0 end at 0x10001, past the board's last address 0xFFFF."},
+        // A C240 block without a type reads nothing.
+        {MemoryBoard::C240, 2, 0xFFFF, 0, 0x100, ""},
+        {MemoryBoard::C240, 1, 0, 4, 0x10001, "Invalid Address"},
+    };
+    for (const Case& c : cases) {
+        MemoryReadRequest request;
+        request.board = c.board;
+        request.enabled = {false, false, false, false};
+        if (c.block > 0) {
+            const auto k = static_cast<std::size_t>(c.block - 1);
+            request.enabled[k] = true;
+            request.start[k] = c.start;
+            request.typeCode[k] = c.typeCode;
+        }
+        request.length = c.length;
+        EXPECT_EQ(RequestRefusal(request), c.said) << std::hex << c.start << " " << c.length;
+    }
 }
 
 TEST(MemorySave, FloatsKeepTheirPointOnACommaDecimalDesktop) {

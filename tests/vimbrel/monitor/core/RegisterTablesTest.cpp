@@ -60,14 +60,15 @@ TEST(RegisterTables, FloatsKeepTheirPointOnACommaDecimalDesktop) {
 }
 
 TEST(RegisterTables, PeriodsStayWithinTenAndTenThousand) {
-    EXPECT_EQ(PeriodFromText("0"), 10);
-    EXPECT_EQ(PeriodFromText("-5"), 10);
-    EXPECT_EQ(PeriodFromText("3"), 10);
+    EXPECT_EQ(PeriodFromText("10"), 10);
     EXPECT_EQ(PeriodFromText("505"), 505);
     EXPECT_EQ(PeriodFromText(" 505 "), 505);
-    EXPECT_EQ(PeriodFromText("20000"), 10000);
-    // A text that is not one whole number is no period at all, not 10 nor its front.
-    for (const char* refused : {"", "text", "12ms", "5 0", "1.5", "0x10", "99999999999999999999"})
+    EXPECT_EQ(PeriodFromText("+20"), 20);
+    EXPECT_EQ(PeriodFromText("10000"), 10000);
+    // A text that is not one whole number is no period at all, not 10 nor its front; a number
+    // past the limits is refused as the rule says, not moved to the nearer limit.
+    for (const char* refused : {"", "text", "12ms", "5 0", "1.5", "0x10", "99999999999999999999", "0", "-5", "5",
+                                "9", "10001", "20000"})
         EXPECT_EQ(PeriodFromText(refused), std::nullopt) << refused;
     EXPECT_EQ(StepPeriod(500, true), 510);
     EXPECT_EQ(StepPeriod(500, false), 490);

@@ -199,13 +199,41 @@ private slots:
         QCOMPARE(m_board->Memory(1, 0x0300), 7);
         QCOMPARE(m_board->Memory(1, 0x0301), 0x1234);
 
+        // A value of two words stops at the first word the board refuses, and says which: no half
+        // goes out after the other failed, so the board holds no value nobody typed.
+        struct Refusal {
+            std::int64_t address;
+            std::uint16_t low, high;  // the words afterwards
+            QString said;
+        };
+        const Refusal refusals[] = {
+            {0x0302, 0x5555, 0x5555,
+             "Write Error!\nThe board refused the word at 0x0302. The word at 0x0303 was not written."},
+            {0x0303, 0x0007, 0x5555,
+             "Write Error!\nThe board refused the word at 0x0303. The word at 0x0302 was written before it: the "
+             "value there is only partly the one typed."},
+        };
+        for (const Refusal& refusal : refusals) {
+            m_board->Memory(1, 0x0302) = 0x5555;
+            m_board->Memory(1, 0x0303) = 0x5555;
+            m_board->Faults().refusedDataWrite = refusal.address;
+            m_prompts.Clear();
+            EnterValueWhenAsked("0X12340007");
+            monitor->ToggleOrChange(1);
+            QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
+            QTRY_COMPARE(PromptTexts(), QStringList{refusal.said});
+            QCOMPARE(m_board->Memory(1, 0x0302), refusal.low);
+            QCOMPARE(m_board->Memory(1, 0x0303), refusal.high);
+        }
+        m_board->Faults().refusedDataWrite = -1;
+
         // A write the monitor does not confirm says so.
         m_board->Faults().deadLine = true;
         m_prompts.Clear();
         EnterValueWhenAsked("9");
         monitor->ToggleOrChange(0);
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
-        QTRY_VERIFY(PromptTexts().contains("Write Error!"));
+        QTRY_COMPARE(PromptTexts(), QStringList{"Write Error!\nThe board refused the word at 0x0300."});
     }
 
     void dataMonitorSamplesWhenOpenedWhileTheBoardIsBusy()

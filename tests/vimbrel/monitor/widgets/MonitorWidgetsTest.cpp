@@ -266,6 +266,11 @@ private slots:
         BootWithBlocksToSave();
         const QString target = m_dir.path() + "/memory";
         testsupport::WhenModal("d181", [&](QWidget* dialog) {
+            // closed also when a check below fails and returns
+            const auto close = qScopeGuard([dialog] {
+                if (dialog->isVisible())
+                    Click(dialog, "c2");
+            });
             const auto edit = [dialog](const char* name) { return dialog->findChild<QLineEdit*>(name); };
             QCOMPARE(edit("c1108")->text(), QStringLiteral("0"));
             QCOMPARE(edit("c1109")->text(), QStringLiteral("500"));
@@ -288,13 +293,14 @@ private slots:
             QCOMPARE(PromptTexts(), QStringList());
             QCOMPARE(edit("c1196")->text(), target + ".txt");
 
+            // A length of 0 is refused before the file is touched: the table saved stays.
             edit("c1109")->setText("0");
             Click(dialog, "c1192");
             QCOMPARE(PromptTexts(), QStringList{"Invalid Address"});
-            Click(dialog, "c2");
         });
         m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
-        QCOMPARE(Read(target + ".txt"), QByteArray());
+        QCOMPARE(Read(target + ".txt"), QByteArray("0x809800           1.5\t0x809C00           -42\r\n"
+                                                   "0x809801            -1\t0x809C01             7\r\n"));
         QSettings ini(IniPath(), QSettings::IniFormat);
         QCOMPARE(ini.value("Graph/Address3_3X").toInt(), 0x809C00);
         QCOMPARE(ini.value("Graph/3X_File_Name").toString(), target + ".txt");
@@ -307,8 +313,16 @@ private slots:
         QVERIFY(Start(1));
         BootWithBlocksToSave();
         const QString target = m_dir.path() + "/whole-numbers.txt";
+        // A check that fails in the dialog returns from the step: the dialog is closed all the
+        // same, so that the test ends there and the later tests report.
         const auto openDialog = [this](std::function<void(QWidget*)> step) {
-            testsupport::WhenModal("d181", step);
+            testsupport::WhenModal("d181", [step](QWidget* dialog) {
+                const auto close = qScopeGuard([dialog] {
+                    if (dialog->isVisible())
+                        Click(dialog, "c2");
+                });
+                step(dialog);
+            });
             m_app->MainFrame()->findChild<QAction*>("a32933")->trigger();
         };
         const QString rule = QString::fromLatin1(vimbrel::monitor::kAddressTextRule);
@@ -328,13 +342,19 @@ private slots:
                 {"-1", "2", rule},
                 {"0X809800", "2 0", rule},
                 {"0X1000000", "2", "Again Setup of Start Address1 non over 0xFFFFFF."},
+                // Words past the board's last address are not listed as if the board had them.
+                {"0XFFFFF0", "0X100",
+                 "Invalid Address\nData1: 256 values from 0xFFFFF0 end at 0x10000EF, past the board's last address "
+                 "0xFFFFFF."},
+                {"0XFFFFF0", "0", "Invalid Address"},
             };
             for (const Case& c : refused) {
                 edit("c1108")->setText(c.start);
                 edit("c1109")->setText(c.length);
                 m_prompts.Clear();
                 Click(dialog, "c1192");
-                QCOMPARE(PromptTexts().last(), c.said);
+                // The list compared whole: a case that said nothing fails here, not on a crash.
+                QCOMPARE(PromptTexts(), QStringList{c.said});
                 QCOMPARE(m_board->AccessCount(), accesses);
                 QVERIFY(!QFile::exists(target));
             }
@@ -345,16 +365,22 @@ private slots:
             Click(dialog, "c1192");
             QCOMPARE(PromptTexts(), QStringList());
             QVERIFY(QFile::exists(target));
-            Click(dialog, "c2");
         });
-        // Leaving keeps what the profile had for a field that holds no number.
-        openDialog([&](QWidget* dialog) {
-            dialog->findChild<QLineEdit*>("c1108")->setText("zz");
-            Click(dialog, "c2");
-        });
-        QSettings ini(IniPath(), QSettings::IniFormat);
-        QCOMPARE(ini.value("Graph/Address1_3X").toInt(), 0x809800);
-        QCOMPARE(ini.value("Graph/Length1_3X").toInt(), 2);
+        // Leaving keeps what the profile had for a field that holds no number or one a save
+        // refuses: the next opening offers nothing that was refused.
+        const struct {
+            const char* start;
+            const char* length;
+        } kept[] = {{"zz", "zz"}, {"0X1000000", "0"}, {"0X809800", "0X1000001"}};
+        for (const auto& fields : kept) {
+            openDialog([&](QWidget* dialog) {
+                dialog->findChild<QLineEdit*>("c1108")->setText(fields.start);
+                dialog->findChild<QLineEdit*>("c1109")->setText(fields.length);
+            });
+            QSettings ini(IniPath(), QSettings::IniFormat);
+            QCOMPARE(ini.value("Graph/Address1_3X").toInt(), 0x809800);
+            QCOMPARE(ini.value("Graph/Length1_3X").toInt(), 2);
+        }
     }
 
     // Save Start puts the header on the disk and every tick its row, as it is made.
@@ -480,18 +506,18 @@ private slots:
     void memorySaveSaysWhyTheFileFailed_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("length");
+        QTest::addColumn<bool>("blockOn");  // off: nothing to read, an empty table to save
         QTest::addColumn<int>("failAt");  // -1: no simulated full disk
         QTest::addColumn<int>("error");
-        QTest::newRow("missing folder") << "none/memory.txt" << "2" << -1 << ENOENT;
-        QTest::newRow("missing folder, nothing to read") << "none/memory.txt" << "0" << -1 << ENOENT;
-        QTest::newRow("full disk") << "memory.txt" << "2" << 10 << ENOSPC;
+        QTest::newRow("missing folder") << "none/memory.txt" << true << -1 << ENOENT;
+        QTest::newRow("missing folder, nothing to read") << "none/memory.txt" << false << -1 << ENOENT;
+        QTest::newRow("full disk") << "memory.txt" << true << 10 << ENOSPC;
     }
 
     void memorySaveSaysWhyTheFileFailed()
     {
         QFETCH(QString, name);
-        QFETCH(QString, length);
+        QFETCH(bool, blockOn);
         QFETCH(int, failAt);
         QFETCH(int, error);
         QVERIFY(Start(1));
@@ -505,7 +531,8 @@ private slots:
         const std::uint64_t accesses = m_board->AccessCount();
         testsupport::WhenModal("d181", [&](QWidget* dialog) {
             dialog->findChild<QLineEdit*>("c1108")->setText("0X809800");
-            dialog->findChild<QLineEdit*>("c1109")->setText(length);
+            dialog->findChild<QLineEdit*>("c1109")->setText("2");
+            dialog->findChild<QCheckBox*>("c1116")->setChecked(blockOn);
             dialog->findChild<QLineEdit*>("c1196")->setText(target);
             Click(dialog, "c1192");
             Click(dialog, "c2");
@@ -553,9 +580,18 @@ private slots:
         view->SetDisplayType(vimbrel::monitor::RegisterDisplay::UInt);
         QCOMPARE(list->item(24, 3)->text(), QStringLiteral("u_int"));
 
-        // Periods stay within 10 and 10000 ms.
+        // Periods stay within 10 and 10000 ms: one past them is refused as the message says,
+        // not moved to the limit.
+        const QString periodRule = QStringLiteral("The period is one whole number of milliseconds, from 10 to 10000.");
         auto* period = view->findChild<QLineEdit*>("c1076");
-        period->setText("0");
+        m_prompts.Clear();
+        period->setText("5");
+        view->ApplyPeriodText();
+        QCOMPARE(PromptTexts(), QStringList{periodRule});
+        QCOMPARE(view->Period(), 500);
+        QCOMPARE(view->PollTimer()->interval(), 500);
+        QCOMPARE(period->text(), QStringLiteral("500"));
+        period->setText("10");
         view->ApplyPeriodText();
         QCOMPARE(view->Period(), 10);
         QCOMPARE(view->PollTimer()->interval(), 10);
@@ -566,7 +602,7 @@ private slots:
         m_prompts.Clear();
         period->setText("12ms");
         view->ApplyPeriodText();
-        QCOMPARE(PromptTexts(), QStringList{QString::fromLatin1(vimbrel::monitor::kPeriodRule)});
+        QCOMPARE(PromptTexts(), QStringList{periodRule});
         QCOMPARE(view->Period(), 510);
         QCOMPARE(view->PollTimer()->interval(), 510);
         QCOMPARE(period->text(), QStringLiteral("510"));
@@ -696,7 +732,7 @@ private slots:
         m_prompts.Clear();
         periodEdit->setText("5 0");
         monitor->ApplyPeriodText();
-        QCOMPARE(PromptTexts(), QStringList{QString::fromLatin1(vimbrel::monitor::kPeriodRule)});
+        QCOMPARE(PromptTexts(), QStringList{"The period is one whole number of milliseconds, from 10 to 10000."});
         QCOMPARE(monitor->Period(), 10);
         QCOMPARE(periodEdit->text(), QStringLiteral("10"));
 
@@ -713,11 +749,16 @@ private slots:
         monitor->Poll();
         QTRY_COMPARE(monitor->Watch()->item(1, 1)->text(), QStringLiteral("-1"));
 
-        // Value entry on a watch row: a real on a C3x board is written as a C3x float.
+        // Value entry on a watch row takes the kind of number the row shows: the int row
+        // refuses a real and writes nothing, then takes a whole number.
         EnterValueWhenAsked("1.5");
         monitor->ToggleOrChange(0);
         QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
-        QCOMPARE(m_board->Ram(0x809800), 0x00400000U);
+        QCOMPARE(m_board->Ram(0x809800), 0xFFFFFFFEU);
+        EnterValueWhenAsked("5");
+        monitor->ToggleOrChange(0);
+        QTRY_VERIFY(!m_app->MainFrame()->IsBoardBusy());
+        QCOMPARE(m_board->Ram(0x809800), 5U);
 
         // Logging three rows of the selected watch rows.
         monitor->findChild<QLineEdit*>("c1034")->setText("10000");
@@ -805,6 +846,90 @@ private slots:
         }
     }
 
+    // The period fields of both windows: what is typed stays in the edit as typed, and the whole
+    // text is taken or refused with the rule on every way out (Tab, Enter, a click on the stepper,
+    // the Up key); a refused text leaves the period and shows it again. The stepper beside the
+    // edit takes no typing: Tab passes it by.
+    void periodFieldsTakeTheWholeTextOnEveryWayOut_data()
+    {
+        QTest::addColumn<bool>("registers");
+        QTest::newRow("register window") << true;
+        QTest::newRow("data monitor") << false;
+    }
+
+    void periodFieldsTakeTheWholeTextOnEveryWayOut()
+    {
+        QFETCH(bool, registers);
+        QVERIFY(Start(1));
+        BootBoard();
+        QWidget* window = nullptr;
+        std::function<int()> period;
+        if (registers) {
+            CRegisterView* view = OpenRegisterWindow(*m_app, 600, 300);
+            QVERIFY(view);
+            window = view;
+            period = [view] { return view->Period(); };
+        } else {
+            CCoffFrame* monitor = OpenDataMonitor(*m_app, 900, 500);
+            QVERIFY(monitor);
+            window = monitor;
+            period = [monitor] { return monitor->Period(); };
+        }
+        m_app->MainFrame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_app->MainFrame()));
+        auto* edit = window->findChild<QLineEdit*>(registers ? "c1076" : "c1034");
+        auto* stepper = window->findChild<QSpinBox*>(registers ? "c1075" : "c1033");
+        QVERIFY(edit && stepper);
+        const QString rule = QStringLiteral("The period is one whole number of milliseconds, from 10 to 10000.");
+
+        enum Way { Tab, Enter, StepperClick, UpKey };
+        const struct {
+            Way way;
+            const char* name;
+        } ways[] = {{Tab, "Tab"}, {Enter, "Enter"}, {StepperClick, "stepper click"}, {UpKey, "Up key"}};
+        const struct {
+            const char* text;
+            int taken;  // the period typed, 0: refused
+        } texts[] = {{"250", 250}, {"5", 0}, {"12,5", 0}, {"1 0", 0}, {"20000", 0}, {"4-11", 0}, {"abc", 0}};
+        for (const auto& way : ways) {
+            for (const auto& typed : texts) {
+                const QString where = QStringLiteral("\"%1\" left by %2").arg(typed.text, way.name);
+                edit->setFocus();
+                edit->setText("500");
+                QTest::keyClick(edit, Qt::Key_Return);
+                QCOMPARE(period(), 500);
+                m_prompts.Clear();
+                edit->setFocus();
+                edit->selectAll();
+                QTest::keyClicks(edit, typed.text);
+                QVERIFY2(edit->text() == QString::fromLatin1(typed.text), qPrintable(where + ": " + edit->text()));
+                switch (way.way) {
+                case Tab:
+                    QTest::keyClick(edit, Qt::Key_Tab);
+                    QVERIFY2(QApplication::focusWidget() != edit, qPrintable(where));
+                    QVERIFY2(!stepper->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != stepper,
+                             qPrintable(where + ": the stepper took the focus"));
+                    break;
+                case Enter:
+                    QTest::keyClick(edit, Qt::Key_Return);
+                    break;
+                case StepperClick:
+                    QTest::mouseClick(stepper, Qt::LeftButton, {}, QPoint(stepper->width() / 2, stepper->height() / 4));
+                    break;
+                case UpKey:
+                    QTest::keyClick(edit, Qt::Key_Up);
+                    break;
+                }
+                const bool step = way.way == StepperClick || way.way == UpKey;
+                const int expected = typed.taken == 0 ? 500 : typed.taken + (step ? 10 : 0);
+                QVERIFY2(period() == expected, qPrintable(where + QStringLiteral(": period %1").arg(period())));
+                QVERIFY2(edit->text() == QString::number(expected), qPrintable(where + ": shows " + edit->text()));
+                const QStringList said = typed.taken == 0 ? QStringList{rule} : QStringList();
+                QVERIFY2(PromptTexts() == said, qPrintable(where + ": said " + PromptTexts().join('|')));
+            }
+        }
+    }
+
     void addressListOnAC3xBoard()
     {
         QVERIFY(Start(1));
@@ -828,7 +953,7 @@ private slots:
         QVERIFY(!list->item(0, 3)->text().isEmpty());
 
         list->selectRow(0);
-        EnterValueWhenAsked("1.5", [](QWidget* dialog) {
+        EnterValueWhenAsked("0X00400000", [](QWidget* dialog) {
             QCOMPARE(dialog->findChild<QLabel*>("c1035")->text(), QStringLiteral("Address :"));
         });
         monitor->ChangeAddressData();

@@ -9,7 +9,6 @@
 #include "MonitorWindowsDriver.h"
 #include "support/ModalDriver.h"
 #include "support/ScopedLocale.h"
-#include "vimbrel/monitor/core/BoardValue.h"
 #include "vimbrel/monitor/core/RegisterTables.h"
 #include "vimbrel/monitor/widgets/CAddressListView.h"
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
@@ -20,7 +19,6 @@
 #include "vimbrel/support/VimbrelAppFixture.h"
 
 using namespace monitor_testing;
-using vimbrel::monitor::BoardWord;
 using vimbrel::monitor::WatchDisplay;
 
 namespace {
@@ -52,40 +50,47 @@ constexpr Expect W(std::uint32_t value) { return {Expect::Write, value}; }
 constexpr Expect kHint{Expect::Hint, 0};
 constexpr Expect kRule{Expect::Rule, 0};
 
-// The kinds of target, one column of the table each: a C240 row of a 16-bit type, of "Hex
-// Decimal(32bit)" and of "Float Point (32bit)", a C32 row, a C240 register, a C32 register.
-enum Column { Narrow, Hex32, Float32, C3xRow, C240Register, C3xRegister, kColumns };
+// The kinds of target, one column of the table each, by the word and the row's type: a C240 row
+// of a 16-bit type, a C240 row of a 32-bit whole type, a C240 float row, a C3x whole row (or a
+// register shown as hex), a C3x float row (or a register shown as a float), a C240 register.
+enum Column { Narrow, Whole32, Float32, C3xWhole, C3xFloat, C240Register, kColumns };
+
+// The rule each kind of target shows for a text it refuses.
+const char* const kRules[kColumns] = {
+    "The value is one whole number of 16 bits: decimal from -32768 to 65535, or hexadecimal from 0X0 to 0XFFFF "
+    "with 0X in front or H behind.",
+    "The value is one whole number of 32 bits: decimal from -2147483648 to 4294967295, or hexadecimal from 0X0 to "
+    "0XFFFFFFFF with 0X in front or H behind.",
+    "The value is one real number in decimal, with or without a point (such as 1.5 or -2): 0, or from 1.4 x "
+    "10^-45 to 3.4 x 10^38 either side of 0; or the word's 32 bits in hexadecimal from 0X0 to 0XFFFFFFFF with 0X "
+    "in front or H behind.",
+    "The value is one whole number of 32 bits: decimal from -2147483648 to 4294967295, or hexadecimal from 0X0 to "
+    "0XFFFFFFFF with 0X in front or H behind.",
+    "The value is one real number in decimal, with or without a point (such as 1.5 or -2): 0, or from 5.9 x "
+    "10^-39 to 3.4 x 10^38 either side of 0; or the word's 32 bits in hexadecimal from 0X0 to 0XFFFFFFFF with 0X "
+    "in front or H behind.",
+    "The value is one whole number of 16 bits: decimal from -32768 to 65535, or hexadecimal from 0X0 to 0XFFFF "
+    "with 0X in front or H behind.",
+};
+const char* const kInputDataHint = "Attach 0X characters front or H characters behind.";
+const char* const kDataInputHint = " Attach front of  Hex Type 0X , Attach behind of Hex Type H.";
 
 struct Row {
     const char* text;
     Expect expect[kColumns];
 };
 
+// One text per outcome and width: the number reader's own cases are in the core's table. A float
+// row takes a decimal as a real in the board's format (C240 IEEE single, C3x its own format).
 const Row kTable[] = {
-    //                 Narrow      Hex32             Float32           C3xRow            C240Register C3xRegister
-    {"5",            {W(5),       W(5),             W(5),             W(5),             W(5),       W(5)}},
-    {"0",            {W(0),       W(0),             W(0),             W(0),             W(0),       W(0)}},
-    {"-1",           {W(0xFFFF),  W(0xFFFFFFFF),    W(0xFFFFFFFF),    W(0xFFFFFFFF),    W(0xFFFF),  W(0xFFFFFFFF)}},
-    {"-32768",       {W(0x8000),  W(0xFFFF8000),    W(0xFFFF8000),    W(0xFFFF8000),    W(0x8000),  W(0xFFFF8000)}},
-    {"-32769",       {kRule,      W(0xFFFF7FFF),    W(0xFFFF7FFF),    W(0xFFFF7FFF),    kRule,      W(0xFFFF7FFF)}},
-    {"-65535",       {kRule,      W(0xFFFF0001),    W(0xFFFF0001),    W(0xFFFF0001),    kRule,      W(0xFFFF0001)}},
-    {"+5",           {W(5),       W(5),             W(5),             W(5),             W(5),       W(5)}},
-    {" 7 ",          {W(7),       W(7),             W(7),             W(7),             W(7),       W(7)}},
-    {"65535",        {W(0xFFFF),  W(0xFFFF),        W(0xFFFF),        W(0xFFFF),        W(0xFFFF),  W(0xFFFF)}},
-    {"65536",        {kRule,      W(0x10000),       W(0x10000),       W(0x10000),       kRule,      W(0x10000)}},
-    {"0X89ABCDEF",   {kRule,      W(0x89ABCDEF),    W(0x89ABCDEF),    W(0x89ABCDEF),    kRule,      W(0x89ABCDEF)}},
-    {"0XFFFF8000",   {kRule,      W(0xFFFF8000),    W(0xFFFF8000),    W(0xFFFF8000),    kRule,      W(0xFFFF8000)}},
-    {"0XFFFFFFFF",   {kRule,      W(0xFFFFFFFF),    W(0xFFFFFFFF),    W(0xFFFFFFFF),    kRule,      W(0xFFFFFFFF)}},
-    {"1FH",          {W(0x1F),    W(0x1F),          W(0x1F),          W(0x1F),          W(0x1F),    W(0x1F)}},
-    {"1.5",          {kRule,      W(0x3FC00000),    W(0x3FC00000),    W(0x00400000),    kRule,      kRule}},
-    {"0.25",         {kRule,      W(0x3E800000),    W(0x3E800000),    W(0xFE000000),    kRule,      kRule}},
-    {"1F",           {kHint,      kHint,            kHint,            kHint,            kHint,      kHint}},
-    {"12-34",        {kRule,      kRule,            kRule,            kRule,            kRule,      kRule}},
-    {"0X12G4",       {kRule,      kRule,            kRule,            kRule,            kRule,      kRule}},
-    {"1.5xyz",       {kRule,      kRule,            kRule,            kRule,            kRule,      kRule}},
-    {"1.5.7",        {kRule,      kRule,            kRule,            kRule,            kRule,      kRule}},
-    {"4294967296",   {kRule,      kRule,            kRule,            kRule,            kRule,      kRule}},
-    {"0x123456789",  {kRule,      kRule,            kRule,            kRule,            kRule,      kRule}},
+    //                 Narrow      Whole32           Float32           C3xWhole          C3xFloat          C240Register
+    {"5",            {W(5),       W(5),             W(0x40A00000),    W(5),             W(0x02200000),    W(5)}},
+    {"-1",           {W(0xFFFF),  W(0xFFFFFFFF),    W(0xBF800000),    W(0xFFFFFFFF),    W(0xFF800000),    W(0xFFFF)}},
+    {"65536",        {kRule,      W(0x10000),       W(0x47800000),    W(0x10000),       W(0x10000000),    kRule}},
+    {"0X89ABCDEF",   {kRule,      W(0x89ABCDEF),    W(0x89ABCDEF),    W(0x89ABCDEF),    W(0x89ABCDEF),    kRule}},
+    {"1.5",          {kRule,      kRule,            W(0x3FC00000),    kRule,            W(0x00400000),    kRule}},
+    {"1,5",          {kRule,      kRule,            kRule,            kRule,            kRule,            kRule}},
+    {"1F",           {kHint,      kHint,            kHint,            kHint,            kHint,            kHint}},
 };
 
 // Where a value goes and how its dialog is opened.
@@ -94,13 +99,14 @@ struct Target {
     Column column;
     std::uint32_t address;
     std::function<void()> open;  // runs the dialog (modal) on the target
+    bool registerDialog = false;  // "Data Input" of the register window, else "Input Data"
 };
 
 } // namespace
 
 // "Input Data" (watch and address rows) and "Data Input" (registers): every text of the table in
-// every kind of target, read back from the simulated boards; each in the C locale and in a
-// locale that writes a decimal comma.
+// every kind of target, by the board's word and the row's type, read back from the simulated
+// boards; each in the C locale and in a locale that writes a decimal comma.
 class ValueEntryTest : public QObject {
     Q_OBJECT
 
@@ -132,15 +138,14 @@ private:
                 const QString where = QStringLiteral("\"%1\" in %2: ").arg(text, target.name);
                 fill(target.address);
                 rig.m_prompts.Clear();
-                const bool registerDialog = target.column == C240Register || target.column == C3xRegister;
-                if (registerDialog)
+                if (target.registerDialog)
                     Answer("d191", "c1167", "c1168", text);
                 else
                     Answer("d139", "c1032", "c1016", text);
                 target.open();
                 rig.m_app->MainFrame()->Board().WaitIdle();
                 QCoreApplication::processEvents();
-                const bool pair = target.column == Hex32 || target.column == Float32;
+                const bool pair = target.column == Whole32 || target.column == Float32;
                 const int words = pair ? 2 : 1;
                 std::uint32_t low = word(target.address);
                 std::uint32_t high = pair ? word(target.address + 1) : 0;
@@ -155,14 +160,9 @@ private:
                     continue;
                 }
                 const bool nothing = low == untouched && (!pair || high == untouched) && after == untouched;
-                const BoardWord boardWord = target.column == Narrow || target.column == C240Register ? BoardWord::C240Single
-                                            : pair                                                   ? BoardWord::C240Pair
-                                                                                                     : BoardWord::C3x;
-                const QString message =
-                    expect.kind == Expect::Hint
-                        ? QString::fromLatin1(registerDialog ? vimbrel::monitor::kDataInputHint
-                                                             : vimbrel::monitor::kValueEntryHint)
-                        : QString::fromStdString(vimbrel::monitor::ValueFieldRule({boardWord, !registerDialog}));
+                const QString message = QString::fromLatin1(
+                    expect.kind == Expect::Hint ? (target.registerDialog ? kDataInputHint : kInputDataHint)
+                                                : kRules[target.column]);
                 const QStringList said = rig.PromptTexts();
                 if (!nothing || said.isEmpty() || said.count(message) != said.size())
                     faults << where + QStringLiteral("words %1 %2 %3, said %4")
@@ -263,7 +263,9 @@ private:
         CAddressListView* addresses = monitor->Addresses();
         addresses->SetAddressText(0, "310");
         addresses->SetAddressText(1, "314");
-        for (const auto& [row, display] : {std::pair{0, WatchDisplay::UInt16}, std::pair{1, WatchDisplay::Int32}}) {
+        addresses->SetAddressText(2, "318");
+        for (const auto& [row, display] : {std::pair{0, WatchDisplay::UInt16}, std::pair{1, WatchDisplay::Int32},
+                                           std::pair{2, WatchDisplay::Float}}) {
             addresses->List()->clearSelection();
             addresses->List()->selectRow(row);
             addresses->SetDisplay(display);
@@ -277,11 +279,12 @@ private:
         const auto change = [monitor](int row) { return [monitor, row] { monitor->ToggleOrChange(row); }; };
         const std::vector<Target> targets = {
             {"16-bit watch row", Narrow, 0x0300, change(narrow)},
-            {"Hex Decimal(32bit) watch row", Hex32, 0x0304, change(wide)},
+            {"Hex Decimal(32bit) watch row", Whole32, 0x0304, change(wide)},
             {"Float Point (32bit) watch row", Float32, 0x0308, change(real)},
             {"16-bit address row", Narrow, 0x0310, ChangeAddressRow(monitor, 0)},
-            {"32-bit address row", Hex32, 0x0314, ChangeAddressRow(monitor, 1)},
-            {"T1PR", C240Register, 0x7403, ChangeRegister(registers, t1pr)},
+            {"signed 32-bit address row", Whole32, 0x0314, ChangeAddressRow(monitor, 1)},
+            {"float address row", Float32, 0x0318, ChangeAddressRow(monitor, 2)},
+            {"T1PR", C240Register, 0x7403, ChangeRegister(registers, t1pr), true},
         };
         boardsim::SimC240Board& board = *rig.m_board;
         const auto fill = [&board](std::uint32_t address) {
@@ -326,19 +329,33 @@ private:
         const int counter = WatchRow(monitor, "counter");
         const int gain = WatchRow(monitor, "gain");
         QVERIFY(counter >= 0 && gain >= 0);
-        monitor->Addresses()->SetAddressText(0, "809810");
+        CAddressListView* addresses = monitor->Addresses();
+        addresses->SetAddressText(0, "809810");
+        addresses->SetAddressText(1, "809814");
+        for (const auto& [row, display] : {std::pair{0, WatchDisplay::Int32}, std::pair{1, WatchDisplay::Float}}) {
+            addresses->List()->clearSelection();
+            addresses->List()->selectRow(row);
+            addresses->SetDisplay(display);
+        }
         CRegisterView* registers = OpenRegisterWindow(*rig.m_app, 500, 300);
         QVERIFY(registers);
         const int period = RowOf(registers->List(), 1, "Timer 0 period");
-        QVERIFY(period >= 0);
+        const int floatPeriod = RowOf(registers->List(), 1, "Timer 1 period register");
+        QVERIFY(period >= 0 && floatPeriod >= 0);
+        registers->List()->clearSelection();
+        registers->List()->selectRow(floatPeriod);
+        registers->SetDisplayType(vimbrel::monitor::RegisterDisplay::Float);
+        QCOMPARE(registers->List()->item(floatPeriod, 3)->text(), QStringLiteral("float"));
         StopPolling(rig, monitor, registers);
 
         const auto change = [monitor](int row) { return [monitor, row] { monitor->ToggleOrChange(row); }; };
         const std::vector<Target> targets = {
-            {"int watch row", C3xRow, 0x809800, change(counter)},
-            {"float watch row", C3xRow, 0x809804, change(gain)},
-            {"address row", C3xRow, 0x809810, ChangeAddressRow(monitor, 0)},
-            {"Timer 0 period", C3xRegister, 0x808028, ChangeRegister(registers, period)},
+            {"int watch row", C3xWhole, 0x809800, change(counter)},
+            {"float watch row", C3xFloat, 0x809804, change(gain)},
+            {"int address row", C3xWhole, 0x809810, ChangeAddressRow(monitor, 0)},
+            {"float address row", C3xFloat, 0x809814, ChangeAddressRow(monitor, 1)},
+            {"Timer 0 period (hex)", C3xWhole, 0x808028, ChangeRegister(registers, period), true},
+            {"Timer 1 period register (float)", C3xFloat, 0x808038, ChangeRegister(registers, floatPeriod), true},
         };
         boardsim::SimBoard& board = *rig.m_board;
         const auto fill = [&board](std::uint32_t address) {

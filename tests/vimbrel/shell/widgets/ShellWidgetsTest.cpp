@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "CoffBuilder.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CMainToolBar.h"
@@ -289,6 +290,45 @@ private slots:
         QVERIFY(!frame->IsBoardBusy());
         QCOMPARE(frame->State().FileSize(), size);
         QCOMPARE(m_board->FlashWord(0x1000), 0xFFFFFFFFU);
+    }
+
+    // A COFF file written over by text reads as a general binary: Flash Write, asked to read the
+    // changed file again, ends there with nothing written, the program loaded before in the buffer.
+    void flashWriteEndsWhenTheFileReadAgainIsAnotherFormat()
+    {
+        CMainFrame* frame = Start({}, true);
+        QVERIFY(frame);
+        vimbrel::test::CoffBuilder coff;
+        std::vector<std::uint8_t> code;
+        for (std::uint32_t i = 0; i < 4; ++i)
+            vimbrel::test::CoffBuilder::Put32(code, 0x0C800000 + i);
+        coff.sections = {{".text", 0x1000, 0x1000, code, 0}};
+        const std::vector<std::uint8_t> built = coff.Build();
+        const QString path = Write("program.out", QByteArray(reinterpret_cast<const char*>(built.data()),
+                                                             static_cast<qsizetype>(built.size())));
+        m_app->LoadImage(path);
+        QVERIFY(frame->State().BootImage());
+        const std::uint32_t size = frame->State().FileSize();
+        QVERIFY(size > 0);
+        const std::vector<std::uint8_t> buffer(frame->State().Buffer().begin(), frame->State().Buffer().end());
+        Write("program.out", "re-reads OK");
+        m_prompts.Clear();
+        // Yes to reading the file again; a write question after it (the fault) is answered No,
+        // so that a failure here ends without a board job.
+        m_prompts.QueueAnswer(PromptAnswer::Yes);
+        m_prompts.QueueAnswer(PromptAnswer::No);
+        m_prompts.QueueAnswer(PromptAnswer::No);
+        frame->OnFlashWrite();
+        QCOMPARE(PromptTexts(), (QStringList{"Update COFF File.\n\nAgain Read Buffer?",
+                                             "Flash Write stopped: nothing was written.\n" + path +
+                                                 " now reads as a general binary file, no longer as a COFF file as "
+                                                 "when it was loaded; the buffer keeps that program."}));
+        QVERIFY(!frame->IsBoardBusy());
+        QCOMPARE(frame->State().FileSize(), size);
+        QVERIFY(std::equal(buffer.begin(), buffer.end(), frame->State().Buffer().begin()));
+        QCOMPARE(m_board->FlashWord(0x1000), 0xFFFFFFFFU);
+        // The file is still one to open: it stays in the recent files.
+        QCOMPARE(QSettings(IniPath(), QSettings::IniFormat).value("User Recent Files/File0").toString(), path);
     }
 
     void fileOpenKeepsAnAbsolutePathAndAFailedLoadChangesNothingElse()
