@@ -42,7 +42,8 @@ using ostrel_testing::Images;
 using ostrel_testing::ShowActive;
 
 enum class Kind { Float, Pair, Digit, Text };
-enum class Path { TabClick, CtrlTab, Bank, Apply, Close, Escape, CloseBox };
+// TabClick and CtrlTab change the page; Tab and Click leave the field for another on its page.
+enum class Path { TabClick, CtrlTab, Bank, Apply, Close, Escape, CloseBox, Tab, Click, Enter };
 // A number out of the field's range, typed; or a text with something after its number, pasted.
 enum class Refused { OutOfRange, NotANumber };
 
@@ -227,7 +228,7 @@ class SettingEntryRuleTest : public QObject, private ostrel_testing::SettingDial
         QCoreApplication::processEvents();
     }
 
-    static void Leave(Opened& o, Path path)
+    void Leave(Opened& o, Path path)
     {
         switch (path) {
         case Path::TabClick: {
@@ -245,8 +246,34 @@ class SettingEntryRuleTest : public QObject, private ostrel_testing::SettingDial
         case Path::Close: QTest::mouseClick(o.close, Qt::LeftButton); break;
         case Path::Escape: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); break;
         case Path::CloseBox: o.dialog->close(); break;
+        case Path::Tab: {
+            // through the rest of an address: its fields are one setting
+            const std::size_t shown = m_prompts.Shown().size();
+            for (int n = 0; n < 4 && m_prompts.Shown().size() == shown; ++n) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget* now = QApplication::focusWidget();
+                if (now && now != o.entry && !o.entry->isAncestorOf(now))
+                    break;
+            }
+            break;
+        }
+        case Path::Click:
+            if (QLineEdit* other = OtherField(o))
+                QTest::mouseClick(other, Qt::LeftButton);
+            break;
+        case Path::Enter: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); break;
         }
         QCoreApplication::processEvents();
+    }
+
+    // Another field on the page the typed one is on, for a click to go to.
+    static QLineEdit* OtherField(const Opened& o)
+    {
+        for (QLineEdit* edit : o.tabs->currentWidget()->findChildren<QLineEdit*>())
+            if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly() && edit != o.field &&
+                !o.entry->isAncestorOf(edit))
+                return edit;
+        return nullptr;
     }
 
     void SetSource(FirmwareVersion version)
@@ -354,7 +381,108 @@ private slots:
         case Path::Close:
         case Path::Escape:
         case Path::CloseBox: QTRY_VERIFY(!o.dialog->isVisible()); break;
+        case Path::Tab:
+        case Path::Click:
+        case Path::Enter: break; // not in this table: the typed-keys table takes them
         }
+    }
+
+    // Every key typed stays in the field, and what leaves it is the whole text or nothing: one
+    // table of typed key sequences against every kind of typed setting and every way out. A
+    // dropped key would turn 12,5 into 125 and 4-11 into 411, numbers nobody typed, and send them.
+    void typedKeysAreTakenWholeOnEveryWayOut_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<Path>("path");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<double>("value"); // what is stored; -1: refused
+        constexpr double no = -1;
+        const struct {
+            const char* keys;
+            // float 1-1200 (no decimals, 4 wide); pair 0-150.9999; digit box 0-8; address field 0-255
+            std::array<double, 4> values;
+        } rows[] = {
+            {"12,5", {no, no, no, no}}, {"4-11", {no, no, no, no}}, {"1 5", {no, no, no, no}},
+            {"1e2", {no, no, no, no}},  {"+3", {3, 3, 3, 3}},       {"7.5", {no, 7.5, no, no}},
+            {"-5", {no, no, no, no}},   {"2x", {no, no, no, no}},   {"12345", {no, no, no, no}},
+        };
+        const std::pair<Path, const char*> paths[] = {
+            {Path::Tab, "Tab"},         {Path::Click, "click"},         {Path::Enter, "Enter"},
+            {Path::TabClick, "page"},   {Path::CtrlTab, "Ctrl+Tab"},    {Path::Bank, "bank"},
+            {Path::Apply, "Apply"},     {Path::Close, "Close"},         {Path::Escape, "Escape"},
+            {Path::CloseBox, "close box"}};
+        for (const auto& row : rows)
+            for (std::size_t k = 0; k < std::size(kKinds); ++k)
+                for (const auto& [path, pathName] : paths)
+                    QTest::addRow("%s, %s, %s", row.keys, kKinds[k].second, pathName)
+                        << kKinds[k].first << path << QString::fromLatin1(row.keys) << row.values[k];
+    }
+
+    void typedKeysAreTakenWholeOnEveryWayOut()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(Path, path);
+        QFETCH(QString, keys);
+        QFETCH(double, value);
+        platform::ScopedPrompts scoped(m_prompts);
+        Opened o = OpenShown(kind);
+        QVERIFY(o.field);
+        const QString accepted = o.field->text();
+        const std::vector<std::uint16_t> working = o.working();
+        const int tab = o.tabs->currentIndex();
+        const int bank = o.bank();
+
+        o.field->setFocus(Qt::MouseFocusReason);
+        o.field->selectAll();
+        QTest::keyClicks(o.field, keys);
+        QCOMPARE(o.field->text(), keys); // every key shows, none dropped on the way
+        QVERIFY(o.working() == working);
+        Leave(o, path);
+        if (path == Path::Enter && m_prompts.Shown().empty() && o.field->text() == keys && o.working() == working) {
+            // a dialog without a default button: Enter goes nowhere and stores nothing, and the
+            // text waits, whole, for a way out
+            QVERIFY(m_sys == Images{});
+            Leave(o, Path::Apply);
+        }
+
+        const bool closing = path == Path::Close || path == Path::Escape || path == Path::CloseBox;
+        if (value < 0) {
+            // refused: the message, the last accepted text, and the way out not taken
+            QCOMPARE(m_prompts.Texts(), std::vector<std::string>{std::string(kWrongValue)});
+            QCOMPARE(o.field->text(), accepted);
+            QVERIFY(o.working() == working);
+            QVERIFY(m_sys == Images{});
+            QVERIFY(o.dialog->isVisible());
+            QCOMPARE(o.tabs->currentIndex(), tab);
+            QCOMPARE(o.bank(), bank);
+            QVERIFY(o.entry->isAncestorOf(QApplication::focusWidget()) || o.entry->hasFocus());
+            // what Apply then stores holds none of the typed text
+            QTest::mouseClick(o.apply, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QVERIFY(std::equal(m_source.begin(), m_source.end(), m_sys.image.begin()));
+            return;
+        }
+        // taken whole: nothing said on the way; a dialog closed by Escape or its close box without
+        // its question drops its changes, and the question, answered Yes, applies them
+        if (closing) {
+            QTRY_VERIFY(!o.dialog->isVisible());
+            if (m_prompts.Shown().empty()) {
+                QVERIFY(path != Path::Close);
+                QVERIFY(m_sys == Images{});
+                return;
+            }
+            QCOMPARE(m_prompts.Texts(), std::vector<std::string>{std::string(kNotAppliedQuestion)});
+        } else {
+            QVERIFY(m_prompts.Shown().empty());
+            QTest::mouseClick(o.apply, Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+        std::array<std::uint16_t, kSettingImageWords> expected = m_source;
+        for (const auto& [word, stored] : StoredWords(kind, value))
+            expected[static_cast<std::size_t>(bank) * kBankWords + word] = stored;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            QVERIFY2(m_sys.image[i] == expected[i],
+                     qPrintable(QStringLiteral("word %1 of the image: %2").arg(i).arg(m_sys.image[i])));
     }
 
     void wholeTextIsOneNumberOrRefused_data()
