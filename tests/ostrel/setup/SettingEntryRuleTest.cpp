@@ -550,8 +550,9 @@ private slots:
             QVERIFY2(m_sys.image[i] == expected[i], qPrintable(QStringLiteral("word %1 of the image").arg(i)));
     }
 
-    // The fields a text with something after its number once reached the image through, on a
-    // 4.60 file whose settings go into all six banks: each refuses it when left.
+    // The fields a text with something after its number once reached the image through, pasted
+    // or typed key by key, on a 4.60 file whose settings go into all six banks: each refuses it
+    // when left.
     void aTextAfterTheNumberIsRefusedOnEveryPage_data()
     {
         QTest::addColumn<Kind>("kind"); // the dialog of that kind's field
@@ -559,13 +560,19 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("enter"); // left by Enter rather than Apply
-        QTest::addRow("PHA CT Ratio") << Kind::Float << -1 << 1210 << QStringLiteral("4-11") << false;
-        QTest::addRow("VT 2nd(V)") << Kind::Float << -1 << 1214 << QStringLiteral("60-1") << false;
-        QTest::addRow("Interval(m)") << Kind::Float << -1 << 1216 << QStringLiteral("1-0") << false;
-        QTest::addRow("IEC 60870-5-104 TCP Port") << Kind::Text << -1 << 1895 << QStringLiteral("9-9") << false;
-        QTest::addRow("Reclose1") << Kind::Pair << 0 << 1300 << QStringLiteral("1-5") << false;
-        QTest::addRow("user curve Factor a") << Kind::Pair << -1 << 1613 << QStringLiteral("1-5") << false;
-        QTest::addRow("PHA PU") << Kind::Digit << -1 << 1029 << QStringLiteral("1-5") << true;
+        QTest::addColumn<bool>("typed"); // key by key rather than pasted
+        QTest::addRow("PHA CT Ratio") << Kind::Float << -1 << 1210 << QStringLiteral("4-11") << false << false;
+        QTest::addRow("VT 2nd(V)") << Kind::Float << -1 << 1214 << QStringLiteral("60-1") << false << false;
+        QTest::addRow("Interval(m)") << Kind::Float << -1 << 1216 << QStringLiteral("1-0") << false << false;
+        QTest::addRow("IEC 60870-5-104 TCP Port") << Kind::Text << -1 << 1895 << QStringLiteral("9-9") << false << false;
+        QTest::addRow("Reclose1") << Kind::Pair << 0 << 1300 << QStringLiteral("1-5") << false << false;
+        QTest::addRow("user curve Factor a") << Kind::Pair << -1 << 1613 << QStringLiteral("1-5") << false << false;
+        QTest::addRow("PHA PU") << Kind::Digit << -1 << 1029 << QStringLiteral("1-5") << true << false;
+        // a decimal comma typed where a point is meant once stored ten times the value
+        QTest::addRow("VT Ratio, typed 12,5") << Kind::Float << -1 << 1215 << QStringLiteral("12,5") << false << true;
+        QTest::addRow("VT Ratio, typed 4-11") << Kind::Float << -1 << 1215 << QStringLiteral("4-11") << true << true;
+        QTest::addRow("Multi Inter(s), typed 12,5") << Kind::Text << 0 << 1188 << QStringLiteral("12,5") << false << true;
+        QTest::addRow("Multi Inter(s), typed 4-11") << Kind::Text << 0 << 1188 << QStringLiteral("4-11") << false << true;
     }
 
     void aTextAfterTheNumberIsRefusedOnEveryPage()
@@ -575,6 +582,7 @@ private slots:
         QFETCH(int, id);
         QFETCH(QString, text);
         QFETCH(bool, enter);
+        QFETCH(bool, typed);
         SetSource(460);
         platform::ScopedPrompts scoped(m_prompts);
         Opened o = OpenShown(kind);
@@ -587,7 +595,14 @@ private slots:
         const QString accepted = field->text();
         const std::vector<std::uint16_t> working = o.working();
 
-        Paste(field, text);
+        if (typed) {
+            field->setFocus(Qt::MouseFocusReason);
+            field->selectAll();
+            QTest::keyClicks(field, text);
+        } else {
+            Paste(field, text);
+        }
+        QCOMPARE(field->text(), text);
         if (enter)
             QTest::keyClick(field, Qt::Key_Return);
         else
