@@ -12,6 +12,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -266,6 +268,18 @@ class SettingEntryRuleTest : public QObject, private ostrel_testing::SettingDial
         QCoreApplication::processEvents();
     }
 
+    // Whether the edit's text fits its text area (the style's frame and the edit's own margin of
+    // two pixels at each side taken off), so none of it is scrolled out of sight.
+    static bool ShowsWhole(QLineEdit* edit)
+    {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->rect();
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        const QRect area = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        return edit->fontMetrics().horizontalAdvance(edit->text()) <= area.width() - 4;
+    }
+
     // Another field on the page the typed one is on, for a click to go to.
     static QLineEdit* OtherField(const Opened& o)
     {
@@ -436,6 +450,8 @@ private slots:
         o.field->selectAll();
         QTest::keyClicks(o.field, keys);
         QCOMPARE(o.field->text(), keys); // every key shows, none dropped on the way
+        if (kind == Kind::Digit && keys.size() == 2)
+            QVERIFY2(ShowsWhole(o.field), "a digit box shows a second key typed, not only the last");
         QVERIFY(o.working() == working);
         Leave(o, path);
         if (path == Path::Enter && m_prompts.Shown().empty() && o.field->text() == keys && o.working() == working) {
