@@ -17,6 +17,9 @@ constexpr std::array<int, 4> kWaveTypeValues{kPlotLine, kPlotLineDot, kPlotCurve
 
 bool ValidItem(int item) { return item >= 0 && item < 4; }
 
+// What the Range edits take: one number, a sign and a point allowed.
+constexpr platform::NumberForm kRangeForm{.negative = true, .point = true};
+
 } // namespace
 
 std::string FormatRange(double value) { return platform::FormatFixed(value, 2); }
@@ -127,14 +130,27 @@ void ChartBuilder::LabelSubsets(ChartModel& chart, int count) const
 std::variant<ChartBuilder::AxisRange, RangeField> ChartBuilder::ReadRange(std::string_view minText,
                                                                           std::string_view maxText)
 {
-    constexpr platform::NumberForm kRangeForm{.negative = true, .point = true};
     const std::optional<double> low = platform::ReadNumber(minText, kRangeForm);
     if (!low || !std::isfinite(*low))
         return RangeField::Min;
     const std::optional<double> typed = platform::ReadNumber(maxText, kRangeForm);
     if (!typed || !std::isfinite(*typed))
         return RangeField::Max;
-    return AxisRange{*low, *typed + 0.1 * *typed};
+    // an axis runs upwards; Min. 5 with Max. -5 would be drawn turned over
+    if (!(*low < *typed))
+        return RangeField::Max;
+    return AxisRange{*low, *typed + 0.1 * std::fabs(*typed)};
+}
+
+RangeTexts ChartBuilder::RangeTextsOf(double low, double high)
+{
+    RangeTexts texts{FormatRange(low), FormatRange(high)};
+    // what APPLY reads back from the edits must be a range too
+    const std::optional<double> min = platform::ReadNumber(texts.min, kRangeForm);
+    const std::optional<double> max = platform::ReadNumber(texts.max, kRangeForm);
+    if (min && max && *min < *max)
+        return texts;
+    return {FormatRange(-1.0), FormatRange(1.0)};
 }
 
 void ChartBuilder::SetAxisRange(ChartModel& chart, int axis, double low, double high)

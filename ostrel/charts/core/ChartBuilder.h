@@ -19,7 +19,8 @@ struct RangeTexts {
 // digital families, or the load-profile channels without digital points.
 enum class ChannelMode { FaultLegacy = 0, Fault128 = 1, LoadProfile = 2 };
 
-// Which Range edit holds a text that is not one number; None when both are (the range applied).
+// Which Range edit holds a text that is not one number, or (Max) a Max. not above the Min.; None
+// when both are one number and Min. is below Max. (the range applied).
 enum class RangeField { None, Min, Max };
 // What a refused Range text shows, as a refused setting field does.
 inline constexpr std::string_view kWrongRangeText = "Wrong value, retry again!!";
@@ -37,7 +38,8 @@ public:
     // range (applied, and returned for the edits) and the given Grid Type item.
     virtual RangeTexts Build(ChartModel& chart, int gridTypeItem) = 0;
     // APPLY with the two edit texts: each the whole text of one number (a sign and a point
-    // allowed, blanks at its ends aside), else nothing changes and the first refused is told.
+    // allowed, blanks at its ends aside), Min. below Max.; else nothing changes and the first
+    // refused is told.
     virtual RangeField ApplyRange(ChartModel& chart, std::string_view minText, std::string_view maxText) = 0;
     // The Min. and Max. texts computed from the chart's data.
     virtual RangeTexts ComputeRange() const = 0;
@@ -74,13 +76,18 @@ protected:
     // The first `count` subsets take the selection's analogue names, in display order.
     void LabelSubsets(ChartModel& chart, int count) const;
 
-    // The Range edits as the axes take them: Max. gets a tenth of itself on top.
+    // The Range edits as the axes take them: Max. gets a tenth of its size on top (a negative Max.
+    // too: the margin never takes the typed top off the axis).
     struct AxisRange {
         double low = 0.0;
         double high = 0.0;
     };
-    // The range the two texts give, or the edit whose text is not one finite number.
+    // The range the two texts give, or the edit whose text is not one finite number (Max. when
+    // it is not above Min.).
     static std::variant<AxisRange, RangeField> ReadRange(std::string_view minText, std::string_view maxText);
+    // The Min. and Max. texts of a computed range, "%.2f"; a range of no span (no data but zeros)
+    // shows -1.00 to 1.00, around zero as the chart draws it, so APPLY takes the texts it shows.
+    static RangeTexts RangeTextsOf(double low, double high);
     // A fixed range (mode 3) on axis `axis`, which is left the working axis.
     static void SetAxisRange(ChartModel& chart, int axis, double low, double high);
     // A fixed range on the x axis.
@@ -99,7 +106,7 @@ protected:
                 low = std::min(low, static_cast<double>(value));
             }
         const double margin = 0.1 * high;
-        return {FormatRange(low - margin), FormatRange(high + margin)};
+        return RangeTextsOf(low - margin, high + margin);
     }
 };
 

@@ -84,16 +84,44 @@ QPen GridPen(int gridType, double scale)
     return pen;
 }
 
-QString Number(double v)
-{
-    if (std::fabs(v) >= 1000 || std::fabs(v - std::round(v)) < 1e-9)
-        return QString::number(v, 'f', 0);
-    return QString::number(v, 'f', 1);
-}
-
 // Ticks along a Y axis and along the X axis, ends included.
 constexpr int kYTicks = 4;
 constexpr int kXTicks = 10;
+// Past this many decimals a double no longer tells two ticks apart.
+constexpr int kMostDecimals = 15;
+
+// A tick's number with at least `least` decimals (one, below a thousand); a number whose decimals
+// all read 0 shows none.
+QString Number(double v, int least)
+{
+    const int decimals = std::fabs(v) >= 1000 ? least : std::max(1, least);
+    QString text = QString::number(v, 'f', decimals);
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0 && std::all_of(text.begin() + point + 1, text.end(), [](QChar c) { return c == u'0'; }))
+        text.truncate(point);
+    return text == u"-0" ? QStringLiteral("0") : text;
+}
+
+// The texts of an axis' ticks: as few decimals as tell each tick from its neighbours, chosen from
+// the values alone, so the screen and the paper show the same numbers.
+std::vector<QString> TickNumbers(double low, double high, int ticks)
+{
+    std::vector<double> values;
+    for (int i = 0; i <= ticks; ++i)
+        values.push_back(low + (high - low) * i / ticks);
+    std::vector<QString> texts;
+    for (int least = 0; least <= kMostDecimals; ++least) {
+        texts.clear();
+        for (double v : values)
+            texts.push_back(Number(v, least));
+        bool apart = true;
+        for (std::size_t i = 0; i + 1 < values.size(); ++i)
+            apart = apart && (values[i] == values[i + 1] || texts[i] != texts[i + 1]);
+        if (apart)
+            break;
+    }
+    return texts;
+}
 // From the band's left edge to a Y number's right edge, and from the plot's bottom to an X number.
 constexpr double kYNumberGap = 6.0;
 constexpr double kXNumberGap = 5.0;
@@ -224,10 +252,11 @@ std::vector<AxisNumber> AxisNumbers(const QRectF& area, const ChartModel& chart,
     for (int a = 0; a < chart.AxisCount(); ++a) {
         const QRectF band = BandOf(area, plot, chart, a);
         const auto [low, high] = chart.YRange(a);
+        const std::vector<QString> texts = TickNumbers(low, high, kYTicks);
         for (int i = 0; i <= kYTicks; ++i) {
             const double value = YTickValue(low, high, i);
             const double y = band.bottom() - (value - low) / (high - low) * band.height();
-            const QString text = Number(value);
+            const QString& text = texts[static_cast<std::size_t>(i)];
             const double width = metrics.horizontalAdvance(text);
             const double top = std::max(band.top(), std::min(y - height / 2, band.bottom() - height));
             const bool end = i == 0 || i == kYTicks;
@@ -235,10 +264,11 @@ std::vector<AxisNumber> AxisNumbers(const QRectF& area, const ChartModel& chart,
         }
     }
     const auto [xLow, xHigh] = ShownXRange(chart, zoom);
+    const std::vector<QString> xTexts = TickNumbers(xLow, xHigh, kXTicks);
     for (int i = 0; i <= kXTicks; ++i) {
         const double value = XTickValue(xLow, xHigh, i);
         const double x = plot.left() + (value - xLow) / (xHigh - xLow) * plot.width();
-        const QString text = Number(value);
+        const QString& text = xTexts[static_cast<std::size_t>(i)];
         const double width = metrics.horizontalAdvance(text);
         const bool end = i == 0 || i == kXTicks;
         candidates.push_back({end ? 1 : 3, {QRectF(x - width / 2, plot.bottom() + kXNumberGap * scale, width, height), text}});

@@ -97,7 +97,6 @@ public:
     // The digit the whole text is, when it is one within the range.
     std::optional<int> Value() const;
     std::string RangeText() const;
-    static bool IsDigitKey(char c) { return c >= '0' && c <= '8'; }
 
     int m_nDigit = 0;
     // the digit last shown from the word or accepted; a refused entry puts it back

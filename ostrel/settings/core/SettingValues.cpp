@@ -4,15 +4,6 @@
 
 namespace ostrel {
 
-bool AcceptsTypedKey(char key, std::string_view typed, platform::NumberForm form)
-{
-    if (key >= '0' && key <= '9')
-        return true;
-    if (key != '-' && key != '.')
-        return false;
-    return platform::ReadNumberText(typed, form).state != platform::NumberTextState::Invalid;
-}
-
 std::uint32_t ScaledInt(double number, double scale)
 {
     const double scaled = (number + 0.0000005) * scale;

@@ -24,10 +24,6 @@ constexpr int kFirstEnumKind = 10;
 // ReadNumber): ASCII digits, with a '-' at the front only where the field's range holds negative
 // values and one decimal point only where the field has decimals.
 
-// Whether a key typed into a field keeps it on its way to a number of its form (`typed` is the
-// text the key would make): digits always go in, '-' and '.' only where the form allows them.
-bool AcceptsTypedKey(char key, std::string_view typed, platform::NumberForm form);
-
 // truncate((number + 0.0000005) x scale) toward zero, clamped to 0..0xFFFFFFFF so that a
 // negative or huge number never converts out of range.
 std::uint32_t ScaledInt(double number, double scale);

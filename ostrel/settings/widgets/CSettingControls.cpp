@@ -18,33 +18,6 @@ QString ToQ(const std::string& text)
     return QString::fromStdString(text);
 }
 
-// A key that only moves, deletes or leaves: everything that is not a typed character.
-bool IsEditingKey(const QKeyEvent* event)
-{
-    return event->text().isEmpty() || event->key() == Qt::Key_Backspace ||
-           event->key() == Qt::Key_Delete || event->key() == Qt::Key_Tab ||
-           event->key() == Qt::Key_Backtab || event->key() == Qt::Key_Return ||
-           event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape ||
-           (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
-}
-
-// Whether a typed key keeps the edit on its way to a number of `form` within `limit` characters
-// (0: no limit); judged on the text the key would make, the selection replaced at the cursor.
-bool KeepsNumberForm(const QLineEdit* edit, const QString& typed, platform::NumberForm form, int limit)
-{
-    QString after = edit->text();
-    const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-    after.replace(at, edit->selectedText().size(), typed);
-    if (limit > 0 && after.size() > limit)
-        return false;
-    const std::string made = after.toStdString();
-    for (QChar c : typed) {
-        if (c.unicode() > 127 || !ostrel::AcceptsTypedKey(static_cast<char>(c.unicode()), made, form))
-            return false;
-    }
-    return true;
-}
-
 // A leaving of the focus that the user made inside the window (not a switch of windows).
 bool IsLeavingWithinWindow(const QFocusEvent* event)
 {
@@ -150,9 +123,8 @@ void CSettingFloatEdit::keyPressEvent(QKeyEvent* event)
         m_pSpin->StepBuddy(event->key() == Qt::Key_Up ? 1 : -1);
         return;
     }
-    // a pasted or dropped text is not filtered: it is taken whole or refused when left
-    if (!IsEditingKey(event) && !KeepsNumberForm(this, event->text(), Form(), m_nTextLimit))
-        return;
+    // every typed character stays, as a pasted one does: the whole text is taken or refused when
+    // left, never a text the user did not type
     QLineEdit::keyPressEvent(event);
 }
 
@@ -231,7 +203,8 @@ void CSettingSpin::SetBuddy(CSettingFloatEdit* buddy)
 
 CSettingEdit::CSettingEdit(QWidget* parent) : QLineEdit(parent)
 {
-    // one digit is typed; no length limit, which would cut a pasted text down to its first digit
+    // no length limit: a second character typed stays in sight, and the box refuses the whole
+    // text when it is left rather than keep only the first digit
     setAlignment(Qt::AlignCenter);
 }
 
@@ -248,19 +221,6 @@ void CSettingEdit::SetText(const std::string& text)
 bool CSettingEdit::IsControlEnabled() const
 {
     return isEnabled();
-}
-
-void CSettingEdit::keyPressEvent(QKeyEvent* event)
-{
-    if (!IsEditingKey(event)) {
-        for (QChar c : event->text()) {
-            if (c.unicode() > 127 || !IsDigitKey(static_cast<char>(c.unicode())))
-                return;
-        }
-        if (!KeepsNumberForm(this, event->text(), Form(), 1))
-            return;
-    }
-    QLineEdit::keyPressEvent(event);
 }
 
 void CSettingEdit::focusOutEvent(QFocusEvent* event)
@@ -383,7 +343,7 @@ CSettingIPAddress::CSettingIPAddress(QWidget* parent) : QWidget(parent)
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         if (i > 0)
             layout->addWidget(new QLabel(QStringLiteral("."), this));
-        // keys are filtered as typed; a pasted text is taken whole or refused when left
+        // what is typed or pasted stays as it is; the address is taken whole or refused when left
         auto* field = new QLineEdit(this);
         field->setObjectName(QStringLiteral("field%1").arg(i));
         field->setAlignment(Qt::AlignCenter);
@@ -460,11 +420,6 @@ QWidget* CSettingIPAddress::EntryWidget()
 
 bool CSettingIPAddress::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!IsEditingKey(key) && !KeepsNumberForm(static_cast<QLineEdit*>(watched), key->text(), Form(), 3))
-            return true;
-    }
     if (event->type() == QEvent::FocusOut) {
         auto* focus = static_cast<QFocusEvent*>(event);
         QWidget* next = QApplication::focusWidget();
@@ -482,15 +437,3 @@ bool CSettingIPAddress::eventFilter(QObject* watched, QEvent* event)
 }
 
 CDigitEdit::CDigitEdit(QWidget* parent) : QLineEdit(parent) {}
-
-void CDigitEdit::focusOutEvent(QFocusEvent* event)
-{
-    QLineEdit::focusOutEvent(event);
-    QString digits;
-    for (QChar c : text()) {
-        if (c >= u'0' && c <= u'9')
-            digits.append(c);
-    }
-    if (digits != text())
-        setText(digits);
-}

@@ -54,9 +54,8 @@ public:
 
 class CSettingSpin;
 
-// The edit of a numeric setting (a paired value too): typed keys keep it on its way to a number of
-// its row's form (digits; '-' at the front of a negative row; one '.' where it has decimals); its
-// whole text is checked and stored when it is left.
+// The edit of a numeric setting (a paired value too): it shows every character typed or pasted;
+// its whole text is checked and stored when it is left, or refused as it stands.
 class CSettingFloatEdit : public QLineEdit, public ostrel::SettingFloatEditControl, public CTypedSetting {
     Q_OBJECT
 public:
@@ -109,8 +108,8 @@ private:
     QToolButton* m_pDown = nullptr;
 };
 
-// One digit box of a relay line: the keys '0' to '8', one at a time; a text that is not one digit
-// 0-8 (an empty one too) is refused when left, and the digit the word holds comes back.
+// One digit box of a relay line: it shows whatever is typed; a text that is not one digit 0-8 (an
+// empty one, "9" or "45" too) is refused when left, and the digit the word holds comes back.
 class CSettingEdit : public QLineEdit, public ostrel::SettingDigitControl, public CTypedSetting {
     Q_OBJECT
 public:
@@ -130,7 +129,6 @@ signals:
     void settingChanged();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
 };
@@ -173,9 +171,9 @@ private:
     QRadioButton* m_pPartner = nullptr;
 };
 
-// Four address fields 0-255, left as one control: up to three digits are typed per field; a
-// field whose whole text is not a number 0-255 (an empty one too) is refused when the control is
-// left, and the address last shown or accepted comes back.
+// Four address fields 0-255, left as one control: each shows whatever is typed into it; a field
+// whose whole text is not a number 0-255 (an empty one too) is refused when the control is left,
+// and the address last shown or accepted comes back.
 class CSettingIPAddress : public QWidget, public ostrel::SettingIpAddressControl, public CTypedSetting {
     Q_OBJECT
 public:
@@ -205,12 +203,10 @@ private:
     std::array<QString, 4> m_accepted;
 };
 
-// A free edit that keeps only digits once it loses the focus.
+// A free edit for a string of digits. It keeps every character typed, a non-digit too: removing
+// one would turn 12-34 into a number nobody typed; its owner takes the whole text or refuses it.
 class CDigitEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit CDigitEdit(QWidget* parent = nullptr);
-
-protected:
-    void focusOutEvent(QFocusEvent* event) override;
 };

@@ -205,7 +205,8 @@ QWidget* CSettingTablePage::BuildCell(const SettingCell& cell, QWidget* parent)
         for (int id : cell.ids) {
             auto* digit = new CSettingEdit(holder);
             digit->setObjectName(IdName(id));
-            digit->setFixedWidth(digit->fontMetrics().horizontalAdvance(QStringLiteral("0")) + 14);
+            // room for a second character typed by mistake, which shows before the box refuses it
+            digit->setFixedWidth(digit->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 14);
             layout->addWidget(digit);
         }
         return holder;

@@ -96,16 +96,35 @@ ModemStrings ReadModemStrings(std::span<const std::uint16_t, kModemBlockWords> b
     return {ReadField(block, kInitialField), ReadField(block, kNumberField), ReadField(block, kCallingField)};
 }
 
-void WriteModemStrings(const ModemStrings& strings, std::span<std::uint16_t, kModemBlockWords> block)
+std::optional<ModemStringRefusal> CheckModemString(ModemField field, std::string_view typed)
 {
+    const bool digitsOnly = field == ModemField::Number;
+    const char* name = field == ModemField::Initial ? "Initial String" : digitsOnly ? "Calling Number" : "Calling String";
+    const Field place = field == ModemField::Initial ? kInitialField : digitsOnly ? kNumberField : kCallingField;
+    // a byte outside printable ASCII is also every byte of a character beyond it
+    const bool fits = std::all_of(typed.begin(), typed.end(), [digitsOnly](char c) {
+        return digitsOnly ? c >= '0' && c <= '9' : c >= 0x20 && c <= 0x7E;
+    });
+    if (!fits)
+        return ModemStringRefusal{0, std::string(name) + (digitsOnly ? " takes the numbers 0 to 9 only."
+                                                                     : " takes letters, numbers and signs (ASCII) only.")};
+    if (typed.size() > place.length)
+        return ModemStringRefusal{place.length, std::string(name) + " has maximum " + std::to_string(place.length) +
+                                                    (digitsOnly ? " numbers; " : " characters; ") +
+                                                    std::to_string(typed.size()) + " are typed."};
+    return std::nullopt;
+}
+
+bool WriteModemStrings(const ModemStrings& strings, std::span<std::uint16_t, kModemBlockWords> block)
+{
+    if (strings.initial.size() > kInitialField.length || strings.number.size() > kNumberField.length ||
+        strings.calling.size() > kCallingField.length)
+        return false;
     std::fill(block.begin(), block.end(), 0);
-    std::string digits;
-    for (char c : strings.number)
-        if (c >= '0' && c <= '9')
-            digits.push_back(c);
     WriteField(platform::AsciiUpper(strings.initial), block, kInitialField);
-    WriteField(digits, block, kNumberField);
+    WriteField(strings.number, block, kNumberField);
     WriteField(platform::AsciiUpper(strings.calling), block, kCallingField);
+    return true;
 }
 
 } // namespace ostrel

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "ostrel/model/BankNumbers.h"
@@ -93,8 +94,20 @@ struct ModemStrings {
     std::string calling;
 };
 ModemStrings ReadModemStrings(std::span<const std::uint16_t, kModemBlockWords> block);
-// Clears the block, then stores the initial and calling strings in upper case and the number's
-// digits, each cut at its field length.
-void WriteModemStrings(const ModemStrings& strings, std::span<std::uint16_t, kModemBlockWords> block);
+
+// Why a modem string as typed cannot go into its field: the block holds at most 30, 16 and 4
+// characters, one a word; the two strings printable ASCII, the number the digits 0-9 only.
+enum class ModemField { Initial, Number, Calling };
+struct ModemStringRefusal {
+    // characters the field holds; those past it are the surplus (0: a character it cannot hold)
+    std::size_t limit = 0;
+    std::string message;
+};
+// Whether a string typed into a field (UTF-8) goes in whole, or why not.
+std::optional<ModemStringRefusal> CheckModemString(ModemField field, std::string_view typed);
+// Clears the block, then stores the initial and calling strings in upper case and the number as
+// it is, one byte a word. A string longer than its field is never cut: false, and the block is
+// untouched.
+bool WriteModemStrings(const ModemStrings& strings, std::span<std::uint16_t, kModemBlockWords> block);
 
 } // namespace ostrel

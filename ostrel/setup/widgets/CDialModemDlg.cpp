@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
+
+#include "core/PromptService.h"
 
 #include "ostrel/settings/widgets/CSettingControls.h"
 #include "ostrel/setup/widgets/SetupWidgets.h"
@@ -49,13 +52,12 @@ CDialModemDlg::CDialModemDlg(std::span<std::uint16_t, kModemBlockWords> block, Q
     connect(m_pOk, &QPushButton::clicked, this, &CDialModemDlg::accept);
     connect(m_pCancel, &QPushButton::clicked, this, &CDialModemDlg::reject);
 
-    const ModemStrings strings = ReadModemStrings(m_block);
-    m_pInitial->setMaxLength(30);
-    m_pNumber->setMaxLength(16);
-    m_pCalling->setMaxLength(4);
-    m_pInitial->setText(QString::fromLatin1(strings.initial.c_str()));
-    m_pNumber->setText(QString::fromLatin1(strings.number.c_str()));
-    m_pCalling->setText(QString::fromLatin1(strings.calling.c_str()));
+    // No length limit on the edits: a limit would drop the characters typed past it without a
+    // word. The hints beside them name the limits, and OK refuses a text that passes one.
+    m_shown = ReadModemStrings(m_block);
+    m_pInitial->setText(QString::fromLatin1(m_shown.initial.c_str()));
+    m_pNumber->setText(QString::fromLatin1(m_shown.number.c_str()));
+    m_pCalling->setText(QString::fromLatin1(m_shown.calling.c_str()));
 }
 
 QLineEdit* CDialModemDlg::NumberEdit() const { return m_pNumber; }
@@ -75,8 +77,31 @@ void CDialModemDlg::accept()
 {
     if (m_bViewOnly)
         return;
-    WriteModemStrings({m_pInitial->text().toLatin1().toStdString(), m_pNumber->text().toLatin1().toStdString(),
-                       m_pCalling->text().toLatin1().toStdString()},
-                      m_block);
+    // A string left as it was shown goes back as the block held it; one the user changed goes in
+    // as typed, or the dialog says why it cannot and stays.
+    ModemStrings typed = m_shown;
+    const struct {
+        ModemField field;
+        QLineEdit* edit;
+        std::string* text;
+    } fields[] = {{ModemField::Initial, m_pInitial, &typed.initial},
+                  {ModemField::Number, m_pNumber, &typed.number},
+                  {ModemField::Calling, m_pCalling, &typed.calling}};
+    for (const auto& f : fields) {
+        if (f.edit->text() == QString::fromLatin1(f.text->c_str()))
+            continue;
+        *f.text = f.edit->text().toStdString();
+        if (const std::optional<ModemStringRefusal> refused = CheckModemString(f.field, *f.text)) {
+            // the text stays as typed, the part past the limit marked, for the user to correct
+            platform::Prompts().Show(refused->message, platform::PromptIcon::Warning);
+            f.edit->setFocus(Qt::OtherFocusReason);
+            if (refused->limit > 0)
+                f.edit->setSelection(static_cast<int>(refused->limit), f.edit->text().size());
+            else
+                f.edit->selectAll();
+            return;
+        }
+    }
+    WriteModemStrings(typed, m_block);
     QDialog::accept();
 }

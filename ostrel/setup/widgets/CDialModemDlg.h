@@ -1,6 +1,7 @@
 #pragma once
 // "Dialling Modem": the modem's initial string, the number to call and the calling string of a
-// DNP3 line over a dial-up modem, edited in (or only shown from) the host's 50-word block.
+// DNP3 line over a dial-up modem, edited in (or only shown from) the host's 50-word block. OK
+// stores the three texts as typed or, when one does not fit its field, says why and stores none.
 #include <QDialog>
 #include <cstdint>
 #include <span>
@@ -30,6 +31,8 @@ protected:
 
 private:
     std::span<std::uint16_t, ostrel::kModemBlockWords> m_block;
+    // the strings as the block held them when the dialog opened
+    ostrel::ModemStrings m_shown;
     int m_bViewOnly = 0;
     QLineEdit* m_pCalling = nullptr;
     CDigitEdit* m_pNumber = nullptr;

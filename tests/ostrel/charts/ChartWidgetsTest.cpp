@@ -286,8 +286,11 @@ private slots:
         max->setText("50");
         QTest::mouseClick(apply, Qt::LeftButton);
         QVERIFY(m_prompts.Shown().empty());
-        for (const auto& [minText, maxText, refused] : {std::tuple{"5", "9-9", max}, std::tuple{"2e3", "50", min},
-                                                        std::tuple{"abc", "50", min}, std::tuple{"5", "", max}}) {
+        // a text that is not one number, or a Min. not below the Max. (the axis would run 5 to -5.5)
+        for (const auto& [minText, maxText, refused] :
+             {std::tuple{"5", "9-9", max}, std::tuple{"2e3", "50", min}, std::tuple{"abc", "50", min},
+              std::tuple{"5", "", max}, std::tuple{"5", "-5", max}, std::tuple{"5", "5", max},
+              std::tuple{"-1", "-2", max}}) {
             m_prompts.Clear();
             min->setText(minText);
             max->setText(maxText);
@@ -299,6 +302,72 @@ private slots:
             QCOMPARE(dialog->focusWidget(), refused);
             QCOMPARE(refused->selectedText(), refused->text());
         }
+        dialog->accept();
+    }
+
+    // A narrow range's ticks carry the decimals that tell them apart (0.001 to 0.002 once read
+    // 0.0 at every tick), on screen and on paper alike; a range of whole numbers keeps its short
+    // numbers.
+    void tickNumbersTellNeighboursApartOnScreenAndPaper_data()
+    {
+        QTest::addColumn<QString>("min");
+        QTest::addColumn<QString>("max");
+        QTest::addColumn<QStringList>("numbers"); // beside the first axis, top to bottom
+        QTest::addRow("thousandths") << "0.001" << "0.002"
+                                     << QStringList{"0.0022", "0.0019", "0.0016", "0.0013", "0.0010"};
+        QTest::addRow("below zero") << "-0.0013" << "-0.001"
+                                    << QStringList{"-0.0009", "-0.0010", "-0.0011", "-0.0012", "-0.0013"};
+        QTest::addRow("tenths") << "-2.1" << "-1" << QStringList{"-0.9", "-1.2", "-1.5", "-1.8", "-2.1"};
+        QTest::addRow("whole numbers") << "0" << "100" << QStringList{"110", "82.5", "55", "27.5", "0"};
+    }
+
+    void tickNumbersTellNeighboursApartOnScreenAndPaper()
+    {
+        QFETCH(QString, min);
+        QFETCH(QString, max);
+        QFETCH(QStringList, numbers);
+        auto dialog = OpenFaultWave();
+        QVERIFY(dialog);
+        Child<QLineEdit>(dialog.get(), 1840)->setText(min);
+        Child<QLineEdit>(dialog.get(), 1841)->setText(max);
+        QTest::mouseClick(Child<QPushButton>(dialog.get(), 1842), Qt::LeftButton);
+        QVERIFY(m_prompts.Shown().empty());
+
+        CChartView* view = dialog->ChartView();
+        const ChartModel& model = dialog->Model();
+        const QRectF area(view->rect());
+        const QRectF plot = PlotArea(area, model, view);
+        const QRectF band = AxisBand(area, model, 0, view);
+        std::vector<AxisNumber> shown = AxisNumbers(area, model, {}, view);
+        std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.box.top() < b.box.top(); });
+        QStringList onScreen;
+        for (const AxisNumber& number : shown)
+            if (number.box.right() < plot.left() && band.contains(QPointF(band.left(), number.box.center().y())))
+                onScreen << number.text;
+        QCOMPARE(onScreen, numbers);
+
+        const QString pdf = m_dir.filePath(QStringLiteral("ticks.pdf"));
+        platform::ReportPrinter::SetPdfTarget(pdf);
+        QTest::mouseClick(Child<QPushButton>(dialog.get(), 1158), Qt::LeftButton);
+        platform::ReportPrinter::SetPdfTarget({});
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QRectF page(0, 0, printer.width(), std::min<double>(printer.height(), printer.width() * 0.75));
+        const QPointF origin = printer.pageRect(QPrinter::Point).topLeft();
+        const double toPoints = 72.0 / printer.resolution();
+        const auto onPage = [&](const QRectF& r) { return QRectF(origin + r.topLeft() * toPoints, r.size() * toPoints); };
+        const QRectF printedPlot = onPage(PlotArea(page, model, &printer));
+        const QRectF printedBand = onPage(AxisBand(page, model, 0, &printer));
+        std::vector<ostrel_testing::PdfWord> words = ostrel_testing::PdfWords(pdf);
+        std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.box.top() < b.box.top(); });
+        static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+        QStringList onPaper; // the axis title beside them aside
+        for (const auto& word : words)
+            if (number.match(word.text).hasMatch() && word.box.right() <= printedPlot.left() &&
+                word.box.center().y() >= printedBand.top() &&
+                word.box.center().y() <= printedBand.bottom())
+                onPaper << word.text;
+        QCOMPARE(onPaper, numbers);
         dialog->accept();
     }
 

@@ -213,18 +213,20 @@ TEST(FaultWaveChart, RangeTextsAndApply)
     EXPECT_EQ(chart.ApplyRange(model, "-50", "100"), RangeField::None);
     EXPECT_EQ(model.Axis(0).min, -50.0);
     EXPECT_EQ(model.Axis(0).max, 110.0);
-    EXPECT_EQ(chart.ApplyRange(model, "20", "10"), RangeField::None); // inverted: drawn swapped
-    EXPECT_EQ(model.YRange(0), (std::pair<double, double>{11.0, 20.0}));
+    EXPECT_EQ(chart.ApplyRange(model, "20", "10"), RangeField::Max); // turned over: refused
+    EXPECT_EQ(model.Axis(0).min, -50.0);
+    EXPECT_EQ(model.Axis(0).max, 110.0);
 
-    // all zero: 0.00 both, drawn over [-1, 1]
+    // all zero: a range of no span would be refused when applied again; the edits show the one
+    // the chart draws around zero
     std::fill(record.begin(), record.end(), 0);
     chart.LoadFaultRecord(record, 0, 0);
     texts = chart.Build(model, 2);
-    EXPECT_EQ(texts.min, "0.00");
-    EXPECT_EQ(texts.max, "0.00");
-    EXPECT_EQ(model.Axis(0).min, 0.0);
-    EXPECT_EQ(model.Axis(0).max, 0.0);
-    EXPECT_EQ(model.YRange(0), (std::pair<double, double>{-1.0, 1.0}));
+    EXPECT_EQ(texts.min, "-1.00");
+    EXPECT_EQ(texts.max, "1.00");
+    EXPECT_EQ(model.Axis(0).min, -1.0);
+    EXPECT_NEAR(model.Axis(0).max, 1.1, 1e-12);
+    EXPECT_EQ(chart.ApplyRange(model, texts.min, texts.max), RangeField::None);
 
     // all negative: no margin
     for (std::size_t q = 0; q < 240; ++q) {
@@ -323,7 +325,12 @@ TEST(ChartRange, TypedTextsAreWholeNumbersOrRefused)
     const Case cases[] = {
         {"-5.5", "20", RangeField::None, -5.5, 22.0},
         {" 12 ", "\t+30.", RangeField::None, 12.0, 33.0},
-        {"0", "-10", RangeField::None, 0.0, -11.0},
+        {"-20", "-10", RangeField::None, -20.0, -9.0}, // the margin above a negative top too
+        {"0.001", "0.002", RangeField::None, 0.001, 0.0022},
+        {"0", "-10", RangeField::Max, 0, 0},            // Min. not below Max.
+        {"5", "-5", RangeField::Max, 0, 0},
+        {"5", "5", RangeField::Max, 0, 0},
+        {"-5.2", "-5.2", RangeField::Max, 0, 0},
         {"1", "9-9", RangeField::Max, 0, 0},
         {"1", "2e3", RangeField::Max, 0, 0},
         {"abc", "5", RangeField::Min, 0, 0},

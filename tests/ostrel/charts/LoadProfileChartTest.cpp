@@ -152,8 +152,8 @@ TEST(LoadProfileChart, EmptyProfileGivesAZeroRangeDrawnWidened)
     chart.SetDefaultSelection();
     ChartModel model;
     const RangeTexts texts = chart.Build(model, 2);
-    EXPECT_EQ(texts.min, "-0.00");
-    EXPECT_EQ(texts.max, "0.00");
+    EXPECT_EQ(texts.min, "-1.00");
+    EXPECT_EQ(texts.max, "1.00");
     const auto [low, high] = model.YRange(0);
     EXPECT_LT(low, high);
 }

@@ -95,18 +95,6 @@ TEST(SettingValues, FieldTextIsOneNumberOfItsForm)
         }
         EXPECT_EQ(platform::ReadNumber(c.text, c.form).has_value(), c.state == number) << c.text;
     }
-
-    // the keys a field takes as typed: digits, and '-' and '.' where they keep the form
-    EXPECT_FALSE(AcceptsTypedKey('-', "4-", whole));
-    EXPECT_FALSE(AcceptsTypedKey('-', "-", whole));
-    EXPECT_TRUE(AcceptsTypedKey('-', "-", negative));
-    EXPECT_FALSE(AcceptsTypedKey('-', "4-", negative));
-    EXPECT_FALSE(AcceptsTypedKey('.', "1.2.", decimals));
-    EXPECT_FALSE(AcceptsTypedKey('.', "1.", whole));
-    EXPECT_TRUE(AcceptsTypedKey('.', "1.", decimals));
-    EXPECT_TRUE(AcceptsTypedKey('5', "OFF5", whole)); // refused when left, not while typed
-    EXPECT_FALSE(AcceptsTypedKey('e', "1e", decimals));
-    EXPECT_FALSE(AcceptsTypedKey('+', "+", whole));
 }
 
 TEST(SettingValues, TrimmedNumberAndBlankText)

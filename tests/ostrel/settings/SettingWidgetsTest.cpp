@@ -14,6 +14,9 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <cmath>
+#include <string>
+#include <vector>
 
 using namespace ostrel;
 
@@ -116,14 +119,22 @@ private slots:
         QVERIFY(edit->hasFocus());
         QCOMPARE(t.Word(68), std::uint16_t{50});
 
-        // a good value is stored once the edit is left, and leaving says nothing
+        // letters around a number stay typed, and the whole text is refused
         TypeInto(edit, QStringLiteral("a2.01b"));
-        QCOMPARE(edit->text(), QStringLiteral("2.01"));
+        QCOMPARE(edit->text(), QStringLiteral("a2.01b"));
+        t.other->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_prompts.Shown().size(), std::size_t{2});
+        QCOMPARE(edit->text(), QStringLiteral("0.50"));
+        QCOMPARE(t.Word(68), std::uint16_t{50});
+
+        // a good value is stored once the edit is left, and leaving says nothing
+        TypeInto(edit, QStringLiteral("2.01"));
         QCoreApplication::processEvents();
         QCOMPARE(t.Word(68), std::uint16_t{50});
         t.other->setFocus(Qt::TabFocusReason);
         QCOMPARE(t.Word(68), std::uint16_t{201});
-        QCOMPARE(m_prompts.Shown().size(), std::size_t{1});
+        QCOMPARE(m_prompts.Shown().size(), std::size_t{2});
 
         // the arrow key steps the value through the spin
         edit->setFocus(Qt::TabFocusReason);
@@ -159,66 +170,116 @@ private slots:
         QVERIFY(m_prompts.Shown().empty());
     }
 
-    // Typed keys keep a field on its way to a number of its own form: a '-' goes in only at the
-    // front of a negative row, a '.' only once and only where the row has decimals.
-    void typedKeysKeepTheFieldsForm_data()
+    // Every typed key stays in the field, whatever it is: a key dropped on the way would leave a
+    // text nobody typed (4-11 read as 411). Leaving takes the whole text as one number of the
+    // field's form, or refuses it and puts the last accepted text back.
+    void typedKeysStayAndTheWholeTextIsJudged_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("keys");
-        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("stored"); // the word once left; -1: refused
         const QString arabicFive(QChar(0x0665));
+        constexpr int refused = -1;
         const struct {
             const char* field;
             QString keys;
-            const char* shown;
+            int stored;
         } rows[] = {
-            {"whole", QStringLiteral("4-11"), "411"},
-            {"whole", QStringLiteral("-5"), "5"},
-            {"whole", QStringLiteral("1.5"), "15"},
-            {"whole", arabicFive + QStringLiteral("5"), "5"},
-            {"decimals", QStringLiteral("1.2.3"), "1.23"},
-            {"decimals", QStringLiteral("-0.5"), "0.5"},
-            {"decimals", QStringLiteral("5-"), "5"},
-            {"negative", QStringLiteral("-1.5"), "-1.5"},
-            {"negative", QStringLiteral("1-5"), "15"},
-            {"negative", QStringLiteral("--5"), "-5"},
-            {"digit box", QStringLiteral("4-11"), "4"},
-            {"address field", QStringLiteral("4-11"), "411"},
-            {"address field", QStringLiteral("1.2"), "12"},
-            {"address field", QStringLiteral("2555"), "255"},
+            {"whole", QStringLiteral("4-11"), refused},
+            {"whole", QStringLiteral("12,5"), refused},
+            {"whole", QStringLiteral("-5"), refused},
+            {"whole", QStringLiteral("1.5"), refused},
+            {"whole", QStringLiteral("1 5"), refused},
+            {"whole", QStringLiteral("1e2"), refused},
+            {"whole", arabicFive + QStringLiteral("5"), refused},
+            {"whole", QStringLiteral("+3"), 3},
+            {"whole", QStringLiteral("12345"), refused}, // past the field's width and its range
+            {"decimals", QStringLiteral("1.2.3"), refused},
+            {"decimals", QStringLiteral("-0.5"), refused},
+            {"decimals", QStringLiteral("5-"), refused},
+            {"decimals", QStringLiteral("2,5"), refused},
+            {"decimals", QStringLiteral("2.5"), 250},
+            {"negative", QStringLiteral("-1.5"), 15},
+            {"negative", QStringLiteral("1-5"), refused},
+            {"negative", QStringLiteral("--5"), refused},
+            {"digit box", QStringLiteral("4-11"), refused},
+            {"digit box", QStringLiteral("45"), refused},
+            {"digit box", QStringLiteral("9"), refused},
+            {"digit box", QStringLiteral("7"), 7},
+            {"address field", QStringLiteral("4-11"), refused},
+            {"address field", QStringLiteral("1.2"), refused},
+            {"address field", QStringLiteral("2555"), refused},
+            {"address field", QStringLiteral("25"), 25},
         };
         for (const auto& row : rows)
             QTest::addRow("%s, %s", row.field, qPrintable(row.keys))
-                << QString::fromLatin1(row.field) << row.keys << QString::fromLatin1(row.shown);
+                << QString::fromLatin1(row.field) << row.keys << row.stored;
     }
 
-    void typedKeysKeepTheFieldsForm()
+    void typedKeysStayAndTheWholeTextIsJudged()
     {
         QFETCH(QString, field);
         QFETCH(QString, keys);
-        QFETCH(QString, shown);
+        QFETCH(int, stored);
+        platform::ScopedPrompts scoped(m_prompts);
         TestPage t(m_context);
-        // a row of display kind 2 (-100.0 to 0 by 0.1): the one form that takes a '-'
-        const SettingDescriptor negative{0, 6, 1, kDisplayKindNegative, 0, 1000, 1, 10, 0, 0};
+        // a row of display kind 2 (-100.0 to 0 by 0.1) on word 40: the one form that takes a '-'
+        const SettingDescriptor negative{40, 6, 1, kDisplayKindNegative, 0, 1000, 1, 10, 0, 0};
         QLineEdit* edit = nullptr;
+        int word = 0;
         if (field == u"whole" || field == u"decimals") {
-            edit = t.AddSpinEdit(field == u"whole" ? 33 : 68).edit; // 1 to 1200; 0.00 to 10.00
+            word = field == u"whole" ? 33 : 68; // 1 to 1200; 0.00 to 10.00
+            edit = t.AddSpinEdit(word).edit;
         } else if (field == u"negative") {
             auto* floatEdit = t.Add<CSettingFloatEdit>();
             floatEdit->Bind(&negative, nullptr);
+            floatEdit->SetText("-2.0");
+            floatEdit->SetLastValid("-2.0");
+            // stored as the binder would: the value times the divisor, its magnitude in the word
+            QObject::connect(floatEdit, &CSettingFloatEdit::settingChanged, floatEdit, [&t, floatEdit] {
+                double value = 0.0;
+                if (floatEdit->Validate(&value))
+                    t.Word(40) = static_cast<std::uint16_t>(std::lround(std::fabs(value)));
+            });
             edit = floatEdit;
+            word = 40;
         } else if (field == u"digit box") {
             auto* digit = t.Add<CSettingEdit>();
             t.page.Register(digit, kBindDigit3, 65);
             edit = digit;
+            word = 65;
         } else {
             auto* address = t.Add<CSettingIPAddress>();
             t.page.Register(address, kBindIpAddress, 100);
             edit = address->Field(0);
+            word = 100;
         }
+        t.Word(33) = 100;
+        t.Word(68) = 50;
+        t.Word(40) = 20;
+        t.Word(65) = 4; // the relay digits 0004
+        t.Word(100) = 10;
+        t.page.RefreshBank(0);
         QVERIFY(t.ShowActive());
+        const QString before = edit->text();
+        const std::uint16_t wordBefore = t.Word(word);
+
         TypeInto(edit, keys);
-        QCOMPARE(edit->text(), shown);
+        QCOMPARE(edit->text(), keys); // every key, in the order typed
+        QCOMPARE(t.Word(word), wordBefore);
+        t.other->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+
+        if (stored < 0) {
+            QCOMPARE(m_prompts.Texts(), std::vector<std::string>{"Wrong value, retry again!!"});
+            QCOMPARE(edit->text(), before);
+            QCOMPARE(t.Word(word), wordBefore);
+            QVERIFY(edit->hasFocus());
+        } else {
+            QVERIFY(m_prompts.Shown().empty());
+            QCOMPARE(int(t.Word(word)), stored);
+            QVERIFY(t.other->hasFocus());
+        }
     }
 
     // The arrows step from the number the field last accepted when its text is none.
@@ -258,7 +319,13 @@ private slots:
         QCoreApplication::sendEvent(units, &hover);
         QCOMPARE(units->toolTip(), QStringLiteral("Range: 0 ~ 8, 1 Steps"));
         TypeInto(units, QStringLiteral("9.a"));
+        QCOMPARE(units->text(), QStringLiteral("9.a"));
+        t.other->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_prompts.Texts(), std::vector<std::string>{"Wrong value, retry again!!"});
         QCOMPARE(units->text(), QStringLiteral("4"));
+        QCOMPARE(t.Word(65), std::uint16_t{1234});
+        m_prompts.Clear();
         TypeInto(units, QStringLiteral("8"));
         QCoreApplication::processEvents();
         QCOMPARE(t.Word(65), std::uint16_t{1234});
@@ -360,7 +427,8 @@ private slots:
         QCOMPARE(t.Word(103), std::uint16_t{1});
     }
 
-    void digitEditKeepsDigitsWhenLeft()
+    // A non-digit stays where it was typed: the dialog that owns the edit refuses the text whole.
+    void digitEditKeepsWhatWasTypedWhenLeft()
     {
         QWidget w;
         auto* layout = new QVBoxLayout(&w);
@@ -372,9 +440,9 @@ private slots:
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         edit->setFocus();
-        edit->setText(QStringLiteral("12a-3"));
+        QTest::keyClicks(edit, QStringLiteral("12a-3"));
         other->setFocus(Qt::TabFocusReason);
-        QCOMPARE(edit->text(), QStringLiteral("123"));
+        QCOMPARE(edit->text(), QStringLiteral("12a-3"));
     }
 
     void settingDialogClosesOnlyThroughItsCloseCommand()

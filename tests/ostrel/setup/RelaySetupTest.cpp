@@ -8,10 +8,12 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
 #include <set>
 
 #include "SetupUploadRig.h"
+#include "core/PromptService.h"
 #include "ostrel/settings/widgets/CSettingControls.h"
 #include "ostrel/setup/widgets/CDialModemDlg.h"
 #include "ostrel/setup/widgets/CRelaySetupDlg.h"
@@ -21,6 +23,7 @@
 #include "support/ModalDriver.h"
 #include "ostrel/support/DialogInput.h"
 #include "ostrel/support/SettingImages.h"
+#include "testing/ScriptedPromptService.h"
 
 using namespace ostrel;
 
@@ -60,6 +63,7 @@ class RelaySetupTest : public QObject {
     int m_saved = 1;
     std::array<int, 4> m_family{1, 1, 1, 1};
     std::array<std::uint16_t, kSettingImageWords> m_source{};
+    platform::ScriptedPromptService m_prompts;
 
     void SetVersion(FirmwareVersion version)
     {
@@ -72,6 +76,7 @@ private slots:
 
     void init()
     {
+        m_prompts.Clear();
         SetVersion(440);
         m_numbers = BankNumbers{};
         m_numbers.m_nSysPrimaryBank = 1;
@@ -173,16 +178,25 @@ private slots:
 
     void diallingStringsAreStoredUpperCaseAndShownReadOnlyInTheView()
     {
+        platform::ScopedPrompts scoped(m_prompts);
         std::array<std::uint16_t, kModemBlockWords> block{};
         {
             CDialModemDlg dialog(block);
-            dialog.show();
+            QVERIFY(ShowActive(dialog));
             dialog.InitialEdit()->setText("atz");
             Type(dialog.NumberEdit(), "12-34");
             dialog.CallingEdit()->setFocus();
             QCoreApplication::processEvents();
+            QCOMPARE(dialog.NumberEdit()->text(), QString("12-34")); // leaving keeps what was typed
             QVERIFY(!dialog.OkButton()->isDefault());
             QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+            // the dash is no digit: the number is refused whole, not stored as 1234
+            QCOMPARE(m_prompts.Texts(), std::vector<std::string>{"Calling Number takes the numbers 0 to 9 only."});
+            QVERIFY(dialog.isVisible());
+            QVERIFY(std::all_of(block.begin(), block.end(), [](std::uint16_t w) { return w == 0; }));
+            Type(dialog.NumberEdit(), "1234");
+            QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
         }
         QCOMPARE(block[0], std::uint16_t('A'));
         QCOMPARE(block[1], std::uint16_t('T'));
@@ -198,6 +212,108 @@ private slots:
         QVERIFY(!view.OkButton()->isVisible());
         QCOMPARE(view.CancelButton()->text(), QString("Close"));
         QCOMPARE(view.InitialEdit()->text(), QString("ATZ"));
+    }
+
+    // Every key typed into a modem string stays in its edit, past the field's limit too; OK
+    // stores the three texts as typed or, when one does not fit, says why, marks what does not
+    // fit and stores nothing. Cancel leaves the block as it was.
+    void modemStringsAreStoredAsTypedOrRefusedWhole_data()
+    {
+        QTest::addColumn<int>("field"); // 0 initial string, 1 calling number, 2 calling string
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("stored");  // read back from the block; empty: refused
+        QTest::addColumn<QString>("message"); // when refused
+        QTest::addColumn<QString>("marked");  // the part selected when refused
+        const QString digits20 = QStringLiteral("01234567890123456789");
+        const QString initial31 = QStringLiteral("ATS0=1&D2&C1E0V1Q0X4&K3&W0+++AT");
+        const QString notDigits = QStringLiteral("Calling Number takes the numbers 0 to 9 only.");
+        const QString notAscii = QStringLiteral("Initial String takes letters, numbers and signs (ASCII) only.");
+        QTest::addRow("number 12-34") << 1 << "12-34" << "" << notDigits << "12-34";
+        QTest::addRow("number 12,5") << 1 << "12,5" << "" << notDigits << "12,5";
+        QTest::addRow("number 1 5") << 1 << "1 5" << "" << notDigits << "1 5";
+        QTest::addRow("number +3") << 1 << "+3" << "" << notDigits << "+3";
+        QTest::addRow("number of 20 digits")
+            << 1 << digits20 << "" << "Calling Number has maximum 16 numbers; 20 are typed." << "6789";
+        QTest::addRow("number of 16 digits") << 1 << digits20.left(16) << digits20.left(16) << "" << "";
+        QTest::addRow("initial string") << 0 << "at&f e0" << "AT&F E0" << "" << "";
+        QTest::addRow("initial string of 31")
+            << 0 << initial31 << "" << "Initial String has maximum 30 characters; 31 are typed." << "T";
+        QTest::addRow("initial string of 30") << 0 << initial31.left(30) << initial31.left(30) << "" << "";
+        QTest::addRow("initial string with an accent") << 0 << QString("atz%1").arg(QChar(0xE9)) << "" << notAscii
+                                                       << QString("atz%1").arg(QChar(0xE9));
+        QTest::addRow("calling string of 5")
+            << 2 << "ring!" << "" << "Calling String has maximum 4 characters; 5 are typed." << "!";
+        QTest::addRow("calling string") << 2 << "ring" << "RING" << "" << "";
+    }
+
+    void modemStringsAreStoredAsTypedOrRefusedWhole()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, keys);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        QFETCH(QString, marked);
+        platform::ScopedPrompts scoped(m_prompts);
+        std::array<std::uint16_t, kModemBlockWords> block{};
+        QVERIFY(WriteModemStrings({"ATZ", "555", "AB"}, block));
+        const auto before = block;
+        CDialModemDlg dialog(block);
+        QVERIFY(ShowActive(dialog));
+        QLineEdit* edits[] = {dialog.InitialEdit(), dialog.NumberEdit(), dialog.CallingEdit()};
+        QLineEdit* edit = edits[field];
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        // one key per character, an accented one too
+        for (QChar c : keys)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(edit->text(), keys); // none dropped at the field's limit
+        edits[(field + 1) % 3]->setFocus(Qt::TabFocusReason);
+        QCOMPARE(edit->text(), keys);
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+
+        if (stored.isEmpty()) {
+            QCOMPARE(m_prompts.Texts(), std::vector<std::string>{message.toStdString()});
+            QCOMPARE(m_prompts.Shown()[0].icon, platform::PromptIcon::Warning);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(edit->text(), keys);
+            QVERIFY(edit->hasFocus());
+            QCOMPARE(edit->selectedText(), marked);
+            QVERIFY(block == before);
+            QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+            QVERIFY(!dialog.isVisible());
+            QVERIFY(block == before);
+            return;
+        }
+        QVERIFY(m_prompts.Shown().empty());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const ModemStrings back = ReadModemStrings(block);
+        const std::string texts[] = {back.initial, back.number, back.calling};
+        const std::string kept[] = {"ATZ", "555", "AB"};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(QString::fromStdString(texts[i]), i == field ? stored : QString::fromStdString(kept[i]));
+    }
+
+    // What the control holds and the user did not touch goes back as it came, even where the
+    // dialog would not take it typed: only what the user types is checked.
+    void modemStringsLeftAsShownGoBackAsTheyCame()
+    {
+        platform::ScopedPrompts scoped(m_prompts);
+        std::array<std::uint16_t, kModemBlockWords> block{};
+        const char number[] = "12-34,W5";
+        for (std::size_t i = 0; i < std::strlen(number); ++i)
+            block[30 + i] = static_cast<std::uint8_t>(number[i]);
+        block[46] = 0xE9; // a Latin-1 letter in the calling string
+        CDialModemDlg dialog(block);
+        QVERIFY(ShowActive(dialog));
+        QCOMPARE(dialog.NumberEdit()->text(), QString("12-34,W5"));
+        Type(dialog.InitialEdit(), "atz");
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        QVERIFY(m_prompts.Shown().empty());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(block[0], std::uint16_t('A'));
+        for (std::size_t i = 0; i < std::strlen(number); ++i)
+            QCOMPARE(block[30 + i], std::uint16_t(static_cast<std::uint8_t>(number[i])));
+        QCOMPARE(block[46], std::uint16_t(0xE9));
     }
 
     void editApplyUploadAndDownloadAgainOnA460Control()

@@ -12,6 +12,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -42,7 +44,8 @@ using ostrel_testing::Images;
 using ostrel_testing::ShowActive;
 
 enum class Kind { Float, Pair, Digit, Text };
-enum class Path { TabClick, CtrlTab, Bank, Apply, Close, Escape, CloseBox };
+// TabClick and CtrlTab change the page; Tab and Click leave the field for another on its page.
+enum class Path { TabClick, CtrlTab, Bank, Apply, Close, Escape, CloseBox, Tab, Click, Enter };
 // A number out of the field's range, typed; or a text with something after its number, pasted.
 enum class Refused { OutOfRange, NotANumber };
 
@@ -227,7 +230,7 @@ class SettingEntryRuleTest : public QObject, private ostrel_testing::SettingDial
         QCoreApplication::processEvents();
     }
 
-    static void Leave(Opened& o, Path path)
+    void Leave(Opened& o, Path path)
     {
         switch (path) {
         case Path::TabClick: {
@@ -245,8 +248,46 @@ class SettingEntryRuleTest : public QObject, private ostrel_testing::SettingDial
         case Path::Close: QTest::mouseClick(o.close, Qt::LeftButton); break;
         case Path::Escape: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); break;
         case Path::CloseBox: o.dialog->close(); break;
+        case Path::Tab: {
+            // through the rest of an address: its fields are one setting
+            const std::size_t shown = m_prompts.Shown().size();
+            for (int n = 0; n < 4 && m_prompts.Shown().size() == shown; ++n) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget* now = QApplication::focusWidget();
+                if (now && now != o.entry && !o.entry->isAncestorOf(now))
+                    break;
+            }
+            break;
+        }
+        case Path::Click:
+            if (QLineEdit* other = OtherField(o))
+                QTest::mouseClick(other, Qt::LeftButton);
+            break;
+        case Path::Enter: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); break;
         }
         QCoreApplication::processEvents();
+    }
+
+    // Whether the edit's text fits its text area (the style's frame and the edit's own margin of
+    // two pixels at each side taken off), so none of it is scrolled out of sight.
+    static bool ShowsWhole(QLineEdit* edit)
+    {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->rect();
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        const QRect area = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        return edit->fontMetrics().horizontalAdvance(edit->text()) <= area.width() - 4;
+    }
+
+    // Another field on the page the typed one is on, for a click to go to.
+    static QLineEdit* OtherField(const Opened& o)
+    {
+        for (QLineEdit* edit : o.tabs->currentWidget()->findChildren<QLineEdit*>())
+            if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly() && edit != o.field &&
+                !o.entry->isAncestorOf(edit))
+                return edit;
+        return nullptr;
     }
 
     void SetSource(FirmwareVersion version)
@@ -354,7 +395,110 @@ private slots:
         case Path::Close:
         case Path::Escape:
         case Path::CloseBox: QTRY_VERIFY(!o.dialog->isVisible()); break;
+        case Path::Tab:
+        case Path::Click:
+        case Path::Enter: break; // not in this table: the typed-keys table takes them
         }
+    }
+
+    // Every key typed stays in the field, and what leaves it is the whole text or nothing: one
+    // table of typed key sequences against every kind of typed setting and every way out. A
+    // dropped key would turn 12,5 into 125 and 4-11 into 411, numbers nobody typed, and send them.
+    void typedKeysAreTakenWholeOnEveryWayOut_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<Path>("path");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<double>("value"); // what is stored; -1: refused
+        constexpr double no = -1;
+        const struct {
+            const char* keys;
+            // float 1-1200 (no decimals, 4 wide); pair 0-150.9999; digit box 0-8; address field 0-255
+            std::array<double, 4> values;
+        } rows[] = {
+            {"12,5", {no, no, no, no}}, {"4-11", {no, no, no, no}}, {"1 5", {no, no, no, no}},
+            {"1e2", {no, no, no, no}},  {"+3", {3, 3, 3, 3}},       {"7.5", {no, 7.5, no, no}},
+            {"-5", {no, no, no, no}},   {"2x", {no, no, no, no}},   {"12345", {no, no, no, no}},
+        };
+        const std::pair<Path, const char*> paths[] = {
+            {Path::Tab, "Tab"},         {Path::Click, "click"},         {Path::Enter, "Enter"},
+            {Path::TabClick, "page"},   {Path::CtrlTab, "Ctrl+Tab"},    {Path::Bank, "bank"},
+            {Path::Apply, "Apply"},     {Path::Close, "Close"},         {Path::Escape, "Escape"},
+            {Path::CloseBox, "close box"}};
+        for (const auto& row : rows)
+            for (std::size_t k = 0; k < std::size(kKinds); ++k)
+                for (const auto& [path, pathName] : paths)
+                    QTest::addRow("%s, %s, %s", row.keys, kKinds[k].second, pathName)
+                        << kKinds[k].first << path << QString::fromLatin1(row.keys) << row.values[k];
+    }
+
+    void typedKeysAreTakenWholeOnEveryWayOut()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(Path, path);
+        QFETCH(QString, keys);
+        QFETCH(double, value);
+        platform::ScopedPrompts scoped(m_prompts);
+        Opened o = OpenShown(kind);
+        QVERIFY(o.field);
+        const QString accepted = o.field->text();
+        const std::vector<std::uint16_t> working = o.working();
+        const int tab = o.tabs->currentIndex();
+        const int bank = o.bank();
+
+        o.field->setFocus(Qt::MouseFocusReason);
+        o.field->selectAll();
+        QTest::keyClicks(o.field, keys);
+        QCOMPARE(o.field->text(), keys); // every key shows, none dropped on the way
+        if (kind == Kind::Digit && keys.size() == 2)
+            QVERIFY2(ShowsWhole(o.field), "a digit box shows a second key typed, not only the last");
+        QVERIFY(o.working() == working);
+        Leave(o, path);
+        if (path == Path::Enter && m_prompts.Shown().empty() && o.field->text() == keys && o.working() == working) {
+            // a dialog without a default button: Enter goes nowhere and stores nothing, and the
+            // text waits, whole, for a way out
+            QVERIFY(m_sys == Images{});
+            Leave(o, Path::Apply);
+        }
+
+        const bool closing = path == Path::Close || path == Path::Escape || path == Path::CloseBox;
+        if (value < 0) {
+            // refused: the message, the last accepted text, and the way out not taken
+            QCOMPARE(m_prompts.Texts(), std::vector<std::string>{std::string(kWrongValue)});
+            QCOMPARE(o.field->text(), accepted);
+            QVERIFY(o.working() == working);
+            QVERIFY(m_sys == Images{});
+            QVERIFY(o.dialog->isVisible());
+            QCOMPARE(o.tabs->currentIndex(), tab);
+            QCOMPARE(o.bank(), bank);
+            QVERIFY(o.entry->isAncestorOf(QApplication::focusWidget()) || o.entry->hasFocus());
+            // what Apply then stores holds none of the typed text
+            QTest::mouseClick(o.apply, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QVERIFY(std::equal(m_source.begin(), m_source.end(), m_sys.image.begin()));
+            return;
+        }
+        // taken whole: nothing said on the way; a dialog closed by Escape or its close box without
+        // its question drops its changes, and the question, answered Yes, applies them
+        if (closing) {
+            QTRY_VERIFY(!o.dialog->isVisible());
+            if (m_prompts.Shown().empty()) {
+                QVERIFY(path != Path::Close);
+                QVERIFY(m_sys == Images{});
+                return;
+            }
+            QCOMPARE(m_prompts.Texts(), std::vector<std::string>{std::string(kNotAppliedQuestion)});
+        } else {
+            QVERIFY(m_prompts.Shown().empty());
+            QTest::mouseClick(o.apply, Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+        std::array<std::uint16_t, kSettingImageWords> expected = m_source;
+        for (const auto& [word, stored] : StoredWords(kind, value))
+            expected[static_cast<std::size_t>(bank) * kBankWords + word] = stored;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            QVERIFY2(m_sys.image[i] == expected[i],
+                     qPrintable(QStringLiteral("word %1 of the image: %2").arg(i).arg(m_sys.image[i])));
     }
 
     void wholeTextIsOneNumberOrRefused_data()
@@ -422,8 +566,9 @@ private slots:
             QVERIFY2(m_sys.image[i] == expected[i], qPrintable(QStringLiteral("word %1 of the image").arg(i)));
     }
 
-    // The fields a text with something after its number once reached the image through, on a
-    // 4.60 file whose settings go into all six banks: each refuses it when left.
+    // The fields a text with something after its number once reached the image through, pasted
+    // or typed key by key, on a 4.60 file whose settings go into all six banks: each refuses it
+    // when left.
     void aTextAfterTheNumberIsRefusedOnEveryPage_data()
     {
         QTest::addColumn<Kind>("kind"); // the dialog of that kind's field
@@ -431,13 +576,19 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("enter"); // left by Enter rather than Apply
-        QTest::addRow("PHA CT Ratio") << Kind::Float << -1 << 1210 << QStringLiteral("4-11") << false;
-        QTest::addRow("VT 2nd(V)") << Kind::Float << -1 << 1214 << QStringLiteral("60-1") << false;
-        QTest::addRow("Interval(m)") << Kind::Float << -1 << 1216 << QStringLiteral("1-0") << false;
-        QTest::addRow("IEC 60870-5-104 TCP Port") << Kind::Text << -1 << 1895 << QStringLiteral("9-9") << false;
-        QTest::addRow("Reclose1") << Kind::Pair << 0 << 1300 << QStringLiteral("1-5") << false;
-        QTest::addRow("user curve Factor a") << Kind::Pair << -1 << 1613 << QStringLiteral("1-5") << false;
-        QTest::addRow("PHA PU") << Kind::Digit << -1 << 1029 << QStringLiteral("1-5") << true;
+        QTest::addColumn<bool>("typed"); // key by key rather than pasted
+        QTest::addRow("PHA CT Ratio") << Kind::Float << -1 << 1210 << QStringLiteral("4-11") << false << false;
+        QTest::addRow("VT 2nd(V)") << Kind::Float << -1 << 1214 << QStringLiteral("60-1") << false << false;
+        QTest::addRow("Interval(m)") << Kind::Float << -1 << 1216 << QStringLiteral("1-0") << false << false;
+        QTest::addRow("IEC 60870-5-104 TCP Port") << Kind::Text << -1 << 1895 << QStringLiteral("9-9") << false << false;
+        QTest::addRow("Reclose1") << Kind::Pair << 0 << 1300 << QStringLiteral("1-5") << false << false;
+        QTest::addRow("user curve Factor a") << Kind::Pair << -1 << 1613 << QStringLiteral("1-5") << false << false;
+        QTest::addRow("PHA PU") << Kind::Digit << -1 << 1029 << QStringLiteral("1-5") << true << false;
+        // a decimal comma typed where a point is meant once stored ten times the value
+        QTest::addRow("VT Ratio, typed 12,5") << Kind::Float << -1 << 1215 << QStringLiteral("12,5") << false << true;
+        QTest::addRow("VT Ratio, typed 4-11") << Kind::Float << -1 << 1215 << QStringLiteral("4-11") << true << true;
+        QTest::addRow("Multi Inter(s), typed 12,5") << Kind::Text << 0 << 1188 << QStringLiteral("12,5") << false << true;
+        QTest::addRow("Multi Inter(s), typed 4-11") << Kind::Text << 0 << 1188 << QStringLiteral("4-11") << false << true;
     }
 
     void aTextAfterTheNumberIsRefusedOnEveryPage()
@@ -447,6 +598,7 @@ private slots:
         QFETCH(int, id);
         QFETCH(QString, text);
         QFETCH(bool, enter);
+        QFETCH(bool, typed);
         SetSource(460);
         platform::ScopedPrompts scoped(m_prompts);
         Opened o = OpenShown(kind);
@@ -459,7 +611,14 @@ private slots:
         const QString accepted = field->text();
         const std::vector<std::uint16_t> working = o.working();
 
-        Paste(field, text);
+        if (typed) {
+            field->setFocus(Qt::MouseFocusReason);
+            field->selectAll();
+            QTest::keyClicks(field, text);
+        } else {
+            Paste(field, text);
+        }
+        QCOMPARE(field->text(), text);
         if (enter)
             QTest::keyClick(field, Qt::Key_Return);
         else

@@ -2,8 +2,10 @@
 // The setup sheet base: loading, Apply, the closing question, the dialling strings and the gates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "ostrel/setup/core/SetupPages.h"
 #include "ostrel/setup/core/SetupSheet.h"
@@ -169,7 +171,7 @@ TEST(SetupSheet, ModemStringsAreStoredOneCharacterAWordWithinTheirFields)
 {
     std::array<std::uint16_t, kModemBlockWords> block;
     block.fill(0x55);
-    WriteModemStrings({"atz", "12-34", "ab"}, block);
+    EXPECT_TRUE(WriteModemStrings({"atz", "1234", "ab"}, block));
     EXPECT_EQ(block[0], 'A');
     EXPECT_EQ(block[1], 'T');
     EXPECT_EQ(block[2], 'Z');
@@ -183,11 +185,53 @@ TEST(SetupSheet, ModemStringsAreStoredOneCharacterAWordWithinTheirFields)
     EXPECT_EQ(ReadModemStrings(block).number, "1234");
 
     // full fields have no terminating zero and read back whole
-    WriteModemStrings({std::string(40, 'i'), "0123456789012345678", "callx"}, block);
+    EXPECT_TRUE(WriteModemStrings({std::string(30, 'i'), "0123456789012345", "call"}, block));
     const ModemStrings back = ReadModemStrings(block);
     EXPECT_EQ(back.initial, std::string(30, 'I'));
     EXPECT_EQ(back.number, "0123456789012345");
     EXPECT_EQ(back.calling, "CALL");
+}
+
+// A string typed for a field that cannot hold it whole is refused, naming the field and why:
+// never a number with its dash taken out, never a string cut short. The block stores nothing
+// longer than its field.
+TEST(SetupSheet, ModemStringsThatDoNotFitAreRefusedWhole)
+{
+    const struct {
+        ModemField field;
+        const char* typed;
+        std::size_t limit;
+        const char* message;
+    } cases[] = {
+        {ModemField::Number, "12-34", 0, "Calling Number takes the numbers 0 to 9 only."},
+        {ModemField::Number, "12 34", 0, "Calling Number takes the numbers 0 to 9 only."},
+        {ModemField::Number, "+4930", 0, "Calling Number takes the numbers 0 to 9 only."},
+        {ModemField::Number, "01234567890123456", 16, "Calling Number has maximum 16 numbers; 17 are typed."},
+        {ModemField::Initial, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 30,
+         "Initial String has maximum 30 characters; 31 are typed."},
+        {ModemField::Initial, "AT\xc3\xa9", 0, "Initial String takes letters, numbers and signs (ASCII) only."},
+        {ModemField::Initial, "AT\tZ", 0, "Initial String takes letters, numbers and signs (ASCII) only."},
+        {ModemField::Calling, "callx", 4, "Calling String has maximum 4 characters; 5 are typed."},
+        {ModemField::Calling, "ri\xe2\x82\xac", 0, "Calling String takes letters, numbers and signs (ASCII) only."},
+    };
+    for (const auto& c : cases) {
+        const std::optional<ModemStringRefusal> refused = CheckModemString(c.field, c.typed);
+        ASSERT_TRUE(refused) << c.message;
+        EXPECT_EQ(refused->limit, c.limit) << c.message;
+        EXPECT_EQ(refused->message, c.message);
+    }
+    EXPECT_FALSE(CheckModemString(ModemField::Initial, "AT&F S0=1 ~!")); // printable signs and blanks
+    EXPECT_FALSE(CheckModemString(ModemField::Initial, std::string(30, 'a')));
+    EXPECT_FALSE(CheckModemString(ModemField::Number, "0123456789012345"));
+    EXPECT_FALSE(CheckModemString(ModemField::Calling, ""));
+
+    for (const ModemStrings& tooLong : {ModemStrings{std::string(31, 'a'), "", ""},
+                                        ModemStrings{"", "01234567890123456", ""}, ModemStrings{"", "", "callx"}}) {
+        std::array<std::uint16_t, kModemBlockWords> block;
+        block.fill(0x55);
+        EXPECT_FALSE(WriteModemStrings(tooLong, block));
+        EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](std::uint16_t w) { return w == 0x55; }));
+    }
 }
 
 // A Turkish desktop's upper case of 'i' is not ASCII: the modem strings still go to the control
