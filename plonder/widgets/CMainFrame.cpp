@@ -404,8 +404,10 @@ bool CMainFrame::SaveCurveFileTo(const QString& path)
 
 void CMainFrame::OnFileOpen()
 {
-    // Yes saves first; whether or not that happens, Open goes on (nothing changes before a file is read)
-    SaveEditsFirst(false);
+    // Yes asks for the save first: when it does not happen (Cancel, a name refused, a failed
+    // write) Open stops there and the drawing stays
+    if (!SaveEditsFirst(false))
+        return;
     // nothing is reset before a file was chosen and read whole
     const QString path = Chooser()(this, false, m_dataFolder);
     if (!path.isEmpty())

@@ -104,7 +104,8 @@ private:
     void RememberFile(const QString& path);
     // "Save Graph Data that you edit?" when there is unsaved work. `offerCancel` adds Cancel, which
     // (as do Escape and the close button then) keeps the work. False when the caller stops and
-    // nothing is lost: Cancel, or Yes and nothing got saved.
+    // nothing is lost: Cancel, or Yes and the save did not happen (its dialog cancelled, the name
+    // refused, the write failed).
     bool SaveEditsFirst(bool offerCancel);
     // The caption names the file, as the framework names an opened or saved document; an empty
     // path names the untitled document of start-up and New.

@@ -39,6 +39,7 @@
 #include "support/TempFolder.h"
 #include "support/ToolbarSight.h"
 #include "testing/ScriptedPromptService.h"
+#include "testing/WriteFaults.h"
 
 using namespace plonder;
 using platform::PromptAnswer;
@@ -788,6 +789,84 @@ private slots:
             newCommand->trigger();
             QVERIFY2(Shown().empty(), c.name);
         }
+    }
+
+    // Yes to "Save Graph Data that you edit?" asks for the save first: when that save does not
+    // happen (Save As cancelled, its name refused, the write failed) the command that asked stops
+    // and the drawing stays; once saved, the command goes on.
+    void aSaveThatDidNotHappenStopsTheCommandThatAsked()
+    {
+        QAction* newCommand = F().findChild<QAction*>(QStringLiteral("c57600"));
+        QAction* open = F().findChild<QAction*>(QStringLiteral("c57601"));
+        QAction* exit = F().findChild<QAction*>(QStringLiteral("c57665"));
+        QVERIFY(newCommand && open && exit);
+        QString saveAs; // what Save As answers; Open's dialog is always cancelled
+        int openDialogs = 0;
+        CMainFrame::SetFileChooser([&](QWidget*, bool save, const QString&) {
+            if (save)
+                return saveAs;
+            ++openDialogs;
+            return QString();
+        });
+        const struct {
+            const char* name;
+            std::function<void()> run;
+        } commands[] = {
+            {"New", [&] { newCommand->trigger(); }},
+            {"Open", [&] { open->trigger(); }},
+            {"close box", [&] { F().close(); }},
+            {"Exit", [&] { exit->trigger(); }},
+        };
+        const struct {
+            const char* name;
+            const char* file; // empty: Save As cancelled with Escape
+            bool failWrite;
+            std::string message; // after the question; empty: none
+            bool saved;
+        } saves[] = {
+            {"cancelled", "", false, "", false},
+            {"refused", "curve.txt", false, "Wrong expansion(.TCD).", false},
+            {"failed", "full.TCD", true, "Error to create a new document.\n", false},
+            {"saved", "kept.TCD", false, "", true},
+        };
+        for (const auto& command : commands)
+            for (const auto& save : saves) {
+                const QString what = QStringLiteral("%1, save %2").arg(QLatin1String(command.name), QLatin1String(save.name));
+                if (!F().isVisible())
+                    F().show();
+                F().NewDiagram();
+                F().View()->DrawAction()->trigger();
+                ClickAt(At(1.5, 10));
+                ClickAt(At(4, 1));
+                const std::string file = save.file;
+                if (!file.empty())
+                    std::filesystem::remove(m_folder->File(file));
+                saveAs = file.empty() ? QString() : QString::fromStdString(m_folder->File(file));
+                openDialogs = 0;
+                m_prompts.Clear();
+                m_prompts.QueueAnswer(PromptAnswer::Yes);
+                {
+                    std::optional<platform::ScopedWriteFailure> fullDisk;
+                    if (save.failWrite)
+                        fullDisk.emplace(0);
+                    command.run();
+                }
+                const std::vector<std::string> shown = Shown();
+                QVERIFY2(!shown.empty() && shown.front() == "Save Graph Data that you edit?", qPrintable(what));
+                QVERIFY2(shown.size() == (save.message.empty() ? 1u : 2u), qPrintable(what));
+                if (!save.message.empty())
+                    QVERIFY2(shown.back().rfind(save.message, 0) == 0, qPrintable(what + QString::fromStdString(": " + shown.back())));
+                QVERIFY2(std::filesystem::exists(m_folder->File(file.empty() ? "none" : file)) == save.saved, qPrintable(what));
+                const std::string name = command.name;
+                // Open's own dialog comes only after the save happened
+                QVERIFY2(openDialogs == (name == "Open" && save.saved ? 1 : 0), qPrintable(what));
+                const bool gone = save.saved && name != "Open";
+                if (name == "New")
+                    QVERIFY2(F().View()->Curve().Count() == (gone ? 0 : 2), qPrintable(what));
+                else
+                    QVERIFY2(F().View()->Curve().Count() == 2, qPrintable(what));
+                QVERIFY2(F().isVisible() == !(gone && name != "New"), qPrintable(what));
+            }
     }
 
     // One printer set-up for the window: Print Config edits it, Print Preview shows it, Print uses it.
