@@ -419,7 +419,9 @@ bool CMainFrame::LoadCurveFileFrom(const QString& path)
     return LoadCurveFileFrom(QFile::encodeName(path).toStdString());
 }
 
-bool CMainFrame::LoadCurveFileFrom(const std::string& systemPath)
+bool CMainFrame::LoadCurveFileFrom(const std::string& systemPath) { return LoadCurveFile(systemPath, true); }
+
+bool CMainFrame::LoadCurveFile(const std::string& systemPath, bool shown)
 {
     // read by its bytes; a name that is not UTF-8 is only shown decoded
     const QString path = QFile::decodeName(QByteArray::fromStdString(systemPath));
@@ -436,7 +438,8 @@ bool CMainFrame::LoadCurveFileFrom(const std::string& systemPath)
         return false;
     }
     if (read.error == TcdReadError::Damaged) {
-        Say("The selected file is damaged (" + read.reason + ").\nThe diagram was not changed.",
+        // the print verb reads into a window nobody sees: there is no diagram to speak of
+        Say("The selected file is damaged (" + read.reason + ")." + (shown ? "\nThe diagram was not changed." : ""),
             platform::PromptIcon::Error);
         return false;
     }
@@ -494,8 +497,27 @@ QPrinter& CMainFrame::Printer()
     return *m_printer;
 }
 
+bool CMainFrame::PdfTargetWritable()
+{
+    const QString pdf = platform::ReportPrinter::PdfTarget();
+    if (pdf.isEmpty())
+        return true;
+    // A printer that cannot start its file says only that it failed: the file layer's own try
+    // beside the file names it and the reason, and leaves nothing behind.
+    platform::AtomicFileWriter probe;
+    platform::FileError error = probe.Open(QFile::encodeName(pdf).toStdString());
+    probe.Discard();
+    if (!error)
+        return true;
+    error.operation = platform::FileOperation::Write;
+    Say(error.Text(), platform::PromptIcon::Error);
+    return false;
+}
+
 void CMainFrame::OnPrint()
 {
+    if (!PdfTargetWritable())
+        return;
     const auto outcome = platform::ReportPrinter::Print(this, Printer(), QStringLiteral("Plonder"),
                                                         [this](QPainter& p, QPrinter& printer) { PrintDiagram(p, printer); });
     if (outcome == platform::ReportPrinter::Outcome::Failed)
@@ -504,6 +526,8 @@ void CMainFrame::OnPrint()
 
 bool CMainFrame::OnPrintDirect()
 {
+    if (!PdfTargetWritable())
+        return false;
     const auto outcome = platform::ReportPrinter::PrintDirect(
         QStringLiteral("Plonder"), [this](QPainter& p, QPrinter& printer) { PrintDiagram(p, printer); });
     if (outcome == platform::ReportPrinter::Outcome::Failed)
@@ -511,7 +535,7 @@ bool CMainFrame::OnPrintDirect()
     return outcome == platform::ReportPrinter::Outcome::Printed;
 }
 
-bool CMainFrame::PrintCurveFile(const std::string& path) { return LoadCurveFileFrom(path) && OnPrintDirect(); }
+bool CMainFrame::PrintCurveFile(const std::string& path) { return LoadCurveFile(path, false) && OnPrintDirect(); }
 
 void CMainFrame::OnPrintPreview()
 {

@@ -101,6 +101,10 @@ private:
     void BuildMenus();
     void BuildToolbars();
     bool CheckPath(const QString& path);
+    // Open's reading; `shown`: into the diagram on screen (the print verb's window is never shown).
+    bool LoadCurveFile(const std::string& systemPath, bool shown);
+    // A PDF target set for printing can be written, or the message that names it and says why.
+    bool PdfTargetWritable();
     void RememberFile(const QString& path);
     // "Save Graph Data that you edit?" when there is unsaved work. `offerCancel` adds Cancel, which
     // (as do Escape and the close button then) keeps the work. False when the caller stops and

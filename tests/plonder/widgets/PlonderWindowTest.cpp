@@ -1117,6 +1117,19 @@ private slots:
         QCOMPARE(out.count(QChar('\f')), 1);
     }
 
+    // A PDF that cannot be written is named with the reason, in one message, and nothing is left.
+    void printToAPdfInAFolderThatIsNotThereSaysWhichFile()
+    {
+        Click(1002);
+        const std::string pdf = m_folder->File("gone/diagram.pdf");
+        platform::ReportPrinter::SetPdfTarget(QString::fromStdString(pdf));
+        m_prompts.Clear();
+        F().OnPrint();
+        QCOMPARE(Shown(), std::vector<std::string>{"Cannot write " + pdf + ": " + std::strerror(ENOENT)});
+        QCOMPARE(m_prompts.Shown().back().icon, platform::PromptIcon::Error);
+        QVERIFY(!std::filesystem::exists(m_folder->File("gone")));
+    }
+
     // The desktop's Print on a curve file (plonder --print): a window that is never shown reads the
     // file as Open reads it and prints its diagram on one page, without a dialog or a message.
     void printVerbPrintsTheNamedFileOnOnePage()
@@ -1157,6 +1170,9 @@ private slots:
                                            << "Wrong expansion(.TCD).";
         QTest::newRow("another kind of file") << "other.TCD" << QByteArray("hello\n")
                                               << "The selected file isn't Orvex VO Zivid File Format.";
+        // no diagram is shown: nothing to say of one
+        QTest::newRow("damaged") << "cut.TCD" << QByteArray("Orvex VO Zivid Data File\r\r\nTotal Data Number :3\r\r\n")
+                                 << "The selected file is damaged (the file ends inside the points).";
     }
     void printVerbOfAFileItCannotReadSaysWhyAndPrintsNothing()
     {
@@ -1200,25 +1216,29 @@ private slots:
         QVERIFY(F().SaveCurveFileTo(QString::fromStdString(m_folder->File("fast.TCD"))));
 
         const std::string notRegular = " is not a regular file.";
+        const std::string noFolder = m_folder->File("no-such-folder/verb.pdf");
         const struct {
             const char* name;
             int status;
             std::vector<std::string> messages; // %1: the file's path
+            std::string pdf;                   // empty: verb.pdf in the test's folder
         } cases[] = {
-            {"gone.TCD", 1, {"Error to creage a new document.\nCannot open %1: " + std::string(std::strerror(ENOENT))}},
-            {"cut.TCD", 1, {"The selected file is damaged (the file ends inside the points).\nThe diagram was not changed."}},
-            {"empty.TCD", 1, {"The selected file isn't Orvex VO Zivid File Format."}},
-            {"pipe.TCD", 1, {"Error to creage a new document.\n%1" + notRegular}},
-            {"folder.TCD", 1, {"Error to creage a new document.\n%1" + notRegular}},
-            {"plain.TCD", 0, {}},
-            {"fast.TCD", 0, {"50-1 Time Delay must be larger than 0.045ms.", "50-2 Time Delay must be larger than 0.045ms."}},
+            {"gone.TCD", 1, {"Error to creage a new document.\nCannot open %1: " + std::string(std::strerror(ENOENT))}, {}},
+            {"cut.TCD", 1, {"The selected file is damaged (the file ends inside the points)."}, {}},
+            {"empty.TCD", 1, {"The selected file isn't Orvex VO Zivid File Format."}, {}},
+            {"pipe.TCD", 1, {"Error to creage a new document.\n%1" + notRegular}, {}},
+            {"folder.TCD", 1, {"Error to creage a new document.\n%1" + notRegular}, {}},
+            {"plain.TCD", 0, {}, {}},
+            {"fast.TCD", 0, {"50-1 Time Delay must be larger than 0.045ms.", "50-2 Time Delay must be larger than 0.045ms."}, {}},
+            // the page cannot go out: the file it was to go to is named, with the reason
+            {"plain.TCD", 1, {"Cannot write " + noFolder + ": " + std::strerror(ENOENT)}, noFolder},
         };
         const std::optional<QString> platforms[] = {QStringLiteral("offscreen"), std::nullopt};
         for (const auto& platform : platforms)
             for (const auto& c : cases) {
                 const QString file = QString::fromStdString(m_folder->File(c.name));
                 const QString what = QStringLiteral("%1 on %2").arg(file, platform.value_or(QStringLiteral("the default platform")));
-                const QString pdf = QString::fromStdString(m_folder->File("verb.pdf"));
+                const QString pdf = QString::fromStdString(c.pdf.empty() ? m_folder->File("verb.pdf") : c.pdf);
                 QFile::remove(pdf);
                 QProcess plonder;
                 QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -1244,6 +1264,10 @@ private slots:
                     expected += QStringLiteral("plonder: ") + QString::fromStdString(m).replace(QStringLiteral("%1"), file) + QStringLiteral("\n");
                 // the program's lines in order, and no other (Qt may add lines of its own about the session)
                 QVERIFY2(err.contains(expected) && err.count(QStringLiteral("plonder: ")) == qsizetype(c.messages.size()),
+                         qPrintable(what + QStringLiteral(":\n") + err));
+                // nor the printer's own complaints beside them, nor words about a diagram nobody sees
+                QVERIFY2(!err.contains(QStringLiteral("QPainter")) && !err.contains(QStringLiteral("Print DC")) &&
+                             !err.contains(QStringLiteral("diagram")),
                          qPrintable(what + QStringLiteral(":\n") + err));
                 if (c.status != 0) {
                     QVERIFY2(!QFile::exists(pdf), qPrintable(what));
