@@ -1097,6 +1097,51 @@ private slots:
         }
     }
 
+    // On a narrow diagram the three legends stay inside the graph, left of it too, where the y-axis
+    // labels are: whatever they draw differs from the empty diagram only inside the graph.
+    void legendsStayInsideANarrowGraph()
+    {
+        // a defined text as wide as the fields allow, a user IEC and a user ANSI curve
+        Type(32775, QStringLiteral("1"));
+        Type(32776, QStringLiteral("-123456"));
+        Type(32777, QStringLiteral("-999999"));
+        Click(1002);
+        Click(1007);
+        Click(1002);
+        Click(1012);
+        Click(1002);
+        QCOMPARE(F().Lists().Count(CurveKind::UserAnsi), 1);
+        CurveLists definedOnly;
+        definedOnly.Add(CurveKind::Defined, F().Fields(), 0);
+        const CurveLists none;
+        for (const int cx : {300, 360, 400, 420, 440, 460, 480, 520}) {
+            const DiagramLayout l = LayoutForScreen(cx, int(cx * 0.85));
+            const auto draw = [&](const CurveLists& lists) {
+                QImage image(cx, int(cx * 0.85), QImage::Format_RGB32);
+                image.fill(Qt::white);
+                DiagramMapping mapping;
+                DiagramScene scene;
+                scene.lists = &lists;
+                QPainter painter(&image);
+                DiagramRenderer().Draw(painter, mapping, l, false, scene);
+                return image;
+            };
+            const QImage empty = draw(none);
+            for (const CurveLists* lists : {&F().Lists(), &definedOnly}) {
+                const QImage drawn = draw(*lists);
+                int outside = 0, inside = 0;
+                for (int y = 0; y < drawn.height(); ++y)
+                    for (int x = 0; x < drawn.width(); ++x) {
+                        const bool differs = drawn.pixel(x, y) != empty.pixel(x, y);
+                        (x < l.graphLeft || x > l.graphLeft + l.graphWidth ? outside : inside) += differs;
+                    }
+                const QString what = QStringLiteral("%1 wide, %2 lists").arg(cx).arg(lists == &definedOnly ? 1 : 3);
+                QVERIFY2(outside == 0, qPrintable(what + QStringLiteral(": %1 pixels outside the graph").arg(outside)));
+                QVERIFY2(inside > 200, qPrintable(what)); // the curves and legends are there
+            }
+        }
+    }
+
     void printsOnePageToPdf()
     {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
