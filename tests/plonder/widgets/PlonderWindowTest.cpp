@@ -1005,18 +1005,27 @@ private slots:
             shot.save(out);
     }
 
-    // The About box is as wide as its caption needs beside the title bar's icon and buttons.
+    // The About box is as wide as its caption needs beside the title bar's icon and buttons; it
+    // asks for no minimise or maximise button and keeps one size (nothing to maximise).
     void aboutBoxShowsItsWholeTitle()
     {
         QString title;
         int width = 0;
+        Qt::WindowFlags flags;
+        QSize smallest, largest;
         testsupport::WhenModalOf<CAboutDlg>([&](CAboutDlg* box) {
             title = box->windowTitle();
             width = box->width();
+            flags = box->windowFlags();
+            smallest = box->minimumSize();
+            largest = box->maximumSize();
             box->accept();
         });
         F().findChild<QAction*>(QStringLiteral("c57664"))->trigger();
         QCOMPARE(title, QStringLiteral("Plonder Information"));
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QCOMPARE(largest, smallest);
         QFont bold = QApplication::font("QMdiSubWindowTitleBar");
         bold.setBold(true);
         const int caption = QFontMetrics(bold).horizontalAdvance(title) + 4 * 24;
