@@ -1345,6 +1345,60 @@ private slots:
         QCOMPARE(bar->value(), view->FirstVisibleLine());
     }
 
+    // Hiding the frame bar gives the view more lines, showing it again takes them back: the view
+    // shows its newest text all along, on a quiet line as on a busy one, and the bar follows.
+    void viewFollowsTheNewestTextAfterTheBarIsHiddenAndShown()
+    {
+        CMainFrame frame(*m_profile);
+        frame.resize(800, 600);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        wistrel::COrvexView* view = frame.View();
+        QAction* bar = frame.findChild<QAction*>(QStringLiteral("a32771"));
+        QVERIFY(bar);
+        int sequence = 0;
+        const auto feed = [&](int frames) {
+            for (int i = 0; i < frames; ++i)
+                Feed(frame, Numbered(++sequence));
+            frame.Refresh();
+            QApplication::processEvents();
+        };
+        const auto showsTheEnd = [&](const char* when) {
+            const int lines = static_cast<int>(view->ShownText().count(QLatin1Char('\n'))) + 1;
+            const int first = view->FirstVisibleLine();
+            if (first + view->VisibleLines() < lines)
+                return QStringLiteral("%1: lines %2 to %3 of %4 in sight").arg(QLatin1String(when)).arg(first)
+                    .arg(first + view->VisibleLines()).arg(lines);
+            view->SyncScrollBars();
+            if (view->verticalScrollBar()->value() != view->verticalScrollBar()->maximum())
+                return QStringLiteral("%1: the bar is not at its end").arg(QLatin1String(when));
+            return QString();
+        };
+        feed(30);
+        QVERIFY(view->FirstVisibleLine() > 0); // more text than the view holds
+        const int linesWithBar = view->VisibleLines();
+        for (int round = 0; round < 2; ++round) {
+            bar->trigger();
+            QApplication::processEvents();
+            QVERIFY(!frame.FrameBar()->isVisible());
+            QVERIFY(view->VisibleLines() > linesWithBar + 1);
+            QString fault = showsTheEnd("bar hidden");
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            feed(3);
+            fault = showsTheEnd("text while hidden");
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            bar->trigger();
+            QApplication::processEvents();
+            QVERIFY(frame.FrameBar()->isVisible());
+            QCOMPARE(view->VisibleLines(), linesWithBar);
+            fault = showsTheEnd("bar shown again, the line quiet");
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            feed(2);
+            fault = showsTheEnd("text after the bar came back");
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+    }
+
     void viewTextIsSelectedAndCopied()
     {
         CMainFrame frame(*m_profile);
