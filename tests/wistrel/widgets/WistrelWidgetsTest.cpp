@@ -530,6 +530,38 @@ private slots:
         QCOMPARE(m_prompts.LastText(), std::string("FILE ERROR: All or part of the path is invalid."));
     }
 
+    // A notice that comes while a dialog is open (the failed auto-save while Comm. Setup is up)
+    // belongs to the main window: it stays when the dialog closes, until it is read.
+    void aFailedAutoSaveNoticeOutlivesTheDialogOpenAtTheTime()
+    {
+        testsupport::TempFolder logs("wistrel-notice");
+        platform::ScopedWriteFailure full(0, "Wistrel-");
+        CMainFrame frame(*m_profile);
+        platform::QtPromptService boxes(&frame);
+        platform::ScopedPrompts scoped(boxes);
+        frame.Settings() = {true, 1, logs.String()};
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        int sequence = 0;
+        while (frame.View()->Text().size() <= 1000)
+            Feed(frame, Numbered(++sequence));
+        QPointer<QMessageBox> notice;
+        testsupport::WhenModalOf<wistrel::CCommSettingDlg>([&](wistrel::CCommSettingDlg* dialog) {
+            Feed(frame, Numbered(++sequence)); // the save that fails
+            notice = frame.findChild<QMessageBox*>();
+            dialog->reject();
+        });
+        frame.findChild<QAction*>(QStringLiteral("a32772"))->trigger();
+        QApplication::processEvents();
+        QVERIFY(notice);
+        QCOMPARE(notice->text(), QStringLiteral("FILE ERROR: The disk is full."));
+        QCOMPARE(notice->parentWidget(), &frame);
+        QVERIFY(notice->isVisible());
+        QVERIFY(!notice->isModal());
+        notice->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!notice);
+    }
+
     // A log save that meets a full disk: one box, which waits for nothing; auto-save stops, the
     // status bar says why and the view keeps its text. Frames go on coming with no second box and
     // no second save, until Buffer Setup turns auto-save on again: then the kept text goes whole
