@@ -16,7 +16,6 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QValidator>
 #include <climits>
 
 #include "core/FileIo.h"
@@ -49,13 +48,6 @@ CMainFrame::FileChooser& Chooser()
     };
     return chooser;
 }
-
-// Typing stops at 7 characters; texts the program puts in may be longer.
-class TypedLength final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override { return input.size() > 7 ? Invalid : Acceptable; }
-};
 
 void Say(const std::string& text, platform::PromptIcon icon)
 {
@@ -148,7 +140,8 @@ void CMainFrame::BuildToolbars()
             edit->setObjectName(QStringLiteral("c%1").arg(s.fieldId));
             edit->setFixedSize(55, 22);
             edit->setAlignment(Qt::AlignRight);
-            edit->setValidator(new TypedLength(edit));
+            // No key is filtered and no length cut: what is typed stays in the field as typed, and
+            // ADD takes its whole text as a number or refuses it with the field's message.
             const QString tip = QString::fromLatin1(s.tip);
             edit->setToolTip(tip.section('\n', 1));
             edit->setStatusTip(tip.section('\n', 0, 0));

@@ -2,6 +2,7 @@
 // messages, drawing and editing points with the mouse, zoom, Save and Open, a screenshot of two
 // curves with their legends, and the printed diagram as PDF.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,11 +182,77 @@ private slots:
         QCOMPARE(List(1013)->horizontalHeaderItem(2)->text(), QStringLiteral("Gamma"));
     }
 
-    void typingStopsAtSevenCharacters()
+    // A field keeps every character typed (or pasted) and shows it; whichever way the user goes on
+    // to ADD, it takes the whole text as one number or refuses it with the field's message, the
+    // field kept as typed for putting right. Nothing is listed that was not typed whole.
+    void fieldsKeepWhatIsTypedAndAddTakesItWholeOrNotAtAll()
     {
-        Type(32775, QStringLiteral("12345678"));
-        QCOMPARE(Field(32775)->text(), QStringLiteral("1234567"));
-        Field(32775)->setText(QStringLiteral("1.000000")); // the program may put in more
+        QPushButton* add = Control<QPushButton>(1002);
+        const struct {
+            const char* name;
+            std::function<void(QLineEdit*)> leave;
+        } waysOut[] = {
+            {"ADD clicked", [&](QLineEdit*) { QTest::mouseClick(add, Qt::LeftButton); }},
+            {"Tab, then ADD",
+             [&](QLineEdit* field) {
+                 QTest::keyClick(field, Qt::Key_Tab);
+                 QTest::mouseClick(add, Qt::LeftButton);
+             }},
+            {"Enter, then ADD",
+             [&](QLineEdit* field) {
+                 QTest::keyClick(field, Qt::Key_Return);
+                 QTest::mouseClick(add, Qt::LeftButton);
+             }},
+            {"another field clicked, then ADD",
+             [&](QLineEdit*) {
+                 QTest::mouseClick(Field(32777), Qt::LeftButton);
+                 QTest::mouseClick(add, Qt::LeftButton);
+             }},
+            {"ADD from the keyboard",
+             [&](QLineEdit*) {
+                 add->setFocus();
+                 QTest::keyClick(add, Qt::Key_Space);
+             }},
+        };
+        const struct {
+            const char* keys;
+            bool taken;
+        } typed[] = {
+            {"12,5", false},   {"4-11", false},     {"1 5", false},       {"1e2", false},
+            {"0x10", false},   {"1.2.3", false},    {"0.123456789", false}, // a file would not keep it
+            {"+3", true},      {"0.0500", true},    {"12345678", true},   {"2.5000000", true},
+        };
+        for (const bool paste : {false, true})
+            for (const auto& way : waysOut)
+                for (const auto& t : typed) {
+                    const QString keys = QString::fromLatin1(t.keys);
+                    const QString what = QStringLiteral("%1 %2, %3").arg(paste ? "pasted" : "typed", keys, way.name);
+                    F().NewDiagram();
+                    m_prompts.Clear();
+                    QLineEdit* field = Field(32775);
+                    field->setFocus();
+                    field->selectAll();
+                    QTest::keyClick(field, Qt::Key_Delete);
+                    if (paste) {
+                        QGuiApplication::clipboard()->setText(keys);
+                        QTest::keySequence(field, QKeySequence::Paste);
+                    } else {
+                        QTest::keyClicks(field, keys);
+                    }
+                    QVERIFY2(field->text() == keys, qPrintable(what + QStringLiteral(": the field shows ") + field->text()));
+                    way.leave(field);
+                    QVERIFY2(field->text() == keys, qPrintable(what + QStringLiteral(": the field shows ") + field->text()));
+                    if (t.taken) {
+                        QVERIFY2(Shown().empty(), qPrintable(what));
+                        QVERIFY2(List(1001)->rowCount() == 1 && List(1001)->item(0, 1)->text() == keys, qPrintable(what));
+                    } else {
+                        QVERIFY2(Shown() == std::vector<std::string>{FieldMessage(kTimeDial)}, qPrintable(what));
+                        QVERIFY2(List(1001)->rowCount() == 0 && F().Lists().Empty(), qPrintable(what));
+                        QVERIFY2(QApplication::focusWidget() == field && field->selectedText() == keys, qPrintable(what));
+                    }
+                }
+        // a text the program puts in is as long as it is
+        Field(32775)->setText(QStringLiteral("1.000000"));
         QCOMPARE(Field(32775)->text(), QStringLiteral("1.000000"));
     }
 
@@ -1037,7 +1104,7 @@ private slots:
     // narrow diagram and on paper.
     void legendsStayInsideTheDiagram()
     {
-        // the widest texts the fields take: seven characters each
+        // wide texts, seven characters each (a longer one is cut short all the same)
         Type(32775, QStringLiteral("0"));
         Type(32776, QStringLiteral("-123456"));
         Type(32777, QStringLiteral("-999999"));
@@ -1110,9 +1177,9 @@ private slots:
     // labels are: whatever they draw differs from the empty diagram only inside the graph.
     void legendsStayInsideANarrowGraph()
     {
-        // a defined text as wide as the fields allow, a user IEC and a user ANSI curve
+        // a defined text wider than any box, a user IEC and a user ANSI curve
         Type(32775, QStringLiteral("1"));
-        Type(32776, QStringLiteral("-123456"));
+        Type(32776, QStringLiteral("-12345678901"));
         Type(32777, QStringLiteral("-999999"));
         Click(1002);
         Click(1007);
