@@ -757,6 +757,60 @@ private slots:
         QVERIFY(!ticked.AutoSave()); // ticked with an empty location: off
     }
 
+    // The buffer size field keeps every character typed; OK and Enter take its whole text as one
+    // whole number from 1 to 1000 or refuse it with the field's message (the dialog stays, the
+    // text as typed); Escape and the close box take nothing.
+    void bufferSizeIsTakenWholeOrNotAtAll()
+    {
+        const struct {
+            const char* name;
+            bool accepts; // the way out asks for the text to be taken
+            std::function<void(QDialog*, QLineEdit*)> leave;
+        } waysOut[] = {
+            {"OK", true, [](QDialog* d, QLineEdit*) { QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("c1")), Qt::LeftButton); }},
+            {"Enter", true, [](QDialog*, QLineEdit* field) { QTest::keyClick(field, Qt::Key_Return); }},
+            {"Escape", false, [](QDialog*, QLineEdit* field) { QTest::keyClick(field, Qt::Key_Escape); }},
+            {"close box", false, [](QDialog* d, QLineEdit*) { d->close(); }},
+        };
+        const struct {
+            const char* keys;
+            int value; // 0: refused
+        } typed[] = {
+            {"12,5", 0}, {"4-11", 0}, {"1 5", 0}, {"1e2", 0}, {"0x10", 0}, {"5.0", 0},
+            {"0", 0},    {"1001", 0}, {"-3", 0},  {"+3", 3},  {"007", 7},  {" 12 ", 12}, {"1000", 1000},
+        };
+        CMainFrame frame(*m_profile);
+        for (const auto& way : waysOut)
+            for (const auto& t : typed) {
+                const QString keys = QString::fromLatin1(t.keys);
+                const QString what = QStringLiteral("%1, %2").arg(keys, way.name);
+                frame.Settings().maxBufferKB = 100;
+                m_prompts.Clear();
+                QString shown;
+                bool stayed = false;
+                testsupport::WhenModalOf<wistrel::CLogBufferSetupDlg>([&](wistrel::CLogBufferSetupDlg* dialog) {
+                    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("c1010"));
+                    field->setFocus();
+                    field->selectAll();
+                    QTest::keyClick(field, Qt::Key_Delete);
+                    QTest::keyClicks(field, keys);
+                    way.leave(dialog, field);
+                    shown = field->text();
+                    stayed = dialog->isVisible();
+                    if (stayed)
+                        dialog->reject();
+                });
+                frame.OnBufferSetup();
+                QVERIFY2(shown == keys, qPrintable(what + QStringLiteral(": the field shows ") + shown));
+                const bool refused = way.accepts && t.value == 0;
+                QVERIFY2(stayed == refused, qPrintable(what));
+                QVERIFY2(m_prompts.Texts() == (refused ? std::vector<std::string>{"Please enter an integer between 1 and 1000."}
+                                                       : std::vector<std::string>{}),
+                         qPrintable(what));
+                QVERIFY2(frame.Settings().maxBufferKB == (way.accepts && t.value ? t.value : 100), qPrintable(what));
+            }
+    }
+
     void bufferSetupCommandStoresTheSettings()
     {
         CMainFrame frame(*m_profile);
