@@ -337,8 +337,9 @@ TEST(Curves, LegendBoxesStayInsideANarrowGraph)
             EXPECT_GE(shown[k].left, l.graphLeft);
             EXPECT_LE(shown[k].right, l.graphLeft + l.graphWidth);
             // right to left: each box ends where the one right of it begins, or before
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_LE(shown[k].right, shown[k - 1].left + 1);
+            }
         }
     }
 }
