@@ -78,7 +78,9 @@ PromptAnswer QtPromptService::Ask(const Prompt& prompt)
 void QtPromptService::Notify(const Prompt& prompt)
 {
     Q_ASSERT(QThread::currentThread() == qApp->thread());
-    auto* box = new QMessageBox(OwnerOfABox(m_parent));
+    // A notice stays until it is read: it belongs to the main window, not to a dialog that happens
+    // to be open and would take it along when it closes.
+    auto* box = new QMessageBox(m_parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     SetUp(*box, prompt);

@@ -1,6 +1,7 @@
 #include "plonder/core/CurveLists.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -12,6 +13,8 @@ namespace plonder {
 namespace {
 
 const std::string kDelayFloor = "0.045";
+// A field's number: a sign, digits and at most one point.
+constexpr platform::NumberForm kFieldForm{true, true, false};
 
 // The fields a curve of `kind` reads, in the order of its list's number columns.
 std::vector<int> NumberFields(CurveKind kind)
@@ -25,6 +28,24 @@ std::vector<int> NumberFields(CurveKind kind)
     for (int field : {kTimeDial, kTimeAdder, kMinimumResponse, kMulti1, kDelay1, kMulti2, kDelay2})
         fields.push_back(field);
     return fields;
+}
+
+// The value an entry keeps for a field.
+double ValueOf(const CurveParameterSet& s, int field)
+{
+    switch (field) {
+    case kTimeDial: return s.timeDial;
+    case kTimeAdder: return s.timeAdder;
+    case kMinimumResponse: return s.mrt;
+    case kAlpha: return s.alpha;
+    case kBeta: return s.beta;
+    case kGamma: return s.gamma;
+    case kMulti1: return s.m1;
+    case kDelay1: return s.d1;
+    case kMulti2: return s.m2;
+    case kDelay2: return s.d2;
+    }
+    return 0;
 }
 
 } // namespace
@@ -43,15 +64,26 @@ const char* FieldLabel(int field)
     return field >= 0 && field < kFieldCount ? labels[field] : "";
 }
 
-bool IsFieldNumber(const std::string& text)
+double StoredNumber(double value)
 {
-    const std::optional<double> number = platform::ReadNumber(text, {true, true, false});
+    // "%.6f" of a finite value is one whole decimal number
+    return platform::ReadNumber(platform::FormatFixed(static_cast<float>(value), 6), kFieldForm).value_or(value);
+}
+
+std::optional<double> FieldNumber(const std::string& text)
+{
+    const std::optional<double> number = platform::ReadNumber(text, kFieldForm);
     if (!number)
-        return false;
+        return std::nullopt;
     // the file holds "%.6f" of the single-precision value: it must read back as that value
     const float typed = static_cast<float>(*number);
-    return std::isfinite(typed) && typed == static_cast<float>(StoredFieldValue(text));
+    const double stored = StoredNumber(*number);
+    if (!std::isfinite(typed) || typed != static_cast<float>(stored))
+        return std::nullopt;
+    return stored;
 }
+
+bool IsFieldNumber(const std::string& text) { return FieldNumber(text).has_value(); }
 
 std::string FieldMessage(int field)
 {
@@ -59,14 +91,13 @@ std::string FieldMessage(int field)
            ", written with digits and at most one decimal point (such as 0.05).";
 }
 
-double FieldValue(const std::string& text) { return platform::ReadLeadingNumber(std::string_view(text).substr(0, 40)); }
-
 std::string StoredFieldText(const std::string& text)
 {
-    return platform::FormatFixed(static_cast<float>(FieldValue(text)), 6);
+    // the lists' texts are whole numbers; a file's value text may run on after its number
+    const std::optional<double> whole = platform::ReadNumber(text, kFieldForm);
+    const double value = whole ? *whole : platform::ReadLeadingNumber(std::string_view(text).substr(0, 40));
+    return platform::FormatFixed(static_cast<float>(value), 6);
 }
-
-double StoredFieldValue(const std::string& text) { return FieldValue(StoredFieldText(text)); }
 
 int Capacity(CurveKind kind) { return kind == CurveKind::Defined ? 46 : 10; }
 
@@ -126,14 +157,20 @@ AddOutcome CurveLists::Add(CurveKind kind, const FieldTexts& f, int nameIndex)
         return out;
     };
 
-    // every field the kind reads takes its whole text as a number that a saved file keeps
+    // every field the kind reads takes its whole text as a number that a saved file keeps, read
+    // once: the value kept is the one a file would give back
     const std::vector<int> numberFields = NumberFields(kind);
+    std::array<double, kFieldCount> value{};
     for (int field = 0; field < kFieldCount; ++field) {
         const bool read = std::find(numberFields.begin(), numberFields.end(), field) != numberFields.end();
-        if (read && !IsFieldNumber(f[static_cast<std::size_t>(field)])) {
+        if (!read)
+            continue;
+        const std::optional<double> number = FieldNumber(f[static_cast<std::size_t>(field)]);
+        if (!number) {
             out.refusedField = field;
             return stop(FieldMessage(field), PromptKind::Warning);
         }
+        value[static_cast<std::size_t>(field)] = *number;
     }
     // 1. capacity
     if (static_cast<int>(list.size()) >= Capacity(kind)) {
@@ -147,30 +184,30 @@ AddOutcome CurveLists::Add(CurveKind kind, const FieldTexts& f, int nameIndex)
         }
     }
     // 2. the user ANSI threshold: the comparison's 0.35, so the start value 1.0 draws
-    if (kind == CurveKind::UserAnsi && !(StoredFieldValue(f[kTimeDial]) > 0.35))
+    if (kind == CurveKind::UserAnsi && !(value[kTimeDial] > 0.35))
         return stop("When the Multi is a value below 3.5,\nyou can't draw an user ANSI Curve.", PromptKind::Plain);
 
     // 3. duplicate: every cell equal, numbers compared as numbers
     const bool validName = nameIndex >= 0 && nameIndex < kBuiltInCurveCount;
     const std::string name = validName ? std::string(CurveNames()[static_cast<std::size_t>(nameIndex)]) : std::string();
-    const std::size_t first = kind == CurveKind::Defined ? 1 : 0;
     for (const CurveEntry& entry : list) {
         if (kind == CurveKind::Defined && entry.cells[0] != name)
             continue;
+        // an entry keeps its cells' numbers as its values
         bool same = true;
         for (std::size_t i = 0; i < numberFields.size() && same; ++i)
-            same = StoredFieldValue(entry.cells[first + i]) ==
-                   StoredFieldValue(f[static_cast<std::size_t>(numberFields[i])]);
+            same = ValueOf(entry.set, numberFields[i]) == value[static_cast<std::size_t>(numberFields[i])];
         if (same)
             return stop(kind == CurveKind::Defined ? "Registerd data.\r\nSelect again." : "Registered data.\r\nSelect again.",
                         PromptKind::Information);
     }
 
-    const double m1 = StoredFieldValue(f[kMulti1]);
-    const double d1 = StoredFieldValue(f[kDelay1]);
-    const double m2 = StoredFieldValue(f[kMulti2]);
-    const double d2 = StoredFieldValue(f[kDelay2]);
+    const double m1 = value[kMulti1];
+    const double d1 = value[kDelay1];
+    const double m2 = value[kMulti2];
+    const double d2 = value[kDelay2];
     std::string delay1 = f[kDelay1], delay2 = f[kDelay2];
+    double keptDelay1 = d1, keptDelay2 = d2;
     // 4.
     if (!(m1 > 1.1) && m1 != 0)
         return stop("50-1 Time Dial must be larger than 1.1.", PromptKind::Plain);
@@ -178,6 +215,7 @@ AddOutcome CurveLists::Add(CurveKind kind, const FieldTexts& f, int nameIndex)
     if (!(d1 > 0.044) && d1 != 0) {
         out.messages.push_back({"50-1 Time Delay must be larger than 0.045ms.", PromptKind::Plain});
         delay1 = kDelayFloor;
+        keptDelay1 = StoredNumber(0.045);
     }
     // 6.
     if (!(m2 > m1) && m2 != 0)
@@ -189,6 +227,7 @@ AddOutcome CurveLists::Add(CurveKind kind, const FieldTexts& f, int nameIndex)
     if (!(d2 > 0.044) && d2 != 0) {
         out.messages.push_back({"50-2 Time Delay must be larger than 0.045ms.", PromptKind::Plain});
         delay2 = kDelayFloor;
+        keptDelay2 = StoredNumber(0.045);
     }
     if (kind == CurveKind::Defined && !validName)
         return out; // no curve chosen: nothing to list
@@ -210,18 +249,18 @@ AddOutcome CurveLists::Add(CurveKind kind, const FieldTexts& f, int nameIndex)
         s.name = name;
         s.nameIndex = nameIndex;
     }
-    s.timeDial = StoredFieldValue(f[kTimeDial]);
-    s.timeAdder = StoredFieldValue(f[kTimeAdder]);
-    s.mrt = StoredFieldValue(f[kMinimumResponse]);
+    s.timeDial = value[kTimeDial];
+    s.timeAdder = value[kTimeAdder];
+    s.mrt = value[kMinimumResponse];
     s.m1 = m1;
-    s.d1 = StoredFieldValue(delay1);
+    s.d1 = keptDelay1;
     s.m2 = m2;
-    s.d2 = StoredFieldValue(delay2);
+    s.d2 = keptDelay2;
     if (kind != CurveKind::Defined) {
-        s.alpha = StoredFieldValue(f[kAlpha]);
-        s.beta = StoredFieldValue(f[kBeta]);
+        s.alpha = value[kAlpha];
+        s.beta = value[kBeta];
         if (kind == CurveKind::UserAnsi)
-            s.gamma = StoredFieldValue(f[kGamma]);
+            s.gamma = value[kGamma];
     }
     entry.typedDelay1 = f[kDelay1];
     entry.typedDelay2 = f[kDelay2];

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,19 +20,22 @@ using FieldTexts = std::array<std::string, kFieldCount>;
 FieldTexts StartFieldTexts();
 // A field's label on its toolbar ("Time Dial", "50-1 Time Delay", ...).
 const char* FieldLabel(int field);
-// Whether ADD takes a field's text: a plain decimal number (an optional sign, digits, at most one
-// point) whose value a saved file keeps, so the curve opens again the same.
+// What ADD takes from a field: its whole text as a plain decimal number (an optional sign,
+// digits, at most one point) whose value a saved file keeps, so the curve opens again the same.
+// The number is the one a file gives back (StoredNumber); ADD judges and keeps that value.
+// Nothing for any other text.
+std::optional<double> FieldNumber(const std::string& text);
 bool IsFieldNumber(const std::string& text);
 // What ADD says of a field whose text it does not take.
 std::string FieldMessage(int field);
 
-// A field's value: its text (at most 40 characters) read like the C library's atof.
-double FieldValue(const std::string& text);
-// A field's text as a curve file stores it: its value in single precision, "%.6f".
+// The value a number has once stored in a curve file ("%.6f" of its single-precision value) and
+// read back.
+double StoredNumber(double value);
+// A field's text as a curve file stores it: its value in single precision, "%.6f". A listed
+// text is one whole number; a value text read from a file is taken as the C library's atof takes
+// it (the number at the front of its first 40 characters).
 std::string StoredFieldText(const std::string& text);
-// The value a field has once stored in a file and read back. ADD judges and keeps this value,
-// so every curve it lists comes back the same from a saved file.
-double StoredFieldValue(const std::string& text);
 
 // One listed curve as the dialog's list shows it and as the diagram draws it.
 struct CurveEntry {

@@ -154,17 +154,11 @@ int LegendTextLeft(CurveKind kind, const LegendBox& box)
 
 int LegendTextRoom(CurveKind kind, const LegendBox& box) { return box.right - kMargin - LegendTextLeft(kind, box); }
 
-int LegendWidening(const DiagramLayout& l, bool paper, int definedTextWidth, int iecCount, int ansiCount)
-{
-    const int wanted = definedTextWidth - LegendTextRoom(CurveKind::Defined, LegendBoxFor(CurveKind::Defined, l, 1, paper));
-    if (wanted <= 0)
-        return 0;
-    const CurveKind leftmost = ansiCount > 0 ? CurveKind::UserAnsi : iecCount > 0 ? CurveKind::UserIec : CurveKind::Defined;
-    const int room = LegendBoxFor(leftmost, l, 1, paper).left - l.graphLeft;
-    return std::max(0, std::min(wanted, room));
-}
+namespace {
 
-LegendBox LegendBoxFor(CurveKind kind, const DiagramLayout& l, int count, bool paper, int widening)
+// A box where its kind's place puts it, `widening` units left of the graph's right edge; on a
+// narrow graph it may reach past the left edge.
+LegendBox PlacedBox(CurveKind kind, const DiagramLayout& l, int count, bool paper, int widening)
 {
     const int a = kMargin, b = kCharWidth, c = kCharHeight;
     const int right = l.graphLeft + l.graphWidth - widening;
@@ -205,6 +199,34 @@ LegendBox LegendBoxFor(CurveKind kind, const DiagramLayout& l, int count, bool p
             break;
         }
     }
+    return box;
+}
+
+// How much narrower than its own width the defined box may become: down to a user box's width.
+int MostNarrowing(bool paper) { return paper ? 479 - 194 : 15 * kCharWidth; }
+
+} // namespace
+
+int LegendWidening(const DiagramLayout& l, bool paper, int definedTextWidth, int iecCount, int ansiCount)
+{
+    const CurveKind leftmost = ansiCount > 0 ? CurveKind::UserAnsi : iecCount > 0 ? CurveKind::UserIec : CurveKind::Defined;
+    const int room = PlacedBox(leftmost, l, 1, paper, 0).left - l.graphLeft;
+    // A graph too narrow for the boxes side by side: the defined box gives up width (its text is
+    // cut shorter) and the boxes left of it move right by as much.
+    if (room < 0)
+        return std::max(room, -MostNarrowing(paper));
+    const int wanted = definedTextWidth - LegendTextRoom(CurveKind::Defined, PlacedBox(CurveKind::Defined, l, 1, paper, 0));
+    if (wanted <= 0)
+        return 0;
+    return std::min(wanted, room);
+}
+
+LegendBox LegendBoxFor(CurveKind kind, const DiagramLayout& l, int count, bool paper, int widening)
+{
+    LegendBox box = PlacedBox(kind, l, count, paper, widening);
+    // what is still too wide for the graph is cut at its left edge: no box covers the axis labels
+    box.left = std::max(box.left, l.graphLeft);
+    box.right = std::max(box.right, box.left);
     return box;
 }
 

@@ -54,7 +54,9 @@ struct LegendBox {
     int left, top, right, bottom;
 };
 // The box of a legend of `count` curves, as tall as the rows that fit above the graph's bottom.
-// `widening`: how far every box moves left, the defined box growing by as much (LegendWidening).
+// `widening`: how far every box moves left, the defined box growing by as much (LegendWidening);
+// a negative one moves them right, the defined box narrowing. No box reaches past the graph's
+// left edge: one that would is cut there.
 LegendBox LegendBoxFor(CurveKind kind, const DiagramLayout& layout, int count, bool paper, int widening = 0);
 // How many rows of a legend of `count` curves are shown: they stop above the graph's bottom.
 int LegendRowsShown(const DiagramLayout& layout, int count, bool paper);
@@ -63,6 +65,8 @@ int LegendTextLeft(CurveKind kind, const LegendBox& box);
 int LegendTextRoom(CurveKind kind, const LegendBox& box);
 // The widening that lets the widest defined legend text (`definedTextWidth` logical units) end
 // inside its box, no more than keeps the leftmost box shown inside the graph; 0 when it fits.
+// Negative where the boxes side by side are wider than the graph: the defined box narrows (to no
+// less than a user box's width) so that the others move right, inside the graph.
 int LegendWidening(const DiagramLayout& layout, bool paper, int definedTextWidth, int userIecCount, int userAnsiCount);
 
 } // namespace plonder

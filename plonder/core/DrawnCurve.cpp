@@ -1,9 +1,9 @@
 #include "plonder/core/DrawnCurve.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
+
+#include "core/NumberText.h"
 
 namespace plonder {
 
@@ -110,11 +110,10 @@ std::optional<int> DrawnCurve::HitTest(double m, double seconds) const
 
 namespace {
 
+// The tenth a multiple shows as with one decimal ("%.1f"), in every desktop language.
 double RoundToTenth(double x)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f", x);
-    return std::strtod(text, nullptr);
+    return platform::ReadNumber(platform::FormatFixed(x, 1), {true, true, false}).value_or(x);
 }
 
 class Sampler {

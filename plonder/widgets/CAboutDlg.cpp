@@ -14,6 +14,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("c100"));
     setWindowTitle(QStringLiteral("Plonder Information"));
+    // a box to read and close: a caption and its close button, nothing to minimise or maximise
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     auto* icon = new QLabel(this);
     // the program's own icon
     icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
@@ -27,8 +30,11 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(ok, 0, Qt::AlignRight);
-    // wide enough that the window system shows the caption whole
-    setMinimumWidth(platform::CaptionWidth(*this, windowTitle()));
+    // wide enough that the window system shows the caption whole, and of that one size: a window
+    // that cannot be resized is offered no maximise button either
+    const QMargins margins = layout->contentsMargins();
+    layout->addStrut(platform::CaptionWidth(*this, windowTitle()) - margins.left() - margins.right());
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 } // namespace plonder

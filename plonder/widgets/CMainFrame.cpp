@@ -16,7 +16,6 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QValidator>
 #include <climits>
 
 #include "core/FileIo.h"
@@ -49,13 +48,6 @@ CMainFrame::FileChooser& Chooser()
     };
     return chooser;
 }
-
-// Typing stops at 7 characters; texts the program puts in may be longer.
-class TypedLength final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override { return input.size() > 7 ? Invalid : Acceptable; }
-};
 
 void Say(const std::string& text, platform::PromptIcon icon)
 {
@@ -148,7 +140,8 @@ void CMainFrame::BuildToolbars()
             edit->setObjectName(QStringLiteral("c%1").arg(s.fieldId));
             edit->setFixedSize(55, 22);
             edit->setAlignment(Qt::AlignRight);
-            edit->setValidator(new TypedLength(edit));
+            // No key is filtered and no length cut: what is typed stays in the field as typed, and
+            // ADD takes its whole text as a number or refuses it with the field's message.
             const QString tip = QString::fromLatin1(s.tip);
             edit->setToolTip(tip.section('\n', 1));
             edit->setStatusTip(tip.section('\n', 0, 0));
@@ -404,8 +397,10 @@ bool CMainFrame::SaveCurveFileTo(const QString& path)
 
 void CMainFrame::OnFileOpen()
 {
-    // Yes saves first; whether or not that happens, Open goes on (nothing changes before a file is read)
-    SaveEditsFirst(false);
+    // Yes asks for the save first: when it does not happen (Cancel, a name refused, a failed
+    // write) Open stops there and the drawing stays
+    if (!SaveEditsFirst(false))
+        return;
     // nothing is reset before a file was chosen and read whole
     const QString path = Chooser()(this, false, m_dataFolder);
     if (!path.isEmpty())
@@ -417,7 +412,9 @@ bool CMainFrame::LoadCurveFileFrom(const QString& path)
     return LoadCurveFileFrom(QFile::encodeName(path).toStdString());
 }
 
-bool CMainFrame::LoadCurveFileFrom(const std::string& systemPath)
+bool CMainFrame::LoadCurveFileFrom(const std::string& systemPath) { return LoadCurveFile(systemPath, true); }
+
+bool CMainFrame::LoadCurveFile(const std::string& systemPath, bool shown)
 {
     // read by its bytes; a name that is not UTF-8 is only shown decoded
     const QString path = QFile::decodeName(QByteArray::fromStdString(systemPath));
@@ -434,7 +431,8 @@ bool CMainFrame::LoadCurveFileFrom(const std::string& systemPath)
         return false;
     }
     if (read.error == TcdReadError::Damaged) {
-        Say("The selected file is damaged (" + read.reason + ").\nThe diagram was not changed.",
+        // the print verb reads into a window nobody sees: there is no diagram to speak of
+        Say("The selected file is damaged (" + read.reason + ")." + (shown ? "\nThe diagram was not changed." : ""),
             platform::PromptIcon::Error);
         return false;
     }
@@ -492,8 +490,27 @@ QPrinter& CMainFrame::Printer()
     return *m_printer;
 }
 
+bool CMainFrame::PdfTargetWritable()
+{
+    const QString pdf = platform::ReportPrinter::PdfTarget();
+    if (pdf.isEmpty())
+        return true;
+    // A printer that cannot start its file says only that it failed: the file layer's own try
+    // beside the file names it and the reason, and leaves nothing behind.
+    platform::AtomicFileWriter probe;
+    platform::FileError error = probe.Open(QFile::encodeName(pdf).toStdString());
+    probe.Discard();
+    if (!error)
+        return true;
+    error.operation = platform::FileOperation::Write;
+    Say(error.Text(), platform::PromptIcon::Error);
+    return false;
+}
+
 void CMainFrame::OnPrint()
 {
+    if (!PdfTargetWritable())
+        return;
     const auto outcome = platform::ReportPrinter::Print(this, Printer(), QStringLiteral("Plonder"),
                                                         [this](QPainter& p, QPrinter& printer) { PrintDiagram(p, printer); });
     if (outcome == platform::ReportPrinter::Outcome::Failed)
@@ -502,6 +519,8 @@ void CMainFrame::OnPrint()
 
 bool CMainFrame::OnPrintDirect()
 {
+    if (!PdfTargetWritable())
+        return false;
     const auto outcome = platform::ReportPrinter::PrintDirect(
         QStringLiteral("Plonder"), [this](QPainter& p, QPrinter& printer) { PrintDiagram(p, printer); });
     if (outcome == platform::ReportPrinter::Outcome::Failed)
@@ -509,7 +528,7 @@ bool CMainFrame::OnPrintDirect()
     return outcome == platform::ReportPrinter::Outcome::Printed;
 }
 
-bool CMainFrame::PrintCurveFile(const std::string& path) { return LoadCurveFileFrom(path) && OnPrintDirect(); }
+bool CMainFrame::PrintCurveFile(const std::string& path) { return LoadCurveFile(path, false) && OnPrintDirect(); }
 
 void CMainFrame::OnPrintPreview()
 {

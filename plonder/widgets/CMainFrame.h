@@ -101,10 +101,15 @@ private:
     void BuildMenus();
     void BuildToolbars();
     bool CheckPath(const QString& path);
+    // Open's reading; `shown`: into the diagram on screen (the print verb's window is never shown).
+    bool LoadCurveFile(const std::string& systemPath, bool shown);
+    // A PDF target set for printing can be written, or the message that names it and says why.
+    bool PdfTargetWritable();
     void RememberFile(const QString& path);
     // "Save Graph Data that you edit?" when there is unsaved work. `offerCancel` adds Cancel, which
     // (as do Escape and the close button then) keeps the work. False when the caller stops and
-    // nothing is lost: Cancel, or Yes and nothing got saved.
+    // nothing is lost: Cancel, or Yes and the save did not happen (its dialog cancelled, the name
+    // refused, the write failed).
     bool SaveEditsFirst(bool offerCancel);
     // The caption names the file, as the framework names an opened or saved document; an empty
     // path names the untitled document of start-up and New.

@@ -143,11 +143,12 @@ void DrawLegend(Canvas& c, const DiagramLayout& l, bool paper, CurveKind kind, c
     c.Rect(box.left, box.top, box.right, box.bottom);
     c.P().setBrush(Qt::NoBrush);
     const bool defined = kind == CurveKind::Defined;
-    const int lineEnd = box.left + (defined ? 6 : 3) * b + 2;
+    // a box cut at the graph's edge keeps its line and text inside it
+    const int lineEnd = std::min(box.left + (defined ? 6 : 3) * b + 2, box.right - kMargin);
     const int textX = LegendTextLeft(kind, box);
     // a text the widest box cannot hold is cut short with an ellipsis, inside the box
     const QFontMetricsF metrics(c.P().font(), c.P().device());
-    const double room = LegendTextRoom(kind, box) * c.M().scaleX;
+    const double room = std::max(0, LegendTextRoom(kind, box)) * c.M().scaleX;
     for (int i = 1; i <= LegendRowsShown(l, n, paper); ++i) {
         const int lineY = paper ? box.top + 72 * i - ch / 2 - 40 : box.top + i * (ch + 2) - ch / 2;
         const int textY = paper ? box.top + 72 * i - 70 : box.top + 2 * i + (i - 1) * ch;

@@ -60,7 +60,16 @@ CaptureSummary DecodeCapture(std::span<const std::uint8_t> capture, bool rows, s
 
 int RunDecode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    constexpr const char* kUsage = "usage: wistrel-decode [--rows] CAPTURE\n";
+    constexpr const char* kUsage =
+        "Usage: wistrel-decode [--rows] CAPTURE\n"
+        "Decodes a captured monitor stream (envelopes 16 64 05 16, sequence, length, frame) to the view's\n"
+        "text on the standard output; --rows adds the frame list, newest first, one line per frame.\n";
+    // help is asked for, not a mistake: on the standard output, and a success
+    for (const std::string& arg : args)
+        if (arg == "--help" || arg == "-h") {
+            out << kUsage;
+            return 0;
+        }
     bool rows = false;
     std::string path;
     for (const std::string& arg : args) {
@@ -69,7 +78,7 @@ int RunDecode(const std::vector<std::string>& args, std::ostream& out, std::ostr
         } else if (path.empty() && arg.rfind("--", 0) != 0) {
             path = arg;
         } else {
-            err << kUsage << "Decodes a captured monitor stream (envelopes 16 64 05 16, sequence, length, frame).\n";
+            err << kUsage;
             return 2;
         }
     }
@@ -86,10 +95,14 @@ int RunDecode(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const AssemblerCounters& counters = summary.counters;
     err << "wistrel-decode: " << counters.frames << " frames, " << counters.syncRejects << " sync rejects, "
         << counters.lengthRejects << " length rejects\n";
-    if (counters.frames == 0)
-        err << "wistrel-decode: " << path << " holds no frame: it is no capture of the monitor stream\n";
-    if (summary.cutEnvelopeBytes == 0)
-        return counters.frames == 0 ? 1 : 0;
+    if (summary.cutEnvelopeBytes == 0) {
+        if (counters.frames == 0) {
+            err << "wistrel-decode: " << path << " holds no frame: it is no capture of the monitor stream\n";
+            return 1;
+        }
+        return 0;
+    }
+    // a capture cut inside its first frame is a capture all the same: the cut is what is wrong
     err << "wistrel-decode: the last frame is incomplete: the capture ends ";
     if (summary.cutFrameLength > 0)
         err << "after " << summary.cutEnvelopeBytes - kEnvelopeHeader << " of its " << summary.cutFrameLength

@@ -24,9 +24,10 @@ struct CaptureSummary {
 CaptureSummary DecodeCapture(std::span<const std::uint8_t> capture, bool rows, std::ostream& out);
 
 // wistrel-decode with its arguments (without the program name): the decoded text to `out`, the
-// counts and any fault to `err`. Returns the exit status: 0 decoded whole, 1 a file that cannot
-// be read, holds no frame or ends inside an envelope (its last frame incomplete), 2 wrong
-// arguments.
+// counts and any fault to `err`; --help (or -h) puts the usage on `out`. Returns the exit status:
+// 0 decoded whole or help given, 1 a file that cannot be read, holds no frame or ends inside an
+// envelope (its last frame incomplete, the one fault said of a capture cut inside its first
+// frame), 2 wrong arguments.
 int RunDecode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace wistrel

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "core/NumberText.h"
 #include "core/PromptService.h"
 #include "wistrel/widgets/FormDialog.h"
 
@@ -55,15 +56,15 @@ void CLogBufferSetupDlg::OnAutoSave()
 
 void CLogBufferSetupDlg::accept()
 {
-    bool ok = false;
-    const unsigned size = m_size->text().trimmed().toUInt(&ok);
-    if (!ok || size < 1 || size > 1000) {
+    // the whole text as one whole number, as every number field reads it
+    const std::optional<std::int64_t> size = platform::ReadInteger(m_size->text().toStdString(), {});
+    if (!size || *size < 1 || *size > 1000) {
         platform::Prompts().Show("Please enter an integer between 1 and 1000.", platform::PromptIcon::Warning);
         m_size->setFocus();
         m_size->selectAll();
         return;
     }
-    m_bufferSize = size;
+    m_bufferSize = static_cast<unsigned>(*size);
     m_folder = m_location->text();
     m_autoSave = m_autoSaveBox->isChecked();
     if (m_autoSave && m_folder.isEmpty())

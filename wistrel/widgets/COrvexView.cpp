@@ -39,6 +39,7 @@ COrvexView::COrvexView(LogSettings& settings, platform::Clock& clock, QWidget* p
         font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     setFont(font);
     UpdateMetrics();
+    m_visibleBefore = VisibleLines();
     SyncScrollBars();
 }
 
@@ -367,8 +368,11 @@ void COrvexView::paintEvent(QPaintEvent* event)
 void COrvexView::resizeEvent(QResizeEvent* event)
 {
     RowScrollArea::resizeEvent(event);
+    // Whether the end was in sight is judged by the lines shown before: a view that loses lines
+    // (the frame bar shown again below it) keeps showing its newest text.
     const int visible = VisibleLines(), first = FirstRow();
-    const bool atEnd = first >= m_shownLines - visible - 1;
+    const bool atEnd = first >= m_shownLines - m_visibleBefore - 1;
+    m_visibleBefore = visible;
     SetFirstRow(std::clamp(atEnd ? m_shownLines - visible : first, 0, std::max(0, m_shownLines - visible)));
     SyncScrollBars();
     RefreshSlots();
@@ -453,6 +457,7 @@ void COrvexView::changeEvent(QEvent* event)
         m_lineImages.Clear();
     if (event->type() == QEvent::FontChange) {
         UpdateMetrics();
+        m_visibleBefore = VisibleLines();
         m_widestLine = 0;
         for (int line = 0; line < m_measuredLines; ++line)
             m_widestLine = std::max(m_widestLine, LineWidth(line));

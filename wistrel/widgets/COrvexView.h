@@ -96,6 +96,7 @@ private:
     // What is on screen: the text's generation, its line count and the length of its last line.
     unsigned m_shownGeneration = 0;
     int m_shownLines = 1;
+    int m_visibleBefore = 1; // lines in sight at the last resize (or font change)
     std::size_t m_shownLastLength = 0;
     int m_widestLine = 0;
     int m_measuredLines = 0;

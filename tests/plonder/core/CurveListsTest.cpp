@@ -1,6 +1,8 @@
 // ADD's rule chain with its exact messages, the capacities, and DELETE.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "plonder/core/CurveLists.h"
 
 using namespace plonder;
@@ -117,6 +119,40 @@ TEST(CurveLists, FieldsTakePlainDecimalNumbersOnly)
     EXPECT_TRUE(CurveLists().Add(CurveKind::UserIec, Fields({{kGamma, "1e-7"}}), 0).added);
     EXPECT_EQ(FieldMessage(kTimeAdder),
               "Please enter a number for Time adder, written with digits and at most one decimal point (such as 0.05).");
+}
+
+// A field's number is read from its whole text once and is the value a saved file gives back
+// ("%.6f" of its single precision); a file's value text is taken as the C library's atof takes it.
+TEST(CurveLists, AFieldsNumberIsWhatASavedFileGivesBack)
+{
+    const struct {
+        const char* text;
+        std::optional<double> number;
+    } fields[] = {
+        {"0.1", 0.1},
+        {"+2", 2.0},
+        {" 1.5\t", 1.5},
+        {"-0.25", -0.25},
+        {"16777217", 16777216.0}, // single precision keeps no odd number this large
+        {"1.0000000000000000000000000000000000000000001", 1.0}, // read whole, past 40 characters
+        {"1.0000001", std::nullopt},                              // a file would give back 1.000000
+        {"1.5x", std::nullopt},
+        {"1,5", std::nullopt},
+    };
+    for (const auto& f : fields) {
+        EXPECT_EQ(FieldNumber(f.text), f.number) << f.text;
+        EXPECT_EQ(IsFieldNumber(f.text), f.number.has_value()) << f.text;
+    }
+    const struct {
+        const char* text;
+        const char* stored;
+    } files[] = {
+        {"0.045", "0.045000"}, {"1.5x", "1.500000"}, {"-2", "-2.000000"}, {"abc", "0.000000"}, {"16777217", "16777216.000000"},
+    };
+    for (const auto& f : files)
+        EXPECT_EQ(StoredFieldText(f.text), f.stored) << f.text;
+    EXPECT_EQ(StoredNumber(0.045), 0.045);
+    EXPECT_EQ(StoredNumber(1.0000001), 1.0);
 }
 
 TEST(CurveLists, DuplicatesCompareAsNumbers)

@@ -252,7 +252,9 @@ TEST(Curves, LegendsWidenToTheLeftAndStayInsideTheGraph)
         {&paper, true, 500, 1, 1, 82},
         {&paper, true, 5000, 0, 4, 1010 - 194},
         {&small, false, 10000, 0, 0, 90 - 49},
-        {&small, false, 10000, 0, 1, 0}, // the user boxes already reach past the graph
+        // the user boxes reach past the graph: the defined box narrows to a user box's width
+        {&small, false, 10000, 0, 1, -120},
+        {&small, false, 100, 1, 0, -(49 - (297 - 290))},
     };
     for (const auto& c : cases) {
         const int widening = LegendWidening(*c.layout, c.paper, c.textWidth, c.iec, c.ansi);
@@ -264,6 +266,9 @@ TEST(Curves, LegendsWidenToTheLeftAndStayInsideTheGraph)
         EXPECT_EQ(LegendTextRoom(CurveKind::Defined, wide), LegendTextRoom(CurveKind::Defined, base) + widening);
         EXPECT_LE(wide.right, c.layout->graphLeft + c.layout->graphWidth);
         for (CurveKind user : {CurveKind::UserIec, CurveKind::UserAnsi}) {
+            // the boxes shown move with the defined box's left edge
+            if ((user == CurveKind::UserIec ? c.iec : c.ansi) == 0 || c.widening < 0)
+                continue;
             const LegendBox moved = LegendBoxFor(user, *c.layout, 1, c.paper, widening);
             const LegendBox at = LegendBoxFor(user, *c.layout, 1, c.paper);
             EXPECT_EQ(moved.left, at.left - widening);
@@ -278,6 +283,65 @@ TEST(Curves, LegendsWidenToTheLeftAndStayInsideTheGraph)
     EXPECT_LE(a.right, i.left);
     EXPECT_LE(i.right, d.left + 1);
     EXPECT_GE(a.left, screen.graphLeft);
+}
+
+// On a graph too narrow for the three boxes side by side none reaches over the axis labels: the
+// defined box narrows, down to a user box's width, and the boxes left of it move right; a graph
+// narrower still cuts the leftmost box at its edge. The boxes keep their order and never overlap.
+TEST(Curves, LegendBoxesStayInsideANarrowGraph)
+{
+    const struct {
+        int cx;     // the diagram's width: the graph runs from 49 to cx - 3
+        int iec, ansi;
+        int widening;
+        LegendBox defined, userIec, userAnsi; // as drawn (the kinds not listed are not drawn)
+    } cases[] = {
+        // wide enough: as before
+        {600, 1, 1, 0, {390, 6, 594, 22}, {307, 6, 391, 22}, {219, 6, 303, 22}},
+        {480, 1, 1, 0, {270, 6, 474, 22}, {187, 6, 271, 22}, {99, 6, 183, 22}},
+        {430, 1, 1, 0, {220, 6, 424, 22}, {137, 6, 221, 22}, {49, 6, 133, 22}},
+        // the ANSI box would start left of the graph
+        {429, 1, 1, -1, {220, 6, 423, 22}, {137, 6, 221, 22}, {49, 6, 133, 22}},
+        {400, 1, 1, -30, {220, 6, 394, 22}, {137, 6, 221, 22}, {49, 6, 133, 22}},
+        {400, 0, 1, -30, {220, 6, 394, 22}, {}, {49, 6, 133, 22}},
+        {340, 1, 0, -2, {132, 6, 334, 22}, {49, 6, 133, 22}, {}},
+        {310, 1, 1, -120, {220, 6, 304, 22}, {137, 6, 221, 22}, {49, 6, 133, 22}},
+        // narrower than the three at their narrowest: the ANSI box is cut at the graph's edge
+        {290, 1, 1, -120, {200, 6, 284, 22}, {117, 6, 201, 22}, {49, 6, 113, 22}},
+        // the defined box alone, on a graph narrower than it
+        {250, 0, 0, -(49 - 40), {49, 6, 244, 22}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cx << " " << c.iec << " " << c.ansi);
+        const DiagramLayout l = LayoutForScreen(c.cx, 480);
+        ASSERT_EQ(l.graphLeft + l.graphWidth, c.cx - 3);
+        const int widening = LegendWidening(l, false, 100, c.iec, c.ansi);
+        EXPECT_EQ(widening, c.widening);
+        const auto same = [](const LegendBox& a, const LegendBox& b) {
+            return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+        };
+        const LegendBox d = LegendBoxFor(CurveKind::Defined, l, 1, false, widening);
+        EXPECT_TRUE(same(d, c.defined)) << d.left << " " << d.right;
+        std::vector<LegendBox> shown{d};
+        if (c.iec > 0) {
+            const LegendBox i = LegendBoxFor(CurveKind::UserIec, l, 1, false, widening);
+            EXPECT_TRUE(same(i, c.userIec)) << i.left << " " << i.right;
+            shown.push_back(i);
+        }
+        if (c.ansi > 0) {
+            const LegendBox a = LegendBoxFor(CurveKind::UserAnsi, l, 1, false, widening);
+            EXPECT_TRUE(same(a, c.userAnsi)) << a.left << " " << a.right;
+            shown.push_back(a);
+        }
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            EXPECT_GE(shown[k].left, l.graphLeft);
+            EXPECT_LE(shown[k].right, l.graphLeft + l.graphWidth);
+            // right to left: each box ends where the one right of it begins, or before
+            if (k > 0) {
+                EXPECT_LE(shown[k].right, shown[k - 1].left + 1);
+            }
+        }
+    }
 }
 
 // A legend box is as tall as the rows shown, which stop above the graph's bottom.

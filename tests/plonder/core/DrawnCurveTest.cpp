@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "plonder/core/DrawnCurve.h"
+#include "support/ScopedLocale.h"
 
 using namespace plonder;
 
@@ -103,6 +104,38 @@ TEST(DrawnCurve, ResamplingCases)
     EXPECT_NEAR(two[8].multiple, 2.1, 1e-9);
     // a single point: nothing
     EXPECT_TRUE(ResampleDrawnCurve({{2, 100}}, l).empty());
+}
+
+// The first segment's sampling starts on the tenth its first point shows as ("%.1f"; 1.0 below
+// it) and a segment's sampling ends on the tenth its last point shows as (20 above it), on every
+// desktop. (0.1 steps add up a hair above a tenth, so the sample on the end tenth itself is
+// sometimes not taken.)
+TEST(DrawnCurve, SamplingStartsAndEndsOnTheTenthsOfItsEnds)
+{
+    const DiagramLayout l = LayoutForScreen(781, 663);
+    const struct {
+        double x1, x2;
+        std::size_t count;
+        double first;
+    } cases[] = {
+        {1.46, 2.04, 5, 1.5},  // 1.5 ... 1.9
+        {1.46, 2.14, 6, 1.5},  // 1.5 ... 2.0
+        {1.24, 2.14, 9, 1.2},  // 1.2 ... 2.0
+        {0.7, 1.54, 5, 1.0},   // 1.0 ... 1.4
+        {19.52, 25, 5, 19.5},  // 19.5 ... 19.9: past 20 the end is 20
+    };
+    const auto check = [&] {
+        for (const auto& c : cases) {
+            const auto samples = ResampleDrawnCurve({{c.x1, 300}, {c.x2, 300}}, l);
+            ASSERT_EQ(samples.size(), c.count) << c.x1 << " " << c.x2;
+            EXPECT_NEAR(samples.front().multiple, c.first, 1e-9) << c.x1;
+        }
+    };
+    check();
+    testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
+    check();
 }
 
 TEST(DrawnCurve, SegmentsStandingInOneColumnAreSkipped)

@@ -2,6 +2,7 @@
 // messages, drawing and editing points with the mouse, zoom, Save and Open, a screenshot of two
 // curves with their legends, and the printed diagram as PDF.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@
 #include "support/TempFolder.h"
 #include "support/ToolbarSight.h"
 #include "testing/ScriptedPromptService.h"
+#include "testing/WriteFaults.h"
 
 using namespace plonder;
 using platform::PromptAnswer;
@@ -180,11 +182,77 @@ private slots:
         QCOMPARE(List(1013)->horizontalHeaderItem(2)->text(), QStringLiteral("Gamma"));
     }
 
-    void typingStopsAtSevenCharacters()
+    // A field keeps every character typed (or pasted) and shows it; whichever way the user goes on
+    // to ADD, it takes the whole text as one number or refuses it with the field's message, the
+    // field kept as typed for putting right. Nothing is listed that was not typed whole.
+    void fieldsKeepWhatIsTypedAndAddTakesItWholeOrNotAtAll()
     {
-        Type(32775, QStringLiteral("12345678"));
-        QCOMPARE(Field(32775)->text(), QStringLiteral("1234567"));
-        Field(32775)->setText(QStringLiteral("1.000000")); // the program may put in more
+        QPushButton* add = Control<QPushButton>(1002);
+        const struct {
+            const char* name;
+            std::function<void(QLineEdit*)> leave;
+        } waysOut[] = {
+            {"ADD clicked", [&](QLineEdit*) { QTest::mouseClick(add, Qt::LeftButton); }},
+            {"Tab, then ADD",
+             [&](QLineEdit* field) {
+                 QTest::keyClick(field, Qt::Key_Tab);
+                 QTest::mouseClick(add, Qt::LeftButton);
+             }},
+            {"Enter, then ADD",
+             [&](QLineEdit* field) {
+                 QTest::keyClick(field, Qt::Key_Return);
+                 QTest::mouseClick(add, Qt::LeftButton);
+             }},
+            {"another field clicked, then ADD",
+             [&](QLineEdit*) {
+                 QTest::mouseClick(Field(32777), Qt::LeftButton);
+                 QTest::mouseClick(add, Qt::LeftButton);
+             }},
+            {"ADD from the keyboard",
+             [&](QLineEdit*) {
+                 add->setFocus();
+                 QTest::keyClick(add, Qt::Key_Space);
+             }},
+        };
+        const struct {
+            const char* keys;
+            bool taken;
+        } typed[] = {
+            {"12,5", false},   {"4-11", false},     {"1 5", false},       {"1e2", false},
+            {"0x10", false},   {"1.2.3", false},    {"0.123456789", false}, // a file would not keep it
+            {"+3", true},      {"0.0500", true},    {"12345678", true},   {"2.5000000", true},
+        };
+        for (const bool paste : {false, true})
+            for (const auto& way : waysOut)
+                for (const auto& t : typed) {
+                    const QString keys = QString::fromLatin1(t.keys);
+                    const QString what = QStringLiteral("%1 %2, %3").arg(paste ? "pasted" : "typed", keys, way.name);
+                    F().NewDiagram();
+                    m_prompts.Clear();
+                    QLineEdit* field = Field(32775);
+                    field->setFocus();
+                    field->selectAll();
+                    QTest::keyClick(field, Qt::Key_Delete);
+                    if (paste) {
+                        QGuiApplication::clipboard()->setText(keys);
+                        QTest::keySequence(field, QKeySequence::Paste);
+                    } else {
+                        QTest::keyClicks(field, keys);
+                    }
+                    QVERIFY2(field->text() == keys, qPrintable(what + QStringLiteral(": the field shows ") + field->text()));
+                    way.leave(field);
+                    QVERIFY2(field->text() == keys, qPrintable(what + QStringLiteral(": the field shows ") + field->text()));
+                    if (t.taken) {
+                        QVERIFY2(Shown().empty(), qPrintable(what));
+                        QVERIFY2(List(1001)->rowCount() == 1 && List(1001)->item(0, 1)->text() == keys, qPrintable(what));
+                    } else {
+                        QVERIFY2(Shown() == std::vector<std::string>{FieldMessage(kTimeDial)}, qPrintable(what));
+                        QVERIFY2(List(1001)->rowCount() == 0 && F().Lists().Empty(), qPrintable(what));
+                        QVERIFY2(QApplication::focusWidget() == field && field->selectedText() == keys, qPrintable(what));
+                    }
+                }
+        // a text the program puts in is as long as it is
+        Field(32775)->setText(QStringLiteral("1.000000"));
         QCOMPARE(Field(32775)->text(), QStringLiteral("1.000000"));
     }
 
@@ -790,6 +858,84 @@ private slots:
         }
     }
 
+    // Yes to "Save Graph Data that you edit?" asks for the save first: when that save does not
+    // happen (Save As cancelled, its name refused, the write failed) the command that asked stops
+    // and the drawing stays; once saved, the command goes on.
+    void aSaveThatDidNotHappenStopsTheCommandThatAsked()
+    {
+        QAction* newCommand = F().findChild<QAction*>(QStringLiteral("c57600"));
+        QAction* open = F().findChild<QAction*>(QStringLiteral("c57601"));
+        QAction* exit = F().findChild<QAction*>(QStringLiteral("c57665"));
+        QVERIFY(newCommand && open && exit);
+        QString saveAs; // what Save As answers; Open's dialog is always cancelled
+        int openDialogs = 0;
+        CMainFrame::SetFileChooser([&](QWidget*, bool save, const QString&) {
+            if (save)
+                return saveAs;
+            ++openDialogs;
+            return QString();
+        });
+        const struct {
+            const char* name;
+            std::function<void()> run;
+        } commands[] = {
+            {"New", [&] { newCommand->trigger(); }},
+            {"Open", [&] { open->trigger(); }},
+            {"close box", [&] { F().close(); }},
+            {"Exit", [&] { exit->trigger(); }},
+        };
+        const struct {
+            const char* name;
+            const char* file; // empty: Save As cancelled with Escape
+            bool failWrite;
+            std::string message; // after the question; empty: none
+            bool saved;
+        } saves[] = {
+            {"cancelled", "", false, "", false},
+            {"refused", "curve.txt", false, "Wrong expansion(.TCD).", false},
+            {"failed", "full.TCD", true, "Error to create a new document.\n", false},
+            {"saved", "kept.TCD", false, "", true},
+        };
+        for (const auto& command : commands)
+            for (const auto& save : saves) {
+                const QString what = QStringLiteral("%1, save %2").arg(QLatin1String(command.name), QLatin1String(save.name));
+                if (!F().isVisible())
+                    F().show();
+                F().NewDiagram();
+                F().View()->DrawAction()->trigger();
+                ClickAt(At(1.5, 10));
+                ClickAt(At(4, 1));
+                const std::string file = save.file;
+                if (!file.empty())
+                    std::filesystem::remove(m_folder->File(file));
+                saveAs = file.empty() ? QString() : QString::fromStdString(m_folder->File(file));
+                openDialogs = 0;
+                m_prompts.Clear();
+                m_prompts.QueueAnswer(PromptAnswer::Yes);
+                {
+                    std::optional<platform::ScopedWriteFailure> fullDisk;
+                    if (save.failWrite)
+                        fullDisk.emplace(0);
+                    command.run();
+                }
+                const std::vector<std::string> shown = Shown();
+                QVERIFY2(!shown.empty() && shown.front() == "Save Graph Data that you edit?", qPrintable(what));
+                QVERIFY2(shown.size() == (save.message.empty() ? 1u : 2u), qPrintable(what));
+                if (!save.message.empty())
+                    QVERIFY2(shown.back().rfind(save.message, 0) == 0, qPrintable(what + QString::fromStdString(": " + shown.back())));
+                QVERIFY2(std::filesystem::exists(m_folder->File(file.empty() ? "none" : file)) == save.saved, qPrintable(what));
+                const std::string name = command.name;
+                // Open's own dialog comes only after the save happened
+                QVERIFY2(openDialogs == (name == "Open" && save.saved ? 1 : 0), qPrintable(what));
+                const bool gone = save.saved && name != "Open";
+                if (name == "New")
+                    QVERIFY2(F().View()->Curve().Count() == (gone ? 0 : 2), qPrintable(what));
+                else
+                    QVERIFY2(F().View()->Curve().Count() == 2, qPrintable(what));
+                QVERIFY2(F().isVisible() == !(gone && name != "New"), qPrintable(what));
+            }
+    }
+
     // One printer set-up for the window: Print Config edits it, Print Preview shows it, Print uses it.
     void printConfigCarriesOverToPrintAndPreview()
     {
@@ -926,18 +1072,27 @@ private slots:
             shot.save(out);
     }
 
-    // The About box is as wide as its caption needs beside the title bar's icon and buttons.
+    // The About box is as wide as its caption needs beside the title bar's icon and buttons; it
+    // asks for no minimise or maximise button and keeps one size (nothing to maximise).
     void aboutBoxShowsItsWholeTitle()
     {
         QString title;
         int width = 0;
+        Qt::WindowFlags flags;
+        QSize smallest, largest;
         testsupport::WhenModalOf<CAboutDlg>([&](CAboutDlg* box) {
             title = box->windowTitle();
             width = box->width();
+            flags = box->windowFlags();
+            smallest = box->minimumSize();
+            largest = box->maximumSize();
             box->accept();
         });
         F().findChild<QAction*>(QStringLiteral("c57664"))->trigger();
         QCOMPARE(title, QStringLiteral("Plonder Information"));
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QCOMPARE(largest, smallest);
         QFont bold = QApplication::font("QMdiSubWindowTitleBar");
         bold.setBold(true);
         const int caption = QFontMetrics(bold).horizontalAdvance(title) + 4 * 24;
@@ -949,7 +1104,7 @@ private slots:
     // narrow diagram and on paper.
     void legendsStayInsideTheDiagram()
     {
-        // the widest texts the fields take: seven characters each
+        // wide texts, seven characters each (a longer one is cut short all the same)
         Type(32775, QStringLiteral("0"));
         Type(32776, QStringLiteral("-123456"));
         Type(32777, QStringLiteral("-999999"));
@@ -1018,6 +1173,51 @@ private slots:
         }
     }
 
+    // On a narrow diagram the three legends stay inside the graph, left of it too, where the y-axis
+    // labels are: whatever they draw differs from the empty diagram only inside the graph.
+    void legendsStayInsideANarrowGraph()
+    {
+        // a defined text wider than any box, a user IEC and a user ANSI curve
+        Type(32775, QStringLiteral("1"));
+        Type(32776, QStringLiteral("-12345678901"));
+        Type(32777, QStringLiteral("-999999"));
+        Click(1002);
+        Click(1007);
+        Click(1002);
+        Click(1012);
+        Click(1002);
+        QCOMPARE(F().Lists().Count(CurveKind::UserAnsi), 1);
+        CurveLists definedOnly;
+        definedOnly.Add(CurveKind::Defined, F().Fields(), 0);
+        const CurveLists none;
+        for (const int cx : {300, 360, 400, 420, 440, 460, 480, 520}) {
+            const DiagramLayout l = LayoutForScreen(cx, int(cx * 0.85));
+            const auto draw = [&](const CurveLists& lists) {
+                QImage image(cx, int(cx * 0.85), QImage::Format_RGB32);
+                image.fill(Qt::white);
+                DiagramMapping mapping;
+                DiagramScene scene;
+                scene.lists = &lists;
+                QPainter painter(&image);
+                DiagramRenderer().Draw(painter, mapping, l, false, scene);
+                return image;
+            };
+            const QImage empty = draw(none);
+            for (const CurveLists* lists : {&F().Lists(), &definedOnly}) {
+                const QImage drawn = draw(*lists);
+                int outside = 0, inside = 0;
+                for (int y = 0; y < drawn.height(); ++y)
+                    for (int x = 0; x < drawn.width(); ++x) {
+                        const bool differs = drawn.pixel(x, y) != empty.pixel(x, y);
+                        (x < l.graphLeft || x > l.graphLeft + l.graphWidth ? outside : inside) += differs;
+                    }
+                const QString what = QStringLiteral("%1 wide, %2 lists").arg(cx).arg(lists == &definedOnly ? 1 : 3);
+                QVERIFY2(outside == 0, qPrintable(what + QStringLiteral(": %1 pixels outside the graph").arg(outside)));
+                QVERIFY2(inside > 200, qPrintable(what)); // the curves and legends are there
+            }
+        }
+    }
+
     void printsOnePageToPdf()
     {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
@@ -1036,6 +1236,19 @@ private slots:
                                      "(ANSI-MI+0.00)*1.00:0.00", "IEC1", "Multiples of Pickup", "Min. Clearing Time"})
             QVERIFY2(out.contains(QString::fromUtf8(expected)), expected);
         QCOMPARE(out.count(QChar('\f')), 1);
+    }
+
+    // A PDF that cannot be written is named with the reason, in one message, and nothing is left.
+    void printToAPdfInAFolderThatIsNotThereSaysWhichFile()
+    {
+        Click(1002);
+        const std::string pdf = m_folder->File("gone/diagram.pdf");
+        platform::ReportPrinter::SetPdfTarget(QString::fromStdString(pdf));
+        m_prompts.Clear();
+        F().OnPrint();
+        QCOMPARE(Shown(), std::vector<std::string>{"Cannot write " + pdf + ": " + std::strerror(ENOENT)});
+        QCOMPARE(m_prompts.Shown().back().icon, platform::PromptIcon::Error);
+        QVERIFY(!std::filesystem::exists(m_folder->File("gone")));
     }
 
     // The desktop's Print on a curve file (plonder --print): a window that is never shown reads the
@@ -1078,6 +1291,9 @@ private slots:
                                            << "Wrong expansion(.TCD).";
         QTest::newRow("another kind of file") << "other.TCD" << QByteArray("hello\n")
                                               << "The selected file isn't Orvex VO Zivid File Format.";
+        // no diagram is shown: nothing to say of one
+        QTest::newRow("damaged") << "cut.TCD" << QByteArray("Orvex VO Zivid Data File\r\r\nTotal Data Number :3\r\r\n")
+                                 << "The selected file is damaged (the file ends inside the points).";
     }
     void printVerbOfAFileItCannotReadSaysWhyAndPrintsNothing()
     {
@@ -1121,25 +1337,29 @@ private slots:
         QVERIFY(F().SaveCurveFileTo(QString::fromStdString(m_folder->File("fast.TCD"))));
 
         const std::string notRegular = " is not a regular file.";
+        const std::string noFolder = m_folder->File("no-such-folder/verb.pdf");
         const struct {
             const char* name;
             int status;
             std::vector<std::string> messages; // %1: the file's path
+            std::string pdf;                   // empty: verb.pdf in the test's folder
         } cases[] = {
-            {"gone.TCD", 1, {"Error to creage a new document.\nCannot open %1: " + std::string(std::strerror(ENOENT))}},
-            {"cut.TCD", 1, {"The selected file is damaged (the file ends inside the points).\nThe diagram was not changed."}},
-            {"empty.TCD", 1, {"The selected file isn't Orvex VO Zivid File Format."}},
-            {"pipe.TCD", 1, {"Error to creage a new document.\n%1" + notRegular}},
-            {"folder.TCD", 1, {"Error to creage a new document.\n%1" + notRegular}},
-            {"plain.TCD", 0, {}},
-            {"fast.TCD", 0, {"50-1 Time Delay must be larger than 0.045ms.", "50-2 Time Delay must be larger than 0.045ms."}},
+            {"gone.TCD", 1, {"Error to creage a new document.\nCannot open %1: " + std::string(std::strerror(ENOENT))}, {}},
+            {"cut.TCD", 1, {"The selected file is damaged (the file ends inside the points)."}, {}},
+            {"empty.TCD", 1, {"The selected file isn't Orvex VO Zivid File Format."}, {}},
+            {"pipe.TCD", 1, {"Error to creage a new document.\n%1" + notRegular}, {}},
+            {"folder.TCD", 1, {"Error to creage a new document.\n%1" + notRegular}, {}},
+            {"plain.TCD", 0, {}, {}},
+            {"fast.TCD", 0, {"50-1 Time Delay must be larger than 0.045ms.", "50-2 Time Delay must be larger than 0.045ms."}, {}},
+            // the page cannot go out: the file it was to go to is named, with the reason
+            {"plain.TCD", 1, {"Cannot write " + noFolder + ": " + std::strerror(ENOENT)}, noFolder},
         };
         const std::optional<QString> platforms[] = {QStringLiteral("offscreen"), std::nullopt};
         for (const auto& platform : platforms)
             for (const auto& c : cases) {
                 const QString file = QString::fromStdString(m_folder->File(c.name));
                 const QString what = QStringLiteral("%1 on %2").arg(file, platform.value_or(QStringLiteral("the default platform")));
-                const QString pdf = QString::fromStdString(m_folder->File("verb.pdf"));
+                const QString pdf = QString::fromStdString(c.pdf.empty() ? m_folder->File("verb.pdf") : c.pdf);
                 QFile::remove(pdf);
                 QProcess plonder;
                 QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -1165,6 +1385,10 @@ private slots:
                     expected += QStringLiteral("plonder: ") + QString::fromStdString(m).replace(QStringLiteral("%1"), file) + QStringLiteral("\n");
                 // the program's lines in order, and no other (Qt may add lines of its own about the session)
                 QVERIFY2(err.contains(expected) && err.count(QStringLiteral("plonder: ")) == qsizetype(c.messages.size()),
+                         qPrintable(what + QStringLiteral(":\n") + err));
+                // nor the printer's own complaints beside them, nor words about a diagram nobody sees
+                QVERIFY2(!err.contains(QStringLiteral("QPainter")) && !err.contains(QStringLiteral("Print DC")) &&
+                             !err.contains(QStringLiteral("diagram")),
                          qPrintable(what + QStringLiteral(":\n") + err));
                 if (c.status != 0) {
                     QVERIFY2(!QFile::exists(pdf), qPrintable(what));

@@ -2,7 +2,10 @@
 // inside an envelope, or a file without a frame, says so and does not end as a success.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Dnp3Frames.h"
 #include "support/TempFolder.h"
@@ -71,8 +74,6 @@ TEST(CaptureDecode, AFileWithoutAFrameIsNoCapture)
         byte = static_cast<std::uint8_t>(state >> 16);
     }
     const std::string text = "line one\r\nline two\r\n";
-    Bytes envelopeAlone = dnp3sim::Envelope(1, dnp3sim::MinimalFrame());
-    envelopeAlone.resize(wistrel::kEnvelopeHeader + 4);
     const struct {
         const char* name;
         Bytes capture;
@@ -80,7 +81,6 @@ TEST(CaptureDecode, AFileWithoutAFrameIsNoCapture)
         {"empty", {}},
         {"random bytes", random},
         {"text", Bytes(text.begin(), text.end())},
-        {"an envelope cut short", envelopeAlone},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,6 +88,7 @@ TEST(CaptureDecode, AFileWithoutAFrameIsNoCapture)
         EXPECT_EQ(d.status, 1);
         EXPECT_EQ(d.err.rfind("wistrel-decode: 0 frames, ", 0), 0u) << d.err;
         EXPECT_NE(d.err.find("holds no frame"), std::string::npos) << d.err;
+        EXPECT_EQ(d.err.find("incomplete"), std::string::npos) << d.err;
     }
 }
 
@@ -105,6 +106,95 @@ TEST(CaptureDecode, RowsLeaveTheTimeEmpty)
     EXPECT_EQ(rows, "9\t\t5\t1100\tREQUEST LINK STATUS\t00001\t00003\t***\t***\t***\t***\n"
                     "8\t\t5\t1100\tREQUEST LINK STATUS\t00001\t00003\t***\t***\t***\t***\n"
                     "7\t\t5\t1100\tREQUEST LINK STATUS\t00001\t00003\t***\t***\t***\t***\n");
+}
+
+// wistrel-decode itself, as a shell runs it: what goes to each stream, and the exit status.
+struct Ran {
+    int status = -1;
+    std::string out, err;
+};
+
+Ran RunProgram(const std::vector<std::string>& args, const testsupport::TempFolder& folder)
+{
+    const std::string out = folder.File("stdout"), err = folder.File("stderr");
+    // everything the child needs is made before the fork: it only opens, redirects and runs
+    std::vector<char*> argv{const_cast<char*>(WISTREL_DECODE)};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0)
+            ::_exit(127);
+        ::execv(WISTREL_DECODE, argv.data());
+        ::_exit(127);
+    }
+    Ran ran;
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+        ran.status = WEXITSTATUS(status);
+    ran.out = folder.Read("stdout");
+    ran.err = folder.Read("stderr");
+    return ran;
+}
+
+// Help is asked for, not a mistake: on the standard output with status 0, as the programs give
+// it; wrong arguments give the usage on the standard error with status 2.
+TEST(CaptureDecode, TheProgramGivesHelpOnTheStandardOutput)
+{
+    testsupport::TempFolder folder("wistrel-decode-help");
+    const std::string capture = folder.Write("capture.bin", "x");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        bool usageOnOut;
+    } cases[] = {
+        {{"--help"}, 0, true},
+        {{"-h"}, 0, true},
+        {{"--rows", "--help"}, 0, true},
+        {{capture, "-h"}, 0, true},
+        {{}, 2, false},
+        {{"--hex", capture}, 2, false},
+        {{capture, capture}, 2, false},
+    };
+    for (const auto& c : cases) {
+        std::string what;
+        for (const std::string& arg : c.args)
+            what += arg + " ";
+        SCOPED_TRACE(what);
+        const Ran ran = RunProgram(c.args, folder);
+        EXPECT_EQ(ran.status, c.status);
+        const std::string& usage = c.usageOnOut ? ran.out : ran.err;
+        EXPECT_EQ(usage.rfind("Usage: wistrel-decode [--rows] CAPTURE\n", 0), 0u) << usage;
+        EXPECT_EQ(c.usageOnOut ? ran.err : ran.out, "");
+    }
+}
+
+// A capture cut inside its first frame is a capture with its last frame incomplete: that is the
+// one fault it reports, not also that the file holds no frame.
+TEST(CaptureDecode, TheProgramSaysOnceThatACaptureCutInItsFirstFrameIsIncomplete)
+{
+    testsupport::TempFolder folder("wistrel-decode-cut");
+    const Bytes envelope = dnp3sim::Envelope(1, dnp3sim::MinimalFrame()); // 8 + 10 bytes
+    const struct {
+        std::size_t keep;
+        std::string says;
+    } cuts[] = {
+        {3, "inside its envelope header (3 of 8 bytes)"},
+        {wistrel::kEnvelopeHeader + 4, "after 4 of its 10 bytes"},
+        {envelope.size() - 1, "after 9 of its 10 bytes"},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.keep);
+        const std::string file =
+            folder.Write("cut.bin", std::string(envelope.begin(), envelope.begin() + static_cast<std::ptrdiff_t>(cut.keep)));
+        const Ran ran = RunProgram({"--rows", file}, folder);
+        EXPECT_EQ(ran.status, 1);
+        EXPECT_EQ(ran.err, "wistrel-decode: 0 frames, 0 sync rejects, 0 length rejects\n"
+                           "wistrel-decode: the last frame is incomplete: the capture ends " + cut.says + "\n");
+    }
 }
 
 TEST(CaptureDecode, ArgumentsAndUnreadableFilesAreRefused)

@@ -530,6 +530,38 @@ private slots:
         QCOMPARE(m_prompts.LastText(), std::string("FILE ERROR: All or part of the path is invalid."));
     }
 
+    // A notice that comes while a dialog is open (the failed auto-save while Comm. Setup is up)
+    // belongs to the main window: it stays when the dialog closes, until it is read.
+    void aFailedAutoSaveNoticeOutlivesTheDialogOpenAtTheTime()
+    {
+        testsupport::TempFolder logs("wistrel-notice");
+        platform::ScopedWriteFailure full(0, "Wistrel-");
+        CMainFrame frame(*m_profile);
+        platform::QtPromptService boxes(&frame);
+        platform::ScopedPrompts scoped(boxes);
+        frame.Settings() = {true, 1, logs.String()};
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        int sequence = 0;
+        while (frame.View()->Text().size() <= 1000)
+            Feed(frame, Numbered(++sequence));
+        QPointer<QMessageBox> notice;
+        testsupport::WhenModalOf<wistrel::CCommSettingDlg>([&](wistrel::CCommSettingDlg* dialog) {
+            Feed(frame, Numbered(++sequence)); // the save that fails
+            notice = frame.findChild<QMessageBox*>();
+            dialog->reject();
+        });
+        frame.findChild<QAction*>(QStringLiteral("a32772"))->trigger();
+        QApplication::processEvents();
+        QVERIFY(notice);
+        QCOMPARE(notice->text(), QStringLiteral("FILE ERROR: The disk is full."));
+        QCOMPARE(notice->parentWidget(), &frame);
+        QVERIFY(notice->isVisible());
+        QVERIFY(!notice->isModal());
+        notice->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!notice);
+    }
+
     // A log save that meets a full disk: one box, which waits for nothing; auto-save stops, the
     // status bar says why and the view keeps its text. Frames go on coming with no second box and
     // no second save, until Buffer Setup turns auto-save on again: then the kept text goes whole
@@ -723,6 +755,60 @@ private slots:
         ticked.accept();
         QCOMPARE(ticked.result(), int(QDialog::Accepted));
         QVERIFY(!ticked.AutoSave()); // ticked with an empty location: off
+    }
+
+    // The buffer size field keeps every character typed; OK and Enter take its whole text as one
+    // whole number from 1 to 1000 or refuse it with the field's message (the dialog stays, the
+    // text as typed); Escape and the close box take nothing.
+    void bufferSizeIsTakenWholeOrNotAtAll()
+    {
+        const struct {
+            const char* name;
+            bool accepts; // the way out asks for the text to be taken
+            std::function<void(QDialog*, QLineEdit*)> leave;
+        } waysOut[] = {
+            {"OK", true, [](QDialog* d, QLineEdit*) { QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("c1")), Qt::LeftButton); }},
+            {"Enter", true, [](QDialog*, QLineEdit* field) { QTest::keyClick(field, Qt::Key_Return); }},
+            {"Escape", false, [](QDialog*, QLineEdit* field) { QTest::keyClick(field, Qt::Key_Escape); }},
+            {"close box", false, [](QDialog* d, QLineEdit*) { d->close(); }},
+        };
+        const struct {
+            const char* keys;
+            int value; // 0: refused
+        } typed[] = {
+            {"12,5", 0}, {"4-11", 0}, {"1 5", 0}, {"1e2", 0}, {"0x10", 0}, {"5.0", 0},
+            {"0", 0},    {"1001", 0}, {"-3", 0},  {"+3", 3},  {"007", 7},  {" 12 ", 12}, {"1000", 1000},
+        };
+        CMainFrame frame(*m_profile);
+        for (const auto& way : waysOut)
+            for (const auto& t : typed) {
+                const QString keys = QString::fromLatin1(t.keys);
+                const QString what = QStringLiteral("%1, %2").arg(keys, way.name);
+                frame.Settings().maxBufferKB = 100;
+                m_prompts.Clear();
+                QString shown;
+                bool stayed = false;
+                testsupport::WhenModalOf<wistrel::CLogBufferSetupDlg>([&](wistrel::CLogBufferSetupDlg* dialog) {
+                    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("c1010"));
+                    field->setFocus();
+                    field->selectAll();
+                    QTest::keyClick(field, Qt::Key_Delete);
+                    QTest::keyClicks(field, keys);
+                    way.leave(dialog, field);
+                    shown = field->text();
+                    stayed = dialog->isVisible();
+                    if (stayed)
+                        dialog->reject();
+                });
+                frame.OnBufferSetup();
+                QVERIFY2(shown == keys, qPrintable(what + QStringLiteral(": the field shows ") + shown));
+                const bool refused = way.accepts && t.value == 0;
+                QVERIFY2(stayed == refused, qPrintable(what));
+                QVERIFY2(m_prompts.Texts() == (refused ? std::vector<std::string>{"Please enter an integer between 1 and 1000."}
+                                                       : std::vector<std::string>{}),
+                         qPrintable(what));
+                QVERIFY2(frame.Settings().maxBufferKB == (way.accepts && t.value ? t.value : 100), qPrintable(what));
+            }
     }
 
     void bufferSetupCommandStoresTheSettings()
@@ -1343,6 +1429,60 @@ private slots:
         QVERIFY(view->FirstVisibleLine() < later);
         QVERIFY(view->FirstVisibleLine() >= later - 10);
         QCOMPARE(bar->value(), view->FirstVisibleLine());
+    }
+
+    // Hiding the frame bar gives the view more lines, showing it again takes them back: the view
+    // shows its newest text all along, on a quiet line as on a busy one, and the bar follows.
+    void viewFollowsTheNewestTextAfterTheBarIsHiddenAndShown()
+    {
+        CMainFrame frame(*m_profile);
+        frame.resize(800, 600);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        wistrel::COrvexView* view = frame.View();
+        QAction* bar = frame.findChild<QAction*>(QStringLiteral("a32771"));
+        QVERIFY(bar);
+        int sequence = 0;
+        const auto feed = [&](int frames) {
+            for (int i = 0; i < frames; ++i)
+                Feed(frame, Numbered(++sequence));
+            frame.Refresh();
+            QApplication::processEvents();
+        };
+        const auto showsTheEnd = [&](const char* when) {
+            const int lines = static_cast<int>(view->ShownText().count(QLatin1Char('\n'))) + 1;
+            const int first = view->FirstVisibleLine();
+            if (first + view->VisibleLines() < lines)
+                return QStringLiteral("%1: lines %2 to %3 of %4 in sight").arg(QLatin1String(when)).arg(first)
+                    .arg(first + view->VisibleLines()).arg(lines);
+            view->SyncScrollBars();
+            if (view->verticalScrollBar()->value() != view->verticalScrollBar()->maximum())
+                return QStringLiteral("%1: the bar is not at its end").arg(QLatin1String(when));
+            return QString();
+        };
+        feed(30);
+        QVERIFY(view->FirstVisibleLine() > 0); // more text than the view holds
+        const int linesWithBar = view->VisibleLines();
+        for (int round = 0; round < 2; ++round) {
+            bar->trigger();
+            QApplication::processEvents();
+            QVERIFY(!frame.FrameBar()->isVisible());
+            QVERIFY(view->VisibleLines() > linesWithBar + 1);
+            QString fault = showsTheEnd("bar hidden");
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            feed(3);
+            fault = showsTheEnd("text while hidden");
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            bar->trigger();
+            QApplication::processEvents();
+            QVERIFY(frame.FrameBar()->isVisible());
+            QCOMPARE(view->VisibleLines(), linesWithBar);
+            fault = showsTheEnd("bar shown again, the line quiet");
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            feed(2);
+            fault = showsTheEnd("text after the bar came back");
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
     }
 
     void viewTextIsSelectedAndCopied()
