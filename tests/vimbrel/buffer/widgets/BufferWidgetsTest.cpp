@@ -234,6 +234,59 @@ private slots:
             QVERIFY(!pane->geometry().intersects(frame->Pane(id)->geometry()));
     }
 
+    // A name wider than the pane is broken inside, but the ':' or ',' written against it goes
+    // with its last letters: never a line of its own between the name and the reason, at any
+    // width of the pane.
+    void theMarkBehindALongNameNeverStandsAlone_data()
+    {
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("a line") << ": Check Sum Error at line 3 !!!";
+        QTest::newRow("an offset") << ", offset 0x30: File Type is Not 'COFF'(size error) !!!";
+        QTest::newRow("the system's reason") << ": No such file or directory";
+    }
+
+    void theMarkBehindALongNameNeverStandsAlone()
+    {
+        QFETCH(QString, tail);
+        const QString name = QStringLiteral("motor_ctrl_v2_").repeated(5).left(56) + ".s19";
+        const QString path = QStringLiteral("/home/engineer/firmware of the recloser control/") + name;
+        ElidingPathLabel pane;
+        QStringList faults;
+        for (int width = 120; width <= 700; ++width) {
+            pane.resize(width, 20);
+            pane.SetTextWithPath(path + tail, path);
+            const QStringList lines = pane.text().split('\n');
+            for (qsizetype i = 1; i < lines.size(); ++i)
+                if (lines[i].startsWith(':') || lines[i].startsWith(','))
+                    faults << QStringLiteral("%1 pixels: %2").arg(width).arg(pane.text());
+            QVERIFY(QString(pane.text()).remove('\n').endsWith(name + tail));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 3).join("\n\n")));
+    }
+
+    // However short the pane is kept, the first of its lines shows whole, as it would alone.
+    void aPaneShorterThanItsLinesShowsTheFirstWhole()
+    {
+        const QString path = QStringLiteral("/home/engineer/firmware/") +
+                             QStringLiteral("motor_ctrl_v2_").repeated(5).left(56) + ".s19";
+        QWidget window;
+        auto* pane = new ElidingPathLabel(&window);
+        auto* first = new ElidingPathLabel(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int lineHeight = pane->fontMetrics().height();
+        pane->setGeometry(0, 0, 200, lineHeight + 2);
+        pane->SetTextWithPath(path + ": Check Sum Error at line 3 !!!", path);
+        const QStringList lines = pane->text().split('\n');
+        QVERIFY2(lines.size() >= 3, qPrintable(pane->text()));
+        first->setGeometry(0, 100, 200, lineHeight + 2);
+        first->SetTextWithPath(lines.first(), QString());
+        QCOMPARE(first->text(), lines.first());
+        // the band of the first line (the next line's tops may show below it)
+        const QRect band(0, 0, 200, lineHeight);
+        QCOMPARE(pane->grab(band).toImage(), first->grab(band).toImage());
+    }
+
     void fileOpenReadsCoffSectionsAndSymbolsOnlyWhenTheLoadSucceeds()
     {
         CMainFrame* frame = Start(0);
