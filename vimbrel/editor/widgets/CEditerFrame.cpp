@@ -322,28 +322,9 @@ bool CEditerFrame::OnFilePrint()
     QPrinter& printer = Printer();
     ApplyMargins(printer);
     printer.setDocName(Title());
-    const QString pdf = platform::ReportPrinter::PdfTarget();
-    if (!pdf.isEmpty()) {
-        // the file gets the pages the printer would: its paper, its orientation, the margins
-        QPrinter file(QPrinter::HighResolution);
-        file.setOutputFormat(QPrinter::PdfFormat);
-        file.setOutputFileName(pdf);
-        file.setPageLayout(printer.pageLayout());
-        file.setDocName(Title());
-        QPainter painter;
-        if (!painter.begin(&file))
-            return false;
-        DrawPages(painter, file);
-        return painter.end();
-    }
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    DrawPages(painter, printer);
-    return painter.end();
+    const auto outcome = platform::ReportPrinter::Print(
+        this, printer, Title(), [this](QPainter& painter, QPrinter& target) { DrawPages(painter, target); });
+    return outcome == platform::ReportPrinter::Outcome::Printed;
 }
 
 bool CEditerFrame::OnFilePrintPreview()
