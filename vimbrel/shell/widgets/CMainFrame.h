@@ -32,6 +32,8 @@ public:
     ~CMainFrame() override;
 
     bool OnCreate();
+    // Start-up's windows are open: the menus and the toolbar now follow what the user does.
+    void EndStartUp();
 
     vimbrel::MainFrameState& State() { return m_state; }
     QMdiArea* MdiArea() const { return m_mdi; }
@@ -127,6 +129,7 @@ private:
     void BuildToolBars();
     void BuildStatusBar();
     void SwitchMenus();
+    void ShowFullToolBarWithMainMenu();
     bool BoardWindowActive() const;
     // A hidden window leaves the place of the active one to a shown one.
     void ActivateShownChild();
@@ -149,7 +152,7 @@ private:
     CMainToolBar* m_toolBar = nullptr;
     QToolBar* m_userToolBar = nullptr;
     QMenu* m_toolsMenu = nullptr;
-    QHash<int, QAction*> m_userToolButtons;  // the user-tools toolbar's five buttons
+    QHash<int, QAction*> m_userToolButtons;  // the user-tools toolbar's ten buttons
     std::array<QString, 10> m_userToolNames;
     QHash<int, QAction*> m_actions;  // menu 120 and the main toolbar
     QHash<int, QAction*> m_toolButtons;  // the main toolbar's own buttons
@@ -164,6 +167,9 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     int m_trayState = -1;
     bool m_firstShow = true;
+    // The main toolbar shows every button of the CPU type, not the short C3x set.
+    bool m_fullToolBar = false;
+    bool m_startedUp = false;
     bool m_closed = false;
     bool m_restartNoticeShown = false;
 };

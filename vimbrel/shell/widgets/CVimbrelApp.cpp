@@ -149,6 +149,7 @@ bool CVimbrelApp::Start(const std::vector<std::string>& arguments)
     if (BufferEditorFrame)
         BufferEditorFrame->show();
     OpenMessageWindow();
+    m_frame->EndStartUp();
 
     m_poll = new QTimer(this);
     m_poll->setObjectName(QStringLiteral("statusPoll"));
