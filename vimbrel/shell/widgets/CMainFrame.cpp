@@ -642,8 +642,11 @@ void CMainFrame::OnConfiguration()
         return;
     const CpuType before = m_state.GetSettings().cpuType;
     CConfigurationDlg dialog(*this, this);
-    if (dialog.exec() == QDialog::Accepted && m_state.GetSettings().cpuType != before)
+    if (dialog.exec() == QDialog::Accepted && m_state.GetSettings().cpuType != before) {
         ShowCpuButtons();
+        // the same bytes read as another CPU's code
+        NotifyBufferChanged();
+    }
     ShowCpuPane();
     UpdateFlashSize();
 }

@@ -73,6 +73,9 @@ public:
     void ApplyPodStatus(const vimbrel::PodStatus& status);
     // Tells an open data monitor the new port settings.
     void RetargetDataMonitor();
+    // Whoever writes the buffer, or changes the CPU type that reads it, tells the windows that
+    // show it (a load, a board read, an edit).
+    void NotifyBufferChanged() { emit bufferChanged(); }
 
     QAction* Action(int id) const { return m_actions.value(id); }
     QMenu* FileMenu() const { return m_fileMenu; }
@@ -115,6 +118,8 @@ public:
 signals:
     // The port settings changed while the data monitor was open.
     void portSettingsChanged(std::uint8_t port, std::uint8_t speed);
+    // The buffer's bytes or the CPU type changed (NotifyBufferChanged).
+    void bufferChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

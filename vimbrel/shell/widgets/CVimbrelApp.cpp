@@ -487,6 +487,7 @@ void CVimbrelApp::LoadImage(const QString& chosen)
     state.CountLoad();
     if (loaded.recordFile)
         state.SetRecordedFile(state.LoadedFile());
+    m_frame->NotifyBufferChanged();
     RedrawViews();
     AddRecentFile(path);
     m_frame->SetLoadOutcome(QStringLiteral("Loaded OK. ") + path, path);
@@ -514,6 +515,7 @@ bool CVimbrelApp::Reload(const QString& path)
     state.CountLoad();
     if (loaded.recordFile)
         state.SetRecordedFile(state.LoadedFile());
+    m_frame->NotifyBufferChanged();
     RedrawViews();
     AddRecentFile(path);
     m_frame->SetSizePane(static_cast<std::uint32_t>(loaded.size / 4));
