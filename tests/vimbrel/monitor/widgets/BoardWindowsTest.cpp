@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 #include <QtMath>
 
 #include "BootSwitchHand.h"
@@ -358,6 +359,55 @@ private slots:
                 if (o == view)
                     woken << receiver->metaObject()->className();
         QVERIFY2(woken.isEmpty(), qPrintable(woken.join(", ")));
+    }
+
+    // The register window's bar ("Get Data", "Period(msec)") is a dock bar: it starts above the
+    // list, docks below it when dragged there, and at no side.
+    void theRegisterWindowsBarDocksAtTheTopOrTheBottom()
+    {
+        CMainFrame* frame = Start(1);
+        QVERIFY(frame);
+        CRegisterView* view = OpenRegisterWindow(*m_app, 500, 400);
+        QVERIFY(view);
+        frame->Board().WaitIdle();
+        QCoreApplication::processEvents();
+        QToolBar* bar = view->PeriodBar();
+        QVERIFY(bar);
+        QVERIFY(bar->findChild<QCheckBox*>("c1074"));
+        QVERIFY(bar->findChild<QLineEdit*>("c1076"));
+        QTableWidget* list = view->List();
+        const auto barRect = [view, bar] { return QRect(bar->mapTo(view, QPoint()), bar->size()); };
+        const auto listRect = [view, list] { return QRect(list->mapTo(view, QPoint()), list->size()); };
+        QVERIFY(barRect().bottom() < listRect().top());
+
+        // dragged by its handle to below the list, then to the left edge, where it may not dock
+        const auto drag = [bar, view](const QPoint& to) {
+            // the handle, left of the bar's controls
+            const QPoint handle(bar->findChild<QCheckBox*>("c1074")->mapTo(bar, QPoint()).x() / 2, bar->height() / 2);
+            QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+            const QPoint from = bar->mapTo(view, handle);
+            // the bar follows the pointer while it is held
+            const auto at = [bar, view](const QPoint& inView) { return bar->mapFromGlobal(view->mapToGlobal(inView)); };
+            for (int step = 1; step <= 20; ++step)
+                QTest::mouseMove(bar, at(from + (to - from) * step / 20));
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, at(to));
+            // docked again once its window has slid into place
+            QTRY_VERIFY(!bar->isFloating() && !bar->isWindow());
+        };
+        drag(QPoint(view->width() / 2, view->height() - 5));
+        QVERIFY2(barRect().top() > listRect().bottom(),
+                 qPrintable(QStringLiteral("bar at %1, list ends at %2").arg(barRect().top()).arg(listRect().bottom())));
+        drag(QPoint(3, view->height() / 2));
+        QVERIFY(barRect().width() > barRect().height());
+        QVERIFY(barRect().top() > listRect().bottom());
+
+        // its controls work where it docks
+        auto* period = bar->findChild<QLineEdit*>("c1076");
+        period->setFocus();
+        period->selectAll();
+        QTest::keyClicks(period, QStringLiteral("250"));
+        QTest::keyClick(period, Qt::Key_Return);
+        QCOMPARE(view->Period(), 250);
     }
 
     // A child opened while another is maximised opens maximised with it, and a restore
