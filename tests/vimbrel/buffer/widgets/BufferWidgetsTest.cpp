@@ -478,7 +478,10 @@ private slots:
                                                     {Escape, "Escape"}};
         int n = 0;
         for (const Typed& t : typed) {
-            for (const auto& [way, wayName] : ways) {
+            for (const auto& entry : ways) {
+                // named apart: a lambda below takes the way, which a structured binding may not give it
+                const Way way = entry.first;
+                const char* const wayName = entry.second;
                 const QString label = QStringLiteral("'%1' by %2").arg(QString::fromLatin1(t.keys), QString::fromLatin1(wayName));
                 const QString target = m_dir.path() + QStringLiteral("/typed%1.bin").arg(++n);
                 m_prompts.Clear();

@@ -365,7 +365,10 @@ private slots:
             {OkButton, "OK"}, {Enter, "Enter"}, {TabThenOk, "Tab, then OK"}, {Cancel, "Cancel"}, {Escape, "Escape"}};
         const QString rule = QString::fromLatin1(vimbrel::kMarginRule);
         for (const Typed& t : typed) {
-            for (const auto& [way, wayName] : ways) {
+            for (const auto& entry : ways) {
+                // named apart: a lambda below takes the way, which a structured binding may not give it
+                const Way way = entry.first;
+                const char* const wayName = entry.second;
                 const QString label = QStringLiteral("'%1' by %2").arg(QString::fromLatin1(t.keys), QString::fromLatin1(wayName));
                 m_app->Profile().WriteInt(section, "TopMargin", 2000);
                 for (const char* key : {"LeftMargin", "RightMargin", "BottomMargin"})
