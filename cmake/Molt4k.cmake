@@ -49,20 +49,27 @@ function(molt4k_qtest name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
 
-# molt4k_x11_qtest(NAME [SIZE WxH])
+# molt4k_x11_qtest(NAME [SIZE WxH] [NO_WINDOW_MANAGER])
 # Runs the Qt Test executable NAME (made with molt4k_qtest) a second time, as NAME_x11, on a private
 # X server with a window manager (tests/tools/with-x-server.sh; 1920x1080 unless SIZE says
 # otherwise), where a window gets its frame as on a user's desktop: only once it is up. Skipped
 # where Xvfb or openbox is not installed (status 200; a Qt Test program's own never passes 127).
+# NO_WINDOW_MANAGER runs it as NAME_x11_bare on the server alone, where no window ever gets a frame.
 function(molt4k_x11_qtest name)
-  cmake_parse_arguments(ARG "" "SIZE" "" ${ARGN})
+  cmake_parse_arguments(ARG "NO_WINDOW_MANAGER" "SIZE" "" ${ARGN})
   if(NOT ARG_SIZE)
     set(ARG_SIZE 1920x1080)
   endif()
-  add_test(NAME ${name}_x11
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/with-x-server.sh --size ${ARG_SIZE} --missing-status 200 --
+  set(test ${name}_x11)
+  set(options "")
+  if(ARG_NO_WINDOW_MANAGER)
+    set(test ${name}_x11_bare)
+    set(options --no-window-manager)
+  endif()
+  add_test(NAME ${test}
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/with-x-server.sh --size ${ARG_SIZE} --missing-status 200 ${options} --
             $<TARGET_FILE:${name}>)
-  set_tests_properties(${name}_x11 PROPERTIES SKIP_RETURN_CODE 200 TIMEOUT 300)
+  set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE 200 TIMEOUT 300)
 endfunction()
 
 # molt4k_locale_qtest(NAME LOCALE)

@@ -5,7 +5,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <optional>
+#include <memory>
 
 #include "qt/WindowFit.h"
 
@@ -40,15 +40,16 @@ ReportPrinter::Outcome Draw(QPrinter& printer, const ReportPrinter::DrawFn& draw
     return painter.end() ? ReportPrinter::Outcome::Printed : ReportPrinter::Outcome::Failed;
 }
 
-// True when the printer writes to the PDF target.
-bool AimAtPdfTarget(QPrinter& printer)
+// A printer that writes to the PDF target, or none while no target is set.
+std::unique_ptr<QPrinter> PdfTargetPrinter()
 {
     const QString pdf = ReportPrinter::PdfTarget();
     if (pdf.isEmpty())
-        return false;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    return true;
+        return nullptr;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    return printer;
 }
 
 } // namespace
@@ -62,18 +63,15 @@ ReportPrinter::Outcome ReportPrinter::Print(QWidget* parent, const QString& docu
 ReportPrinter::Outcome ReportPrinter::Print(QWidget* parent, QPrinter& printer, const QString& documentName,
                                             const DrawFn& draw)
 {
-    const QString pdf = PdfTarget();
-    // the window's printer keeps its own output: the redirect goes to a printer of its own
-    std::optional<QPrinter> pdfPrinter;
+    // the window's printer keeps its own output: the redirect goes to a printer of its own with
+    // the window's page, colour mode and full-page choice
+    std::unique_ptr<QPrinter> pdf = PdfTargetPrinter();
     QPrinter* target = &printer;
-    if (!pdf.isEmpty()) {
-        pdfPrinter.emplace(QPrinter::HighResolution);
-        pdfPrinter->setOutputFormat(QPrinter::PdfFormat);
-        pdfPrinter->setOutputFileName(pdf);
-        pdfPrinter->setPageLayout(printer.pageLayout());
-        pdfPrinter->setColorMode(printer.colorMode());
-        pdfPrinter->setFullPage(printer.fullPage());
-        target = &*pdfPrinter;
+    if (pdf) {
+        pdf->setPageLayout(printer.pageLayout());
+        pdf->setColorMode(printer.colorMode());
+        pdf->setFullPage(printer.fullPage());
+        target = pdf.get();
     } else {
         QPrintDialog dialog(&printer, parent);
         if (dialog.exec() != QDialog::Accepted)
@@ -85,15 +83,16 @@ ReportPrinter::Outcome ReportPrinter::Print(QWidget* parent, QPrinter& printer, 
 
 ReportPrinter::Outcome ReportPrinter::PrintDirect(const QString& documentName, const DrawFn& draw)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(documentName);
-    if (!AimAtPdfTarget(printer)) {
+    std::unique_ptr<QPrinter> printer = PdfTargetPrinter();
+    if (!printer) {
         const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
         if (printerInfo.isNull())
             return Outcome::Failed;
-        printer.setPrinterName(printerInfo.printerName());
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setPrinterName(printerInfo.printerName());
     }
-    return Draw(printer, draw);
+    printer->setDocName(documentName);
+    return Draw(*printer, draw);
 }
 
 void ReportPrinter::Preview(QWidget* parent, QPrinter& printer, const DrawFn& draw)

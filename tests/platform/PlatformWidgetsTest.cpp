@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -79,6 +80,35 @@ private slots:
         QVERIFY2(size.contains(QRegularExpression(testsupport::kA5LandscapePageSize)), qPrintable(size));
         // the window's printer itself is not turned into a PDF writer
         QCOMPARE(printer.outputFileName(), QString());
+    }
+
+    // The print dialog's colour choice and a full-page set-up reach the PDF that stands in for
+    // paper as they would the printer: grey for grey, drawn from the paper's corner.
+    void pdfTargetKeepsThePrintersColourModeAndFullPage()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("grey.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setColorMode(QPrinter::GrayScale);
+        printer.setFullPage(true);
+        ReportPrinter::SetPdfTarget(pdf);
+        QPrinter::ColorMode drawnIn = QPrinter::Color;
+        bool fullPage = false;
+        QRectF page;
+        QRectF paper;
+        const auto outcome = ReportPrinter::Print(nullptr, printer, "Grey", [&](QPainter& painter, QPrinter& target) {
+            drawnIn = target.colorMode();
+            fullPage = target.fullPage();
+            page = target.pageRect(QPrinter::Millimeter);
+            paper = target.paperRect(QPrinter::Millimeter);
+            painter.drawText(100, 100, "grey");
+        });
+        ReportPrinter::SetPdfTarget({});
+        QCOMPARE(outcome, ReportPrinter::Outcome::Printed);
+        QCOMPARE(drawnIn, QPrinter::GrayScale);
+        QVERIFY(fullPage);
+        QCOMPARE(page, paper);
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
     // The print preview draws every page of the report on the window's own printer set-up, named

@@ -1,26 +1,30 @@
 #!/usr/bin/env bash
-# with-x-server.sh [--size WxH] [--missing-status N] [--] COMMAND [ARGS...]
+# with-x-server.sh [--size WxH] [--missing-status N] [--no-window-manager] [--] COMMAND [ARGS...]
 #
 # Runs COMMAND on a private X server (Xvfb) with a window manager (openbox), as a user's desktop
 # runs the programs: real windows with frames, maximise and focus. The benchmarks that measure a
 # window use it, and the tests that must see windows as a desktop frames them; the screen is
-# 1920x1080 unless --size says otherwise. COMMAND sees DISPLAY and QT_QPA_PLATFORM=xcb; the server
-# and the window manager end with it. Its exit status is COMMAND's, or N (2 unless --missing-status
-# says otherwise) when Xvfb, openbox or the X utilities are not installed.
+# 1920x1080 unless --size says otherwise. With --no-window-manager the server runs alone, as a
+# kiosk or a bare X session does: windows get no frame and the window system never tells one.
+# COMMAND sees DISPLAY and QT_QPA_PLATFORM=xcb; the server and the window manager end with it. Its
+# exit status is COMMAND's, or N (2 unless --missing-status says otherwise) when Xvfb, openbox or
+# the X utilities are not installed.
 set -euo pipefail
 
 size=1920x1080
 missing_status=2
+window_manager=openbox
 while [ $# -gt 0 ]; do
   case "$1" in
     --size) size=$2; shift 2 ;;
     --missing-status) missing_status=$2; shift 2 ;;
+    --no-window-manager) window_manager=""; shift ;;
     --) shift; break ;;
     *) break ;;
   esac
 done
-[ $# -gt 0 ] || { echo "usage: $0 [--size WxH] [--missing-status N] [--] COMMAND [ARGS...]" >&2; exit 2; }
-for tool in Xvfb openbox xdpyinfo xprop; do
+[ $# -gt 0 ] || { echo "usage: $0 [--size WxH] [--missing-status N] [--no-window-manager] [--] COMMAND [ARGS...]" >&2; exit 2; }
+for tool in Xvfb $window_manager xdpyinfo xprop; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing (./build.sh test installs it)" >&2; exit "$missing_status"; }
 done
 
@@ -73,18 +77,20 @@ fi
 export DISPLAY=":$display"
 
 # openbox takes the screen's selection once it manages it; wait for that before starting windows.
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-managed=""
-for _ in $(seq 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { managed=1; break; }
-  kill -0 "$wm_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$managed" ]; then
-  echo "$0: openbox did not take the screen:" >&2
-  cat "$work/openbox.log" >&2
-  exit 2
+if [ -n "$window_manager" ]; then
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  managed=""
+  for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { managed=1; break; }
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$managed" ]; then
+    echo "$0: openbox did not take the screen:" >&2
+    cat "$work/openbox.log" >&2
+    exit 2
+  fi
 fi
 
 export QT_QPA_PLATFORM=xcb

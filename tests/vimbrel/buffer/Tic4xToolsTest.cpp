@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -144,3 +145,41 @@ INSTANTIATE_TEST_SUITE_P(Formats, Tic4xTools, ::testing::Values("coff0-tic4x", "
                          [](const auto& info) { return std::string(info.param[4] == '0' ? "Old" : "Versioned"); });
 
 }  // namespace
+
+// GNU as and the tic4x linker write COFF2 unless told otherwise: File Open takes such a file as a
+// general binary, its bytes as they stand with no sections or symbols, and the objcopy command
+// the README gives makes the COFF0 file it reads with them.
+TEST(Tic4xCoff2, LoadsAsAGeneralBinaryUntilConvertedToCoff0) {
+    const std::string tools = vimbrel::test::Tic4xTools();
+    if (tools.empty()) GTEST_SKIP() << "NOTICE: the tic4x-coff tools are not built; run tests/tools/build-tic4x-binutils.sh";
+    const auto tool = [&tools](const std::string& name) { return "'" + tools + "/tic4x-coff-" + name + "' "; };
+    TempFolder folder;
+    const std::string source = std::string(VIMBREL_FIXTURES) + "/program.s";
+    const std::string coff2 = (folder.Path() / "program.out").string();
+    const std::string coff0 = (folder.Path() / "program-coff0.out").string();
+    ASSERT_EQ(RunCommand(tool("as") + "'" + source + "' -o '" + coff2 + "'"), 0);
+    ASSERT_EQ(RunCommand(tool("objcopy") + "-O coff0-tic4x '" + coff2 + "' '" + coff0 + "'"), 0);
+
+    const std::vector<std::uint8_t> written = ReadBytes(coff2);
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_EQ(written[0] | written[1] << 8, 0xC2);
+    std::vector<std::uint8_t> buffer(0x10000, 0xFF);
+    LoadSettings settings;
+    settings.cpu = CpuType::C32;
+    const LoadResult general = LoadProgramFile(written, buffer, settings);
+    EXPECT_EQ(general.format, LoadFormat::Binary);
+    EXPECT_FALSE(general.bootImage);
+    EXPECT_FALSE(general.symbols.has_value());
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), buffer.begin()));
+
+    const std::vector<std::uint8_t> converted = ReadBytes(coff0);
+    ASSERT_GE(converted.size(), 1u);
+    EXPECT_EQ(converted[0], 0x93);
+    std::fill(buffer.begin(), buffer.end(), 0xFF);
+    const LoadResult coff = LoadProgramFile(converted, buffer, settings);
+    EXPECT_EQ(coff.format, LoadFormat::Coff);
+    EXPECT_TRUE(coff.bootImage);
+    ASSERT_TRUE(coff.sections.has_value());
+    EXPECT_FALSE(coff.sections->empty());
+    EXPECT_TRUE(coff.symbols.has_value());
+}

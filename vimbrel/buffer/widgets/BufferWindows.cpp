@@ -63,6 +63,7 @@ bool LoadForRom(CVimbrelApp& app, const QString& path, int choice)
     if (result.sections)
         state.SetSections(std::move(*result.sections));
     state.SetBootImage(result.bootImage);
+    frame->NotifyBufferChanged();
     if (app.BufferEditorFrame)
         app.BufferEditorFrame->update();
     if (CBufEditFrame* editor = app.BufferEditorFrame ? qobject_cast<CBufEditFrame*>(app.BufferEditorFrame->widget()) : nullptr)
@@ -93,6 +94,7 @@ void InstallBufferWindows(CVimbrelApp& app)
                                          [&owner](const QString& path) { owner.OpenDocumentFile(path); });
         auto* editor = new CBufEditFrame(frame->State(), owner.Profile(), document);
         document->setParent(editor);
+        QObject::connect(editor->View(), &CBufEditView::bytesTyped, frame, &CMainFrame::NotifyBufferChanged);
         return editor;
     });
     app.AddFrameHook([&app](CMainFrame& frame) { AddCommands(app, frame); });

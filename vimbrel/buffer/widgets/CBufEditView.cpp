@@ -366,6 +366,7 @@ void CBufEditView::keyPressEvent(QKeyEvent* event)
     }
     for (const QChar c : text)
         TypeCharacter(c);
+    emit bytesTyped();
 }
 
 void CBufEditView::TypeCharacter(QChar c)

@@ -53,6 +53,10 @@ public:
     std::function<bool()> isBarVisible;
     std::function<void()> toggleBar;
 
+signals:
+    // Typing overwrote bytes of the buffer.
+    void bytesTyped();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

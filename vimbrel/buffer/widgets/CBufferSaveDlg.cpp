@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,8 +24,8 @@ namespace {
 const QString kSection = QStringLiteral("Configuration");
 const QString kFileKey = QStringLiteral("Buf_FileName");
 
-// A range text must say it is hexadecimal: "0X" in front or "H" behind.
-bool MarkedHex(const QString& text) { return text.startsWith(QLatin1String("0X")) || text.endsWith(QLatin1Char('H')); }
+// A range text the save reads as an address; any other brings the field's notice.
+bool ReadableAddress(const QString& text) { return vimbrel::buffer::ParseHexAddress(text.toStdString()).has_value(); }
 
 bool HasExtension(const QString& path)
 {
@@ -32,11 +33,11 @@ bool HasExtension(const QString& path)
     return path.indexOf(QLatin1Char('.'), slash + 1) >= 0;
 }
 
+// No length limit: a character typed past one would be dropped without a word, and the text
+// left would be another address. The whole text is read at Save, or refused there.
 QLineEdit* AddressEdit(const QString& name, const QString& text, QWidget* parent)
 {
-    QLineEdit* edit = UpperCaseEdit(name, parent, text);
-    edit->setMaxLength(10);
-    return edit;
+    return UpperCaseEdit(name, parent, text);
 }
 
 } // namespace
@@ -156,6 +157,10 @@ bool CBufferSaveDlg::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {
+        // a message box or a menu taking the keyboard does not leave the field
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return QDialog::eventFilter(watched, event);
         if (watched == m_file)
             OnFileNameLeft();
         else if (watched == m_end)
@@ -180,9 +185,11 @@ void CBufferSaveDlg::OnFileNameLeft()
 
 void CBufferSaveDlg::OnEndLeft()
 {
-    if (!MarkedHex(m_start->text()))
+    // The notices point at a text Save would refuse, as Save reads it: digits alone are
+    // hexadecimal there, and "0x" in small letters or blanks around the text are taken too.
+    if (!ReadableAddress(m_start->text()))
         platform::Prompts().Show("Attach front of 0X, Attach behind of..");
-    if (!MarkedHex(m_end->text()))
+    if (!ReadableAddress(m_end->text()))
         platform::Prompts().Show("Attach 0X of front, Attach H of behind..");
 }
 

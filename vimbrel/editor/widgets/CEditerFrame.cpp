@@ -6,8 +6,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
-#include <QLocale>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,17 +14,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "core/PromptService.h"
 #include "qt/Profile.h"
 #include "qt/ReportPrinter.h"
+#include "vimbrel/editor/core/PageMargins.h"
 #include "vimbrel/editor/widgets/CEditerDoc.h"
 #include "vimbrel/editor/widgets/EditorCommands.h"
 
@@ -322,28 +321,9 @@ bool CEditerFrame::OnFilePrint()
     QPrinter& printer = Printer();
     ApplyMargins(printer);
     printer.setDocName(Title());
-    const QString pdf = platform::ReportPrinter::PdfTarget();
-    if (!pdf.isEmpty()) {
-        // the file gets the pages the printer would: its paper, its orientation, the margins
-        QPrinter file(QPrinter::HighResolution);
-        file.setOutputFormat(QPrinter::PdfFormat);
-        file.setOutputFileName(pdf);
-        file.setPageLayout(printer.pageLayout());
-        file.setDocName(Title());
-        QPainter painter;
-        if (!painter.begin(&file))
-            return false;
-        DrawPages(painter, file);
-        return painter.end();
-    }
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    DrawPages(painter, printer);
-    return painter.end();
+    const auto outcome = platform::ReportPrinter::Print(
+        this, printer, Title(), [this](QPainter& painter, QPrinter& target) { DrawPages(painter, target); });
+    return outcome == platform::ReportPrinter::Outcome::Printed;
 }
 
 bool CEditerFrame::OnFilePrintPreview()
@@ -364,24 +344,35 @@ bool CEditerFrame::AskMargins(QMarginsF& margins)
     const std::pair<const char*, const char*> fields[4] = {
         {"leftMargin", "Left (mm):"}, {"topMargin", "Top (mm):"}, {"rightMargin", "Right (mm):"}, {"bottomMargin", "Bottom (mm):"}};
     const qreal values[4] = {margins.left(), margins.top(), margins.right(), margins.bottom()};
-    QDoubleSpinBox* boxes[4];
+    // Plain fields: every character typed stays and shows; OK takes each whole text or refuses it.
+    QLineEdit* edits[4];
     for (int i = 0; i < 4; ++i) {
-        boxes[i] = new QDoubleSpinBox(&dialog);
-        boxes[i]->setObjectName(QString::fromLatin1(fields[i].first));
-        boxes[i]->setLocale(QLocale::c()); // a decimal point in every desktop language
-        boxes[i]->setRange(0, 100);
-        boxes[i]->setDecimals(1);
-        boxes[i]->setValue(values[i]);
+        edits[i] = new QLineEdit(QString::fromStdString(vimbrel::MarginText(qRound(values[i] * 100))), &dialog);
+        edits[i]->setObjectName(QString::fromLatin1(fields[i].first));
         grid->addWidget(new QLabel(QString::fromLatin1(fields[i].second), &dialog), i, 0);
-        grid->addWidget(boxes[i], i, 1);
+        grid->addWidget(edits[i], i, 1);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    int taken[4] = {};
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        for (int i = 0; i < 4; ++i) {
+            const std::optional<int> hundredths = vimbrel::ReadMarginHundredths(edits[i]->text().toStdString());
+            if (!hundredths) {
+                // the text stays as typed, selected, for the user to mend
+                platform::Prompts().Show(vimbrel::kMarginRule);
+                edits[i]->setFocus();
+                edits[i]->selectAll();
+                return;
+            }
+            taken[i] = *hundredths;
+        }
+        dialog.accept();
+    });
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     grid->addWidget(buttons, 4, 0, 1, 2);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    margins = QMarginsF(boxes[0]->value(), boxes[1]->value(), boxes[2]->value(), boxes[3]->value());
+    margins = QMarginsF(taken[0] / 100.0, taken[1] / 100.0, taken[2] / 100.0, taken[3] / 100.0);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QtMath>
 #include <algorithm>
 
 #include "qt/Profile.h"
@@ -19,7 +20,10 @@ using vimbrel::monitor::DisassemblyPager;
 
 namespace {
 const QString kSection = QStringLiteral("Configuration");
-constexpr int kWatchMs = 500;
+// The widest line the listing writes: two parallel C3x operations with three operands each (a
+// C2xx line is shorter).
+const QString kWidestLine =
+    QStringLiteral(" 000000  8A2671B1              MPYI3 R4,R6,R0 || ADDI3 *AR1++(IR0)%,*AR1++(IR1)%,R2");
 } // namespace
 
 CDisassemView::CDisassemView(vimbrel::MainFrameState& state, platform::Profile& profile, QWidget* parent)
@@ -56,9 +60,6 @@ CDisassemView::CDisassemView(vimbrel::MainFrameState& state, platform::Profile& 
     connect(m_jump, &QPushButton::clicked, this, &CDisassemView::OnJump);
     setFocusProxy(m_scroll);
 
-    m_watch = new QTimer(this);
-    connect(m_watch, &QTimer::timeout, this, &CDisassemView::CheckForChanges);
-    m_watch->start(kWatchMs);
     Refresh();
 }
 
@@ -81,25 +82,39 @@ void CDisassemView::Refresh()
         m_listing->setPlainText(text);
     const QSignalBlocker block(m_scroll);
     m_scroll->setValue(m_pager.ThumbPosition());
-    m_seenLoads = m_state.LoadCount();
-    const std::span<const std::uint8_t> buffer = m_state.Buffer();
-    const std::int64_t from = std::max<std::int64_t>(0, m_pager.FirstOffset() - DisassemblyPager::kLookBack);
-    const std::int64_t to = std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()),
-                                                   m_pager.FirstOffset() + m_pager.PageSize() + 4);
-    m_seenPage = QByteArray(reinterpret_cast<const char*>(buffer.data() + from), static_cast<qsizetype>(to - from));
 }
 
-void CDisassemView::CheckForChanges()
+void CDisassemView::OnBufferChanged()
 {
-    if (!isVisible())
-        return;
-    const std::span<const std::uint8_t> buffer = m_state.Buffer();
-    const std::int64_t from = std::max<std::int64_t>(0, m_pager.FirstOffset() - DisassemblyPager::kLookBack);
-    const std::int64_t to = std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()),
-                                                   m_pager.FirstOffset() + m_pager.PageSize() + 4);
-    const QByteArray page(reinterpret_cast<const char*>(buffer.data() + from), static_cast<qsizetype>(to - from));
-    if (m_state.GetSettings().cpuType != m_pager.Cpu() || m_state.LoadCount() != m_seenLoads || page != m_seenPage)
+    // a hidden or minimised window lists again when it shows
+    if (isVisible())
         Refresh();
+}
+
+int CDisassemView::WidthForListing() const
+{
+    // the listing box sits 2 pixels in and leaves 28 for the scroll bar (resizeEvent)
+    const int text = m_listing->fontMetrics().horizontalAdvance(kWidestLine);
+    const int box = text + 2 * m_listing->frameWidth() + 2 * qCeil(m_listing->document()->documentMargin()) +
+                    m_listing->cursorWidth();
+    return box + 30;
+}
+
+void CDisassemView::OpenWideEnough()
+{
+    auto* window = qobject_cast<QMdiSubWindow*>(parentWidget());
+    const int missing = WidthForListing() - width();
+    if (!window || missing <= 0 || window->isMaximized() || window->isMinimized())
+        return;
+    // wider by what the listing lacks, as far as the area allows, moved left where it would
+    // reach past the area's right edge
+    QRect place = window->geometry();
+    const QWidget* area = window->parentWidget();
+    const int room = area ? area->width() : place.width() + missing;
+    place.setWidth(std::min(place.width() + missing, room));
+    if (place.right() >= room)
+        place.moveLeft(std::max(0, room - place.width()));
+    window->setGeometry(place);
 }
 
 void CDisassemView::OnScrollAction(int action)
@@ -190,6 +205,10 @@ void CDisassemView::resizeEvent(QResizeEvent* event)
 void CDisassemView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (m_firstShow) {
+        m_firstShow = false;
+        OpenWideEnough();
+    }
     Refresh();
 }
 

@@ -10,7 +10,6 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
-class QTimer;
 namespace platform {
 class Profile;
 }
@@ -20,7 +19,8 @@ class MainFrameState;
 
 // The disassembly window: the buffer as C3x or C2xx code, with its scroll bar and Jump.
 // The listing is rebuilt on scrolling, resizing, Jump and when the buffer or the CPU
-// type changes; painting never rebuilds it.
+// type changes (OnBufferChanged); painting never rebuilds it, and nothing looks at the
+// buffer on a clock. It opens wide enough for its widest line where the area allows.
 class CDisassemView : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +33,10 @@ public:
     // Rebuilds the listing from the first line with the CPU type in force.
     void Refresh();
     void OnJump();
+    // The buffer's bytes, or the CPU type that reads them, changed.
+    void OnBufferChanged();
+    // The view's width at which the widest line shows whole.
+    int WidthForListing() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -42,7 +46,7 @@ protected:
 
 private:
     void OnScrollAction(int action);
-    void CheckForChanges();
+    void OpenWideEnough();
 
     vimbrel::MainFrameState& m_state;
     platform::Profile& m_profile;
@@ -51,8 +55,6 @@ private:
     QPlainTextEdit* m_listing;
     QScrollBar* m_scroll;
     QPushButton* m_jump;
-    QTimer* m_watch;
     WindowPlacement m_placement;
-    int m_seenLoads = -1;
-    QByteArray m_seenPage;
+    bool m_firstShow = true;
 };

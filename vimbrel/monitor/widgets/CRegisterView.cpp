@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMetaObject>
@@ -17,6 +18,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -121,7 +123,7 @@ CRegisterView::CRegisterView(CMainFrame& frame, platform::Profile& profile, plat
     m_placement.Offer(*this);
 
     m_bar = new QWidget(this);
-    m_bar->setObjectName(QStringLiteral("b109"));
+    m_bar->setObjectName(QStringLiteral("d108"));
     m_getData = new QCheckBox(QStringLiteral("Get Data"), m_bar);
     m_getData->setObjectName(QStringLiteral("c1074"));
     m_periodEdit = new QLineEdit(QStringLiteral("500"), m_bar);
@@ -152,11 +154,23 @@ CRegisterView::CRegisterView(CMainFrame& frame, platform::Profile& profile, plat
     m_list->verticalHeader()->setVisible(false);
     m_list->setContextMenuPolicy(Qt::NoContextMenu);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] { OnChangeData(); });
+    // The period bar docks at the top of the list, where it starts, or at its bottom.
+    auto* inner = new QMainWindow(this);
+    // a main window's constructor makes it a window of its own
+    inner->setWindowFlags(Qt::Widget);
+    inner->setObjectName(QStringLiteral("registerFrame"));
+    inner->setContextMenuPolicy(Qt::NoContextMenu);
+    m_dockBar = new QToolBar(QStringLiteral("Period"), inner);
+    m_dockBar->setObjectName(QStringLiteral("b109"));
+    m_dockBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    m_dockBar->setFloatable(false);
+    m_dockBar->addWidget(m_bar);
+    inner->addToolBar(Qt::TopToolBarArea, m_dockBar);
+    inner->setCentralWidget(m_list);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_list, 1);
+    layout->addWidget(inner);
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("timer323"));
@@ -391,7 +405,7 @@ void CRegisterView::contextMenuEvent(QContextMenuEvent* event)
     else if (chosen == hex)
         SetDisplayType(RegisterDisplay::Hex);
     else if (chosen == bar)
-        m_bar->setVisible(!m_bar->isVisible());
+        m_dockBar->setVisible(!m_dockBar->isVisible());
 }
 
 void CRegisterView::showEvent(QShowEvent* event)

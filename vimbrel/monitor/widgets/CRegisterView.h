@@ -20,6 +20,7 @@ class QLineEdit;
 class QSpinBox;
 class QTableWidget;
 class QTimer;
+class QToolBar;
 namespace platform {
 class Profile;
 }
@@ -67,6 +68,8 @@ public:
 
     QTableWidget* List() const { return m_list; }
     QCheckBox* GetData() const { return m_getData; }
+    // The period bar ("Get Data", "Period(msec)"), docked at the top or the bottom of the list.
+    QToolBar* PeriodBar() const { return m_dockBar; }
     QTimer* PollTimer() const { return m_timer; }
     int Period() const { return m_period; }
     // One refresh pass over the visible rows (the timer's work).
@@ -96,6 +99,7 @@ private:
     vimbrel::CpuType m_cpu;
     std::vector<vimbrel::monitor::RegisterDisplay> m_types;
     QWidget* m_bar;
+    QToolBar* m_dockBar;
     QCheckBox* m_getData;
     QLineEdit* m_periodEdit;
     QSpinBox* m_periodStep;

@@ -131,7 +131,9 @@ RegisterPortFactory RegisterPorts(CVimbrelApp& app, bool registerSpaces)
 void InstallMonitorWindows(CVimbrelApp& app)
 {
     app.SetViewFactory(CVimbrelApp::Disassembly, [](CVimbrelApp& owner, const QString&) -> QWidget* {
-        return new CDisassemView(owner.MainFrame()->State(), owner.Profile());
+        auto* view = new CDisassemView(owner.MainFrame()->State(), owner.Profile());
+        QObject::connect(owner.MainFrame(), &CMainFrame::bufferChanged, view, &CDisassemView::OnBufferChanged);
+        return view;
     });
     app.SetViewFactory(CVimbrelApp::Registers, [](CVimbrelApp& owner, const QString&) -> QWidget* {
         return new CRegisterView(*owner.MainFrame(), owner.Profile(), owner.BoardClock(), RegisterPorts(owner, true));

@@ -106,6 +106,7 @@ void C240CommandRunner::OnMemoryRead()
             // A cancelled read leaves no image: its table holds words never read.
             m_frame.SetFileSize(result->cancelled ? 0 : vimbrel::MemReadImageSize(request));
             m_frame.State().SetTableBytes(table);
+            m_frame.NotifyBufferChanged();
             for (QWidget* widget : QApplication::topLevelWidgets())
                 widget->update();
         },

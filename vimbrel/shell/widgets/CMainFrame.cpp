@@ -19,6 +19,7 @@
 #include "qt/WindowPlacement.h"
 #include "vimbrel/shell/core/BoardCommands.h"
 #include "vimbrel/shell/core/RecentFiles.h"
+#include "vimbrel/shell/core/UserTools.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/C240CommandRunner.h"
 #include "vimbrel/shell/widgets/CConfigurationDlg.h"
@@ -328,6 +329,23 @@ void CMainFrame::SwitchMenus()
     for (QMenu* menu : wanted == 121 ? m_childMenus : m_mainMenus)
         menuBar()->addMenu(menu);
     menuBar()->setProperty("menuId", wanted);
+    ShowFullToolBarWithMainMenu();
+}
+
+void CMainFrame::EndStartUp()
+{
+    m_startedUp = true;
+    ShowFullToolBarWithMainMenu();
+}
+
+void CMainFrame::ShowFullToolBarWithMainMenu()
+{
+    // Start-up passes the main menu on its way to the buffer editor; once the user sees the
+    // main menu, the toolbar is the full one from then on, as that menu is.
+    if (!m_startedUp || m_fullToolBar || MenuId() != 120)
+        return;
+    m_fullToolBar = true;
+    ShowCpuButtons();
 }
 
 void CMainFrame::ActivateShownChild()
@@ -381,7 +399,8 @@ void CMainFrame::BuildToolBars()
 
     m_userToolBar = new QToolBar(QStringLiteral("User Tools"), this);
     m_userToolBar->setObjectName(QStringLiteral("userTools"));
-    for (int i = 0; i < 5; ++i) {
+    // a button for each tool the keys run, shown while the tool is registered
+    for (int i = 0; i < vimbrel::kUserToolCount; ++i) {
         auto* button = new QAction(QStringLiteral(".."), this);
         button->setObjectName(QStringLiteral("t%1").arg(32880 + i));
         connect(button, &QAction::triggered, this, [this, i] { RunUserTool(i); });
@@ -416,18 +435,26 @@ void CMainFrame::BuildStatusBar()
 void CMainFrame::ShowCpuButtons()
 {
     const bool c3x = vimbrel::IsC3x(m_state.GetSettings().cpuType);
-    if (c3x) {
-        for (const int id : {32933, 32932, 32949, 32808, 32771, 32772, 32822, 32917, 32802, 32773, 32842, 32804})
+    const auto show = [this](std::initializer_list<int> ids, bool visible) {
+        for (const int id : ids)
             if (QAction* button = m_toolButtons.value(id))
-                button->setVisible(false);
+                button->setVisible(visible);
+    };
+    if (c3x) {
+        // The C240's own buttons, the ROM read and the boot buttons that do nothing on a C3x.
+        show({32932, 32949, 32808, 32802, 32842}, false);
+        // Beside the child menu, the short bar holds what that menu holds; beside the main menu
+        // it opens the windows and runs the board commands as that menu does.
+        show({32933, 32771, 32772, 32822, 32917, 32773, 32804}, m_fullToolBar);
         if (m_toolBar->DropArrowAction())
             m_toolBar->DropArrowAction()->setVisible(false);
     } else {
         if (m_toolBar->DropArrowAction())
             m_toolBar->DropArrowAction()->setVisible(true);
-        for (const int id : {32932, 32949})
-            m_toolButtons.value(id)->setVisible(true);
-        m_toolButtons.value(32933)->setVisible(false);
+        show({32932, 32949}, true);
+        if (m_fullToolBar)
+            show({32771, 32772, 32822, 32917, 32773, 32804, 32808, 32802, 32842}, true);
+        show({32933}, false);
     }
 }
 
@@ -615,8 +642,11 @@ void CMainFrame::OnConfiguration()
         return;
     const CpuType before = m_state.GetSettings().cpuType;
     CConfigurationDlg dialog(*this, this);
-    if (dialog.exec() == QDialog::Accepted && m_state.GetSettings().cpuType != before)
+    if (dialog.exec() == QDialog::Accepted && m_state.GetSettings().cpuType != before) {
         ShowCpuButtons();
+        // the same bytes read as another CPU's code
+        NotifyBufferChanged();
+    }
     ShowCpuPane();
     UpdateFlashSize();
 }
@@ -750,11 +780,13 @@ void CMainFrame::SavePlacement()
 {
     vimbrel::Settings& settings = m_state.GetSettings();
     // A minimised or maximised frame keeps its normal place for the next start; the place is
-    // the frame's rectangle, window frame included.
+    // the frame's rectangle, window frame included. Where the window system never tells a frame
+    // (no window manager, or one that draws none) the window stands inside the frame the next
+    // start takes off again: saved with that one, the size is the same at every start.
     QRect normal = (isMinimized() || isMaximized()) ? normalGeometry() : geometry();
     if (!normal.isValid())
         normal = geometry();
-    const QRect outer = normal.marginsAdded(platform::KnownFrameMargins(*this));
+    const QRect outer = normal.marginsAdded(platform::ExpectedFrameMargins(*this));
     settings.x = outer.left();
     settings.y = outer.top();
     settings.cx = outer.width();

@@ -32,6 +32,8 @@ public:
     ~CMainFrame() override;
 
     bool OnCreate();
+    // Start-up's windows are open: the menus and the toolbar now follow what the user does.
+    void EndStartUp();
 
     vimbrel::MainFrameState& State() { return m_state; }
     QMdiArea* MdiArea() const { return m_mdi; }
@@ -71,6 +73,9 @@ public:
     void ApplyPodStatus(const vimbrel::PodStatus& status);
     // Tells an open data monitor the new port settings.
     void RetargetDataMonitor();
+    // Whoever writes the buffer, or changes the CPU type that reads it, tells the windows that
+    // show it (a load, a board read, an edit).
+    void NotifyBufferChanged() { emit bufferChanged(); }
 
     QAction* Action(int id) const { return m_actions.value(id); }
     QMenu* FileMenu() const { return m_fileMenu; }
@@ -115,6 +120,8 @@ public:
 signals:
     // The port settings changed while the data monitor was open.
     void portSettingsChanged(std::uint8_t port, std::uint8_t speed);
+    // The buffer's bytes or the CPU type changed (NotifyBufferChanged).
+    void bufferChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -129,6 +136,7 @@ private:
     void BuildToolBars();
     void BuildStatusBar();
     void SwitchMenus();
+    void ShowFullToolBarWithMainMenu();
     bool BoardWindowActive() const;
     // A hidden window leaves the place of the active one to a shown one.
     void ActivateShownChild();
@@ -151,7 +159,7 @@ private:
     CMainToolBar* m_toolBar = nullptr;
     QToolBar* m_userToolBar = nullptr;
     QMenu* m_toolsMenu = nullptr;
-    QHash<int, QAction*> m_userToolButtons;  // the user-tools toolbar's five buttons
+    QHash<int, QAction*> m_userToolButtons;  // the user-tools toolbar's ten buttons
     std::array<QString, 10> m_userToolNames;
     QHash<int, QAction*> m_actions;  // menu 120 and the main toolbar
     QHash<int, QAction*> m_toolButtons;  // the main toolbar's own buttons
@@ -166,6 +174,9 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     int m_trayState = -1;
     bool m_firstShow = true;
+    // The main toolbar shows every button of the CPU type, not the short C3x set.
+    bool m_fullToolBar = false;
+    bool m_startedUp = false;
     bool m_closed = false;
     bool m_restartNoticeShown = false;
 };

@@ -150,6 +150,7 @@ bool CVimbrelApp::Start(const std::vector<std::string>& arguments)
     if (BufferEditorFrame)
         BufferEditorFrame->show();
     OpenMessageWindow();
+    m_frame->EndStartUp();
 
     m_poll = new QTimer(this);
     m_poll->setObjectName(QStringLiteral("statusPoll"));
@@ -509,6 +510,7 @@ void CVimbrelApp::LoadImage(const QString& chosen)
     state.CountLoad();
     if (loaded.recordFile)
         state.SetRecordedFile(state.LoadedFile());
+    m_frame->NotifyBufferChanged();
     RedrawViews();
     AddRecentFile(path);
     m_frame->SetLoadOutcome(QStringLiteral("Loaded OK. ") + path, path);
@@ -540,6 +542,7 @@ bool CVimbrelApp::Reload(const QString& path, std::optional<vimbrel::buffer::Loa
     state.CountLoad();
     if (loaded.recordFile)
         state.SetRecordedFile(state.LoadedFile());
+    m_frame->NotifyBufferChanged();
     RedrawViews();
     AddRecentFile(path);
     m_frame->SetSizePane(static_cast<std::uint32_t>(loaded.size / 4));

@@ -32,8 +32,19 @@ qsizetype Fitting(const QFontMetrics& metrics, const QString& text, int room)
     return low;
 }
 
+// True when the text from `from` to the next blank holds no letter or digit: marks alone, as the
+// ':' or ',' written against a file's name.
+bool MarksOnly(const QString& text, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size() && !text.at(i).isSpace(); ++i)
+        if (text.at(i).isLetterOrNumber())
+            return false;
+    return true;
+}
+
 // `text` in lines no wider than `room`: broken after a blank where one is in reach, inside a
-// word only where the word alone is wider. Its own line breaks stay.
+// word only where the word alone is wider, and then never before the marks at the word's end
+// alone (they take its last letter with them). Its own line breaks stay.
 QStringList Wrap(const QFontMetrics& metrics, const QString& text, int room)
 {
     QStringList lines;
@@ -47,6 +58,10 @@ QStringList Wrap(const QFontMetrics& metrics, const QString& text, int room)
                 cut = qMax<qsizetype>(fit, 1);
                 if (cut < rest.size() && rest.at(cut - 1).isHighSurrogate())
                     ++cut;
+                while (cut > 1 && cut < rest.size() && !rest.at(cut).isSpace() && MarksOnly(rest, cut))
+                    --cut;
+                if (cut > 1 && rest.at(cut).isLowSurrogate())
+                    --cut;
             }
             while (cut < rest.size() && rest.at(cut).isSpace())
                 ++cut;
@@ -128,6 +143,9 @@ ElidingPathLabel::ElidingPathLabel(QWidget* parent) : QLabel(parent)
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setTextFormat(Qt::PlainText);
+    // Lines from the top: while the pane is shorter than its lines (until its bar has grown, or
+    // where the bar cannot), the first line, which names the file, shows whole.
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void ElidingPathLabel::SetTextWithPath(const QString& text, const QString& path)

@@ -234,6 +234,59 @@ private slots:
             QVERIFY(!pane->geometry().intersects(frame->Pane(id)->geometry()));
     }
 
+    // A name wider than the pane is broken inside, but the ':' or ',' written against it goes
+    // with its last letters: never a line of its own between the name and the reason, at any
+    // width of the pane.
+    void theMarkBehindALongNameNeverStandsAlone_data()
+    {
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("a line") << ": Check Sum Error at line 3 !!!";
+        QTest::newRow("an offset") << ", offset 0x30: File Type is Not 'COFF'(size error) !!!";
+        QTest::newRow("the system's reason") << ": No such file or directory";
+    }
+
+    void theMarkBehindALongNameNeverStandsAlone()
+    {
+        QFETCH(QString, tail);
+        const QString name = QStringLiteral("motor_ctrl_v2_").repeated(5).left(56) + ".s19";
+        const QString path = QStringLiteral("/home/engineer/firmware of the recloser control/") + name;
+        ElidingPathLabel pane;
+        QStringList faults;
+        for (int width = 120; width <= 700; ++width) {
+            pane.resize(width, 20);
+            pane.SetTextWithPath(path + tail, path);
+            const QStringList lines = pane.text().split('\n');
+            for (qsizetype i = 1; i < lines.size(); ++i)
+                if (lines[i].startsWith(':') || lines[i].startsWith(','))
+                    faults << QStringLiteral("%1 pixels: %2").arg(width).arg(pane.text());
+            QVERIFY(QString(pane.text()).remove('\n').endsWith(name + tail));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 3).join("\n\n")));
+    }
+
+    // However short the pane is kept, the first of its lines shows whole, as it would alone.
+    void aPaneShorterThanItsLinesShowsTheFirstWhole()
+    {
+        const QString path = QStringLiteral("/home/engineer/firmware/") +
+                             QStringLiteral("motor_ctrl_v2_").repeated(5).left(56) + ".s19";
+        QWidget window;
+        auto* pane = new ElidingPathLabel(&window);
+        auto* first = new ElidingPathLabel(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int lineHeight = pane->fontMetrics().height();
+        pane->setGeometry(0, 0, 200, lineHeight + 2);
+        pane->SetTextWithPath(path + ": Check Sum Error at line 3 !!!", path);
+        const QStringList lines = pane->text().split('\n');
+        QVERIFY2(lines.size() >= 3, qPrintable(pane->text()));
+        first->setGeometry(0, 100, 200, lineHeight + 2);
+        first->SetTextWithPath(lines.first(), QString());
+        QCOMPARE(first->text(), lines.first());
+        // the band of the first line (the next line's tops may show below it)
+        const QRect band(0, 0, 200, lineHeight);
+        QCOMPARE(pane->grab(band).toImage(), first->grab(band).toImage());
+    }
+
     void fileOpenReadsCoffSectionsAndSymbolsOnlyWhenTheLoadSucceeds()
     {
         CMainFrame* frame = Start(0);
@@ -395,6 +448,135 @@ private slots:
         QCOMPARE(PromptTexts(), QStringList());
         QCOMPARE(Read(target), image);
         QCOMPARE(QSettings(IniPath(), QSettings::IniFormat).value("Configuration/Buf_FileName").toString(), target);
+    }
+
+    // Every key typed into an address stays and shows (letters as capitals), however long the
+    // text; Save takes the whole text as one address or refuses it with its message, and the
+    // ways out that save nothing write nothing.
+    void bufferSaveTakesTheWholeTypedAddressOrRefusesIt()
+    {
+        CMainFrame* frame = Start(0);
+        QVERIFY(frame);
+        QByteArray image;
+        for (int i = 0; i < 0x2000; ++i)
+            image.append(static_cast<char>(i * 13 + 5));
+        Fill(image);
+        struct Typed {
+            const char* keys;
+            int end;  // the last byte saved; -1: refused
+        };
+        const Typed typed[] = {
+            {"0X000001000", 0x1000}, {"0x00000000010", 0x10}, {"0x10", 0x10}, {" 0X10", 0x10}, {"10h", 0x10},
+            {"1000", 0x1000},        {"0X10G", -1},           {"12-34", -1},  {"0X1000000000", -1},
+            {"1 0", -1},             {"0X", -1},
+        };
+        enum Way { SaveButton, TabThenSave, EnterThenSave, Cancel, Escape };
+        const std::pair<Way, const char*> ways[] = {{SaveButton, "Save"},
+                                                    {TabThenSave, "Tab, then Save"},
+                                                    {EnterThenSave, "Enter, then Save"},
+                                                    {Cancel, "Cancel"},
+                                                    {Escape, "Escape"}};
+        int n = 0;
+        for (const Typed& t : typed) {
+            for (const auto& entry : ways) {
+                // named apart: a lambda below takes the way, which a structured binding may not give it
+                const Way way = entry.first;
+                const char* const wayName = entry.second;
+                const QString label = QStringLiteral("'%1' by %2").arg(QString::fromLatin1(t.keys), QString::fromLatin1(wayName));
+                const QString target = m_dir.path() + QStringLiteral("/typed%1.bin").arg(++n);
+                m_prompts.Clear();
+                QString shown;
+                bool stayed = false;
+                testsupport::WhenModal("d192", [&](QWidget* dialog) {
+                    qobject_cast<QAbstractButton*>(Child(dialog, "c1178"))->click();
+                    qobject_cast<QLineEdit*>(Child(dialog, "c1177"))->setText(target);
+                    auto* end = qobject_cast<QLineEdit*>(Child(dialog, "c1172"));
+                    end->setFocus();
+                    end->selectAll();
+                    QTest::keyClicks(end, QString::fromLatin1(t.keys));
+                    shown = end->text();
+                    auto* save = qobject_cast<QAbstractButton*>(Child(dialog, "c1182"));
+                    switch (way) {
+                    case SaveButton:
+                        QTest::mouseClick(save, Qt::LeftButton);
+                        break;
+                    case TabThenSave:
+                        QTest::keyClick(end, Qt::Key_Tab);
+                        QTest::mouseClick(save, Qt::LeftButton);
+                        break;
+                    case EnterThenSave:
+                        QTest::keyClick(end, Qt::Key_Return);
+                        QTest::mouseClick(save, Qt::LeftButton);
+                        break;
+                    case Cancel:
+                        QTest::mouseClick(qobject_cast<QAbstractButton*>(Child(dialog, "c2")), Qt::LeftButton);
+                        break;
+                    case Escape:
+                        QTest::keyClick(end, Qt::Key_Escape);
+                        break;
+                    }
+                    stayed = dialog->isVisible();
+                    if (stayed)
+                        qobject_cast<QDialog*>(dialog)->reject();
+                });
+                frame->findChild<QAction*>("a32951")->trigger();
+                QVERIFY2(shown == QString::fromLatin1(t.keys).toUpper(), qPrintable(label + ": " + shown));
+                const bool refusedHere = PromptTexts().contains("Invalid Address!!!");
+                if (way == Cancel || way == Escape) {
+                    QVERIFY2(!stayed && !refusedHere && !QFile::exists(target), qPrintable(label));
+                } else if (t.end < 0) {
+                    QVERIFY2(stayed && refusedHere && !QFile::exists(target), qPrintable(label));
+                } else {
+                    QVERIFY2(!stayed && !refusedHere, qPrintable(label + ": " + PromptTexts().join('|')));
+                    QVERIFY2(Read(target) == image.left(t.end + 1), qPrintable(label));
+                }
+            }
+        }
+    }
+
+    // Leaving the end field points at a start or end text that Save would refuse, and at no
+    // other: a small "0x" and blanks around the text are read as the address they write.
+    void bufferSaveWarnsOnlyOnWhatItsReaderRefuses_data()
+    {
+        QTest::addColumn<int>("cpuType");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QStringList>("notices");
+        const QString startNotice = QStringLiteral("Attach front of 0X, Attach behind of..");
+        const QString endNotice = QStringLiteral("Attach 0X of front, Attach H of behind..");
+        QTest::newRow("C240 defaults") << 2 << QString() << QString() << QStringList();
+        QTest::newRow("small 0x") << 0 << "0x1000" << "0x2000" << QStringList();
+        QTest::newRow("blank in front") << 0 << " 0X10" << " 0X20 " << QStringList();
+        QTest::newRow("H behind, digits alone") << 0 << "10H" << "1000" << QStringList();
+        QTest::newRow("a start not one number") << 0 << "12-34" << "0X20" << QStringList{startNotice};
+        QTest::newRow("an end not one number") << 0 << "0X10" << "0X10G" << QStringList{endNotice};
+        QTest::newRow("both past 32 bits") << 0 << "0X100000000" << "100000000H" << QStringList{startNotice, endNotice};
+    }
+
+    void bufferSaveWarnsOnlyOnWhatItsReaderRefuses()
+    {
+        QFETCH(int, cpuType);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QStringList, notices);
+        CMainFrame* frame = Start(cpuType);
+        QVERIFY(frame);
+        m_prompts.Clear();
+        QStringList shown;
+        testsupport::WhenModal("d192", [&](QWidget* dialog) {
+            auto* startEdit = qobject_cast<QLineEdit*>(Child(dialog, "c1171"));
+            auto* endEdit = qobject_cast<QLineEdit*>(Child(dialog, "c1172"));
+            if (!start.isEmpty()) {
+                startEdit->setText(start);
+                endEdit->setText(end);
+            }
+            endEdit->setFocus();
+            QTest::keyClick(endEdit, Qt::Key_Tab);
+            shown = PromptTexts();
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        frame->findChild<QAction*>("a32951")->trigger();
+        QCOMPARE(shown, notices);
     }
 
     void bufferSaveWritesTheDumpAndRefusesABadRange()

@@ -8,14 +8,21 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
+#include <QtMath>
 
 #include "BootSwitchHand.h"
 #include "DemoProgram.h"
 #include "MonitorWindowsDriver.h"
+#include "support/EventCount.h"
 #include "support/ModalDriver.h"
 #include "support/ScreenFit.h"
 #include "vimbrel/buffer/widgets/BufferWindows.h"
+#include "vimbrel/buffer/widgets/CBufEditFrame.h"
+#include "vimbrel/buffer/widgets/CBufEditView.h"
+#include "vimbrel/monitor/widgets/CDisassemView.h"
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
 #include "vimbrel/monitor/widgets/CRegisterView.h"
 #include "vimbrel/monitor/widgets/MonitorWindows.h"
@@ -196,7 +203,11 @@ private slots:
         QVERIFY(window);
         window->showNormal();
         QCoreApplication::processEvents();
-        QCOMPARE(window->size(), QSize(340, 350));
+        // the disassembly opens wider, for its lines (below)
+        if (command == 32771)
+            QVERIFY(window->width() > 340 && window->height() == 350);
+        else
+            QCOMPARE(window->size(), QSize(340, 350));
         testsupport::VerifyTextsShowWhole(*window->widget());
         window->showMaximized();
         QCoreApplication::processEvents();
@@ -280,6 +291,123 @@ private slots:
         QVERIFY(settled);
         QCOMPARE(name, view->List()->item(longest, 1)->text());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    }
+
+    // The disassembly opens wide enough for its lines at the place a first start gives it: the
+    // plain instructions and the widest the listing writes, two parallel operations.
+    void theDisassemblyOpensWideEnoughForItsLines()
+    {
+        CMainFrame* frame = Start(1);
+        QVERIFY(frame);
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QVERIFY(testsupport::WaitUntilSettled(*frame));
+        // ABSF R0,R0; BR 809C00; MPYI3 R4,R6,R0 || ADDI3 *AR1++(IR0)%,*AR1++(IR1)%,R2
+        const std::uint32_t words[] = {0x00000000, 0x60809C00, 0x8A2671B1};
+        std::uint8_t* buffer = frame->GetBuffer();
+        for (std::size_t i = 0; i < std::size(words); ++i)
+            for (int b = 0; b < 4; ++b)
+                buffer[4 * i + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(words[i] >> (8 * b));
+        frame->Action(32771)->trigger();
+        QVERIFY(m_app->DisassemblyFrame);
+        QCoreApplication::processEvents();
+        auto* view = qobject_cast<CDisassemView*>(m_app->DisassemblyFrame->widget());
+        QVERIFY(view);
+        QPlainTextEdit* listing = view->Listing();
+        const QStringList lines = listing->toPlainText().split('\n').mid(0, 3);
+        QVERIFY2(lines.size() == 3 && lines[0].contains("ABSF") && lines[1].contains("BR") && lines[2].contains("||"),
+                 qPrintable(lines.join('\n')));
+        const int room = listing->viewport()->width() - 2 * qCeil(listing->document()->documentMargin());
+        for (const QString& line : lines)
+            QVERIFY2(listing->fontMetrics().horizontalAdvance(line) <= room,
+                     qPrintable(QStringLiteral("%1 in %2 pixels").arg(line).arg(room)));
+        QCOMPARE(listing->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(QRect(QPoint(), frame->MdiArea()->viewport()->size()).contains(m_app->DisassemblyFrame->geometry()));
+    }
+
+    // Whatever writes the buffer, the listing shows it at once, and nothing in the window wakes
+    // on a clock meanwhile: typing in the buffer editor, a program loaded from a file.
+    void theDisassemblyFollowsTheBufferWithoutAClock()
+    {
+        CMainFrame* frame = Start(1);
+        QVERIFY(frame);
+        frame->Action(32771)->trigger();
+        QVERIFY(m_app->DisassemblyFrame);
+        QCoreApplication::processEvents();
+        auto* view = qobject_cast<CDisassemView*>(m_app->DisassemblyFrame->widget());
+        QVERIFY(view);
+        const auto firstLine = [view] { return view->Listing()->toPlainText().section('\n', 0, 0); };
+        QVERIFY2(firstLine().contains("???"), qPrintable(firstLine()));
+
+        testsupport::EventCount timers{QEvent::Timer};
+        // IDLE typed over the first word, as the buffer editor shows it (32 bits, Intel order)
+        CBufEditFrame* editor = BufferEditor(*m_app);
+        QVERIFY(editor);
+        editor->View()->SetCaret(0, 0);
+        QTest::keyClicks(editor->View(), QStringLiteral("06000000"));
+        QVERIFY2(firstLine().contains("IDLE"), qPrintable(firstLine()));
+
+        // NOP (0C800000) at word 0 from an S-record file
+        m_app->LoadImage(Write("nop.s19", "S10700000000800C6C\nS9030000FC\n"));
+        QCOMPARE(PromptTexts(), QStringList());
+        QVERIFY2(firstLine().contains("NOP"), qPrintable(firstLine()));
+
+        // left alone for longer than any period the window could have polled with
+        QTest::qWait(700);
+        QStringList woken;
+        for (const QObject* receiver : timers.Receivers(QEvent::Timer))
+            for (const QObject* o = receiver; o; o = o->parent())
+                if (o == view)
+                    woken << receiver->metaObject()->className();
+        QVERIFY2(woken.isEmpty(), qPrintable(woken.join(", ")));
+    }
+
+    // The register window's bar ("Get Data", "Period(msec)") is a dock bar: it starts above the
+    // list, docks below it when dragged there, and at no side.
+    void theRegisterWindowsBarDocksAtTheTopOrTheBottom()
+    {
+        CMainFrame* frame = Start(1);
+        QVERIFY(frame);
+        CRegisterView* view = OpenRegisterWindow(*m_app, 500, 400);
+        QVERIFY(view);
+        frame->Board().WaitIdle();
+        QCoreApplication::processEvents();
+        QToolBar* bar = view->PeriodBar();
+        QVERIFY(bar);
+        QVERIFY(bar->findChild<QCheckBox*>("c1074"));
+        QVERIFY(bar->findChild<QLineEdit*>("c1076"));
+        QTableWidget* list = view->List();
+        const auto barRect = [view, bar] { return QRect(bar->mapTo(view, QPoint()), bar->size()); };
+        const auto listRect = [view, list] { return QRect(list->mapTo(view, QPoint()), list->size()); };
+        QVERIFY(barRect().bottom() < listRect().top());
+
+        // dragged by its handle to below the list, then to the left edge, where it may not dock
+        const auto drag = [bar, view](const QPoint& to) {
+            // the handle, left of the bar's controls
+            const QPoint handle(bar->findChild<QCheckBox*>("c1074")->mapTo(bar, QPoint()).x() / 2, bar->height() / 2);
+            QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+            const QPoint from = bar->mapTo(view, handle);
+            // the bar follows the pointer while it is held
+            const auto at = [bar, view](const QPoint& inView) { return bar->mapFromGlobal(view->mapToGlobal(inView)); };
+            for (int step = 1; step <= 20; ++step)
+                QTest::mouseMove(bar, at(from + (to - from) * step / 20));
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, at(to));
+            // docked again once its window has slid into place
+            QTRY_VERIFY(!bar->isFloating() && !bar->isWindow());
+        };
+        drag(QPoint(view->width() / 2, view->height() - 5));
+        QVERIFY2(barRect().top() > listRect().bottom(),
+                 qPrintable(QStringLiteral("bar at %1, list ends at %2").arg(barRect().top()).arg(listRect().bottom())));
+        drag(QPoint(3, view->height() / 2));
+        QVERIFY(barRect().width() > barRect().height());
+        QVERIFY(barRect().top() > listRect().bottom());
+
+        // its controls work where it docks
+        auto* period = bar->findChild<QLineEdit*>("c1076");
+        period->setFocus();
+        period->selectAll();
+        QTest::keyClicks(period, QStringLiteral("250"));
+        QTest::keyClick(period, Qt::Key_Return);
+        QCOMPARE(view->Period(), 250);
     }
 
     // A child opened while another is maximised opens maximised with it, and a restore

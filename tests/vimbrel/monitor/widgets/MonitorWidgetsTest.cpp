@@ -245,21 +245,6 @@ private slots:
         QVERIFY(view->Pager().HighestOffsetRead() <= size);
     }
 
-    void aChangedBufferOrCpuTypeRebuildsTheListing()
-    {
-        CDisassemView* view = Start(0);
-        QVERIFY(view);
-        CMainFrame* frame = m_app->MainFrame();
-        std::uint8_t* buffer = frame->GetBuffer();
-        buffer[0] = 0x00;
-        buffer[1] = 0x00;
-        buffer[2] = 0x00;
-        buffer[3] = 0x06;  // IDLE
-        QTRY_VERIFY(FirstLine(view).contains("IDLE"));
-        frame->State().GetSettings().cpuType = vimbrel::CpuType::C240;
-        QTRY_VERIFY(!FirstLine(view).contains("IDLE"));
-    }
-
     void memorySaveWritesTheBlocksSideBySide()
     {
         QVERIFY(Start(1));

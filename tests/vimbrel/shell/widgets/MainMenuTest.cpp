@@ -2,7 +2,7 @@
 // main menu, with every window of the program installed as the program does.
 #include <QAction>
 #include <QApplication>
-#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -29,6 +29,7 @@
 #include "support/PdfInfo.h"
 #include "support/ToolbarSight.h"
 #include "vimbrel/buffer/widgets/BufferWindows.h"
+#include "vimbrel/editor/core/PageMargins.h"
 #include "vimbrel/editor/widgets/CEditerDoc.h"
 #include "vimbrel/editor/widgets/CEditerFrame.h"
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
@@ -277,9 +278,9 @@ private slots:
         m_app->runPrintSetup = [](QPrinter& printer) { return printer.setPageOrientation(QPageLayout::Landscape); };
         frame->Action(57606)->trigger();
         testsupport::WhenModal(QStringLiteral("pageSetup"), [](QWidget* dialog) {
-            dialog->findChild<QDoubleSpinBox*>("topMargin")->setValue(50);
-            dialog->findChild<QDoubleSpinBox*>("bottomMargin")->setValue(50);
-            dialog->findChild<QDoubleSpinBox*>("leftMargin")->setValue(30);
+            dialog->findChild<QLineEdit*>("topMargin")->setText("50");
+            dialog->findChild<QLineEdit*>("bottomMargin")->setText("50");
+            dialog->findChild<QLineEdit*>("leftMargin")->setText("30");
             dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
         frame->Action(57605)->trigger();
@@ -321,12 +322,15 @@ private slots:
         CMainFrame* frame = Start();
         QVERIFY(frame);
         QVERIFY(OpenEditor("margins.c", "int a;\n"));
+        m_app->Profile().WriteInt("CrystalEdit\\PageSetup", "LeftMargin", 1000);
+        m_app->Profile().WriteInt("CrystalEdit\\PageSetup", "TopMargin", 750);
+        m_app->Profile().WriteInt("CrystalEdit\\PageSetup", "RightMargin", 1000);
+        m_app->Profile().WriteInt("CrystalEdit\\PageSetup", "BottomMargin", 1000);
         const QLocale desktop;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QString shown;
         testsupport::WhenModal(QStringLiteral("pageSetup"), [&shown](QWidget* dialog) {
-            auto* top = dialog->findChild<QDoubleSpinBox*>("topMargin");
-            top->setValue(7.5);
+            auto* top = dialog->findChild<QLineEdit*>("topMargin");
             shown = top->text();
             top->selectAll();
             QTest::keyClicks(top, QStringLiteral("12.5"));
@@ -336,6 +340,93 @@ private slots:
         QLocale::setDefault(desktop);
         QCOMPARE(shown, QStringLiteral("7.5"));
         QCOMPARE(m_app->Profile().GetInt("CrystalEdit\\PageSetup", "TopMargin", 0), 1250);
+    }
+
+    // Every key typed into a margin stays and shows; each way out of the dialog takes the whole
+    // text or refuses it with the field's message, the dialog open on the text as typed. Nothing
+    // is kept but what was typed whole.
+    void pageSetupTakesTheWholeTypedMarginOrRefusesIt()
+    {
+        CMainFrame* frame = Start();
+        QVERIFY(frame);
+        QVERIFY(OpenEditor("typed.c", "int a;\n"));
+        const QString section = QStringLiteral("CrystalEdit\\PageSetup");
+        struct Typed {
+            const char* keys;
+            int kept;  // hundredths of a millimetre; -1: refused
+        };
+        const Typed typed[] = {
+            {"12,5", -1}, {"4-11", -1}, {"1 5", -1}, {"1e2", -1}, {"+3", 300}, {"12.5", 1250},
+            {"7.25", 725}, {"7.255", -1}, {"100", 10000}, {"100.5", -1}, {"-2", -1}, {"0x10", -1},
+            {"123456789012", -1}, {" 8 ", 800},
+        };
+        enum Way { OkButton, Enter, TabThenOk, Cancel, Escape };
+        const std::pair<Way, const char*> ways[] = {
+            {OkButton, "OK"}, {Enter, "Enter"}, {TabThenOk, "Tab, then OK"}, {Cancel, "Cancel"}, {Escape, "Escape"}};
+        const QString rule = QString::fromLatin1(vimbrel::kMarginRule);
+        for (const Typed& t : typed) {
+            for (const auto& entry : ways) {
+                // named apart: a lambda below takes the way, which a structured binding may not give it
+                const Way way = entry.first;
+                const char* const wayName = entry.second;
+                const QString label = QStringLiteral("'%1' by %2").arg(QString::fromLatin1(t.keys), QString::fromLatin1(wayName));
+                m_app->Profile().WriteInt(section, "TopMargin", 2000);
+                for (const char* key : {"LeftMargin", "RightMargin", "BottomMargin"})
+                    m_app->Profile().WriteInt(section, key, 1000);
+                m_prompts.Clear();
+                QString shownWhileTyped;
+                QString shownAfter;
+                bool stayed = false;
+                testsupport::WhenModal(QStringLiteral("pageSetup"), [&](QWidget* dialog) {
+                    // the field, or the edit a field of another kind types into
+                    auto* field = dialog->findChild<QWidget*>("topMargin");
+                    auto* top = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field)
+                                                                 : field->findChild<QLineEdit*>();
+                    top->setFocus();
+                    top->selectAll();
+                    QTest::keyClicks(top, QString::fromLatin1(t.keys));
+                    shownWhileTyped = top->text();
+                    QAbstractButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+                    switch (way) {
+                    case OkButton:
+                        QTest::mouseClick(ok, Qt::LeftButton);
+                        break;
+                    case Enter:
+                        QTest::keyClick(top, Qt::Key_Return);
+                        break;
+                    case TabThenOk:
+                        QTest::keyClick(top, Qt::Key_Tab);
+                        QTest::mouseClick(ok, Qt::LeftButton);
+                        break;
+                    case Cancel:
+                        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                                          Qt::LeftButton);
+                        break;
+                    case Escape:
+                        QTest::keyClick(top, Qt::Key_Escape);
+                        break;
+                    }
+                    stayed = dialog->isVisible();
+                    shownAfter = top->text();
+                    if (stayed)
+                        qobject_cast<QDialog*>(dialog)->reject();
+                });
+                frame->Action(57605)->trigger();
+                QVERIFY2(shownWhileTyped == QString::fromLatin1(t.keys), qPrintable(label + ": " + shownWhileTyped));
+                const int stored = m_app->Profile().GetInt(section, "TopMargin", 0);
+                const bool takes = way == OkButton || way == Enter || way == TabThenOk;
+                if (!takes) {
+                    QVERIFY2(!stayed && stored == 2000 && PromptTexts().isEmpty(), qPrintable(label));
+                } else if (t.kept < 0) {
+                    QVERIFY2(stayed && stored == 2000, qPrintable(label));
+                    QVERIFY2(PromptTexts() == QStringList{rule}, qPrintable(label + ": " + PromptTexts().join('|')));
+                    QVERIFY2(shownAfter == QString::fromLatin1(t.keys), qPrintable(label + ": " + shownAfter));
+                } else {
+                    QVERIFY2(!stayed && stored == t.kept, qPrintable(label + ": " + QString::number(stored)));
+                    QVERIFY2(PromptTexts().isEmpty(), qPrintable(label));
+                }
+            }
+        }
     }
 
     void theEditPopupActsOnTheActiveEditor()

@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(frame->RunUserTool(0), 0);
     }
 
-    void tenToolsFillTheMenuAndFiveButtons()
+    void tenToolsFillTheMenuAndTenButtons()
     {
         for (int i = 0; i < 10; ++i)
             Tool(i, QStringLiteral("Tool%1").arg(i));
@@ -98,7 +98,7 @@ private slots:
         const QStringList texts = MenuTexts(frame);
         QCOMPARE(texts.size(), 12);
         QCOMPARE(texts.last(), QStringLiteral("Tool9\tCtrl+Shift+0"));
-        QCOMPARE(VisibleButtons(frame), 5);
+        QCOMPARE(VisibleButtons(frame), 10);
         QCOMPARE(frame->Action(32889)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+0")));
     }
 
@@ -119,8 +119,7 @@ private slots:
             QCOMPARE(parts.size(), 2);
             const QKeySequence key(parts.at(1));
             QCOMPARE(key, frame->Action(32880 + i)->shortcut());
-            if (i < 5)
-                QCOMPARE(frame->GetUserToolTip(32880 + i), parts.at(0) + "(" + parts.at(1) + ")");
+            QCOMPARE(frame->GetUserToolTip(32880 + i), parts.at(0) + "(" + parts.at(1) + ")");
             if (i == 2)
                 shown = key;
         }
