@@ -8,6 +8,8 @@
 namespace vimbrel {
 
 inline constexpr int kUserToolCount = 10;
+// the user-tools toolbar holds buttons for the first five tools only
+inline constexpr int kUserToolButtonCount = 5;
 inline constexpr int kFirstUserToolCommand = 32880;
 
 // One registered outside program, as the profile keeps it ("Menuitem%d" and its keys).

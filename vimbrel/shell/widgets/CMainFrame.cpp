@@ -399,8 +399,9 @@ void CMainFrame::BuildToolBars()
 
     m_userToolBar = new QToolBar(QStringLiteral("User Tools"), this);
     m_userToolBar->setObjectName(QStringLiteral("userTools"));
-    // a button for each tool the keys run, shown while the tool is registered
-    for (int i = 0; i < vimbrel::kUserToolCount; ++i) {
+    // buttons for tools 1 to 5, shown while the tool is registered; all ten are in the Tools
+    // menu and on Ctrl+Shift+1 to Ctrl+Shift+0
+    for (int i = 0; i < vimbrel::kUserToolButtonCount; ++i) {
         auto* button = new QAction(QStringLiteral(".."), this);
         button->setObjectName(QStringLiteral("t%1").arg(32880 + i));
         connect(button, &QAction::triggered, this, [this, i] { RunUserTool(i); });

@@ -56,7 +56,7 @@ void CMainFrame::RefreshUserTools()
         m_userToolNames[static_cast<std::size_t>(i)] = QString::fromStdString(names[static_cast<std::size_t>(i)]);
     if (count < kUserToolCount)
         m_userToolNames[static_cast<std::size_t>(count)].clear();
-    for (int i = 0; i < kUserToolCount; ++i) {
+    for (int i = 0; i < vimbrel::kUserToolButtonCount; ++i) {
         QAction* button = m_userToolButtons.value(i);
         button->setVisible(i < count);
         button->setToolTip(GetUserToolTip(kFirstUserToolCommand + i));

@@ -40,11 +40,6 @@ constexpr IconRule kRules[] = {
     {"CMainFrame", "t32882", "user-tool-3"},
     {"CMainFrame", "t32883", "user-tool-4"},
     {"CMainFrame", "t32884", "user-tool-5"},
-    {"CMainFrame", "t32885", "user-tool-6"},
-    {"CMainFrame", "t32886", "user-tool-7"},
-    {"CMainFrame", "t32887", "user-tool-8"},
-    {"CMainFrame", "t32888", "user-tool-9"},
-    {"CMainFrame", "t32889", "user-tool-10"},
 
     {"CEditerFrame", "a57635", "cut"},
     {"CEditerFrame", "a57634", "copy"},

@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(frame->RunUserTool(0), 0);
     }
 
-    void tenToolsFillTheMenuAndTenButtons()
+    void tenToolsFillTheMenuAndFiveButtons()
     {
         for (int i = 0; i < 10; ++i)
             Tool(i, QStringLiteral("Tool%1").arg(i));
@@ -98,7 +98,7 @@ private slots:
         const QStringList texts = MenuTexts(frame);
         QCOMPARE(texts.size(), 12);
         QCOMPARE(texts.last(), QStringLiteral("Tool9\tCtrl+Shift+0"));
-        QCOMPARE(VisibleButtons(frame), 10);
+        QCOMPARE(VisibleButtons(frame), 5);
         QCOMPARE(frame->Action(32889)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+0")));
     }
 
