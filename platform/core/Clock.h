@@ -40,7 +40,7 @@ public:
     WallTime WallNow() const override;
     void SleepFor(Millis duration) override;
     void WaitFor(Micros duration) override;
-    void Advance(Micros duration);
+    void Advance(std::chrono::nanoseconds duration);
 
 private:
     mutable std::mutex m_mutex;
