@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 #include "Dnp3Frames.h"
 #include "Dnp3StreamSim.h"
@@ -137,7 +138,7 @@ struct ScriptedReader {
     {
         ASSERT_FALSE(port.InitPort(&owner, 1, "scripted", settings));
         ASSERT_TRUE(port.StartMonitoring());
-        ASSERT_TRUE(line->WaitIdle(std::chrono::seconds(20)));
+        ASSERT_TRUE(line->WaitIdle(std::chrono::seconds(5)));
         port.ClosePort();
     }
     // The time each frame got (its last byte's), in line order, from T0.
@@ -646,8 +647,10 @@ TEST(CommPort, LostLineIsLostAtItsFirstReportWhicheverMeetsItFirst)
         reader.line->Send(Nanos(0), MinimalEnvelope(1));
         if (!commandFirst)
             reader.line->HangUpAt(Nanos(50'000'000));
-        bool lostWhenHeard = false, refusedWhenHeard = false;
+        bool heard = false, lostWhenHeard = false, refusedWhenHeard = false;
         reader.owner.onError = [&] {
+            if (std::exchange(heard, true))
+                return;
             lostWhenHeard = reader.port.LineLost();
             refusedWhenHeard = !reader.port.WriteToPort(wistrel::kStopCommand);
         };
