@@ -69,7 +69,7 @@ void FakeClock::WaitFor(Micros duration)
         Advance(duration);
 }
 
-void FakeClock::Advance(Micros duration)
+void FakeClock::Advance(std::chrono::nanoseconds duration)
 {
     std::lock_guard lock(m_mutex);
     m_now += duration;

@@ -40,7 +40,7 @@ public:
     WallTime WallNow() const override;
     void SleepFor(Millis duration) override;
     void WaitFor(Micros duration) override;
-    void Advance(Micros duration);
+    void Advance(std::chrono::nanoseconds duration);
     // From now on the clock moves on by `step` right after every WallNow read, as a running
     // clock does between two reads (zero: it stands still again).
     void StepAfterEachWallRead(Micros step);

@@ -1,84 +1,10 @@
 #include "wistrel/core/CCommPort.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <poll.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <termios.h>
+#include <pthread.h>
 
 namespace wistrel {
-namespace {
-
-// A pseudo-terminal has no framing: some kernels refuse anything but 8N1 on it, others take it
-// and go on as 8N1. Either way the bytes pass as they are.
-bool IsPseudoTerminal(int fd)
-{
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
-        return false;
-    const unsigned int major = ::major(st.st_rdev);
-    return major >= 136 && major <= 143; // Unix98 pty slaves
-}
-
-// Data bits, parity and stop bits over the raw 8N1 line the platform opened; false when the
-// driver refuses them.
-bool ApplyFrameFormat(int fd, const LineSettings& line, std::string& reason)
-{
-    termios tio{};
-    if (::tcgetattr(fd, &tio) != 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    tcflag_t cflag = tio.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CMSPAR);
-    switch (line.dataBits) {
-    case 7: cflag |= CS7; break;
-    case 8: cflag |= CS8; break;
-    default: reason = "unsupported data bits " + std::to_string(line.dataBits); return false;
-    }
-    switch (line.parity) {
-    case 'N': break;
-    case 'O': cflag |= PARENB | PARODD; break;
-    case 'E': cflag |= PARENB; break;
-    case 'M': cflag |= PARENB | CMSPAR | PARODD; break;
-    case 'S': cflag |= PARENB | CMSPAR; break;
-    default: reason = std::string("unsupported parity ") + line.parity; return false;
-    }
-    switch (line.stopBits) {
-    case 1: break;
-    case 2: cflag |= CSTOPB; break;
-    default: reason = "unsupported stop bits " + std::to_string(line.stopBits); return false;
-    }
-    tio.c_cflag = cflag;
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0 && !IsPseudoTerminal(fd)) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-// What the port's descriptor says of the line at this moment (none for a closed port).
-short LineEvents(int fd)
-{
-    pollfd pfd{fd, POLLIN, 0};
-    return fd >= 0 && ::poll(&pfd, 1, 0) > 0 ? pfd.revents : 0;
-}
-
-// The line hung up: the device went away, or its other end closed.
-bool HungUp(int fd) { return (LineEvents(fd) & POLLHUP) != 0; }
-
-} // namespace
-
-std::string ConfigText(const LineSettings& line)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "baud=%d parity=%c data=%d stop=%d", line.baudRate, line.parity, line.dataBits,
-                  line.stopBits);
-    return text;
-}
-
-int FrameBits(const LineSettings& line) { return 1 + line.dataBits + (line.parity == 'N' ? 0 : 1) + line.stopBits; }
 
 platform::WallTime ReadStamp::ByteTime(std::size_t index) const
 {
@@ -86,20 +12,23 @@ platform::WallTime ReadStamp::ByteTime(std::size_t index) const
     return std::max(previous, at - std::chrono::duration_cast<platform::WallTime::duration>(characterTime * after));
 }
 
-ReadStamp LineTimer::OnRead(std::size_t count, platform::WallTime at)
+void ReadPlan::OnRead(std::span<const std::uint8_t> bytes, platform::SteadyTime at)
 {
-    ReadStamp stamp{at, m_last, m_characterTime, count};
-    if (count > 0) {
-        // on a busy line the bytes went on from the last one, as far as the read lets them
-        if (m_busy)
-            stamp.at = std::min(at, m_lastByte + std::chrono::duration_cast<platform::WallTime::duration>(
-                                                     m_characterTime * static_cast<long long>(count)));
-        m_lastByte = stamp.at;
+    if (bytes.empty()) {
+        m_next.reset();
+        return;
     }
-    // still busy when no other byte could have come between the last one and the read
-    m_busy = count > 0 && at - m_lastByte < m_characterTime;
-    m_last = at;
-    return stamp;
+    bool ended = false;
+    for (const std::uint8_t byte : bytes)
+        ended |= m_envelopes.Step(byte) != AssemblerStep::Pending;
+    if (ended)
+        m_lastEnd = at;
+    // one character more: a sender (or a driver) a little slower than the line rate has still
+    // brought the frame's last byte by then, and the frame takes one read, not two
+    platform::SteadyTime next = at + m_characterTime * (m_envelopes.BytesToEnd() + 1);
+    if (m_lastEnd)
+        next = std::max(next, *m_lastEnd + kShortestPause);
+    m_next = next;
 }
 
 std::string CCommPort::ErrorText(const std::string& call, const std::string& reason, int portNumber)
@@ -108,6 +37,11 @@ std::string CCommPort::ErrorText(const std::string& call, const std::string& rea
     std::snprintf(text, sizeof text, "WARNING:  %s Failed with the following error: \n%s\nPort: %d\n", call.c_str(),
                   reason.c_str(), portNumber);
     return text;
+}
+
+CCommPort::CCommPort(platform::Clock& clock, std::unique_ptr<MonitorLine> line)
+    : m_clock(clock), m_line(line ? std::move(line) : std::make_unique<SerialMonitorLine>())
+{
 }
 
 CCommPort::~CCommPort() { ClosePort(); }
@@ -120,19 +54,12 @@ platform::PortError CCommPort::InitPort(CommPortOwner* owner, int portNumber, co
     m_portNumber = portNumber;
     m_writeBufferSize = writeBufferSize;
     m_characterTime = platform::ByteTime(line.baudRate, FrameBits(line));
-    if (platform::PortError error = m_port.Open(device, line.baudRate))
-        return error;
-    std::string reason;
-    if (!ApplyFrameFormat(m_port.Descriptor(), line, reason)) {
-        m_port.Close();
-        return {platform::PortErrorKind::SetupFailed, device + ": " + reason};
-    }
-    return {};
+    return m_line->Open(device, line);
 }
 
 bool CCommPort::StartMonitoring()
 {
-    if (!m_port.IsOpen() || m_thread.joinable())
+    if (!m_line->IsOpen() || m_thread.joinable())
         return false;
     {
         std::lock_guard lock(m_mutex);
@@ -159,7 +86,7 @@ bool CCommPort::WriteToPort(std::span<const std::uint8_t> bytes)
         m_writes.emplace_back(bytes.begin(), bytes.end());
     }
     m_wake.notify_all();
-    m_port.InterruptWait();
+    m_line->Wake();
     return true;
 }
 
@@ -172,14 +99,14 @@ void CCommPort::EndThread()
         m_shutdown = true;
     }
     m_wake.notify_all();
-    m_port.InterruptWait();
+    m_line->Wake();
     m_thread.join();
 }
 
 bool CCommPort::ClosePort()
 {
     EndThread();
-    m_port.Close();
+    m_line->Close();
     return true;
 }
 
@@ -198,36 +125,27 @@ void CCommPort::WritePending()
         if (m_lineLost.load())
             continue;
         // The input queue is left alone: monitor bytes already received stay to be read.
-        if (m_port.Write(bytes))
+        if (m_line->Write(bytes))
             continue;
-        const int error = errno;
+        const LineFailure failure = m_line->Failure();
         // a line that hung up is lost once, whether a write or a read meets it first
-        if (HungUp(m_port.Descriptor()))
+        if (failure.hungUp)
             m_lineLost = true;
         if (m_owner)
-            m_owner->OnPortError(ErrorText("WriteFile()", platform::LineFailureReason(m_port.Descriptor(), error), m_portNumber),
-                                 m_portNumber);
+            m_owner->OnPortError(ErrorText("WriteFile()", failure.reason, m_portNumber), m_portNumber);
     }
-}
-
-bool CCommPort::Pause(std::chrono::steady_clock::time_point until)
-{
-    std::unique_lock lock(m_mutex);
-    return !m_wake.wait_until(lock, until, [this] { return m_shutdown || !m_writes.empty(); });
 }
 
 void CCommPort::CommThread()
 {
-    // a quiet line is waited on without a deadline; the hour only bounds the wait's arithmetic
-    constexpr platform::Millis kQuiet{3'600'000};
-    using Steady = std::chrono::steady_clock;
+    ::pthread_setname_np(::pthread_self(), kReaderThreadName);
     std::vector<std::uint8_t> buffer(4096);
-    bool readable = true;
-    LineTimer timer(m_characterTime, m_clock.WallNow());
+    ReadPlan plan(m_characterTime);
+    platform::WallTime previous = m_clock.WallNow();
     // The reads not handed over yet, and when the first of them was made.
     std::vector<std::uint8_t> batch;
     std::vector<ReadStamp> reads;
-    Steady::time_point batchFrom{}, lastRead = Steady::now();
+    platform::SteadyTime batchFrom{};
     const auto handOver = [&] {
         if (!reads.empty() && m_owner)
             m_owner->OnPortBytes(batch, reads, m_portNumber);
@@ -241,47 +159,47 @@ void CCommPort::CommThread()
             std::unique_lock lock(m_mutex);
             if (m_shutdown)
                 break;
-            if (!readable) {
+            if (m_lineLost.load()) {
+                // The line is gone: no more reads, but stay for the close.
                 m_wake.wait(lock, [this] { return m_shutdown || !m_writes.empty(); });
                 continue;
             }
         }
-        platform::Millis wait{0};
-        if (timer.LineBusy()) {
-            if (!Pause(lastRead + timer.Pause()))
+        const platform::SteadyTime now = m_line->Now();
+        if (!reads.empty() && now - batchFrom >= kHandOver)
+            handOver();
+        const std::optional<platform::SteadyTime> due =
+            reads.empty() ? std::nullopt : std::optional(batchFrom + kHandOver);
+        if (const std::optional<platform::SteadyTime> next = plan.NextRead()) {
+            if (now < *next) {
+                m_line->Sleep(std::min(*next, due.value_or(*next)) - now);
                 continue;
-        } else if (reads.empty()) {
-            wait = kQuiet;
-        } else {
-            // a quiet line ends the wait when the batch is due
-            wait = std::max(platform::Millis{0},
-                            std::chrono::ceil<platform::Millis>(batchFrom + kHandOver - Steady::now()));
+            }
+        } else if (!m_line->WaitForByte(due ? std::optional(*due - now) : std::nullopt)) {
+            continue;
         }
-        errno = 0;
-        long n = m_port.Read(buffer, wait);
+        long n = m_line->Read(buffer);
         std::size_t count = 0;
         // A full buffer leaves bytes queued: they came before this read ended, so they belong to it.
         while (n > 0 && (count += static_cast<std::size_t>(n)) == buffer.size()) {
             buffer.resize(buffer.size() * 2);
-            n = m_port.Read(std::span<std::uint8_t>(buffer).subspan(count), platform::Millis{0});
+            n = m_line->Read(std::span<std::uint8_t>(buffer).subspan(count));
         }
-        const int error = errno;
-        const ReadStamp stamp = timer.OnRead(count, m_clock.WallNow());
-        lastRead = Steady::now();
+        const platform::WallTime at = m_clock.WallNow();
+        const platform::SteadyTime readAt = m_line->Now();
+        const std::span<const std::uint8_t> taken(buffer.data(), count);
+        plan.OnRead(taken, readAt);
         if (count > 0) {
             if (reads.empty())
-                batchFrom = lastRead;
-            batch.insert(batch.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
-            reads.push_back(stamp);
+                batchFrom = readAt;
+            batch.insert(batch.end(), taken.begin(), taken.end());
+            reads.push_back({at, previous, m_characterTime, count});
         }
-        if (n < 0 || lastRead - batchFrom >= kHandOver)
-            handOver();
+        previous = at;
         if (n < 0) {
+            handOver();
             if (!m_lineLost.exchange(true) && m_owner)
-                m_owner->OnPortError(ErrorText("ReadFile()", platform::LineFailureReason(m_port.Descriptor(), error), m_portNumber),
-                                     m_portNumber);
-            // The line is gone: no more reads, but stay for the close.
-            readable = false;
+                m_owner->OnPortError(ErrorText("ReadFile()", m_line->Failure().reason, m_portNumber), m_portNumber);
         }
     }
     handOver();

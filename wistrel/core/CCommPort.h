@@ -1,10 +1,11 @@
 #pragma once
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -12,27 +13,16 @@
 
 #include "core/Clock.h"
 #include "core/SerialPort.h"
-#include "core/TermiosSerialPort.h"
+#include "wistrel/core/FrameAssembler.h"
+#include "wistrel/core/MonitorLine.h"
 
 namespace wistrel {
 
-// The line as the user chose it.
-struct LineSettings {
-    int baudRate = 19200;
-    char parity = 'N'; // N, O, E, M or S
-    int dataBits = 8;  // 7 or 8
-    int stopBits = 1;  // 1 or 2
-};
-
-// "baud=9600 parity=E data=7 stop=2"
-std::string ConfigText(const LineSettings& line);
-
-// The bits one character takes on the line: start bit, data bits, parity bit, stop bits.
-int FrameBits(const LineSettings& line);
-
-// When the bytes of one read came off the line. The last of its `count` bytes came at `at`; as
-// a busy line delivers them one character time apart, byte i came the line time of the bytes
-// after it before `at`, and none came before the read ahead of it (`previous`).
+// When the bytes of one read came off the line: each at the latest time the read proves. The
+// last of its `count` bytes came by `at` (when the read was made); a byte before it came at least
+// the line time of the bytes after it earlier, as no line brings bytes faster; and none came
+// before the read ahead of it (`previous`). So a byte is never timed before it came, nor after
+// the read that brought it; a read that came late times its bytes late, never early.
 struct ReadStamp {
     platform::WallTime at{};
     platform::WallTime previous{};
@@ -42,36 +32,30 @@ struct ReadStamp {
     platform::WallTime ByteTime(std::size_t index) const;
 };
 
-// Times the reads of a reader that waits for the first byte while the line is quiet and, while
-// it is busy, pauses between reads. A read that woke on the first byte took bytes that had just
-// come. A read after a pause took bytes that went on from the last byte before, one character
-// time apart (ending at the read at the latest); when the line could have brought another byte
-// after them before the read, it fell silent, and the next read waits for the first byte again.
-class LineTimer {
+// When the reader reads next. While the line is quiet (at the start, and after a read that found
+// nothing) it waits for the first byte, however long that takes. After a read that brought bytes
+// it reads again once the envelope under way can have ended: the line time of the bytes it still
+// lacks (FrameAssembler::BytesToEnd) and one character more after the read, so a frame's last
+// byte is read about a character after it came, and the frame gets that read's time. Not sooner,
+// though, than kShortestPause after a read that ended a frame (or dropped bytes that began none):
+// a fast line of short frames is read a few frames at a time, and a frame that ends such a run is
+// timed at most that much late. A read that comes short of the frame's end waits for the rest.
+class ReadPlan {
 public:
-    LineTimer(std::chrono::nanoseconds characterTime, platform::WallTime start)
-        : m_characterTime(characterTime), m_last(start), m_lastByte(start) {}
+    explicit ReadPlan(std::chrono::nanoseconds characterTime) : m_characterTime(characterTime) {}
 
-    // The line was still bringing bytes at the last read: the reader pauses before the next one.
-    // Otherwise the next read waits for the first byte.
-    bool LineBusy() const { return m_busy; }
-    // The pause between two reads of a busy line: a frame that comes whole after a silence
-    // within one pause is timed early by that silence. No envelope (18 bytes at least) fits in
-    // 16 characters' time; on a fast line 5 ms bounds the error. One wake of the reader each.
-    std::chrono::nanoseconds Pause() const
-    {
-        return std::max<std::chrono::nanoseconds>(m_characterTime * 16, kShortestPause);
-    }
-    // A read at `at` took `count` bytes (a read that waited and found none counts too).
-    ReadStamp OnRead(std::size_t count, platform::WallTime at);
+    // A read at `at` brought `bytes` (none: it found the line quiet).
+    void OnRead(std::span<const std::uint8_t> bytes, platform::SteadyTime at);
+    // When to read next; none while the line is quiet.
+    std::optional<platform::SteadyTime> NextRead() const { return m_next; }
 
     static constexpr std::chrono::nanoseconds kShortestPause{5'000'000};
 
 private:
     std::chrono::nanoseconds m_characterTime;
-    platform::WallTime m_last;     // the last read
-    platform::WallTime m_lastByte; // when the last byte read came
-    bool m_busy = false;
+    FrameAssembler m_envelopes; // where the line stands in the monitor's envelopes
+    std::optional<platform::SteadyTime> m_lastEnd;
+    std::optional<platform::SteadyTime> m_next;
 };
 
 // Who hears from the reader thread. Both calls come on the reader thread; the owner hands
@@ -87,14 +71,16 @@ public:
     virtual void OnPortError(const std::string& text, int portNumber) = 0;
 };
 
-// The monitor's serial port: one reader thread per open port. While the line is quiet the
-// thread sleeps until the first byte comes (or a command is queued); while bytes come it reads
-// them a pause apart (LineTimer::Pause), timing each read (LineTimer), and hands them over in
-// batches at most every kHandOver. It also writes the commands that the GUI thread queues, in
-// the order they were queued. Reads are stamped on the clock it is given; its waits are real time.
+// The monitor's serial port: one reader thread per open port. The thread reads the line when
+// ReadPlan says: it sleeps until the first byte while the line is quiet and, while bytes come,
+// until the frame under way can have ended. It stamps each read (ReadStamp) and hands the reads
+// over in batches at most every kHandOver. It also writes the commands that the GUI thread
+// queues, in the order they were queued. Reads are stamped on the clock it is given; its waits
+// are the line's (a serial device unless another line is given).
 class CCommPort {
 public:
-    explicit CCommPort(platform::Clock& clock = platform::SystemClock::Instance()) : m_clock(clock) {}
+    explicit CCommPort(platform::Clock& clock = platform::SystemClock::Instance(),
+                       std::unique_ptr<MonitorLine> line = nullptr);
     virtual ~CCommPort();
     CCommPort(const CCommPort&) = delete;
     CCommPort& operator=(const CCommPort&) = delete;
@@ -111,7 +97,7 @@ public:
     // Lets the queued bytes leave (bounded by their wire time), ends the reader thread, closes.
     bool ClosePort();
 
-    bool IsOpen() const { return m_port.IsOpen(); }
+    bool IsOpen() const { return m_line->IsOpen(); }
     bool IsMonitoring() const { return m_alive.load(); }
     // A read failed (the line hung up or the device went): nothing more is read from or written
     // to the port, and a command queued for it is dropped without an error, until it is opened again.
@@ -126,16 +112,16 @@ public:
     // line about a tenth of a second behind. (A refresh costs the window a fixed share, whatever
     // it brings: ten a second keep a busy 9600 line under 1 % of a core.)
     static constexpr platform::Millis kHandOver{100};
+    // The reader thread's name, as the system lists the program's threads.
+    static constexpr const char* kReaderThreadName = "port reader";
 
 private:
     void CommThread();
     void WritePending();
     void EndThread();
-    // Sleeps until `until` unless a command or a shutdown comes first; false when one did.
-    bool Pause(std::chrono::steady_clock::time_point until);
 
     platform::Clock& m_clock;
-    platform::TermiosSerialPort m_port;
+    std::unique_ptr<MonitorLine> m_line;
     std::chrono::nanoseconds m_characterTime{0};
     CommPortOwner* m_owner = nullptr;
     int m_portNumber = 0;

@@ -11,6 +11,12 @@ void FrameAssembler::Reset()
     m_syncIndex = m_headerIndex = m_dataIndex = 0;
 }
 
+int FrameAssembler::BytesToEnd() const
+{
+    const int frame = m_state == AssemblerState::ReadingFrame ? m_dataLength : kShortestFrame;
+    return kEnvelopeHeader + frame - m_byteCount;
+}
+
 AssemblerStep FrameAssembler::Step(std::uint8_t byte)
 {
     switch (m_state) {

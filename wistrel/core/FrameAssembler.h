@@ -37,6 +37,10 @@ public:
     AssemblerState State() const { return m_state; }
     // Bytes taken of the envelope being read, sync included (0 between envelopes).
     int PendingBytes() const { return m_byteCount; }
+    // The fewest bytes still to come before an envelope can end: the rest of the envelope being
+    // read once its header has told its length, else the rest of the shortest envelope (a header
+    // block alone; 18 bytes between envelopes).
+    int BytesToEnd() const;
     // Of the envelope being read, or of the frame just completed.
     int Sequence() const { return m_sequence; }
     int DataLength() const { return m_dataLength; }

@@ -2,16 +2,20 @@
 //   wistrel_bench decode [--frames N]
 //       frames decoded per second on a generated capture
 //   tests/tools/with-x-server.sh -- wistrel_bench line [--seconds S] [--baud N] [--mixed]
-//                                                      [--shape saturated|second|bursts]
+//                                  [--shape saturated|second|bursts|polled] [--load quiet|busy|both]
 //       the monitor window on an X server, maximised as the program shows it, with Auto Buffer
 //       Save on (the start buffer size, 100), against dnp3-stream-sim in another process pacing
 //       a line: the share of a core the whole process uses (GUI thread and the others) over wall
-//       time, frames per second, the backlog, how far the time shown for each frame is off the
-//       time its last byte left the peer, and how far behind the line the list and the view show
-//       a frame. Line shapes: saturated; one frame, then a second of silence; bursts of 1 to 4
-//       frames with silences of 5 to 400 ms. Without --baud and --shape: each shape at 9600 baud,
-//       then at 115200, and a summary of the worst time error and the CPU of each. Minimal frames;
-//       --mixed sends the sample frames instead.
+//       time, the reader thread's wake-ups, frames per second, the backlog, how far the time
+//       shown for each frame is off the time its last byte left the peer (early: before it left),
+//       and how far behind the line the list and the view show a frame. Line shapes: saturated;
+//       one frame, then a second of silence; bursts of 1 to 4 frames with silences of 5 to 400 ms;
+//       a polled line, requests and answers with turn-arounds of 5 to 50 ms. Each shape runs on a
+//       quiet machine and again with every core busy (as many plain busy processes as cores, at
+//       the program's own priority). Without --baud: at 9600 baud, then at 115200. Minimal frames;
+//       --mixed sends the sample frames instead (the polled line always sends requests and
+//       answers). Ends with a summary and a status of 1 when a frame was shown early, or on a
+//       quiet run more than 10 ms late.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,9 +30,15 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <csignal>
 #include <map>
+#include <optional>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "Dnp3Frames.h"
@@ -99,7 +109,7 @@ long long ShownMsOfDay(const QString& text)
            parts[3].toLongLong();
 }
 
-enum class Shape { Saturated, Second, Bursts };
+enum class Shape { Saturated, Second, Bursts, Polled };
 
 const char* ShapeName(Shape shape)
 {
@@ -107,6 +117,7 @@ const char* ShapeName(Shape shape)
     case Shape::Saturated: return "saturated";
     case Shape::Second: return "one frame a second";
     case Shape::Bursts: return "bursts, 5-400 ms silences";
+    case Shape::Polled: return "polled, 5-50 ms turn-arounds";
     }
     return "?";
 }
@@ -115,14 +126,52 @@ struct Scenario {
     int baud;
     bool minimal;
     Shape shape;
+    bool busy; // every core kept busy by other processes
 };
 
 struct Outcome {
     Scenario scenario;
     double cpuPercent = 0;
-    double worstErrorMs = -1;
+    double readerWakeUps = 0; // a second
+    long long worstEarlyMs = 0;
+    long long worstLateMs = 0;
+    long long early = 0; // frames shown before their last byte left the peer
     std::size_t timedFrames = 0;
     bool ok = false;
+};
+
+// As many plain busy processes as the machine has cores, at our own priority, for as long as
+// this lives.
+class BusyCores {
+public:
+    BusyCores()
+    {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < cores; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                volatile unsigned long n = 0;
+                for (;;)
+                    n = n + 1;
+            }
+            if (pid > 0)
+                m_children.push_back(pid);
+        }
+    }
+    ~BusyCores()
+    {
+        for (const pid_t pid : m_children)
+            ::kill(pid, SIGKILL);
+        for (const pid_t pid : m_children)
+            ::waitpid(pid, nullptr, 0);
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+    std::size_t Count() const { return m_children.size(); }
+
+private:
+    std::vector<pid_t> m_children;
 };
 
 // One refresh of the window: the frames it showed for the first time (sequence numbers).
@@ -172,6 +221,8 @@ Outcome RunScenario(const Scenario& scenario, int seconds)
         args << QStringLiteral("--burst") << QStringLiteral("1") << QStringLiteral("--gaps") << QStringLiteral("1000-1000");
     else if (scenario.shape == Shape::Bursts)
         args << QStringLiteral("--burst") << QStringLiteral("4") << QStringLiteral("--gaps") << QStringLiteral("5-400");
+    else if (scenario.shape == Shape::Polled)
+        args << QStringLiteral("--polled") << QStringLiteral("5-50");
     QProcess peer;
     peer.start(sim, args);
     if (!peer.waitForReadyRead(5000)) {
@@ -193,12 +244,15 @@ Outcome RunScenario(const Scenario& scenario, int seconds)
         std::fprintf(stderr, "line: the port did not open\n");
         return outcome;
     }
-    const char* kind = scenario.minimal ? "minimal frames (18-byte envelopes)" : "the mixed sample frames";
+    const char* kind = scenario.minimal                  ? "minimal frames (18-byte envelopes)"
+                       : scenario.shape == Shape::Polled ? "requests and answers"
+                                                         : "the mixed sample frames";
     const QRect placed = frame.frameGeometry();
-    std::printf("line: %s, %s at %d baud, Auto Buffer Save on, window %dx%d on a %dx%d screen (%s), %d s\n",
+    std::printf("line: %s, %s at %d baud, Auto Buffer Save on, window %dx%d on a %dx%d screen (%s), %d s%s\n",
                 ShapeName(scenario.shape), kind, scenario.baud, placed.width(), placed.height(),
                 frame.screen()->size().width(), frame.screen()->size().height(),
-                frame.isMaximized() ? "maximised" : "not maximised", seconds);
+                frame.isMaximized() ? "maximised" : "not maximised", seconds,
+                scenario.busy ? ", every core busy" : "");
     std::fflush(stdout);
 
     wistrel::CFrameList* list = frame.FrameBar()->List();
@@ -229,6 +283,9 @@ Outcome RunScenario(const Scenario& scenario, int seconds)
         timesTop = top;
     };
 
+    std::optional<BusyCores> busy;
+    if (scenario.busy)
+        busy.emplace();
     frame.OnStartMonitor();
     QElapsedTimer clock;
     clock.start();
@@ -281,6 +338,7 @@ Outcome RunScenario(const Scenario& scenario, int seconds)
     const auto threads = testsupport::ThreadsBetween(threadsStart, testsupport::SampleThreads());
     const auto frames = frame.Monitor().Assembler().Counters().frames - framesStart;
     const auto rejects = frame.Monitor().Assembler().Counters().syncRejects;
+    busy.reset();
     frame.OnStopMonitor();
     frame.close();
     peer.terminate();
@@ -345,17 +403,22 @@ Outcome RunScenario(const Scenario& scenario, int seconds)
     std::printf("  CPU: %.2f %% of a core, whole process over wall time (GUI thread %.2f %%, reader and others %.2f %%)\n",
                 100.0 * process / span, 100.0 * gui / span, 100.0 * (process - gui) / span);
     std::printf("  threads (CPU, wake-ups a second):");
-    for (const auto& [id, t] : threads)
+    for (const auto& [id, t] : threads) {
+        if (t.name == wistrel::CCommPort::kReaderThreadName)
+            outcome.readerWakeUps = t.wakeUps / span;
         if (t.cpuSeconds / span >= 0.0001)
             std::printf(" %s%s %.2f %% %.0f/s;", t.name.c_str(), id == testsupport::CurrentThreadId() ? " (GUI)" : "",
                         100.0 * t.cpuSeconds / span, t.wakeUps / span);
+    }
     std::printf("\n");
     std::printf("  frame time shown vs its last byte leaving the peer, over %zu frames: median %.0f ms, 99 %% %.0f ms, "
-                "worst %.0f ms (%lld early, %lld late); %lld within 10 ms (%lld early, %lld late)\n",
+                "worst %.0f ms (%lld ms early at worst, %lld ms late at worst); %lld within 10 ms; %lld frames "
+                "early, %lld late\n",
                 timeErrors.size(), At(timeErrors, 0.5), At(timeErrors, 0.99), At(timeErrors, 1.0), -worstEarly,
                 worstLate, static_cast<long long>(within), early, late);
     if (scenario.shape == Shape::Saturated && scenario.minimal)
-        std::printf("  the peer fell behind its own byte schedule by up to %.0f ms (and caught up at once)\n", peerLateMs);
+        std::printf("  the peer fell behind its own byte schedule by up to %.0f ms (the line paused there)\n",
+                    peerLateMs);
     std::printf("  backlog: at most %zu bytes handed over and not yet decoded at a sample; %d logs saved\n",
                 worstPending, static_cast<int>(QDir(dir.filePath(QStringLiteral("logs"))).entryList(QDir::Files).size()));
     std::printf("  list and view behind the line, over %zu refreshes: oldest new frame mean %.0f ms, 99 %% %.0f ms, "
@@ -364,13 +427,16 @@ Outcome RunScenario(const Scenario& scenario, int seconds)
                 At(newestPerRefresh, 0.5));
     std::fflush(stdout);
     outcome.cpuPercent = 100.0 * process / span;
-    outcome.worstErrorMs = At(timeErrors, 1.0);
+    outcome.worstEarlyMs = -worstEarly;
+    outcome.worstLateMs = worstLate;
+    outcome.early = early;
     outcome.timedFrames = timeErrors.size();
     outcome.ok = frames > 0 && !timeErrors.empty();
     return outcome;
 }
 
-int Line(int argc, char** argv, int seconds, int baud, bool mixed, const std::vector<Shape>& shapes)
+int Line(int argc, char** argv, int seconds, int baud, bool mixed, const std::vector<Shape>& shapes,
+         const std::vector<bool>& loads)
 {
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
@@ -379,19 +445,26 @@ int Line(int argc, char** argv, int seconds, int baud, bool mixed, const std::ve
         return 2;
     }
     std::vector<Scenario> scenarios;
-    for (const int rate : baud > 0 ? std::vector<int>{baud} : std::vector<int>{9600, 115200})
-        for (const Shape shape : shapes)
-            scenarios.push_back({rate, !mixed, shape});
+    for (const bool busy : loads)
+        for (const int rate : baud > 0 ? std::vector<int>{baud} : std::vector<int>{9600, 115200})
+            for (const Shape shape : shapes)
+                scenarios.push_back({rate, !mixed && shape != Shape::Polled, shape, busy});
     std::vector<Outcome> outcomes;
     for (const Scenario& scenario : scenarios)
         outcomes.push_back(RunScenario(scenario, seconds));
+    // Late times under load are the machine's; a frame shown before it was sent is ours.
+    constexpr long long kQuietLateMs = 10;
     int result = 0;
-    std::printf("summary (Auto Buffer Save on; whole process over wall time):\n");
+    std::printf("summary (Auto Buffer Save on; CPU: whole process over wall time; the frame time shown against "
+                "its last byte leaving the peer):\n");
     for (const Outcome& o : outcomes) {
-        std::printf("  %6d baud, %-26s worst frame-time error %4.0f ms over %4zu frames, CPU %5.2f %%%s\n",
-                    o.scenario.baud, ShapeName(o.scenario.shape), o.worstErrorMs, o.timedFrames, o.cpuPercent,
-                    o.ok ? "" : "  (no frames timed)");
-        result |= o.ok ? 0 : 1;
+        const bool failed = !o.ok || o.early > 0 || (!o.scenario.busy && o.worstLateMs > kQuietLateMs);
+        std::printf("  %6d baud, %-28s %-10s worst %3lld ms early, %4lld ms late; %4lld of %5zu frames early; "
+                    "CPU %5.2f %%, reader %4.0f wake-ups/s%s\n",
+                    o.scenario.baud, ShapeName(o.scenario.shape), o.scenario.busy ? "cores busy" : "quiet",
+                    o.worstEarlyMs, o.worstLateMs, o.early, o.timedFrames, o.cpuPercent, o.readerWakeUps,
+                    !o.ok ? "  NO FRAMES TIMED" : failed ? "  FAILED" : "");
+        result |= failed ? 1 : 0;
     }
     return result;
 }
@@ -403,7 +476,8 @@ int main(int argc, char** argv)
     const std::string mode = argc > 1 ? argv[1] : "decode";
     int frames = 0, seconds = 30, baud = 0;
     bool mixed = false;
-    std::vector<Shape> shapes = {Shape::Saturated, Shape::Second, Shape::Bursts};
+    std::vector<Shape> shapes = {Shape::Saturated, Shape::Second, Shape::Bursts, Shape::Polled};
+    std::vector<bool> loads = {false, true};
     for (int i = 2; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--frames") && hasValue)
@@ -422,19 +496,27 @@ int main(int argc, char** argv)
                 shapes = {Shape::Second};
             else if (shape == "bursts")
                 shapes = {Shape::Bursts};
+            else if (shape == "polled")
+                shapes = {Shape::Polled};
             else
                 shapes.clear();
+        } else if (!std::strcmp(argv[i], "--load") && hasValue) {
+            const std::string load = argv[++i];
+            loads = load == "quiet" ? std::vector<bool>{false}
+                    : load == "busy" ? std::vector<bool>{true}
+                    : load == "both" ? std::vector<bool>{false, true}
+                                     : std::vector<bool>{};
         }
     }
-    if (shapes.empty()) {
-        std::fprintf(stderr, "wistrel_bench: --shape is saturated, second or bursts\n");
+    if (shapes.empty() || loads.empty()) {
+        std::fprintf(stderr, "wistrel_bench: --shape is saturated, second, bursts or polled; --load quiet, busy or both\n");
         return 2;
     }
     if (mode == "decode")
         return Decode(frames > 0 ? frames : 200000);
     if (mode == "line")
-        return Line(argc, argv, seconds > 0 ? seconds : 30, baud, mixed, shapes);
+        return Line(argc, argv, seconds > 0 ? seconds : 30, baud, mixed, shapes, loads);
     std::fprintf(stderr, "usage: wistrel_bench decode [--frames N] | line [--seconds S] [--baud N] [--mixed] "
-                         "[--shape saturated|second|bursts]\n");
+                         "[--shape saturated|second|bursts|polled] [--load quiet|busy|both]\n");
     return 2;
 }

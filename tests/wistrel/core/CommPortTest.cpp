@@ -2,15 +2,18 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 #include "Dnp3Frames.h"
 #include "Dnp3StreamSim.h"
+#include "ScriptedLine.h"
 #include "wistrel/core/CCommPort.h"
 #include "wistrel/core/CFrameCapture.h"
 
@@ -37,6 +40,9 @@ public:
     }
     void OnPortError(const std::string& text, int) override
     {
+        // on the reader thread, as the port reports
+        if (onError)
+            onError();
         std::lock_guard lock(mutex);
         errors.push_back(text);
         changed.notify_all();
@@ -63,6 +69,7 @@ public:
     std::vector<std::pair<std::vector<std::uint8_t>, wistrel::ReadStamp>> reads;
     int deliveries = 0;
     std::vector<std::string> errors;
+    std::function<void()> onError;
 };
 
 // Both ends of a pseudo-terminal, the device side raw.
@@ -114,15 +121,91 @@ public:
 // 2000-09-21 14:05:09.042 UTC
 platform::WallTime T0() { return platform::WallTime(std::chrono::milliseconds(969545109042LL)); }
 
+using wistreltest::Nanos;
+using wistreltest::ScriptedLine;
+using Wait = wistreltest::LineWait;
+using Read = wistreltest::LineRead;
+
+// The monitor's port reading a scripted line on a fake clock that starts at T0.
+struct ScriptedReader {
+    ScriptedReader(Nanos characterTime, LineSettings settings)
+        : clock(T0()), line(new ScriptedLine(clock, characterTime)),
+          port(clock, std::unique_ptr<wistrel::MonitorLine>(line)), settings(settings)
+    {
+    }
+    // Reads the line until it has nothing more to bring, and closes the port.
+    void Run()
+    {
+        ASSERT_FALSE(port.InitPort(&owner, 1, "scripted", settings));
+        ASSERT_TRUE(port.StartMonitoring());
+        ASSERT_TRUE(line->WaitIdle(std::chrono::seconds(5)));
+        port.ClosePort();
+    }
+    // The time each frame got (its last byte's), in line order, from T0.
+    std::vector<Nanos> FrameTimes()
+    {
+        std::lock_guard lock(owner.mutex);
+        std::vector<Nanos> times;
+        wistrel::FrameAssembler envelopes;
+        for (const auto& [bytes, stamp] : owner.reads)
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                if (envelopes.Step(bytes[i]) == wistrel::AssemblerStep::Frame)
+                    times.push_back(stamp.ByteTime(i) - T0());
+        return times;
+    }
+
+    platform::FakeClock clock;
+    RecordingOwner owner;
+    ScriptedLine* line; // owned by the port
+    CCommPort port;
+    LineSettings settings;
+};
+
+std::vector<std::uint8_t> MinimalEnvelope(std::uint16_t sequence)
+{
+    return dnp3sim::Envelope(sequence, dnp3sim::MinimalFrame()); // 18 bytes
+}
+
+// A frame of `userOctets` user data in its envelope: 300 bytes for 250 octets.
+std::vector<std::uint8_t> LongEnvelope(std::uint16_t sequence, std::size_t userOctets)
+{
+    const std::vector<std::uint8_t> data(userOctets, 0x5A);
+    return dnp3sim::Envelope(sequence, dnp3sim::LinkFrame(0x44, 3, 1, data));
+}
+
+// Character times written out: 9600 and 115200 baud, 8N1.
+constexpr Nanos kChar9600{1'041'666};
+constexpr Nanos kChar115200{86'805};
+
+// The port times the line by its characters' bits: start bit, data bits, parity bit and stop
+// bits. Seen in the reader's sleep after it woke on an envelope's first byte (18 characters:
+// the rest of the shortest envelope and one more) and in the stamp of that byte.
 TEST(CommPort, CharacterTimeCountsStartParityAndStopBits)
 {
-    const auto characterTime = [](const wistrel::LineSettings& line) {
-        return platform::ByteTime(line.baudRate, wistrel::FrameBits(line));
+    struct Case {
+        LineSettings line;
+        Nanos character;
+        Nanos eighteen;
     };
-    EXPECT_EQ(characterTime({9600, 'N', 8, 1}), std::chrono::nanoseconds(1'041'666));
-    EXPECT_EQ(characterTime({115200, 'N', 8, 1}), std::chrono::nanoseconds(86'805));
-    EXPECT_EQ(characterTime({9600, 'E', 7, 2}), std::chrono::nanoseconds(1'145'833));
-    EXPECT_EQ(wistrel::FrameBits({9600, 'O', 8, 2}), 12);
+    for (const Case& c : {Case{{9600, 'N', 8, 1}, Nanos(1'041'666), Nanos(18'749'988)},
+                          Case{{9600, 'E', 7, 1}, Nanos(1'041'666), Nanos(18'749'988)},
+                          Case{{9600, 'N', 7, 1}, Nanos(937'500), Nanos(16'875'000)},
+                          Case{{9600, 'E', 7, 2}, Nanos(1'145'833), Nanos(20'624'994)},
+                          Case{{9600, 'O', 8, 2}, Nanos(1'250'000), Nanos(22'500'000)},
+                          Case{{19200, 'N', 8, 2}, Nanos(572'916), Nanos(10'312'488)},
+                          Case{{38400, 'M', 7, 2}, Nanos(286'458), Nanos(5'156'244)},
+                          Case{{115200, 'S', 8, 1}, Nanos(95'486), Nanos(1'718'748)}}) {
+        SCOPED_TRACE(wistrel::ConfigText(c.line));
+        ScriptedReader reader(c.character, c.line);
+        reader.line->Send(Nanos(0), std::vector<std::uint8_t>{0x16});
+        reader.Run();
+        const std::vector<Wait> waits = reader.line->Waits();
+        ASSERT_GE(waits.size(), 2u);
+        EXPECT_EQ(waits[1], (Wait{false, c.eighteen, c.character, c.character + c.eighteen}));
+        std::lock_guard lock(reader.owner.mutex);
+        ASSERT_EQ(reader.owner.reads.size(), 1u);
+        EXPECT_EQ(reader.owner.reads[0].second.characterTime, c.character);
+    }
 }
 
 // A byte of a read ended on the line the wire time of the bytes after it before the read, and
@@ -140,106 +223,194 @@ TEST(CommPort, ByteOfAReadIsTimedBackFromTheRead)
         EXPECT_EQ(stamp.ByteTime(c.index), T0() + c.after) << "byte " << c.index;
 }
 
-// A line as the reader meets it: the time (from T0) each byte came off it.
-class ScriptedLine {
-public:
-    explicit ScriptedLine(const LineSettings& line)
-        : m_character(platform::ByteTime(line.baudRate, wistrel::FrameBits(line)))
-    {
-    }
-    // `bytes` back to back from `start`, a character time apart; returns when the last one came.
-    std::chrono::nanoseconds Send(std::chrono::nanoseconds start, std::size_t bytes)
-    {
-        for (std::size_t i = 1; i <= bytes; ++i)
-            arrivals.push_back(start + m_character * static_cast<long long>(i));
-        return arrivals.back();
-    }
-    std::chrono::nanoseconds Character() const { return m_character; }
-    std::vector<std::chrono::nanoseconds> arrivals;
-
-private:
-    std::chrono::nanoseconds m_character;
-};
-
-struct TimedReads {
-    std::vector<std::chrono::nanoseconds> byteTimes; // from T0, as the timer gives them
-    std::size_t reads = 0;
-};
-
-// The reader's way on the scripted line: on a quiet line it wakes with the first byte; while
-// the line is busy it pauses after each read. Every byte is timed by LineTimer.
-TimedReads ReadAsTheReaderDoes(const ScriptedLine& line)
+// When the reader reads and what it waits for, at 9600 baud: on a quiet line it sleeps until
+// the first byte, without a limit; then until the rest of the shortest envelope can have come,
+// and a character more (18 characters); after the read that ended the frame, until the next
+// envelope can have ended (19 characters); a read that finds nothing makes the line quiet again,
+// and the wait for its first byte ends only to hand over the reads (100 ms after the first).
+TEST(CommPort, ReaderSleepsUntilTheFirstByteAndThenUntilTheFrameCanHaveEnded)
 {
-    using namespace std::chrono;
-    TimedReads out;
-    wistrel::LineTimer timer(line.Character(), T0());
-    nanoseconds lastRead{0};
-    std::size_t next = 0;
-    while (next < line.arrivals.size()) {
-        const nanoseconds at = timer.LineBusy() ? lastRead + timer.Pause() : std::max(lastRead, line.arrivals[next]);
-        std::size_t count = 0;
-        while (next + count < line.arrivals.size() && line.arrivals[next + count] <= at)
-            ++count;
-        const wistrel::ReadStamp stamp = timer.OnRead(count, T0() + duration_cast<platform::WallTime::duration>(at));
-        for (std::size_t i = 0; i < count; ++i)
-            out.byteTimes.push_back(stamp.ByteTime(i) - T0());
-        next += count;
-        lastRead = at;
-        ++out.reads;
-    }
-    return out;
+    ScriptedReader reader(kChar9600, {9600, 'N', 8, 1});
+    const Nanos end = reader.line->Send(Nanos(1'000'000'000), MinimalEnvelope(1));
+    ASSERT_EQ(end, Nanos(1'018'749'988));
+    reader.Run();
+    const std::vector<Wait> expected = {
+        {true, std::nullopt, Nanos(0), Nanos(1'001'041'666)},                   // the first byte
+        {false, Nanos(18'749'988), Nanos(1'001'041'666), Nanos(1'019'791'654)}, // the frame's end
+        {false, Nanos(19'791'654), Nanos(1'019'791'654), Nanos(1'039'583'308)}, // the next one's
+        {true, Nanos(61'458'358), Nanos(1'039'583'308), Nanos(1'101'041'666)},  // the hand-over
+        {true, std::nullopt, Nanos(1'101'041'666), Nanos(1'101'041'666)},       // woken to close
+    };
+    EXPECT_EQ(reader.line->Waits(), expected);
+    EXPECT_EQ(reader.line->Reads(), (std::vector<Read>{{Nanos(1'001'041'666), 1},
+                                                      {Nanos(1'019'791'654), 17},
+                                                      {Nanos(1'039'583'308), 0}}));
+    // a character after it ended
+    EXPECT_EQ(reader.FrameTimes(), std::vector<Nanos>{Nanos(1'019'791'654)});
+    std::lock_guard lock(reader.owner.mutex);
+    EXPECT_EQ(reader.owner.deliveries, 1);
 }
 
-// Each frame is timed by when its last byte came, however the line pauses: a read that wakes
-// on the first byte after a quiet line, and the reads of a busy line a pause apart, place the
-// bytes where the line put them. Only silence that begins and ends within one pause shifts a
-// frame, by at most that silence.
+// At 115200 baud: a long envelope is read once its header has told its length and once more
+// when it has ended, not a pause at a time; after a read that ended a frame the reader waits at
+// least 5 ms, so short frames back to back are read a few at a time.
+TEST(CommPort, ReaderWaitsForTheRestOfALongFrameAndAtLeastFiveMillisecondsAfterAFrame)
+{
+    ScriptedReader reader(kChar115200, {115200, 'N', 8, 1});
+    Nanos at = reader.line->Send(Nanos(1'000'000'000), LongEnvelope(1, 250)); // 300 bytes
+    ASSERT_EQ(at, Nanos(1'026'041'500));
+    at = reader.line->Send(at, MinimalEnvelope(2));
+    ASSERT_EQ(reader.line->Send(at, MinimalEnvelope(3)), Nanos(1'029'166'480));
+    reader.Run();
+    const std::vector<Wait> expected = {
+        {true, std::nullopt, Nanos(0), Nanos(1'000'086'805)},                   // the first byte
+        {false, Nanos(1'562'490), Nanos(1'000'086'805), Nanos(1'001'649'295)},  // the header: 300
+        {false, Nanos(24'479'010), Nanos(1'001'649'295), Nanos(1'026'128'305)}, // 281 and one more
+        {false, Nanos(5'000'000), Nanos(1'026'128'305), Nanos(1'031'128'305)},  // not 18 characters
+        {false, Nanos(5'000'000), Nanos(1'031'128'305), Nanos(1'036'128'305)},
+        {true, Nanos(63'958'500), Nanos(1'036'128'305), Nanos(1'100'086'805)},
+        {true, std::nullopt, Nanos(1'100'086'805), Nanos(1'100'086'805)},
+    };
+    EXPECT_EQ(reader.line->Waits(), expected);
+    EXPECT_EQ(reader.line->Reads(), (std::vector<Read>{{Nanos(1'000'086'805), 1},
+                                                      {Nanos(1'001'649'295), 18},
+                                                      {Nanos(1'026'128'305), 282},
+                                                      {Nanos(1'031'128'305), 35},
+                                                      {Nanos(1'036'128'305), 0}}));
+    // The long frame is timed as it ended: the next one had begun. The two short frames, read
+    // together after the line fell silent, are timed late, not early (they ended at
+    // 1'027'603'990 and 1'029'166'480).
+    EXPECT_EQ(reader.FrameTimes(),
+              (std::vector<Nanos>{Nanos(1'026'041'500), Nanos(1'029'565'815), Nanos(1'031'128'305)}));
+}
+
+// A reader woken 40 ms late each time (a busy machine) takes frames that came across pauses in
+// one read: each is timed by that read less the line time of the bytes after it, the latest
+// time it can have had, never before it came. Laid end to end from an earlier read, the last
+// frame would be timed before it was sent.
+TEST(CommPort, LateReaderTimesFramesAcrossPausesNeverBeforeTheyCame)
+{
+    ScriptedReader reader(kChar9600, {9600, 'N', 8, 1});
+    reader.line->SetLateness([](std::size_t) { return Nanos(40'000'000); });
+    const Nanos first = reader.line->Send(Nanos(0), MinimalEnvelope(1));
+    const Nanos second = reader.line->Send(first + Nanos(5'000'000), MinimalEnvelope(2));
+    const Nanos third = reader.line->Send(second + Nanos(10'000'000), MinimalEnvelope(3));
+    ASSERT_EQ((std::vector<Nanos>{first, second, third}),
+              (std::vector<Nanos>{Nanos(18'749'988), Nanos(42'499'976), Nanos(71'249'964)}));
+    reader.Run();
+    // woken on the first byte, 40 ms late: the first frame and 16 bytes of the second; 5 ms
+    // later, 40 ms late again: the second's last 2 bytes and all of the third
+    const std::vector<Read> reads = reader.line->Reads();
+    ASSERT_GE(reads.size(), 2u);
+    EXPECT_EQ(reads[0], (Read{Nanos(41'041'666), 34}));
+    EXPECT_EQ(reads[1], (Read{Nanos(86'041'666), 20}));
+    EXPECT_EQ(reader.FrameTimes(),
+              (std::vector<Nanos>{Nanos(24'375'010), Nanos(67'291'678), Nanos(86'041'666)}));
+}
+
+struct ScriptedFrame {
+    Nanos silence;      // before the frame
+    std::size_t octets; // user data: 0 for a header block alone
+};
+
+// `frames` on the line in order; returns when each ended.
+std::vector<Nanos> SendFrames(ScriptedLine& line, const std::vector<ScriptedFrame>& frames)
+{
+    std::vector<Nanos> ends;
+    Nanos at{0};
+    std::uint16_t sequence = 0;
+    for (const ScriptedFrame& frame : frames) {
+        ++sequence;
+        at = line.Send(at + frame.silence,
+                       frame.octets == 0 ? MinimalEnvelope(sequence) : LongEnvelope(sequence, frame.octets));
+        ends.push_back(at);
+    }
+    return ends;
+}
+
+// A polled line (requests and answers, turn-arounds of 5 to 50 ms) read by a reader that wakes
+// late by anything from nothing to 60 ms: every frame is timed within what the reads prove:
+// never before it ended, never after the read that brought it.
+TEST(CommPort, EveryFrameIsTimedWithinWhatTheReadsProve)
+{
+    for (const int baud : {9600, 115200}) {
+        SCOPED_TRACE(baud);
+        const Nanos character = baud == 9600 ? kChar9600 : kChar115200;
+        ScriptedReader reader(character, {baud, 'N', 8, 1});
+        std::vector<ScriptedFrame> polled;
+        std::uint32_t draw = 12345;
+        const auto next = [&draw](std::uint32_t range) {
+            draw = draw * 1103515245u + 12345u;
+            return (draw >> 8) % range;
+        };
+        for (int i = 0; i < 80; ++i)
+            polled.push_back({Nanos(5'000'000 + 1'000'000 * next(46)), i % 2 ? 40 + next(200) : 15});
+        const std::vector<Nanos> ends = SendFrames(*reader.line, polled);
+        reader.line->SetLateness([&](std::size_t) { return Nanos(1'000'000 * next(61)); });
+        reader.Run();
+
+        const std::vector<Nanos> times = reader.FrameTimes();
+        ASSERT_EQ(times.size(), ends.size());
+        // the reads that brought bytes, each with the frames it ended
+        std::lock_guard lock(reader.owner.mutex);
+        wistrel::FrameAssembler envelopes;
+        std::size_t frame = 0, early = 0, late = 0;
+        for (const auto& [bytes, stamp] : reader.owner.reads)
+            for (const std::uint8_t byte : bytes) {
+                if (envelopes.Step(byte) != wistrel::AssemblerStep::Frame)
+                    continue;
+                early += times[frame] < ends[frame];
+                late += times[frame] > stamp.at - T0();
+                ++frame;
+            }
+        EXPECT_EQ(early, 0u) << "frames timed before they ended";
+        EXPECT_EQ(late, 0u) << "frames timed after the read that brought them";
+    }
+}
+
+// Without a late reader, each frame of every line shape is timed by its last byte: exactly when
+// more bytes followed it in its read, else a character late, as the reader reads a character
+// after the frame can have ended; up to 5 ms late where short frames come faster than the
+// reader's shortest wait after a frame. And the reads follow the frames, not the bytes.
 TEST(CommPort, ReaderTimesFramesByTheirLastByteOnEveryLineShape)
 {
-    using namespace std::chrono;
     struct Shape {
         const char* name;
         int baud;
-        // (silence before the frame, frame length in bytes) in line order
-        std::vector<std::pair<microseconds, std::size_t>> frames;
-        microseconds tolerance;
+        std::vector<ScriptedFrame> frames;
+        Nanos tolerance;  // how late a frame may be timed
+        std::size_t reads; // the reads that brought bytes, at most
     };
+    constexpr Nanos second{1'000'000'000}, none{0};
     const std::vector<Shape> shapes = {
-        {"one frame after a second of silence, twice", 9600, {{1s, 18}, {1s, 18}}, 1us},
-        {"saturated", 9600, {{0us, 18}, {0us, 18}, {0us, 300}, {0us, 18}, {0us, 18}}, 1us},
+        {"one frame after a second of silence, twice", 9600, {{second, 0}, {second, 0}}, kChar9600, 4},
+        {"saturated", 9600, {{none, 0}, {none, 0}, {none, 250}, {none, 0}, {none, 0}}, kChar9600, 7},
         {"four frames back to back, then 40 ms of silence", 115200,
-         {{40ms, 18}, {0us, 18}, {0us, 18}, {0us, 18}, {40ms, 18}, {0us, 18}, {0us, 18}, {0us, 18}}, 1us},
-        {"a long frame, a polled reply 400 ms later", 115200, {{10ms, 292}, {400ms, 26}}, 1us},
-        {"silence shorter than the pause between two frames", 115200, {{1s, 18}, {1ms, 18}, {0us, 18}}, 1ms},
-        {"silences shorter than the pause of a slow line, no frame fits in one", 9600,
-         {{1s, 18}, {3ms, 18}, {2ms, 18}, {15ms, 26}}, 1us},
-        {"silences a little longer than the pause", 115200, {{1s, 18}, {6ms, 18}, {7ms, 18}}, 1us},
+         {{Nanos(40'000'000), 0}, {none, 0}, {none, 0}, {none, 0}, {Nanos(40'000'000), 0}, {none, 0},
+          {none, 0}, {none, 0}},
+         Nanos(5'000'000), 8},
+        {"a long frame, a polled reply 400 ms later", 115200, {{Nanos(10'000'000), 250}, {Nanos(400'000'000), 8}},
+         kChar115200, 6},
+        // the reads come whole characters after a read, a fraction of one after the silence ended
+        {"silence shorter than a frame between two frames", 9600, {{second, 0}, {Nanos(1'000'000), 0}, {none, 0}},
+         2 * kChar9600, 5},
+        {"silences a little longer than the shortest wait", 115200,
+         {{second, 0}, {Nanos(6'000'000), 0}, {Nanos(7'000'000), 0}}, kChar115200, 6},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
-        ScriptedLine line({shape.baud, 'N', 8, 1});
-        std::vector<nanoseconds> ends;
-        std::vector<std::size_t> lastBytes;
-        nanoseconds at{0};
-        for (const auto& [silence, length] : shape.frames) {
-            at = line.Send(at + silence, length);
-            ends.push_back(at);
-            lastBytes.push_back(line.arrivals.size() - 1);
-        }
-        const TimedReads timed = ReadAsTheReaderDoes(line);
-        ASSERT_EQ(timed.byteTimes.size(), line.arrivals.size());
+        const Nanos character = shape.baud == 9600 ? kChar9600 : kChar115200;
+        ScriptedReader reader(character, {shape.baud, 'N', 8, 1});
+        const std::vector<Nanos> ends = SendFrames(*reader.line, shape.frames);
+        reader.Run();
+        const std::vector<Nanos> times = reader.FrameTimes();
+        ASSERT_EQ(times.size(), ends.size());
         for (std::size_t f = 0; f < ends.size(); ++f) {
-            const nanoseconds error = timed.byteTimes[lastBytes[f]] - ends[f];
-            EXPECT_LE(std::abs(error.count()), nanoseconds(shape.tolerance).count())
-                << "frame " << f << " off by " << duration_cast<microseconds>(error).count() << " us";
+            EXPECT_GE(times[f], ends[f]) << "frame " << f << " timed early";
+            EXPECT_LE(times[f] - ends[f], shape.tolerance) << "frame " << f;
         }
-        // no byte is placed before one that came earlier
-        EXPECT_TRUE(std::is_sorted(timed.byteTimes.begin(), timed.byteTimes.end()));
-        // a busy line is read a pause apart, not byte by byte: besides a read per pause, one wake
-        // for the first byte and one read that finds the line silent, per frame at most
-        const nanoseconds busy = line.Character() * static_cast<long long>(line.arrivals.size());
-        const auto pause = wistrel::LineTimer(line.Character(), T0()).Pause();
-        EXPECT_LE(timed.reads, static_cast<std::size_t>(busy / pause) + 2 * shape.frames.size() + 1);
+        std::lock_guard lock(reader.owner.mutex);
+        EXPECT_LE(reader.owner.reads.size(), shape.reads);
     }
 }
 
@@ -441,38 +612,83 @@ TEST(CommPort, PacedStreamArrivesInBatchesNotBytes)
     EXPECT_EQ(sim.StrayBytes(), 0u);
 }
 
-// The line going away while bytes are watched is reported with its reason, once, whether the next
-// read or a command queued as it goes meets it first; a command for the lost line (the Stop at
-// closing) is not queued and reports nothing more.
-TEST(CommPort, LineThatHangsUpIsReportedOnceAsSuch)
+// A serial line going away while bytes are watched is reported once, as a hang-up, by the read
+// that meets it; the line counts as lost and takes no command after.
+TEST(CommPort, SerialLineThatHangsUpIsReportedOnceAsSuch)
 {
-    for (const bool commandAtLoss : {false, true}) {
-        SCOPED_TRACE(commandAtLoss ? "a command queued at the loss" : "bytes only");
-        Pty pty;
-        CCommPort port;
-        RecordingOwner owner;
-        ASSERT_FALSE(port.InitPort(&owner, 2, pty.path, {}));
-        ASSERT_TRUE(port.StartMonitoring());
-        const std::uint8_t byte = 0x05;
-        ASSERT_EQ(::write(pty.master, &byte, 1), 1);
-        ASSERT_TRUE(owner.WaitBytes(1, 2s));
-        ::close(pty.master); // the other end goes: the device side hangs up
-        pty.master = -1;
-        if (commandAtLoss)
-            port.WriteToPort(wistrel::kStopCommand); // refused once the reader has met the loss
-        ASSERT_TRUE(owner.WaitError(5s));
-        EXPECT_TRUE(port.LineLost());
-        EXPECT_FALSE(port.WriteToPort(wistrel::kStopCommand));
-        port.ClosePort(); // the reader has ended: every report it made is in
+    Pty pty;
+    CCommPort port;
+    RecordingOwner owner;
+    ASSERT_FALSE(port.InitPort(&owner, 2, pty.path, {}));
+    ASSERT_TRUE(port.StartMonitoring());
+    const std::uint8_t byte = 0x05;
+    ASSERT_EQ(::write(pty.master, &byte, 1), 1);
+    ASSERT_TRUE(owner.WaitBytes(1, 2s));
+    ::close(pty.master); // the other end goes: the device side hangs up
+    pty.master = -1;
+    ASSERT_TRUE(owner.WaitError(5s));
+    EXPECT_TRUE(port.LineLost());
+    EXPECT_FALSE(port.WriteToPort(wistrel::kStopCommand));
+    port.ClosePort(); // the reader has ended: every report it made is in
 
-        std::lock_guard lock(owner.mutex);
-        ASSERT_EQ(owner.errors.size(), 1u);
-        const std::string reason = "The line hung up: the device was removed or closed at its other end.";
-        const std::string& error = owner.errors[0];
-        EXPECT_TRUE(error == CCommPort::ErrorText("ReadFile()", reason, 2) ||
-                    (commandAtLoss && error == CCommPort::ErrorText("WriteFile()", reason, 2)))
-            << error;
+    std::lock_guard lock(owner.mutex);
+    EXPECT_EQ(owner.errors, std::vector<std::string>{CCommPort::ErrorText(
+                                "ReadFile()", "The line hung up: the device was removed or closed at its other end.", 2)});
+}
+
+// A line that hangs up is lost at the first report, whether a read or a queued command meets
+// the loss first: while the owner hears of it the port takes no command (the Stop at closing is
+// not queued), and nothing more is reported or written.
+TEST(CommPort, LostLineIsLostAtItsFirstReportWhicheverMeetsItFirst)
+{
+    for (const bool commandFirst : {false, true}) {
+        SCOPED_TRACE(commandFirst ? "a queued command meets the loss" : "the reader meets the loss");
+        ScriptedReader reader(kChar9600, {9600, 'N', 8, 1});
+        reader.line->Send(Nanos(0), MinimalEnvelope(1));
+        if (!commandFirst)
+            reader.line->HangUpAt(Nanos(50'000'000));
+        bool heard = false, lostWhenHeard = false, refusedWhenHeard = false;
+        reader.owner.onError = [&] {
+            if (std::exchange(heard, true))
+                return;
+            lostWhenHeard = reader.port.LineLost();
+            refusedWhenHeard = !reader.port.WriteToPort(wistrel::kStopCommand);
+        };
+        ASSERT_FALSE(reader.port.InitPort(&reader.owner, 2, "scripted", reader.settings));
+        ASSERT_TRUE(reader.port.StartMonitoring());
+        if (commandFirst) {
+            ASSERT_TRUE(reader.line->WaitIdle(5s)); // the frame is in, the reader sleeps
+            reader.line->HangUpUnseen();
+            ASSERT_TRUE(reader.port.WriteToPort(wistrel::kStartCommand));
+        }
+        ASSERT_TRUE(reader.owner.WaitError(5s));
+        reader.port.ClosePort();
+
+        EXPECT_TRUE(lostWhenHeard);
+        EXPECT_TRUE(refusedWhenHeard);
+        EXPECT_TRUE(reader.line->Written().empty());
+        std::lock_guard lock(reader.owner.mutex);
+        EXPECT_EQ(reader.owner.errors, std::vector<std::string>{CCommPort::ErrorText(
+                                           commandFirst ? "WriteFile()" : "ReadFile()", ScriptedLine::kHungUp, 2)});
+        EXPECT_EQ(reader.owner.received.size(), 18u);
     }
+}
+
+// A port whose reader cannot get its wake-up (no descriptor left) does not open: a reader that
+// could not be woken would keep Close waiting for a byte on a quiet line.
+TEST(CommPort, PortWithoutAWakeUpForItsReaderDoesNotOpen)
+{
+    Pty pty;
+    CCommPort port(platform::SystemClock::Instance(), std::make_unique<wistrel::SerialMonitorLine>([] {
+                       errno = EMFILE;
+                       return -1;
+                   }));
+    RecordingOwner owner;
+    const platform::PortError error = port.InitPort(&owner, 1, pty.path, {});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error.reason, pty.path + ": the reader thread cannot get its wake-up (Too many open files)");
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(port.StartMonitoring());
 }
 
 } // namespace

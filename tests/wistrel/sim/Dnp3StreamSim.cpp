@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,7 +17,12 @@ constexpr std::size_t kFramesKept = 10000;
 
 } // namespace
 
-Dnp3StreamSim::Dnp3StreamSim(StreamOptions options) : m_options(options), m_samples(SampleFrames()) {}
+Dnp3StreamSim::Dnp3StreamSim(StreamOptions options) : m_options(options), m_samples(SampleFrames())
+{
+    // a polled line falls silent after every envelope: a turn-around
+    if (m_options.polled)
+        m_options.burst = 1;
+}
 
 Dnp3StreamSim::~Dnp3StreamSim() { Stop(); }
 
@@ -104,9 +110,21 @@ void Dnp3StreamSim::TakeInput(const std::uint8_t* data, std::size_t size)
     m_changed.notify_all();
 }
 
+Bytes Dnp3StreamSim::NextFrame()
+{
+    if (m_options.minimal)
+        return MinimalFrame();
+    if (!m_options.polled)
+        return m_samples[m_sampleIndex++ % m_samples.size()];
+    // the read of class data, then its answers in turn: a response, the longest frame, the last segment
+    constexpr std::size_t kRequest = 0, kAnswers[] = {1, 8, 9};
+    const std::uint64_t n = m_polledIndex++;
+    return m_samples[n % 2 == 0 ? kRequest : kAnswers[(n / 2) % std::size(kAnswers)]];
+}
+
 void Dnp3StreamSim::NextEnvelope()
 {
-    const Bytes frame = m_options.minimal ? MinimalFrame() : m_samples[m_sampleIndex++ % m_samples.size()];
+    const Bytes frame = NextFrame();
     m_out.clear();
     if (m_options.noise && m_sequence % 10 == 9)
         m_out.push_back(0x5A);
@@ -122,6 +140,9 @@ void Dnp3StreamSim::NextEnvelope()
 
 void Dnp3StreamSim::Serve()
 {
+    // Wake for each byte as near its time as the system allows: the default slack of 50 us would
+    // slow a 115200 baud line (a byte every 87 us) by half.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     using Clock = std::chrono::steady_clock;
     const auto byteTime = m_options.baudRate > 0
                               ? std::chrono::nanoseconds(10'000'000'000LL / m_options.baudRate)
@@ -163,22 +184,19 @@ void Dnp3StreamSim::Serve()
                 continue;
             NextEnvelope();
         }
-        // Paced: the bytes whose time has come, one at a time as a UART hands them over.
-        std::size_t count = m_out.size() - m_outAt;
-        if (byteTime.count() > 0) {
-            count = 1;
-            nextByte += byteTime;
-            if (Clock::now() - nextByte > std::chrono::milliseconds(100))
-                nextByte = Clock::now(); // fell far behind (the reader stalled): do not burst
-        }
+        // Paced: the bytes whose time has come, one at a time as a UART hands them over, each a
+        // byte time at least after the one before. A byte that is late delays the ones after it:
+        // catching up would hand bytes over faster than any line brings them.
+        const std::size_t count = byteTime.count() > 0 ? 1 : m_out.size() - m_outAt;
+        const auto sentAt = Clock::now();
+        const auto sentAtWall = std::chrono::system_clock::now();
         const ssize_t n = ::write(m_pty.master, m_out.data() + m_outAt, count);
         if (n <= 0) {
-            if (byteTime.count() > 0)
-                nextByte -= byteTime;
             timespec pause{0, 1'000'000};
             ::ppoll(nullptr, 0, &pause, nullptr);
             continue;
         }
+        nextByte = sentAt + byteTime;
         m_outAt += static_cast<std::size_t>(n);
         m_bytesSent += static_cast<std::uint64_t>(n);
         if (m_outAt >= m_out.size() && m_options.burst > 0 && --m_burstLeft <= 0) {
@@ -193,8 +211,8 @@ void Dnp3StreamSim::Serve()
                     return static_cast<long long>(
                         std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
                 };
-                std::fprintf(m_stamps, "%u %lld %lld\n", static_cast<unsigned>(m_outSequence), ns(Clock::now()),
-                             ns(std::chrono::system_clock::now()));
+                std::fprintf(m_stamps, "%u %lld %lld\n", static_cast<unsigned>(m_outSequence), ns(sentAt),
+                             ns(sentAtWall));
             }
             ++m_sentThisRun;
             std::lock_guard lock(m_mutex);
@@ -202,8 +220,6 @@ void Dnp3StreamSim::Serve()
             m_midEnvelope = false;
             m_changed.notify_all();
         }
-        if (byteTime.count() == 0)
-            nextByte = Clock::now();
     }
 }
 

@@ -22,15 +22,20 @@ struct StreamOptions {
     bool minimal = false;     // only header blocks (the shortest envelopes)
     std::uint64_t frames = 0; // envelopes per start command; 0: until stopped
     bool noise = false;       // a noise byte before every tenth envelope
-    // When set: a line "<sequence> <steady clock ns> <wall clock ns>" per envelope, written as
-    // its last byte leaves, so a benchmark can tell how far behind the line a program shows it
-    // and how well it times it.
+    // When set: a line "<sequence> <steady clock ns> <wall clock ns>" per envelope, the times
+    // taken just before its last byte is written, so a benchmark can tell how far behind the line
+    // a program shows it and how well it times it (a time shown before that one is early).
     std::string stampsPath;
-    // A polled line: bursts of 1 to `burst` envelopes back to back, each followed by a silence
-    // drawn from gapMin to gapMax (always the same draws). 0: no silences (a saturated line).
+    // Bursts of 1 to `burst` envelopes back to back, each followed by a silence drawn from
+    // gapMin to gapMax (always the same draws). 0: no silences (a saturated line).
     int burst = 0;
     std::chrono::milliseconds gapMin{0};
     std::chrono::milliseconds gapMax{0};
+    // A polled line: a request, a turn-around drawn from gapMin to gapMax, the answer, the same
+    // again, and so on. Requests are the master's read of class data, answers the outstation's
+    // responses in turn (a short one, the longest frame, its final segment); header blocks alone
+    // with `minimal`.
+    bool polled = false;
 };
 
 struct TimedCommand {
@@ -40,7 +45,9 @@ struct TimedCommand {
 
 // A control's protocol monitor on a pseudo-terminal: after the start command 00 00 6D 00 it
 // streams enveloped DNP3 frames (with correct CRCs) at the line rate, one byte at a time,
-// until the stop command 00 00 6E 00 (the envelope being sent is finished first).
+// until the stop command 00 00 6E 00 (the envelope being sent is finished first). Like a UART
+// it never sends two bytes less than a byte time apart: when it falls behind (the machine is
+// busy) the line pauses, it does not catch up in a burst.
 class Dnp3StreamSim {
 public:
     explicit Dnp3StreamSim(StreamOptions options = {});
@@ -69,6 +76,7 @@ public:
 private:
     void Serve();
     void TakeInput(const std::uint8_t* data, std::size_t size);
+    Bytes NextFrame();
     void NextEnvelope();
 
     StreamOptions m_options;
@@ -94,6 +102,7 @@ private:
     std::uint64_t m_sentThisRun = 0;
     std::uint16_t m_sequence = 0;
     std::size_t m_sampleIndex = 0;
+    std::uint64_t m_polledIndex = 0; // envelopes of a polled line: even ones are requests
     std::vector<Bytes> m_samples;
     std::mt19937 m_draws{1};
     int m_burstLeft = 0; // envelopes of the current burst still to send

@@ -11,15 +11,17 @@ namespace {
 void Usage()
 {
     std::cerr << "usage: dnp3-stream-sim [--baud N] [--minimal] [--frames N] [--noise] [--burst N --gaps MIN-MAX]\n"
-                 "                       [--stamps FILE]\n"
+                 "                       [--polled MIN-MAX] [--stamps FILE]\n"
                  "--baud N    paces the stream at N baud (default 19200; 0: unpaced)\n"
                  "--minimal   sends only header blocks (18-byte envelopes)\n"
                  "--frames N  stops after N envelopes per start command (default: until Stop)\n"
                  "--noise     puts a noise byte before every tenth envelope\n"
                  "--burst N   a polled line: bursts of 1 to N envelopes back to back, each followed\n"
                  "--gaps A-B  by a silence of A to B ms (drawn the same way every run)\n"
-                 "--stamps F  writes \"<sequence> <monotonic ns> <wall-clock ns>\" to F as each envelope's\n"
-                 "            last byte leaves\n"
+                 "--polled A-B  a polled line: requests and answers in turn, each followed by a\n"
+                 "            turn-around of A to B ms (header blocks alone with --minimal)\n"
+                 "--stamps F  writes \"<sequence> <monotonic ns> <wall-clock ns>\" to F for each envelope,\n"
+                 "            taken just before its last byte is written\n"
                  "The first line of output is the device path for [Communication] Device1 of Wistrel.\n";
 }
 
@@ -49,7 +51,8 @@ int main(int argc, char** argv)
             options.stampsPath = next();
         else if (arg == "--burst")
             options.burst = std::atoi(next().c_str());
-        else if (arg == "--gaps") {
+        else if (arg == "--gaps" || arg == "--polled") {
+            options.polled = options.polled || arg == "--polled";
             const std::string range = next();
             const auto dash = range.find('-');
             options.gapMin = std::chrono::milliseconds(std::atoll(range.substr(0, dash).c_str()));
