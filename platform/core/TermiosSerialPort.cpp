@@ -53,19 +53,9 @@ TermiosSerialPort::~TermiosSerialPort()
         ::close(m_wakeFd);
 }
 
-void TermiosSerialPort::InterruptWait()
-{
-    if (m_wakeFd >= 0) {
-        const std::uint64_t one = 1;
-        (void)!::write(m_wakeFd, &one, sizeof one);
-    }
-}
+void TermiosSerialPort::InterruptWait() { SignalWake(m_wakeFd); }
 
-bool TermiosSerialPort::TakeInterrupt()
-{
-    std::uint64_t count = 0;
-    return m_wakeFd >= 0 && ::read(m_wakeFd, &count, sizeof count) == static_cast<ssize_t>(sizeof count);
-}
+bool TermiosSerialPort::TakeInterrupt() { return TakeWake(m_wakeFd); }
 
 bool TermiosSerialPort::IsSupportedRate(int baudRate) { return SpeedOf(baudRate) != 0; }
 
@@ -270,6 +260,20 @@ void TermiosSerialPort::PurgeInput()
 {
     if (m_fd >= 0)
         ::tcflush(m_fd, TCIFLUSH);
+}
+
+void SignalWake(int wakeFd)
+{
+    if (wakeFd >= 0) {
+        const std::uint64_t one = 1;
+        (void)!::write(wakeFd, &one, sizeof one);
+    }
+}
+
+bool TakeWake(int wakeFd)
+{
+    std::uint64_t count = 0;
+    return wakeFd >= 0 && ::read(wakeFd, &count, sizeof count) == static_cast<ssize_t>(sizeof count);
 }
 
 std::string LineFailureReason(int fd, int error)

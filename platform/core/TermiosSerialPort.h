@@ -49,4 +49,9 @@ private:
 // the line hung up, the port is not open, or the system's reason.
 std::string LineFailureReason(int fd, int error);
 
+// A wake-up for a thread that waits on a line: an eventfd (-1: none) that SignalWake makes
+// readable and TakeWake empties again; TakeWake is true when a signal was pending.
+void SignalWake(int wakeFd);
+bool TakeWake(int wakeFd);
+
 } // namespace platform

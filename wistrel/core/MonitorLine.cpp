@@ -123,19 +123,9 @@ void SerialMonitorLine::Close()
     }
 }
 
-void SerialMonitorLine::Wake()
-{
-    if (m_wakeFd >= 0) {
-        const std::uint64_t one = 1;
-        (void)!::write(m_wakeFd, &one, sizeof one);
-    }
-}
+void SerialMonitorLine::Wake() { platform::SignalWake(m_wakeFd); }
 
-bool SerialMonitorLine::TakeWake()
-{
-    std::uint64_t count = 0;
-    return m_wakeFd >= 0 && ::read(m_wakeFd, &count, sizeof count) == static_cast<ssize_t>(sizeof count);
-}
+bool SerialMonitorLine::TakeWake() { return platform::TakeWake(m_wakeFd); }
 
 // A Wake() that came before the wait leaves the descriptor readable: the wait ends at once.
 bool SerialMonitorLine::WaitForByte(std::optional<std::chrono::nanoseconds> limit)

@@ -4,6 +4,7 @@
 // as a user starts it. A test class derives from QObject and, privately, from
 // VimbrelAppFixture<Board>, and calls SetUpProfile, ResetProfile and TearDownApp
 // from its initTestCase, init and cleanup slots.
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
@@ -21,6 +22,7 @@
 #include "core/PromptService.h"
 #include "testing/ScriptedPromptService.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/CMainToolBar.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
 #include "vimbrel/support/QuietStatusPoll.h"
 #include "vimbrel/support/TempFiles.h"
@@ -156,6 +158,16 @@ protected:
         for (const auto& prompt : m_prompts.Shown())
             texts << QString::fromStdString(prompt.text);
         return texts;
+    }
+
+    // The main toolbar's command buttons on show, by object name, left to right.
+    static QStringList VisibleToolButtons(CMainFrame* frame)
+    {
+        QStringList ids;
+        for (QAction* action : frame->MainToolBar()->actions())
+            if (action->isVisible() && !action->isSeparator() && action->objectName().startsWith('t'))
+                ids << action->objectName();
+        return ids;
     }
 
     QString Write(const QString& name, const QByteArray& bytes) { return WriteFile(m_dir, name, bytes); }

@@ -55,15 +55,6 @@ private:
         return false;
     }
 
-    static QStringList VisibleButtons(CMainFrame* frame)
-    {
-        QStringList ids;
-        for (QAction* action : frame->MainToolBar()->actions())
-            if (action->isVisible() && !action->isSeparator() && action->objectName().startsWith('t'))
-                ids << action->objectName();
-        return ids;
-    }
-
     static void ClickButton(QToolBar* bar, const QString& name)
     {
         for (QAction* action : bar->actions())
@@ -135,7 +126,7 @@ private slots:
         QVERIFY(frame);
         QVERIFY(QTest::qWaitForWindowExposed(frame));
         QCOMPARE(frame->MenuId(), 121);
-        QCOMPARE(VisibleButtons(frame), (QStringList{"t32852", "t32820", "t32817"}));
+        QCOMPARE(VisibleToolButtons(frame), (QStringList{"t32852", "t32820", "t32817"}));
 
         // closing the buffer editor only minimises it: the main menu shows
         m_app->BufferEditorFrame->close();
@@ -143,7 +134,7 @@ private slots:
         QCOMPARE(frame->MenuId(), 120);
         const QStringList full{"t32852", "t32773", "t32771", "t32772", "t32822", "t32917",
                                "t32820", "t32804", "t32817", "t32933"};
-        QCOMPARE(VisibleButtons(frame), full);
+        QCOMPARE(VisibleToolButtons(frame), full);
         QVERIFY(!frame->MainToolBar()->DropArrowAction()->isVisible());
         QVERIFY(HoldsStill(*frame));
         const QStringList hidden = testsupport::ToolbarCommandsOutOfSight(*frame);
@@ -152,7 +143,7 @@ private slots:
         ClickButton(frame->MainToolBar(), "t32772");
         QVERIFY(m_app->DataMonitorFrame);
         QCOMPARE(frame->MenuId(), 121);
-        QCOMPARE(VisibleButtons(frame), full);
+        QCOMPARE(VisibleToolButtons(frame), full);
         ClickButton(frame->MainToolBar(), "t32822");
         QVERIFY(m_app->RegisterFrame);
         QCOMPARE(frame->MdiArea()->activeSubWindow(), m_app->RegisterFrame.data());

@@ -39,15 +39,6 @@ private:
         return StartApp({.quietStatusPoll = quietStatusPoll});
     }
 
-    static QStringList VisibleButtons(CMainFrame* frame)
-    {
-        QStringList ids;
-        for (QAction* action : frame->MainToolBar()->actions())
-            if (action->isVisible() && !action->isSeparator() && action->objectName().startsWith('t'))
-                ids << action->objectName();
-        return ids;
-    }
-
     // A C32 boot table of `words` data words in a file of the temporary folder.
     QString WriteBootTable(const QString& name, int words)
     {
@@ -109,7 +100,7 @@ private slots:
         WriteIni("Configuration/CPUType", cpu);
         CMainFrame* frame = Start({}, true);
         QVERIFY(frame);
-        const QStringList visible = VisibleButtons(frame);
+        const QStringList visible = VisibleToolButtons(frame);
         QAction* arrow = frame->MainToolBar()->DropArrowAction();
         if (cpu < 2) {
             QCOMPARE(visible, (QStringList{"t32852", "t32820", "t32817"}));
