@@ -18,8 +18,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("icon"));
     icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
-    auto* text = new QLabel(QStringLiteral("Meridot Version 1.0\n%1").arg(QString::fromUtf8(kCaption).section(QStringLiteral(" - "), 1)),
-                            this);
+    auto* text = new QLabel(
+        QStringLiteral("Meridot Version 1.0\n%1").arg(QString::fromUtf8(kCaption).section(QStringLiteral(" - "), 1)),
+        this);
     text->setObjectName(QStringLiteral("text"));
     text->setTextFormat(Qt::PlainText);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);

@@ -39,8 +39,8 @@ QString DecodeText(const std::string& bytes)
 
 QString DefaultChooser(QWidget* parent, const QString& folder)
 {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), folder, QStringLiteral("BIN FILES(*.BIN *.bin)"),
-                                        nullptr, QFileDialog::ReadOnly);
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), folder,
+                                        QStringLiteral("BIN FILES(*.BIN *.bin)"), nullptr, QFileDialog::ReadOnly);
 }
 
 } // namespace
@@ -100,7 +100,8 @@ CMeridotDlg::CMeridotDlg(QWidget* parent)
     auto* statusGrid = new QGridLayout(status);
     int row = 0;
     for (const metering::StatusField& field : metering::SystemStatusFields()) {
-        statusGrid->addWidget(new QLabel(QString::fromUtf8(field.label.data(), int(field.label.size())), status), row, 0);
+        statusGrid->addWidget(new QLabel(QString::fromUtf8(field.label.data(), int(field.label.size())), status), row,
+                              0);
         auto* value = new QLabel(QStringLiteral("-"), status);
         value->setObjectName(Id(field.controlId));
         value->setTextFormat(Qt::PlainText);

@@ -10,9 +10,10 @@
 
 int main(int argc, char* argv[])
 {
-    if (platform::PrintedHelp(argc, argv,
-                              "Usage: meridot\n"
-                              "Asks for an actual-value log file (WORK/*.BIN) at start and steps through its records.\n"))
+    if (platform::PrintedHelp(
+            argc, argv,
+            "Usage: meridot\n"
+            "Asks for an actual-value log file (WORK/*.BIN) at start and steps through its records.\n"))
         return 0;
     QApplication app(argc, argv);
     platform::PinProgramLocale();

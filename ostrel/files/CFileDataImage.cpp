@@ -41,7 +41,8 @@ bool LastByteIsMarker(std::span<const std::uint8_t> block)
 void CopyPairsToImage(const std::array<BankPairBlock, kBankPairCount>& pairs, SettingImage& image, std::size_t count)
 {
     for (std::size_t pair = 0; pair < count; ++pair)
-        std::copy(pairs[pair].begin(), pairs[pair].end(), image.begin() + static_cast<std::ptrdiff_t>(pair * kBankPairWords));
+        std::copy(pairs[pair].begin(), pairs[pair].end(),
+                  image.begin() + static_cast<std::ptrdiff_t>(pair * kBankPairWords));
 }
 
 // Header bank numbers index the images later: a number outside 1 to 6 is replaced, with a notice.
@@ -91,10 +92,7 @@ void PutSysBanks(std::vector<std::uint8_t>& out, std::span<const std::uint16_t> 
 
 } // namespace
 
-CFileDataImage::CFileDataImage()
-    : m_apFaultCycleRecord(kFaultCycleRecordCount)
-{
-}
+CFileDataImage::CFileDataImage() : m_apFaultCycleRecord(kFaultCycleRecordCount) {}
 
 void CFileDataImage::DecodeSpecWords(std::uint32_t a, std::uint32_t b, int fileFlag, CapabilityModel& capability)
 {
@@ -342,7 +340,8 @@ FileStatus CFileDataImage::BuildSysFile(SettingSource source, const OnlineDataVi
     return FileStatus::Success();
 }
 
-FileStatus CFileDataImage::WriteSysFile(const std::string& path, SettingSource source, const OnlineDataView& online) const
+FileStatus CFileDataImage::WriteSysFile(const std::string& path, SettingSource source,
+                                        const OnlineDataView& online) const
 {
     std::vector<std::uint8_t> bytes;
     FileStatus status = BuildSysFile(source, online, bytes);

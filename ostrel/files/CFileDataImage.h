@@ -1,11 +1,11 @@
 #pragma once
-#include "ostrel/model/BankNumbers.h"
-#include "ostrel/model/Capability.h"
-#include "ostrel/model/SettingDescriptors.h"
 #include "ostrel/files/FileHeader.h"
 #include "ostrel/files/FileLayout.h"
 #include "ostrel/files/FileStatus.h"
 #include "ostrel/files/OnlineDataView.h"
+#include "ostrel/model/BankNumbers.h"
+#include "ostrel/model/Capability.h"
+#include "ostrel/model/SettingDescriptors.h"
 
 #include <array>
 #include <cstdint>
@@ -31,8 +31,8 @@ struct RdbReadResult {
 
 // The settings source of a SYS save (the main frame's m_nSettingSource).
 enum SettingSource : int {
-    kSettingsFromSysFile = 0,  // the opened SYS file's image
-    kSettingsFromOnline = 1,   // the settings received from the connected control
+    kSettingsFromSysFile = 0, // the opened SYS file's image
+    kSettingsFromOnline = 1,  // the settings received from the connected control
 };
 
 // Everything of the opened RDB file (source 1) and the opened SYS file (source 2), with the same

@@ -15,10 +15,7 @@ constexpr std::size_t kKindChar = 23;
 constexpr std::size_t kLineChar = 24;
 constexpr std::size_t kFeatureChar = 32;
 
-bool IsUtf8Continuation(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 void PutText(HeaderBytes& header, std::size_t offset, std::string_view text)
 {
@@ -41,15 +38,9 @@ void PutSpecWords(HeaderBytes& header, const std::array<std::uint8_t, 4>& reply)
     header[kHeaderSpecWordsOffset + 3] = reply[2];
 }
 
-std::uint8_t BankByte(int bank)
-{
-    return bank >= 0 && bank <= 0xFF ? static_cast<std::uint8_t>(bank) : 0;
-}
+std::uint8_t BankByte(int bank) { return bank >= 0 && bank <= 0xFF ? static_cast<std::uint8_t>(bank) : 0; }
 
-char CharAt(std::string_view text, std::size_t index)
-{
-    return index < text.size() ? text[index] : '\0';
-}
+char CharAt(std::string_view text, std::size_t index) { return index < text.size() ? text[index] : '\0'; }
 
 } // namespace
 
@@ -157,8 +148,7 @@ std::string HeaderSavedTimeText(const HeaderBytes& header)
 {
     const std::uint8_t* t = header.data() + kHeaderSaveTimeOffset;
     char text[48];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", t[5] | (t[6] << 8), t[4], t[3], t[2], t[1],
-                  t[0]);
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", t[5] | (t[6] << 8), t[4], t[3], t[2], t[1], t[0]);
     return text;
 }
 

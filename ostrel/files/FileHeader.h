@@ -1,8 +1,8 @@
 #pragma once
 #include "core/Clock.h"
-#include "ostrel/model/Capability.h"
 #include "ostrel/files/FileLayout.h"
 #include "ostrel/files/OnlineDataView.h"
+#include "ostrel/model/Capability.h"
 
 #include <cstddef>
 #include <string>
@@ -60,15 +60,14 @@ std::string HeaderSavedTimeText(const HeaderBytes& header);
 
 // What a file header says about its control.
 struct DecodedHeader {
-    SourceIdentity identity;         // numbers, letters, feature byte, texts and the fixed copy
-    std::string rawControlType;      // the stored bytes up to the first NUL, for the fault-trip test
-    int nPrimaryBank = 0;            // raw header bytes
+    SourceIdentity identity;    // numbers, letters, feature byte, texts and the fixed copy
+    std::string rawControlType; // the stored bytes up to the first NUL, for the fault-trip test
+    int nPrimaryBank = 0;       // raw header bytes
     int nAlternateBank = 0;
 };
 
 // previous: the source's numbers before the read; the rule leaves some of them unchanged.
-DecodedHeader DecodeFileHeader(const HeaderBytes& header, const HeaderFields& fields,
-                               const ControlIdentity& previous);
+DecodedHeader DecodeFileHeader(const HeaderBytes& header, const HeaderFields& fields, const ControlIdentity& previous);
 
 // Text helpers of the header fields; they never cut a UTF-8 sequence in two.
 std::string_view FirstBytesOfText(std::string_view text, std::size_t maxBytes);

@@ -20,7 +20,6 @@ using SettingImage = std::array<std::uint16_t, kSettingImageWords>;
 using ExtensionBytes = std::array<std::uint8_t, kExtensionBytes>;
 using FaultWaveBlock = std::array<std::uint16_t, kFaultCycleRecordWords>;
 
-
 // Where each block of an RDB file lies for one firmware version; absent blocks have size 0.
 struct RdbLayout {
     bool sixBanks = false;

@@ -1,6 +1,6 @@
 #pragma once
-#include "ostrel/model/Capability.h"
 #include "ostrel/files/FileLayout.h"
+#include "ostrel/model/Capability.h"
 
 #include <array>
 #include <cstdint>
@@ -18,7 +18,7 @@ struct OnlineDataView {
     std::array<std::uint8_t, 4> specReplyBytes{}; // identification reply bytes 10 to 13, as received
     std::string_view strSpec;                     // specification text
     std::string_view strControlType;              // control-type text (firmware 4.40 and later)
-    int nPrimaryBank = 0;                          // 1-based, as in the reply headers
+    int nPrimaryBank = 0;                         // 1-based, as in the reply headers
     int nAlternateBank = 0;
     std::string_view strArea; // equipment area chosen at connect
 

@@ -38,7 +38,7 @@ bool RdbFileHasArea(const std::string& path, std::string_view area);
 // `list`, unless the list holds it already; with an area, only files of that area.
 // Symbolic links to folders are not followed, so a link loop cannot trap the scan.
 // `cancelled` is asked between entries; when it answers true the scan stops.
-void ScanRdbFiles(const std::string& folder, std::vector<std::string>& list, bool recursive,
-                  const std::string* area, const std::function<bool()>& cancelled = {});
+void ScanRdbFiles(const std::string& folder, std::vector<std::string>& list, bool recursive, const std::string* area,
+                  const std::function<bool()>& cancelled = {});
 
 } // namespace ostrel

@@ -14,8 +14,9 @@ bool PutBytes(std::vector<std::uint8_t>& out, std::size_t offset, std::span<cons
               std::size_t expected, std::size_t used, const char* name, FileStatus& status)
 {
     if (!block.empty() && block.size() != expected) {
-        status = FileStatus::Failure(std::string("The received ") + name + " block has " + std::to_string(block.size()) +
-                                     " bytes instead of " + std::to_string(expected) + ".");
+        status =
+            FileStatus::Failure(std::string("The received ") + name + " block has " + std::to_string(block.size()) +
+                                " bytes instead of " + std::to_string(expected) + ".");
         return false;
     }
     if (!block.empty())
@@ -27,8 +28,9 @@ bool PutWords(std::vector<std::uint8_t>& out, std::size_t offset, std::span<cons
               std::size_t expected, const char* name, FileStatus& status)
 {
     if (!words.empty() && words.size() != expected) {
-        status = FileStatus::Failure(std::string("The received ") + name + " block has " + std::to_string(words.size()) +
-                                     " words instead of " + std::to_string(expected) + ".");
+        status =
+            FileStatus::Failure(std::string("The received ") + name + " block has " + std::to_string(words.size()) +
+                                " words instead of " + std::to_string(expected) + ".");
         return false;
     }
     PutWordsLe(std::span<std::uint8_t>(out).subspan(offset, 2 * words.size()), words);
@@ -68,12 +70,11 @@ FileStatus BuildRdbFile(const OnlineDataView& online, const SaveTime& time, std:
                 return status;
         }
     }
-    if (layout.faultTripBytes != 0 &&
-        !PutBytes(out, layout.faultTripOffset, online.faultTrip, kFaultTripBytes, kFaultTripBytes, "fault trip", status))
+    if (layout.faultTripBytes != 0 && !PutBytes(out, layout.faultTripOffset, online.faultTrip, kFaultTripBytes,
+                                                kFaultTripBytes, "fault trip", status))
         return status;
-    if (layout.extensionBytes != 0 &&
-        !PutBytes(out, layout.extensionOffset, online.extension, kExtensionBytes, kExtensionBytes, "bank-1 extension",
-                  status))
+    if (layout.extensionBytes != 0 && !PutBytes(out, layout.extensionOffset, online.extension, kExtensionBytes,
+                                                kExtensionBytes, "bank-1 extension", status))
         return status;
     bytes = std::move(out);
     return status;

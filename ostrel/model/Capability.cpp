@@ -7,14 +7,9 @@
 
 namespace ostrel {
 
-std::string SpecShownText(std::string_view spec)
-{
-    return std::string(spec.substr(0, spec.find('\0')));
-}
-
+std::string SpecShownText(std::string_view spec) { return std::string(spec.substr(0, spec.find('\0'))); }
 
 namespace {
-
 
 constexpr std::size_t kKindChar = 23;
 constexpr std::size_t kLineChar = 24;
@@ -48,10 +43,7 @@ std::uint32_t DecimalTextToNumber(const std::string& text)
     return value;
 }
 
-bool IsKindX(char kind)
-{
-    return kind == 'X' || kind == 'x';
-}
+bool IsKindX(char kind) { return kind == 'X' || kind == 'x'; }
 
 } // namespace
 
@@ -88,33 +80,20 @@ std::uint16_t DecodeFeatureWord(const std::array<char, kControlTypeLength>& cont
     return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
-CapabilityModel::CapabilityModel(ConnectedProbe isConnected)
-    : m_isConnected(std::move(isConnected))
+CapabilityModel::CapabilityModel(ConnectedProbe isConnected) : m_isConnected(std::move(isConnected))
 {
     for (auto& source : m_sources)
         source.m_identity.nVersion = 100;
     m_sources[kSourceOnline].m_identity.nCommType = 1;
 }
 
-void CapabilityModel::SetConnectedProbe(ConnectedProbe isConnected)
-{
-    m_isConnected = std::move(isConnected);
-}
+void CapabilityModel::SetConnectedProbe(ConnectedProbe isConnected) { m_isConnected = std::move(isConnected); }
 
-void CapabilityModel::SetWindowTitleHandler(WindowTitleHandler handler)
-{
-    m_windowTitle = std::move(handler);
-}
+void CapabilityModel::SetWindowTitleHandler(WindowTitleHandler handler) { m_windowTitle = std::move(handler); }
 
-void CapabilityModel::SetFaultTripItemsHandler(FaultTripItemsHandler handler)
-{
-    m_faultTripItems = std::move(handler);
-}
+void CapabilityModel::SetFaultTripItemsHandler(FaultTripItemsHandler handler) { m_faultTripItems = std::move(handler); }
 
-bool CapabilityModel::IsConnected() const
-{
-    return m_isConnected && m_isConnected();
-}
+bool CapabilityModel::IsConnected() const { return m_isConnected && m_isConnected(); }
 
 SourceIdentity& CapabilityModel::Source(IdentitySource source)
 {
@@ -157,15 +136,9 @@ bool CapabilityModel::IsKindS(IdentitySource source) const
     return IsConnected() ? IsOnlineKindS() : IsFileKindS(source);
 }
 
-bool CapabilityModel::IsOnlineKindS() const
-{
-    return !IsKindX(m_sources[kSourceOnline].m_chKind);
-}
+bool CapabilityModel::IsOnlineKindS() const { return !IsKindX(m_sources[kSourceOnline].m_chKind); }
 
-bool CapabilityModel::IsFileKindS(IdentitySource source) const
-{
-    return !IsKindX(Source(FileSource(source)).m_chKind);
-}
+bool CapabilityModel::IsFileKindS(IdentitySource source) const { return !IsKindX(Source(FileSource(source)).m_chKind); }
 
 bool CapabilityModel::IsLineL(IdentitySource source) const
 {
@@ -208,15 +181,12 @@ void CapabilityModel::SetOnlineSpecTexts(std::string first, std::string second)
     m_onlineSpecTexts[1] = std::move(second);
 }
 
-const std::string& CapabilityModel::OnlineSpecText(int index) const
-{
-    return m_onlineSpecTexts[index == 0 ? 0 : 1];
-}
+const std::string& CapabilityModel::OnlineSpecText(int index) const { return m_onlineSpecTexts[index == 0 ? 0 : 1]; }
 
 void CapabilityModel::DecodeSpecVersion()
 {
-    DecodeSpecWords(DecimalTextToNumber(m_onlineSpecTexts[0]),
-                    DecimalTextToNumber(m_onlineSpecTexts[1]), m_sources[kSourceOnline]);
+    DecodeSpecWords(DecimalTextToNumber(m_onlineSpecTexts[0]), DecimalTextToNumber(m_onlineSpecTexts[1]),
+                    m_sources[kSourceOnline]);
 }
 
 void CapabilityModel::DecodeSpecWords(std::uint32_t a, std::uint32_t b, SourceIdentity& target)
@@ -259,13 +229,11 @@ void CapabilityModel::UpdateOnlineIdentity(std::span<const std::uint16_t> contro
     online.m_chLine = spec[kLineChar];
     if (textCarriesIdentity) {
         online.m_byFeature = 0;
-        HexToBytes(std::string_view(spec).substr(kFeatureChars, 2),
-                   std::span<std::uint8_t>(&online.m_byFeature, 1));
+        HexToBytes(std::string_view(spec).substr(kFeatureChars, 2), std::span<std::uint8_t>(&online.m_byFeature, 1));
     }
 }
 
-void CapabilityModel::ApplyControlType(IdentitySource source,
-                                       std::span<const std::uint16_t> softwareSpecInfo)
+void CapabilityModel::ApplyControlType(IdentitySource source, std::span<const std::uint16_t> softwareSpecInfo)
 {
     const bool menusFollow = source == kSourceOnline || source == kSourceRdb;
     if (!IsVersionAtLeast(source, firmware::kControlTypeText)) {
@@ -285,8 +253,7 @@ void CapabilityModel::ApplyControlType(IdentitySource source,
         target.m_strControlType = text;
     }
     target.m_szControlType.fill('\0');
-    std::copy_n(target.m_strControlType.begin(),
-                std::min(target.m_strControlType.size(), kControlTypeLength),
+    std::copy_n(target.m_strControlType.begin(), std::min(target.m_strControlType.size(), kControlTypeLength),
                 target.m_szControlType.begin());
     // while connected this answers for the control, otherwise for the RDB file
     if (menusFollow)

@@ -109,8 +109,7 @@ public:
     // words: the control-type reply, at least 55 words (word 0 is not part of the text).
     void UpdateOnlineIdentity(std::span<const std::uint16_t> controlTypeInfo);
     // softwareSpecInfo: the software-specification reply, used for the online source only.
-    void ApplyControlType(IdentitySource source,
-                          std::span<const std::uint16_t> softwareSpecInfo = {});
+    void ApplyControlType(IdentitySource source, std::span<const std::uint16_t> softwareSpecInfo = {});
 
     // The part of an RDB clear that concerns this model; the numbers stay for the reader.
     void ClearFileTexts(IdentitySource source);

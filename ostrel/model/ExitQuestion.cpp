@@ -7,7 +7,10 @@ bool LastByteMarked(std::span<const std::uint8_t> block) { return !block.empty()
 
 bool ByteMarked(std::span<const std::uint8_t> block, std::size_t at) { return at < block.size() && block[at] == 0xFF; }
 
-bool WordMarked(std::span<const std::uint16_t> block, std::size_t at) { return at < block.size() && block[at] == 0x00FF; }
+bool WordMarked(std::span<const std::uint16_t> block, std::size_t at)
+{
+    return at < block.size() && block[at] == 0x00FF;
+}
 
 } // namespace
 

@@ -9,11 +9,11 @@ namespace ostrel {
 
 // Which received data sets carry their "present" marker.
 struct ReceivedMarkers {
-    bool settings = false;     // word 767 of the first bank-pair block is 0x00FF
+    bool settings = false; // word 767 of the first bank-pair block is 0x00FF
     bool loadProfile = false;
     bool status = false;
     bool faultSummary = false;
-    bool faultRecord = false;  // any of the 24 fault-cycle records
+    bool faultRecord = false; // any of the 24 fault-cycle records
     bool diagnostic = false;
     bool faultTrip = false;
 
@@ -27,11 +27,11 @@ struct ReceivedMarkers {
 // (0xFF), except the status block, whose marker sits at byte 9015 from firmware
 // 4.00 and at byte 8015 below it, and the word blocks (0x00FF in their last word).
 struct ReceivedBlocks {
-    std::span<const std::uint16_t> bankPair0;     // 768 words
+    std::span<const std::uint16_t> bankPair0; // 768 words
     std::span<const std::uint8_t> loadProfile;
     std::span<const std::uint8_t> status;
     std::span<const std::uint8_t> faultSummary;
-    std::span<const std::uint16_t> faultRecords;  // 24 records of 15,868 words, back to back
+    std::span<const std::uint16_t> faultRecords; // 24 records of 15,868 words, back to back
     std::span<const std::uint8_t> diagnostic;
     std::span<const std::uint8_t> faultTrip;
 };

@@ -35,20 +35,11 @@ std::string TargetText(std::uint16_t targetBits)
     return text;
 }
 
-bool IsBcdMonth(std::uint16_t month)
-{
-    return (month >= 0x01 && month <= 0x09) || (month >= 0x10 && month <= 0x12);
-}
+bool IsBcdMonth(std::uint16_t month) { return (month >= 0x01 && month <= 0x09) || (month >= 0x10 && month <= 0x12); }
 
-std::string BcdText(std::uint8_t bcd)
-{
-    return {kHexDigits[bcd >> 4], kHexDigits[bcd & 0x0F]};
-}
+std::string BcdText(std::uint8_t bcd) { return {kHexDigits[bcd >> 4], kHexDigits[bcd & 0x0F]}; }
 
-std::string YearText(std::uint8_t bcdYear)
-{
-    return "20" + BcdText(bcdYear);
-}
+std::string YearText(std::uint8_t bcdYear) { return "20" + BcdText(bcdYear); }
 
 std::optional<int> BcdValue(std::uint8_t bcd)
 {
@@ -76,8 +67,7 @@ std::optional<LoadProfileRecord> LoadProfileRecord::FromBytes(ByteSpan bytes)
     return LoadProfileRecord(bytes);
 }
 
-std::optional<FaultCycleSummaryRecord> FaultCycleSummaryRecord::At(ByteSpan block,
-                                                                   std::size_t index)
+std::optional<FaultCycleSummaryRecord> FaultCycleSummaryRecord::At(ByteSpan block, std::size_t index)
 {
     return RecordAt<FaultCycleSummaryRecord>(block, index);
 }
@@ -91,8 +81,7 @@ std::optional<FaultCycleSummaryRecord> FaultCycleSummaryRecord::FromBytes(ByteSp
 
 bool FaultCycleSummaryRecord::IsFilled() const
 {
-    return IsBcdMonth(m_bytes.Word(1)) && m_bytes.Word(3) <= 0x24
-        && EventRecordIndex() < kEventRecordCount;
+    return IsBcdMonth(m_bytes.Word(1)) && m_bytes.Word(3) <= 0x24 && EventRecordIndex() < kEventRecordCount;
 }
 
 std::optional<DiagnosticEventRecord> DiagnosticEventRecord::At(ByteSpan block, std::size_t index)
@@ -123,8 +112,7 @@ StatusRecordForm StatusRecordFormFor(std::uint32_t firmwareVersion)
     return HasSixBanks(firmwareVersion) ? StatusRecordForm::Words9 : StatusRecordForm::Words8;
 }
 
-std::optional<StatusEventRecord> StatusEventRecord::At(ByteSpan block, std::size_t index,
-                                                       StatusRecordForm form)
+std::optional<StatusEventRecord> StatusEventRecord::At(ByteSpan block, std::size_t index, StatusRecordForm form)
 {
     const std::size_t size = RecordSize(form);
     if (!RecordFits(block, index, kCount, size))
@@ -132,8 +120,7 @@ std::optional<StatusEventRecord> StatusEventRecord::At(ByteSpan block, std::size
     return FromBytes(block.subspan(index * size, size), form);
 }
 
-std::optional<StatusEventRecord> StatusEventRecord::FromBytes(ByteSpan bytes,
-                                                              StatusRecordForm form)
+std::optional<StatusEventRecord> StatusEventRecord::FromBytes(ByteSpan bytes, StatusRecordForm form)
 {
     const std::size_t size = RecordSize(form);
     if (bytes.size() < size)

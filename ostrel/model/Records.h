@@ -34,10 +34,12 @@ struct TargetName {
 };
 
 // The order in which a target text names the set bits.
+// clang-format off
 inline constexpr std::array<TargetName, 9> kTargetTextOrder{{
     {kTarget27, "27"}, {kTarget59, "59"}, {kTarget25, "25"}, {kTarget81, "81"}, {kTargetA, "A"},
     {kTargetB, "B"}, {kTargetC, "C"}, {kTargetG, "G"}, {kTargetS, "S"},
 }};
+// clang-format on
 
 // Each set target's name after one blank, in text order (" 27 A"); empty when none is set.
 std::string TargetText(std::uint16_t targetBits);
@@ -88,14 +90,8 @@ public:
     {
         return static_cast<std::uint16_t>(Byte(2 * index) | (Byte(2 * index + 1) << 8));
     }
-    std::int16_t SignedWord(std::size_t index) const
-    {
-        return static_cast<std::int16_t>(Word(index));
-    }
-    EventTimeStamp TimeStamp() const
-    {
-        return {Byte(0), Byte(2), Byte(4), Byte(6), Byte(8), Byte(10), Word(6)};
-    }
+    std::int16_t SignedWord(std::size_t index) const { return static_cast<std::int16_t>(Word(index)); }
+    EventTimeStamp TimeStamp() const { return {Byte(0), Byte(2), Byte(4), Byte(6), Byte(8), Byte(10), Word(6)}; }
     std::span<const std::uint8_t, N> Bytes() const { return m_bytes; }
 
 private:
@@ -254,8 +250,7 @@ public:
         return form == StatusRecordForm::Words9 ? 9016 : 8016;
     }
 
-    static std::optional<StatusEventRecord> At(ByteSpan block, std::size_t index,
-                                               StatusRecordForm form);
+    static std::optional<StatusEventRecord> At(ByteSpan block, std::size_t index, StatusRecordForm form);
     static std::optional<StatusEventRecord> FromBytes(ByteSpan bytes, StatusRecordForm form);
 
     StatusEventRecord() = default; // all zero, 18-byte form

@@ -41,18 +41,14 @@ struct RowRepeat {
     std::uint16_t first, last, from, period;
 };
 
-constexpr Fields F(std::uint16_t width, std::uint16_t dec, std::uint16_t kind, std::uint16_t min,
-                   std::uint16_t max, std::uint16_t div, std::uint16_t unit,
-                   std::uint16_t step = 1)
+constexpr Fields F(std::uint16_t width, std::uint16_t dec, std::uint16_t kind, std::uint16_t min, std::uint16_t max,
+                   std::uint16_t div, std::uint16_t unit, std::uint16_t step = 1)
 {
     return Fields{width, dec, kind, min, max, step, div, unit};
 }
 
 constexpr RowRun Row(std::uint16_t row, Fields f) { return RowRun{row, row, 1, f}; }
-constexpr RowRun Rows(std::uint16_t first, std::uint16_t last, Fields f)
-{
-    return RowRun{first, last, 1, f};
-}
+constexpr RowRun Rows(std::uint16_t first, std::uint16_t last, Fields f) { return RowRun{first, last, 1, f}; }
 
 // Element function, counter, pickup and time groups recur on several pages.
 constexpr Fields kFunctionFrom1 = F(5, 0, 14, 1, 2, 1, kNoUnit);
@@ -308,12 +304,7 @@ constexpr RowRun kRuns[] = {
 };
 
 constexpr RowRepeat kRepeats[] = {
-    {71, 91, 64, 7},
-    {100, 114, 95, 5},
-    {127, 132, 124, 3},
-    {138, 141, 133, 4},
-    {283, 289, 276, 7},
-    {295, 299, 290, 5},
+    {71, 91, 64, 7}, {100, 114, 95, 5}, {127, 132, 124, 3}, {138, 141, 133, 4}, {283, 289, 276, 7}, {295, 299, 290, 5},
 };
 
 constexpr SettingDescriptorTable BuildRows()
@@ -322,8 +313,7 @@ constexpr SettingDescriptorTable BuildRows()
     for (const RowRun& run : kRuns) {
         for (std::uint16_t row = run.first; row <= run.last; row += run.stride) {
             const Fields& f = run.f;
-            table[row] = SettingDescriptor{row,   f.width, f.dec,  f.kind, f.min,
-                                           f.max, f.step,  f.div,  0,      f.unit};
+            table[row] = SettingDescriptor{row, f.width, f.dec, f.kind, f.min, f.max, f.step, f.div, 0, f.unit};
         }
     }
     for (const RowRepeat& repeat : kRepeats) {
@@ -350,9 +340,6 @@ static_assert(EveryRowWritten(), "a descriptor row was left unwritten");
 
 } // namespace
 
-const SettingDescriptorTable& BuiltSettingDescriptors()
-{
-    return kBuiltRows;
-}
+const SettingDescriptorTable& BuiltSettingDescriptors() { return kBuiltRows; }
 
 } // namespace ostrel

@@ -13,27 +13,22 @@ constexpr FirmwareVersion kPickupFloorGate = 322;
 
 // Rows whose element-function list starts at item 1, and those starting at item 0.
 constexpr std::uint16_t kFunctionRowsFrom1[] = {64, 71, 78, 85, 92, 276, 283};
-constexpr std::uint16_t kFunctionRowsFrom0[] = {95,  100, 105, 110, 115, 133, 138,
-                                                142, 195, 258, 263, 290, 295};
+constexpr std::uint16_t kFunctionRowsFrom0[] = {95, 100, 105, 110, 115, 133, 138, 142, 195, 258, 263, 290, 295};
 constexpr std::uint16_t kAlarmRows[] = {208, 231, 237};
 constexpr std::uint16_t kPickupRows[] = {97, 102, 107, 112, 117, 118, 160, 161, 292, 297};
 
 constexpr std::uint16_t kKindAlarmList = 17;
 constexpr std::uint16_t kKindOffOnList = 53;
 
-void Rewrite(SettingDescriptorTable& table, std::uint16_t row, std::uint16_t w1,
-             std::uint16_t w2, std::uint16_t w3, std::uint16_t w4, std::uint16_t w5,
-             std::uint16_t w6, std::uint16_t w7, std::uint16_t w8, std::uint16_t w9)
+void Rewrite(SettingDescriptorTable& table, std::uint16_t row, std::uint16_t w1, std::uint16_t w2, std::uint16_t w3,
+             std::uint16_t w4, std::uint16_t w5, std::uint16_t w6, std::uint16_t w7, std::uint16_t w8, std::uint16_t w9)
 {
     table[row] = SettingDescriptor{row, w1, w2, w3, w4, w5, w6, w7, w8, w9};
 }
 
 } // namespace
 
-SettingDescriptorTables::SettingDescriptorTables(const CapabilityModel& capability)
-    : m_capability(capability)
-{
-}
+SettingDescriptorTables::SettingDescriptorTables(const CapabilityModel& capability) : m_capability(capability) {}
 
 void SettingDescriptorTables::BuildSettingDescriptors()
 {
@@ -43,13 +38,10 @@ void SettingDescriptorTables::BuildSettingDescriptors()
 
 SettingDescriptorTable& SettingDescriptorTables::MutableTable(IdentitySource source)
 {
-    return m_tables[source == kSourceOnline ? kSourceOnline
-                    : source == kSourceRdb  ? kSourceRdb
-                                            : kSourceSys];
+    return m_tables[source == kSourceOnline ? kSourceOnline : source == kSourceRdb ? kSourceRdb : kSourceSys];
 }
 
-std::span<const SettingDescriptor, kSettingDescriptorRows>
-SettingDescriptorTables::Table(IdentitySource source) const
+std::span<const SettingDescriptor, kSettingDescriptorRows> SettingDescriptorTables::Table(IdentitySource source) const
 {
     return const_cast<SettingDescriptorTables*>(this)->MutableTable(source);
 }

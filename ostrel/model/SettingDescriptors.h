@@ -43,18 +43,12 @@ const SettingDescriptorTable& BuiltSettingDescriptors();
 // list (148), the IP address and gateway words (175-182), the subnet mask (183), the TCP port
 // (184), the ASDU common address (185) and the cyclic period (186).
 inline constexpr SettingDescriptor kIec104SettingRows[] = {
-    {148, 7, 0, 36, 0, 2, 1, 1, 0, 0},
-    {175, 3, 0, 0, 0, 255, 1, 1, 1, 0},
-    {176, 3, 0, 0, 0, 255, 1, 1, 1, 0},
-    {177, 3, 0, 0, 0, 255, 1, 1, 1, 0},
-    {178, 3, 0, 0, 0, 255, 1, 1, 1, 0},
-    {179, 3, 0, 0, 0, 255, 1, 1, 1, 0},
-    {180, 3, 0, 0, 0, 255, 1, 1, 1, 0},
-    {181, 3, 0, 0, 0, 255, 1, 1, 1, 0},
-    {182, 3, 0, 0, 0, 255, 1, 1, 1, 0},
-    {183, 15, 0, 55, 2, 24, 1, 1, 0, 8},
-    {184, 5, 0, 0, 1, 65535, 1, 1, 2404, 0},
-    {185, 5, 0, 0, 0, 65535, 1, 1, 1, 0},
+    {148, 7, 0, 36, 0, 2, 1, 1, 0, 0},       {175, 3, 0, 0, 0, 255, 1, 1, 1, 0},
+    {176, 3, 0, 0, 0, 255, 1, 1, 1, 0},      {177, 3, 0, 0, 0, 255, 1, 1, 1, 0},
+    {178, 3, 0, 0, 0, 255, 1, 1, 1, 0},      {179, 3, 0, 0, 0, 255, 1, 1, 1, 0},
+    {180, 3, 0, 0, 0, 255, 1, 1, 1, 0},      {181, 3, 0, 0, 0, 255, 1, 1, 1, 0},
+    {182, 3, 0, 0, 0, 255, 1, 1, 1, 0},      {183, 15, 0, 55, 2, 24, 1, 1, 0, 8},
+    {184, 5, 0, 0, 1, 65535, 1, 1, 2404, 0}, {185, 5, 0, 0, 0, 65535, 1, 1, 1, 0},
     {186, 5, 0, 0, 1, 60000, 1, 1, 60, 2},
 };
 
@@ -77,8 +71,7 @@ public:
 
     void BuildSettingDescriptors();
     // specText is accepted for the callers' sake; no rule reads it.
-    void PatchSettingDescriptors(IdentitySource source, std::uint8_t flags,
-                                 const std::string& specText);
+    void PatchSettingDescriptors(IdentitySource source, std::uint8_t flags, const std::string& specText);
 
     std::span<const SettingDescriptor, kSettingDescriptorRows> Table(IdentitySource source) const;
 

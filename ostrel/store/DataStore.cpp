@@ -65,11 +65,9 @@ RecordBlockRef DataStore::RecordBlock(RecordView view, DataSource source) const
         return {online ? m_received.SystemStatus() : image.m_abyStatus,
                 (newStatus ? kStatusBytes : kOldStatusBytes) - 1};
     }
-    case RecordView::FaultTrip:
-        return {online ? m_received.FaultTrip() : image.m_abyFaultTrip, kFaultTripBytes - 1};
+    case RecordView::FaultTrip: return {online ? m_received.FaultTrip() : image.m_abyFaultTrip, kFaultTripBytes - 1};
     case RecordView::FaultCycle:
-        return {online ? m_received.FaultCycleSummary() : image.m_abyFaultCycleSummary,
-                kFaultCycleSummaryBytes - 1};
+        return {online ? m_received.FaultCycleSummary() : image.m_abyFaultCycleSummary, kFaultCycleSummaryBytes - 1};
     case RecordView::Diagnostic:
         return {online ? m_received.Diagnostic() : image.m_abyDiagnostic, kDiagnosticBytes - 1};
     }

@@ -24,8 +24,9 @@ std::vector<std::uint16_t> LittleEndianWords(std::span<const std::uint8_t> bytes
 ReceiveBuffers::ReceiveBuffers()
     : m_settingImage(kSettingImageWords, 0), m_bankPairs(kBankPairCount * kBankPairWords, 0),
       m_loadProfile(kLoadProfileBytes, 0), m_systemStatus(kStatusBytes, 0), m_faultTrip(kFaultTripBytes, 0),
-      m_faultCycleSummary(kFaultCycleSummaryBytes, 0), m_faultCycleEvents(kFaultCycleRecordCount * kFaultCycleRecordWords, 0),
-      m_diagnostic(kDiagnosticBytes, 0), m_actualValues(kActualValueBytes, 0), m_classFlags(kClassFlagWords, 0)
+      m_faultCycleSummary(kFaultCycleSummaryBytes, 0),
+      m_faultCycleEvents(kFaultCycleRecordCount * kFaultCycleRecordWords, 0), m_diagnostic(kDiagnosticBytes, 0),
+      m_actualValues(kActualValueBytes, 0), m_classFlags(kClassFlagWords, 0)
 {
     InitRdbHeader();
 }
@@ -55,14 +56,14 @@ std::span<const std::uint16_t> ReceiveBuffers::BankPair(std::size_t pair) const
 
 std::span<std::uint16_t> ReceiveBuffers::FaultCycleEvent(std::size_t n)
 {
-    return std::span(m_faultCycleEvents).subspan(std::min(n, kFaultCycleRecordCount - 1) * kFaultCycleRecordWords,
-                                                 kFaultCycleRecordWords);
+    return std::span(m_faultCycleEvents)
+        .subspan(std::min(n, kFaultCycleRecordCount - 1) * kFaultCycleRecordWords, kFaultCycleRecordWords);
 }
 
 std::span<const std::uint16_t> ReceiveBuffers::FaultCycleEvent(std::size_t n) const
 {
-    return std::span(m_faultCycleEvents).subspan(std::min(n, kFaultCycleRecordCount - 1) * kFaultCycleRecordWords,
-                                                 kFaultCycleRecordWords);
+    return std::span(m_faultCycleEvents)
+        .subspan(std::min(n, kFaultCycleRecordCount - 1) * kFaultCycleRecordWords, kFaultCycleRecordWords);
 }
 
 bool ReceiveBuffers::HasFaultCycleEvent(std::size_t n) const

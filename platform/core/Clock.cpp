@@ -28,8 +28,7 @@ void SystemClock::WaitFor(Micros duration)
     constexpr Micros kSpin(100);
     if (duration > kSpin)
         std::this_thread::sleep_until(deadline - kSpin);
-    while (std::chrono::steady_clock::now() < deadline) {
-    }
+    while (std::chrono::steady_clock::now() < deadline) {}
 }
 
 SystemClock& SystemClock::Instance()
@@ -84,14 +83,15 @@ LocalTime ToLocalTime(WallTime when)
     const auto t = static_cast<std::time_t>(seconds.count());
     std::tm local{};
     localtime_r(&t, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1,  local.tm_mday,
-            local.tm_hour,        local.tm_min,      local.tm_sec,
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
             static_cast<int>((millis - seconds).count())};
 }
 
-LocalTime LocalNow(const Clock& clock)
-{
-    return ToLocalTime(clock.WallNow());
-}
+LocalTime LocalNow(const Clock& clock) { return ToLocalTime(clock.WallNow()); }
 
 } // namespace platform

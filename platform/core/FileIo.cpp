@@ -107,7 +107,8 @@ long ReadUpTo(int fd, std::vector<std::uint8_t>& bytes, std::size_t limit, const
 }
 
 // Writes `bytes` behind the `written` bytes the file already holds.
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes, const std::string& temporary, std::size_t written, int& error)
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes, const std::string& temporary, std::size_t written,
+              int& error)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -261,7 +262,8 @@ FileError ReadFile(const std::string& path, std::size_t maxBytes, std::vector<st
     if (got < 0)
         return error;
     if (static_cast<std::size_t>(got) > maxBytes)
-        return OurError(FileErrorKind::TooLarge, FileOperation::Read, path, "more than " + std::to_string(maxBytes) + " bytes");
+        return OurError(FileErrorKind::TooLarge, FileOperation::Read, path,
+                        "more than " + std::to_string(maxBytes) + " bytes");
     bytes = std::move(data);
     return {};
 }

@@ -17,9 +17,9 @@ enum class FileErrorKind {
     NotRegularFile, // a folder, FIFO, device or socket where a file was expected
     TooLarge,       // longer than the caller allows
     ReadFailed,
-    WriteFailed,    // also a full disk
-    Locked,         // another process holds the lock
-    AlreadyExists,  // a file that must be new is there (also a link or a FIFO by that name)
+    WriteFailed,   // also a full disk
+    Locked,        // another process holds the lock
+    AlreadyExists, // a file that must be new is there (also a link or a FIFO by that name)
     Other,
 };
 
@@ -31,7 +31,7 @@ struct FileError {
     FileOperation operation = FileOperation::Open;
     int systemError = 0; // errno, 0 when the reason is ours
     std::string path;
-    std::string reason;  // the system's reason (strerror), or ours
+    std::string reason; // the system's reason (strerror), or ours
 
     explicit operator bool() const { return kind != FileErrorKind::None; }
     // For a message box: "Cannot open <path>: <reason>", "<path> is not a regular file." and so on.

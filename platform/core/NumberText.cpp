@@ -9,17 +9,11 @@
 
 namespace platform {
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 namespace {
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexDigit(char c)
 {
@@ -139,8 +133,7 @@ NumberText ReadNumberText(std::string_view text, NumberForm form)
     if (!number.point)
         ReadMagnitude(body, 10, number);
     double value = 0.0;
-    const auto result =
-        std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::fixed);
+    const auto result = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::fixed);
     if (result.ec == std::errc::result_out_of_range)
         value = whole ? std::numeric_limits<double>::infinity() : 0.0;
     number.value = number.negative ? -value : value;
@@ -165,8 +158,7 @@ std::optional<std::int64_t> ReadInteger(std::string_view text, NumberForm form)
     if (number.negative) {
         if (magnitude > kMax + 1)
             return std::nullopt;
-        return magnitude == kMax + 1 ? std::numeric_limits<std::int64_t>::min()
-                                     : -static_cast<std::int64_t>(magnitude);
+        return magnitude == kMax + 1 ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
     }
     if (magnitude > kMax)
         return std::nullopt;
@@ -199,30 +191,18 @@ std::string Format(double value, std::chars_format format, int precision)
 
 } // namespace
 
-std::string FormatFixed(double value, int decimals)
-{
-    return Format(value, std::chars_format::fixed, decimals);
-}
+std::string FormatFixed(double value, int decimals) { return Format(value, std::chars_format::fixed, decimals); }
 
 std::string FormatScientific(double value, int decimals)
 {
     return Format(value, std::chars_format::scientific, decimals);
 }
 
-std::string FormatGeneral(double value, int precision)
-{
-    return Format(value, std::chars_format::general, precision);
-}
+std::string FormatGeneral(double value, int precision) { return Format(value, std::chars_format::general, precision); }
 
-char AsciiUpper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string AsciiUpper(std::string_view text)
 {

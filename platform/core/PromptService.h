@@ -8,7 +8,7 @@ enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class PromptAnswer { Ok, Cancel, Yes, No, Retry };
 
 struct Prompt {
-    std::string text;  // UTF-8, shown as plain text
+    std::string text;    // UTF-8, shown as plain text
     std::string caption; // empty: the program's name
     PromptIcon icon = PromptIcon::None;
     PromptButtons buttons = PromptButtons::Ok;
@@ -30,8 +30,8 @@ public:
     // show one so asks it as any other.
     virtual void Notify(const Prompt& prompt) { Ask(prompt); }
 
-    PromptAnswer Show(std::string text, PromptIcon icon = PromptIcon::None,
-                      PromptButtons buttons = PromptButtons::Ok, std::string caption = {});
+    PromptAnswer Show(std::string text, PromptIcon icon = PromptIcon::None, PromptButtons buttons = PromptButtons::Ok,
+                      std::string caption = {});
     // A question before a change on a device: Enter answers No (or Cancel).
     PromptAnswer AskBeforeChange(std::string text, PromptButtons buttons, PromptIcon icon = PromptIcon::None,
                                  std::string caption = {});

@@ -38,7 +38,7 @@ struct PortError {
 struct PortCounters {
     std::uint64_t waits = 0;
     std::uint64_t reads = 0;
-    std::uint64_t bytesRead = 0;    // with bytesWritten: the line's wire time, for benchmarks
+    std::uint64_t bytesRead = 0; // with bytesWritten: the line's wire time, for benchmarks
     std::uint64_t bytesWritten = 0;
 };
 

@@ -37,7 +37,8 @@ int RemainingMs(SteadyTime deadline)
 
 timespec TimespecUntil(SteadyTime until)
 {
-    const auto left = std::max<SteadyTime::duration>(until - std::chrono::steady_clock::now(), SteadyTime::duration::zero());
+    const auto left =
+        std::max<SteadyTime::duration>(until - std::chrono::steady_clock::now(), SteadyTime::duration::zero());
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
     return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
@@ -219,8 +220,7 @@ long TermiosSerialPort::ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t 
             got += static_cast<long>(n);
             m_counters.bytesRead += static_cast<std::uint64_t>(n);
             lastByte = std::chrono::steady_clock::now();
-        }
-        else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             break;
         if (interrupted || (!cameLastRound && std::chrono::steady_clock::now() - lastByte >= quiet))
             break;

@@ -118,7 +118,8 @@ void FitToolbarWindow(QWidget* window)
 void FitToScreenWhenShown(QWidget* window)
 {
     AfterFirstEvent(
-        *window, [](const QEvent& event) { return event.type() == QEvent::Show; }, [window] { FitWindowToScreen(window); });
+        *window, [](const QEvent& event) { return event.type() == QEvent::Show; },
+        [window] { FitWindowToScreen(window); });
 }
 
 } // namespace platform

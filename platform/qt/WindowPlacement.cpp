@@ -51,7 +51,8 @@ private:
 // before it maps it, so its first expose comes framed; later moves and resizes count too.
 class WhenFramed final : public QObject {
 public:
-    WhenFramed(QWidget& window, std::function<void()> place) : QObject(&window), m_window(window), m_place(std::move(place))
+    WhenFramed(QWidget& window, std::function<void()> place)
+        : QObject(&window), m_window(window), m_place(std::move(place))
     {
         window.installEventFilter(this);
         WatchHandle();
@@ -62,12 +63,14 @@ protected:
     {
         if (watched == &m_window)
             WatchHandle();
-        const bool framing = (watched == &m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) ||
-                             (watched == m_handle && event->type() == QEvent::Expose);
+        const bool framing =
+            (watched == &m_window && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) ||
+            (watched == m_handle && event->type() == QEvent::Expose);
         if (!framing || m_queued || KnownFrameMargins(m_window).isNull() || KnownFrameMargins(m_window) == m_placedFor)
             return false;
         m_queued = true;
-        QMetaObject::invokeMethod(this, [this] { Place(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Place(); }, Qt::QueuedConnection);
         return false;
     }
 

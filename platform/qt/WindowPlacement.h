@@ -55,8 +55,8 @@ void PlaceWhole(QWidget& window, QSize size, const QMargins& frame, const QRect&
 // Where a main window goes on a screen: worked out for the screen's available area and the frame
 // around the window.
 struct MainWindowPlace {
-    QRect rect;           // the window without its frame
-    QSize minimum;        // the smallest it may be made there; invalid: as it is
+    QRect rect;    // the window without its frame
+    QSize minimum; // the smallest it may be made there; invalid: as it is
     bool maximised = false;
 };
 using MainWindowRule = std::function<MainWindowPlace(const QRect& area, const QMargins& frame)>;

@@ -13,11 +13,10 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: plonder [FILE.TCD]\n"
-    "       plonder --print FILE.TCD\n"
-    "Opens the curve file, or prints it on the default printer without a dialog and ends\n"
-    "(MOLT4K_PRINT_PDF=out.pdf writes the page to that PDF file instead).\n";
+constexpr const char* kUsage = "Usage: plonder [FILE.TCD]\n"
+                               "       plonder --print FILE.TCD\n"
+                               "Opens the curve file, or prints it on the default printer without a dialog and ends\n"
+                               "(MOLT4K_PRINT_PDF=out.pdf writes the page to that PDF file instead).\n";
 
 // The print verb opens no box: nobody may be there to close one. Every message goes to the
 // standard error, and a question gets the answer that changes nothing, so a warning lets the

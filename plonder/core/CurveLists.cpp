@@ -50,17 +50,16 @@ double ValueOf(const CurveParameterSet& s, int field)
 
 } // namespace
 
-FieldTexts StartFieldTexts()
-{
-    return {"1.0", "0.0", "0.0", "0.14", "0.02", "0.025", "0.0", "0.0", "0.0", "0.0"};
-}
+FieldTexts StartFieldTexts() { return {"1.0", "0.0", "0.0", "0.14", "0.02", "0.025", "0.0", "0.0", "0.0", "0.0"}; }
 
 const char* FieldLabel(int field)
 {
+    // clang-format off
     static const char* const labels[kFieldCount] = {
         "Time Dial", "Time adder",      "Minimum response",        "Alpha",
         "Beta",      "Gamma",           "50-1 Multi. of CT Ratio", "50-1 Time Delay",
         "50-2 Multi. of CT Ratio",      "50-2 Time Delay"};
+    // clang-format on
     return field >= 0 && field < kFieldCount ? labels[field] : "";
 }
 
@@ -103,12 +102,12 @@ int Capacity(CurveKind kind) { return kind == CurveKind::Defined ? 46 : 10; }
 
 const std::vector<std::string>& ColumnTitles(CurveKind kind)
 {
-    static const std::vector<std::string> defined{"Curve", "Time Dial", "Adder", "MRT", "50-1 Multi", "50-1 TD",
-                                                  "50-2 Multi", "50-2 TD"};
-    static const std::vector<std::string> iec{"Alpha", "Beta", "Time Dial", "Adder", "MRT", "50-1 Multi", "50-1 TD",
-                                              "50-2 Multi", "50-2 TD"};
-    static const std::vector<std::string> ansi{"Alpha", "Beta", "Gamma", "Time Dial", "Adder", "MRT",
-                                               "50-1 Multi", "50-1 TD", "50-2 Multi", "50-2 TD"};
+    static const std::vector<std::string> defined{"Curve",      "Time Dial", "Adder",      "MRT",
+                                                  "50-1 Multi", "50-1 TD",   "50-2 Multi", "50-2 TD"};
+    static const std::vector<std::string> iec{"Alpha",      "Beta",    "Time Dial",  "Adder",  "MRT",
+                                              "50-1 Multi", "50-1 TD", "50-2 Multi", "50-2 TD"};
+    static const std::vector<std::string> ansi{"Alpha", "Beta",       "Gamma",   "Time Dial",  "Adder",
+                                               "MRT",   "50-1 Multi", "50-1 TD", "50-2 Multi", "50-2 TD"};
     return kind == CurveKind::Defined ? defined : kind == CurveKind::UserIec ? iec : ansi;
 }
 
@@ -198,7 +197,8 @@ AddOutcome CurveLists::Add(CurveKind kind, const FieldTexts& f, int nameIndex)
         for (std::size_t i = 0; i < numberFields.size() && same; ++i)
             same = ValueOf(entry.set, numberFields[i]) == value[static_cast<std::size_t>(numberFields[i])];
         if (same)
-            return stop(kind == CurveKind::Defined ? "Registerd data.\r\nSelect again." : "Registered data.\r\nSelect again.",
+            return stop(kind == CurveKind::Defined ? "Registerd data.\r\nSelect again."
+                                                   : "Registered data.\r\nSelect again.",
                         PromptKind::Information);
     }
 
@@ -242,7 +242,8 @@ AddOutcome CurveLists::Add(CurveKind kind, const FieldTexts& f, int nameIndex)
         if (kind == CurveKind::UserAnsi)
             entry.cells.push_back(f[kGamma]);
     }
-    for (const std::string& text : {f[kTimeDial], f[kTimeAdder], f[kMinimumResponse], f[kMulti1], delay1, f[kMulti2], delay2})
+    for (const std::string& text :
+         {f[kTimeDial], f[kTimeAdder], f[kMinimumResponse], f[kMulti1], delay1, f[kMulti2], delay2})
         entry.cells.push_back(text);
     CurveParameterSet& s = entry.set;
     if (kind == CurveKind::Defined) {

@@ -11,7 +11,16 @@ namespace plonder {
 
 // The ten parameter fields in toolbar order.
 enum Field : int {
-    kTimeDial, kTimeAdder, kMinimumResponse, kAlpha, kBeta, kGamma, kMulti1, kDelay1, kMulti2, kDelay2,
+    kTimeDial,
+    kTimeAdder,
+    kMinimumResponse,
+    kAlpha,
+    kBeta,
+    kGamma,
+    kMulti1,
+    kDelay1,
+    kMulti2,
+    kDelay2,
     kFieldCount
 };
 using FieldTexts = std::array<std::string, kFieldCount>;

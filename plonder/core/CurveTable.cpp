@@ -10,22 +10,22 @@ namespace plonder {
 namespace {
 
 constexpr std::array<std::string_view, kBuiltInCurveCount> kNames{
-    "ANSI-MI", "ANSI-NI", "ANSI-VI", "ANSI-EI", "ANSI-STI", "ANSI-STVI",
-    "IEC-SI", "IEC-VI", "IEC-EI", "IEC-LTI", "IEC-STI",
-    "ESB-SI", "ESB-VI", "ESB-LTVI",
-    "DEF-1S", "DEF-10S",
-    "A(101)", "B(117)", "C(133)", "D(116)", "E(132)", "F(163)", "H(122)", "J(164)", "KP(162)", "L(107)",
-    "M(118)", "N(104)", "P(115)", "R(105)", "T(161)", "V(137)", "W(138)", "Y(120)", "Z(134)",
-    "1(102)", "2(135)", "3(140)", "4(106)", "5(114)", "6(136)", "7(152)", "8(113)", "8*(111)", "9(131)",
-    "11(141)", "13(142)", "14(119)", "15(112)", "16(139)", "17(103)", "18(151)", "KG(165)",
+    "ANSI-MI", "ANSI-NI", "ANSI-VI", "ANSI-EI", "ANSI-STI", "ANSI-STVI", "IEC-SI",  "IEC-VI",  "IEC-EI",
+    "IEC-LTI", "IEC-STI", "ESB-SI",  "ESB-VI",  "ESB-LTVI", "DEF-1S",    "DEF-10S", "A(101)",  "B(117)",
+    "C(133)",  "D(116)",  "E(132)",  "F(163)",  "H(122)",   "J(164)",    "KP(162)", "L(107)",  "M(118)",
+    "N(104)",  "P(115)",  "R(105)",  "T(161)",  "V(137)",   "W(138)",    "Y(120)",  "Z(134)",  "1(102)",
+    "2(135)",  "3(140)",  "4(106)",  "5(114)",  "6(136)",   "7(152)",    "8(113)",  "8*(111)", "9(131)",
+    "11(141)", "13(142)", "14(119)", "15(112)", "16(139)",  "17(103)",   "18(151)", "KG(165)",
 };
 
+// clang-format off
 constexpr std::array<CurveFormula, 14> kFormulas{{
     {0.0107, 0.0231, 0.02}, {5.95, 0.18, 2},     {3.985, 0.095, 2},   {5.91, 0.0345, 2},
     {0.00356, 0.0195, 0.02}, {1.9926, 0.0475, 2}, {0.14, 0, 0.02},     {13.5, 0, 1},
     {80, 0, 2},              {135, 0, 1},         {0.05, 0, 0.04},     {0.011, 0.042, 0.02},
     {3.985, 0.1084, 1.95},   {15.94, 0.4336, 1.95},
 }};
+// clang-format on
 
 // Rows 16-52 at multiples 1.1, 1.5, 2, 3, 5, 10, 20 and 30.
 constexpr std::array<std::array<std::int32_t, 8>, 37> kAnchors{{
@@ -75,7 +75,8 @@ std::int32_t FormulaMs(const CurveFormula& f, int k)
 {
     const long double m = ColumnMultiple(k);
     const long double ms = (static_cast<long double>(f.a) / (std::pow(m, static_cast<long double>(f.p)) - 1.0L) +
-                            static_cast<long double>(f.b)) * 1000.0L;
+                            static_cast<long double>(f.b)) *
+                           1000.0L;
     // exact halves round up (4762.5 -> 4763); the margin keeps a half computed a hair low a half
     return static_cast<std::int32_t>(std::floor(ms + 0.5L + 1e-7L));
 }
@@ -116,7 +117,8 @@ BuiltInCurveTable::Row Interpolate(const std::array<std::int32_t, 8>& anchors)
         while (seg + 2 < n && k > cols[seg + 1])
             ++seg;
         if (std::find(cols.begin(), cols.end(), k) != cols.end()) {
-            row[static_cast<std::size_t>(k)] = anchors[static_cast<std::size_t>(std::find(cols.begin(), cols.end(), k) - cols.begin())];
+            row[static_cast<std::size_t>(k)] =
+                anchors[static_cast<std::size_t>(std::find(cols.begin(), cols.end(), k) - cols.begin())];
             continue;
         }
         const double h = x[seg + 1] - x[seg];

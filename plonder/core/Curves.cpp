@@ -12,14 +12,14 @@ namespace plonder {
 namespace {
 
 constexpr std::array<Rgb, 39> kDefinedColours{{
-    {0, 0, 255},     {0, 255, 255},   {255, 0, 0},     {255, 0, 255},   {255, 255, 0},   {0, 0, 128},
-    {0, 128, 0},     {128, 0, 0},     {128, 0, 128},   {128, 128, 0},   {0, 0, 192},     {0, 192, 192},
-    {192, 0, 0},     {192, 0, 192},   {192, 192, 0},   {0, 0, 64},      {0, 64, 0},      {64, 0, 0},
-    {64, 0, 64},     {64, 64, 0},     {0, 128, 255},   {128, 255, 255}, {255, 128, 0},   {255, 128, 255},
-    {255, 255, 128}, {0, 192, 128},   {0, 128, 192},   {128, 192, 0},   {128, 192, 128}, {128, 128, 192},
-    {0, 64, 192},    {64, 192, 192},  {192, 64, 0},    {192, 64, 192},  {192, 192, 64},  {0, 255, 64},
-    {255, 64, 0},    {64, 255, 0},    {64, 255, 64},
+    {0, 0, 255},     {0, 255, 255},   {255, 0, 0},     {255, 0, 255},   {255, 255, 0}, {0, 0, 128},    {0, 128, 0},
+    {128, 0, 0},     {128, 0, 128},   {128, 128, 0},   {0, 0, 192},     {0, 192, 192}, {192, 0, 0},    {192, 0, 192},
+    {192, 192, 0},   {0, 0, 64},      {0, 64, 0},      {64, 0, 0},      {64, 0, 64},   {64, 64, 0},    {0, 128, 255},
+    {128, 255, 255}, {255, 128, 0},   {255, 128, 255}, {255, 255, 128}, {0, 192, 128}, {0, 128, 192},  {128, 192, 0},
+    {128, 192, 128}, {128, 128, 192}, {0, 64, 192},    {64, 192, 192},  {192, 64, 0},  {192, 64, 192}, {192, 192, 64},
+    {0, 255, 64},    {255, 64, 0},    {64, 255, 0},    {64, 255, 64},
 }};
+// clang-format off
 constexpr std::array<Rgb, 10> kIecColours{{
     {0, 64, 128}, {0, 128, 64}, {128, 64, 0}, {128, 64, 128}, {128, 128, 64},
     {0, 255, 192}, {255, 192, 192}, {192, 255, 0}, {192, 255, 192}, {192, 192, 255},
@@ -28,6 +28,7 @@ constexpr std::array<Rgb, 10> kAnsiColours{{
     {0, 0, 255}, {0, 128, 0}, {192, 0, 0}, {64, 0, 64}, {255, 255, 128},
     {128, 192, 128}, {192, 64, 0}, {255, 64, 0}, {0, 255, 64}, {255, 255, 0},
 }};
+// clang-format on
 
 double Limited(double t, double mrt)
 {
@@ -53,10 +54,8 @@ Rgb CurveColour(CurveKind kind, int slot)
         if (slot < 39)
             return kDefinedColours[static_cast<std::size_t>(slot)];
         return kIecColours[static_cast<std::size_t>((slot - 39) % 10)];
-    case CurveKind::UserIec:
-        return kIecColours[static_cast<std::size_t>(slot % 10)];
-    case CurveKind::UserAnsi:
-        return kAnsiColours[static_cast<std::size_t>(slot % 10)];
+    case CurveKind::UserIec: return kIecColours[static_cast<std::size_t>(slot % 10)];
+    case CurveKind::UserAnsi: return kAnsiColours[static_cast<std::size_t>(slot % 10)];
     }
     return {0, 0, 0};
 }
@@ -79,7 +78,8 @@ std::vector<CurveSample> ComputeCurve(CurveKind kind, const CurveParameterSet& s
         const double gamma = kind == CurveKind::UserAnsi ? s.gamma : 0.0;
         for (int i = 1; i <= 288; ++i) {
             const double x = i * 0.1 + 1.0;
-            const double t = (s.alpha / (std::pow(x, s.beta) - 1) + gamma) * s.timeDial * 1000 + s.timeAdder * 1000 * s.timeDial;
+            const double t =
+                (s.alpha / (std::pow(x, s.beta) - 1) + gamma) * s.timeDial * 1000 + s.timeAdder * 1000 * s.timeDial;
             points.push_back({x, Limited(t, s.mrt)});
         }
     }
@@ -124,15 +124,11 @@ std::string LegendText(CurveKind kind, const CurveParameterSet& s, int row)
     case CurveKind::Defined: {
         // the adder's own sign ("+" written before a negative one made "+-"); + 0.0 makes -0 plain 0
         const std::string adder = platform::FormatFixed(s.timeAdder + 0.0, 2);
-        return "(" + s.name + (adder.starts_with('-') ? "" : "+") + adder + ")*" + platform::FormatFixed(s.timeDial, 2) +
-               ":" + platform::FormatFixed(s.mrt, 2);
+        return "(" + s.name + (adder.starts_with('-') ? "" : "+") + adder + ")*" +
+               platform::FormatFixed(s.timeDial, 2) + ":" + platform::FormatFixed(s.mrt, 2);
     }
-    case CurveKind::UserIec:
-        std::snprintf(text, sizeof text, "IEC%d", row);
-        break;
-    case CurveKind::UserAnsi:
-        std::snprintf(text, sizeof text, "Ansi%d", row);
-        break;
+    case CurveKind::UserIec: std::snprintf(text, sizeof text, "IEC%d", row); break;
+    case CurveKind::UserAnsi: std::snprintf(text, sizeof text, "Ansi%d", row); break;
     }
     return text;
 }
@@ -209,13 +205,16 @@ int MostNarrowing(bool paper) { return paper ? 479 - 194 : 15 * kCharWidth; }
 
 int LegendWidening(const DiagramLayout& l, bool paper, int definedTextWidth, int iecCount, int ansiCount)
 {
-    const CurveKind leftmost = ansiCount > 0 ? CurveKind::UserAnsi : iecCount > 0 ? CurveKind::UserIec : CurveKind::Defined;
+    const CurveKind leftmost = ansiCount > 0  ? CurveKind::UserAnsi
+                               : iecCount > 0 ? CurveKind::UserIec
+                                              : CurveKind::Defined;
     const int room = PlacedBox(leftmost, l, 1, paper, 0).left - l.graphLeft;
     // A graph too narrow for the boxes side by side: the defined box gives up width (its text is
     // cut shorter) and the boxes left of it move right by as much.
     if (room < 0)
         return std::max(room, -MostNarrowing(paper));
-    const int wanted = definedTextWidth - LegendTextRoom(CurveKind::Defined, PlacedBox(CurveKind::Defined, l, 1, paper, 0));
+    const int wanted =
+        definedTextWidth - LegendTextRoom(CurveKind::Defined, PlacedBox(CurveKind::Defined, l, 1, paper, 0));
     if (wanted <= 0)
         return 0;
     return std::min(wanted, room);

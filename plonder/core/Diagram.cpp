@@ -165,7 +165,8 @@ const std::array<double, 31>& LabelSeconds()
 
 std::string MouseReadout(const CurvePoint& p)
 {
-    return "  X : " + platform::FormatFixed(p.multiple, 3) + ",   Y : " + platform::FormatFixed(p.seconds, 3) + " [sec]";
+    return "  X : " + platform::FormatFixed(p.multiple, 3) + ",   Y : " + platform::FormatFixed(p.seconds, 3) +
+           " [sec]";
 }
 
 std::string ZoomRateText(float zoomScale)

@@ -45,25 +45,27 @@ struct Keyword {
 
 const std::vector<Keyword>& Keywords(CurveKind kind)
 {
-    static const std::vector<Keyword> defined{
-        {"Time Dial:", kTimeDial, true}, {"Time Adder:", kTimeAdder, true}, {"MRT:", kMinimumResponse, false},
-        {"50-1MULTI:", kMulti1, true},   {"50-1TD:", kDelay1, true},        {"50-2MULTI:", kMulti2, true},
-        {"50-2TD:", kDelay2, false}};
+    static const std::vector<Keyword> defined{{"Time Dial:", kTimeDial, true},   {"Time Adder:", kTimeAdder, true},
+                                              {"MRT:", kMinimumResponse, false}, {"50-1MULTI:", kMulti1, true},
+                                              {"50-1TD:", kDelay1, true},        {"50-2MULTI:", kMulti2, true},
+                                              {"50-2TD:", kDelay2, false}};
     static const std::vector<Keyword> iec{
-        {"Alpha:", kAlpha, true},         {"Beta:", kBeta, true},       {"Time Dial:", kTimeDial, true},
+        {"Alpha:", kAlpha, true},          {"Beta:", kBeta, true},           {"Time Dial:", kTimeDial, true},
         {"Time Adder:", kTimeAdder, true}, {"MRT:", kMinimumResponse, true}, {"50-1MULTI:", kMulti1, true},
-        {"50-1TD:", kDelay1, true},        {"50-2MULTI:", kMulti2, true}, {"50-2TD:", kDelay2, false}};
-    static const std::vector<Keyword> ansi{
-        {"Alpha:", kAlpha, true},          {"Beta:", kBeta, true},       {"Gamma:", kGamma, true},
-        {"Time Dial:", kTimeDial, true},   {"Time Adder:", kTimeAdder, true}, {"MRT:", kMinimumResponse, true},
-        {"50-1MULTI:", kMulti1, true},     {"50-1TD:", kDelay1, true},   {"50-2MULTI:", kMulti2, true},
-        {"50-2TD:", kDelay2, false}};
+        {"50-1TD:", kDelay1, true},        {"50-2MULTI:", kMulti2, true},    {"50-2TD:", kDelay2, false}};
+    static const std::vector<Keyword> ansi{{"Alpha:", kAlpha, true},          {"Beta:", kBeta, true},
+                                           {"Gamma:", kGamma, true},          {"Time Dial:", kTimeDial, true},
+                                           {"Time Adder:", kTimeAdder, true}, {"MRT:", kMinimumResponse, true},
+                                           {"50-1MULTI:", kMulti1, true},     {"50-1TD:", kDelay1, true},
+                                           {"50-2MULTI:", kMulti2, true},     {"50-2TD:", kDelay2, false}};
     return kind == CurveKind::Defined ? defined : kind == CurveKind::UserIec ? iec : ansi;
 }
 
 const char* SectionTitle(CurveKind kind)
 {
-    return kind == CurveKind::Defined ? "Defined Curve" : kind == CurveKind::UserIec ? "User IEC Curve" : "User ANSI Curve";
+    return kind == CurveKind::Defined   ? "Defined Curve"
+           : kind == CurveKind::UserIec ? "User IEC Curve"
+                                        : "User ANSI Curve";
 }
 
 constexpr std::array<CurveKind, 3> kKinds{CurveKind::Defined, CurveKind::UserIec, CurveKind::UserAnsi};
@@ -152,9 +154,9 @@ std::vector<std::uint8_t> WriteTcd(const TcdContent& c)
                 text += row.name + ", ";
             const auto& keys = Keywords(kind);
             for (std::size_t k = 0; k < keys.size(); ++k) {
-                const std::string value = Format("%s%s%s", keys[k].key,
-                                                 StoredFieldText(row.fields[static_cast<std::size_t>(keys[k].field)]).c_str(),
-                                                 keys[k].comma ? "," : "");
+                const std::string value = Format(
+                    "%s%s%s", keys[k].key, StoredFieldText(row.fields[static_cast<std::size_t>(keys[k].field)]).c_str(),
+                    keys[k].comma ? "," : "");
                 text += k + 1 < keys.size() ? Format("%-20s ", value.c_str()) : value;
             }
             line(text);

@@ -40,14 +40,10 @@ QTableWidget* MakeList(QWidget* parent, int id, CurveKind kind)
 platform::PromptIcon IconOf(PromptKind kind)
 {
     switch (kind) {
-    case PromptKind::Information:
-        return platform::PromptIcon::Information;
-    case PromptKind::Warning:
-        return platform::PromptIcon::Warning;
-    case PromptKind::Error:
-        return platform::PromptIcon::Error;
-    case PromptKind::Plain:
-        break;
+    case PromptKind::Information: return platform::PromptIcon::Information;
+    case PromptKind::Warning: return platform::PromptIcon::Warning;
+    case PromptKind::Error: return platform::PromptIcon::Error;
+    case PromptKind::Plain: break;
     }
     return platform::PromptIcon::None;
 }
@@ -202,7 +198,8 @@ void CCurveListDlg::resizeEvent(QResizeEvent* event)
     if (!m_layoutReady)
         return;
     const QRect client = rect().adjusted(1, 1, -1, -1);
-    const int L = client.left(), T = client.top(), R = client.left() + client.width(), B = client.top() + client.height();
+    const int L = client.left(), T = client.top(), R = client.left() + client.width(),
+              B = client.top() + client.height();
     const int W = R - L, H = B - T;
     const int hR = m_definedRadio->sizeHint().height();
     const int hC = m_names->sizeHint().height();

@@ -384,7 +384,8 @@ bool CMainFrame::SaveCurveFileTo(const QString& path)
     if (!CheckPath(path))
         return false;
     const TcdContent content = ContentFor(m_view->Curve().Points(), m_doc.Samples(), m_lists);
-    if (const platform::FileError error = platform::WriteFileAtomically(QFile::encodeName(path).toStdString(), WriteTcd(content))) {
+    if (const platform::FileError error =
+            platform::WriteFileAtomically(QFile::encodeName(path).toStdString(), WriteTcd(content))) {
         Say("Error to create a new document.\n" + error.Text(), platform::PromptIcon::Error);
         return false;
     }
@@ -444,7 +445,8 @@ bool CMainFrame::LoadCurveFile(const std::string& systemPath, bool shown)
                 m_dlg->SelectName(FindCurveName(row.name).value_or(0));
             const FieldTexts fields = FieldsForRow(kind, row, Fields());
             for (int f : FieldsOf(kind))
-                m_fields[static_cast<std::size_t>(f)]->setText(QString::fromStdString(fields[static_cast<std::size_t>(f)]));
+                m_fields[static_cast<std::size_t>(f)]->setText(
+                    QString::fromStdString(fields[static_cast<std::size_t>(f)]));
             m_dlg->AddCurve();
         }
     }
@@ -511,8 +513,9 @@ void CMainFrame::OnPrint()
 {
     if (!PdfTargetWritable())
         return;
-    const auto outcome = platform::ReportPrinter::Print(this, Printer(), QStringLiteral("Plonder"),
-                                                        [this](QPainter& p, QPrinter& printer) { PrintDiagram(p, printer); });
+    const auto outcome =
+        platform::ReportPrinter::Print(this, Printer(), QStringLiteral("Plonder"),
+                                       [this](QPainter& p, QPrinter& printer) { PrintDiagram(p, printer); });
     if (outcome == platform::ReportPrinter::Outcome::Failed)
         Say("Fail to Get Print DC.", platform::PromptIcon::Error);
 }

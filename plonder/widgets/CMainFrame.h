@@ -3,10 +3,10 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <vector>
-#include <string>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "plonder/core/CurveLists.h"
 #include "plonder/widgets/CPlonderView.h"

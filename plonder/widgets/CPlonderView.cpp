@@ -274,8 +274,8 @@ void CPlonderView::mousePressEvent(QMouseEvent* event)
         return;
     }
     const CurvePoint p = CurveAt(at);
-    const bool inside = p.multiple > kMinMultiple && p.multiple < kMaxMultiple && p.seconds > kMinSeconds &&
-                        p.seconds < kMaxSeconds;
+    const bool inside =
+        p.multiple > kMinMultiple && p.multiple < kMaxMultiple && p.seconds > kMinSeconds && p.seconds < kMaxSeconds;
     if (m_drawMode) {
         if (m_curve.Full()) {
             platform::Prompts().Show("You can select number 100 in maximum.", platform::PromptIcon::Error);

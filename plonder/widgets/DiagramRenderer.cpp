@@ -174,7 +174,8 @@ void DrawLegends(Canvas& c, const DiagramLayout& l, bool paper, const CurveLists
 
 } // namespace
 
-const std::vector<std::vector<CurveSample>>& DiagramRenderer::Curves(const CurveLists& lists, CurveKind kind, bool paper)
+const std::vector<std::vector<CurveSample>>& DiagramRenderer::Curves(const CurveLists& lists, CurveKind kind,
+                                                                     bool paper)
 {
     const int k = kind == CurveKind::Defined ? 0 : kind == CurveKind::UserIec ? 1 : 2;
     Cache& cache = m_cache[static_cast<std::size_t>(k * 2 + (paper ? 1 : 0))];

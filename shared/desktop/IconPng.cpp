@@ -56,7 +56,8 @@ int main(int argc, char** argv)
         }
         const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(png.constData()),
                                                   static_cast<std::size_t>(png.size()));
-        if (const platform::FileError error = platform::WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes)) {
+        if (const platform::FileError error =
+                platform::WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes)) {
             std::fprintf(stderr, "molt4k-icon-png: %s\n", error.Text().c_str());
             return 1;
         }

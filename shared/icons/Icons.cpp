@@ -114,7 +114,8 @@ QIcon Icon(const QString& name)
 QStringList Names()
 {
     QStringList names;
-    for (const QString& file : QDir(QStringLiteral(":/molt4k/icons/actions")).entryList({QStringLiteral("*.svg")}, QDir::Files))
+    for (const QString& file :
+         QDir(QStringLiteral(":/molt4k/icons/actions")).entryList({QStringLiteral("*.svg")}, QDir::Files))
         names << file.chopped(4);
     return names;
 }
@@ -128,7 +129,8 @@ QIcon AppIcon(const QString& name)
 IconTable::IconTable(std::span<const IconRule> rules)
 {
     for (const IconRule& rule : rules)
-        m_rules[QString::fromLatin1(rule.scope)].insert(QString::fromLatin1(rule.object), QString::fromLatin1(rule.icon));
+        m_rules[QString::fromLatin1(rule.scope)].insert(QString::fromLatin1(rule.object),
+                                                        QString::fromLatin1(rule.icon));
 }
 
 QString IconTable::RuleIn(const QObject* scope, const QString& object) const

@@ -149,7 +149,8 @@ TEST_F(Install, EveryProgramHasAValidEntryWithItsIcon)
         EXPECT_TRUE(QFileInfo(icon).size() > 0) << qPrintable(icon);
         // and as bitmaps of the theme's sizes, drawn (not empty) at their size
         for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-            const QString png = Prefixed(QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(size) + keys.value("Icon") + ".png");
+            const QString png =
+                Prefixed(QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(size) + keys.value("Icon") + ".png");
             const QImage image(png);
             ASSERT_EQ(image.size(), QSize(size, size)) << qPrintable(png);
             int drawn = 0;
@@ -248,7 +249,8 @@ TEST_F(Install, InstalledPlonderPrintsACurveFileWithoutADialog)
     ASSERT_STRNE(PDFINFO, "") << "pdfinfo is missing: install poppler-utils";
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SOURCE_DIR "/tests/plonder/fuzz/corpus/three_curves.tcd"), home.filePath("C.TCD")));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(SOURCE_DIR "/tests/plonder/fuzz/corpus/three_curves.tcd"), home.filePath("C.TCD")));
     QProcessEnvironment environment = DesktopOfThePrefix(home.path());
     const QString pdf = home.filePath("printed.pdf");
     environment.insert("MOLT4K_PRINT_PDF", pdf);

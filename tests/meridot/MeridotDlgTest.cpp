@@ -9,19 +9,19 @@
 #include <climits>
 #include <fstream>
 
-#include "support/TempFolder.h"
 #include "ControlSim.h"
 #include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
-#include "support/UnreadableFiles.h"
 #include "core/TermiosSerialPort.h"
 #include "meridot/CMeridotDlg.h"
-#include "ostrel/link/actual/widgets/CActualValueDlg.h"
 #include "ostrel/link/actual/core/DeviceActualValueLink.h"
+#include "ostrel/link/actual/widgets/CActualValueDlg.h"
 #include "shared/metering/core/MeterFields.h"
 #include "shared/metering/widgets/CLedWidgets.h"
 #include "shared/metering/widgets/CMeterPages.h"
 #include "support/ScreenFit.h"
+#include "support/TempFolder.h"
+#include "support/UnreadableFiles.h"
+#include "testing/ScriptedPromptService.h"
 
 using namespace meridot;
 namespace fs = std::filesystem;
@@ -109,7 +109,8 @@ void MeridotDlgTest::startsWithNoDataAndTheCaption()
     QStringList tabs;
     for (int i = 0; i < dlg.Sheet().count(); ++i)
         tabs << dlg.Sheet().tabText(i);
-    QCOMPARE(tabs, (QStringList{"Current", "Voltage", "Frequency / Syncro", "Power / Energy", "Control Pannel", "Demand"}));
+    QCOMPARE(tabs,
+             (QStringList{"Current", "Voltage", "Frequency / Syncro", "Power / Energy", "Control Pannel", "Demand"}));
     dlg.SetFileChooser([](QWidget*, const QString&) { return QString(); });
     dlg.OnOpen();
     QVERIFY(!dlg.DataValid());
@@ -330,7 +331,8 @@ void MeridotDlgTest::onlyAFileOver512RecordsIsCalledCut()
         int records;
         const char* shown;
     };
-    for (const Case& c : {Case{6, ""}, Case{512, ""}, Case{513, "The file holds 513 records; only the first 512 are shown."}}) {
+    for (const Case& c :
+         {Case{6, ""}, Case{512, ""}, Case{513, "The file holds 513 records; only the first 512 are shown."}}) {
         TempFolder folder;
         const QString path = QString::fromStdString(folder.File("log.bin"));
         WriteRecords(path, c.records);

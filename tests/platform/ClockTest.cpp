@@ -75,10 +75,7 @@ private:
     std::optional<std::string> m_old;
 };
 
-platform::WallTime AtMillis(long long sinceEpoch)
-{
-    return platform::WallTime(std::chrono::milliseconds(sinceEpoch));
-}
+platform::WallTime AtMillis(long long sinceEpoch) { return platform::WallTime(std::chrono::milliseconds(sinceEpoch)); }
 
 } // namespace
 
@@ -90,11 +87,11 @@ TEST(LocalTime, IsTheDateAndTimeOfTheZoneToTheMillisecond)
         platform::LocalTime local;
     } cases[] = {
         {"UTC", 969545109042LL, {2000, 9, 21, 14, 5, 9, 42}},
-        {"KST-9", 969550200500LL, {2000, 9, 22, 0, 30, 0, 500}},          // past midnight there
-        {"IST-5:30", 1735669799999LL, {2024, 12, 31, 23, 59, 59, 999}},  // half an hour ahead
+        {"KST-9", 969550200500LL, {2000, 9, 22, 0, 30, 0, 500}},                      // past midnight there
+        {"IST-5:30", 1735669799999LL, {2024, 12, 31, 23, 59, 59, 999}},               // half an hour ahead
         {"CET-1CEST,M3.5.0,M10.5.0/3", 1719828000250LL, {2024, 7, 1, 12, 0, 0, 250}}, // summer time
         {"UTC", 1709251199999LL, {2024, 2, 29, 23, 59, 59, 999}},
-        {"UTC", -500, {1969, 12, 31, 23, 59, 59, 500}},                    // before 1970
+        {"UTC", -500, {1969, 12, 31, 23, 59, 59, 500}}, // before 1970
     };
     for (const auto& c : cases) {
         ScopedTimeZone zone(c.zone);

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <csignal>
-#include <filesystem>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <grp.h>
 #include <span>
@@ -120,7 +120,8 @@ TEST(FileIoRead, AWholeFileIsHeldOnceWhateverItsLength)
 {
     TempFolder folder;
     // lengths around the read chunk, where the growing buffer used to be copied
-    for (const std::size_t length : {std::size_t{65535}, std::size_t{65536}, std::size_t{65537}, std::size_t{1000000}}) {
+    for (const std::size_t length :
+         {std::size_t{65535}, std::size_t{65536}, std::size_t{65537}, std::size_t{1000000}}) {
         const std::string path = folder.Write("f.bin", std::string(length, 'x'));
         std::vector<std::uint8_t> bytes;
         ASSERT_FALSE(ReadFile(path, SIZE_MAX - 1, bytes));
@@ -331,9 +332,9 @@ TEST(FileIoWrite, TemporaryNamesAreOnlyOurs)
     const std::string target = "/data/entry.dat";
     EXPECT_TRUE(IsTemporaryFileFor(".entry.dat.tmp123-0", target));
     EXPECT_TRUE(IsTemporaryFileFor(".entry.dat.tmp42-17", target));
-    for (const char* name : {"entry.dat", "entry.dat.tmp", ".entry.dat.tmp", ".entry.dat.tmp12", ".entry.dat.tmp12-",
-                             ".entry.dat.tmp-1-2", ".entry.dat.tmpx-1", ".entry.dat.tmp1-2x", ".path.dat.tmp1-2",
-                             ".entry.dat.tmp0-1"})
+    for (const char* name :
+         {"entry.dat", "entry.dat.tmp", ".entry.dat.tmp", ".entry.dat.tmp12", ".entry.dat.tmp12-", ".entry.dat.tmp-1-2",
+          ".entry.dat.tmpx-1", ".entry.dat.tmp1-2x", ".path.dat.tmp1-2", ".entry.dat.tmp0-1"})
         EXPECT_FALSE(IsTemporaryFileFor(name, target)) << name;
 }
 
@@ -519,7 +520,8 @@ TEST(FileIoWrite, AFolderThatAllowsNoNewFileIsNamedWithTheReason)
 {
     TempFolder folder;
     std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                                    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                                    std::filesystem::perms::group_exec |
+                                                    std::filesystem::perms::others_read |
                                                     std::filesystem::perms::others_exec);
     const std::filesystem::path locked = folder.Path() / "locked";
     std::filesystem::create_directory(locked);

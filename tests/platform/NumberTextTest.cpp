@@ -4,8 +4,8 @@
 
 #include <clocale>
 #include <cmath>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,7 @@ constexpr NumberForm kUnsigned{};
 constexpr NumberForm kSigned{true, false, false};
 constexpr NumberForm kReal{true, true, false};
 constexpr NumberForm kUnsignedReal{false, true, false};
-constexpr NumberForm kBoard{true, true, true};  // decimal, real or hexadecimal
+constexpr NumberForm kBoard{true, true, true}; // decimal, real or hexadecimal
 constexpr NumberForm kAddress{false, false, true};
 
 struct Case {
@@ -75,7 +75,7 @@ const Case kCases[] = {
     {"0ffH", kAddress, Acceptable, 255},
     {" 0x1F ", kAddress, Acceptable, 31},
     {"0x", kAddress, Intermediate, 0},
-    {"1F", kAddress, Intermediate, 0},  // waiting for its 'h'
+    {"1F", kAddress, Intermediate, 0}, // waiting for its 'h'
     {"0X12G4", kBoard, Invalid, 0},
     {"0x1Fh", kBoard, Invalid, 0},
     {"h", kBoard, Invalid, 0},
@@ -108,10 +108,8 @@ TEST(NumberText, IntegersAreExactToSixtyFourBitsAndRefusedPastThem)
     EXPECT_EQ(platform::ReadInteger("4294967296", kSigned), 4294967296LL);
     EXPECT_EQ(platform::ReadInteger("-32769", kSigned), -32769);
     EXPECT_EQ(platform::ReadInteger("0x123456789", kAddress), 0x123456789LL);
-    EXPECT_EQ(platform::ReadInteger("9223372036854775807", kSigned),
-              std::numeric_limits<std::int64_t>::max());
-    EXPECT_EQ(platform::ReadInteger("-9223372036854775808", kSigned),
-              std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(platform::ReadInteger("9223372036854775807", kSigned), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(platform::ReadInteger("-9223372036854775808", kSigned), std::numeric_limits<std::int64_t>::min());
     EXPECT_FALSE(platform::ReadInteger("9223372036854775808", kSigned).has_value());
     EXPECT_FALSE(platform::ReadInteger("1.0", kReal).has_value());
 
@@ -192,8 +190,9 @@ TEST(NumberText, ReadsTheNumberAtTheFrontAsTheCLocaleDoes)
         const char* text;
         double value;
     } cases[] = {
-        {"1.2345", 1.2345}, {"  -3.25 km", -3.25}, {"+4,5", 4},       {"12abc", 12},  {"2.5e2x", 250},
-        {".5", 0.5},        {"abc", 0},           {"", 0},           {"-", 0},       {"0x1A", 26},
+        {"1.2345", 1.2345}, {"  -3.25 km", -3.25}, {"+4,5", 4}, {"12abc", 12},
+        {"2.5e2x", 250},    {".5", 0.5},           {"abc", 0},  {"", 0},
+        {"-", 0},           {"0x1A", 26},
     };
     const auto readAll = [&cases] {
         std::vector<double> values;

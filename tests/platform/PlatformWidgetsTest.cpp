@@ -10,8 +10,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,12 +19,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "support/PdfInfo.h"
 #include "qt/QtPromptService.h"
 #include "qt/ReportPrinter.h"
 #include "qt/WindowFit.h"
 #include "qt/WindowPlacement.h"
 #include "support/ModalDriver.h"
+#include "support/PdfInfo.h"
 #include "support/ToolbarSight.h"
 
 using namespace platform;
@@ -204,13 +204,8 @@ private slots:
             QMargins told;
             QMargins frame;
         } cases[] = {
-            {{4, 24, 4, 4}, {4, 24, 4, 4}},
-            {{0, 0, 0, 0}, {}},
-            {{0, 18, 0, 0}, {0, 18, 0, 0}},  // a title bar alone
-            {{-3, 24, 4, 4}, {}},
-            {{4, -1, 4, 4}, {}},
-            {{4, 24, -12, 4}, {}},
-            {{4, 24, 4, -40}, {}},
+            {{4, 24, 4, 4}, {4, 24, 4, 4}}, {{0, 0, 0, 0}, {}},  {{0, 18, 0, 0}, {0, 18, 0, 0}}, // a title bar alone
+            {{-3, 24, 4, 4}, {}},           {{4, -1, 4, 4}, {}}, {{4, 24, -12, 4}, {}},          {{4, 24, 4, -40}, {}},
         };
         for (const auto& c : cases)
             QCOMPARE(ToldFrame(c.told), c.frame);
@@ -391,7 +386,8 @@ private slots:
             else
                 QTest::keyClick(box, Qt::Key_Escape);
         });
-        const auto answer = prompts.Show("Save Graph Data that you edit?", PromptIcon::Question, PromptButtons(buttons));
+        const auto answer =
+            prompts.Show("Save Graph Data that you edit?", PromptIcon::Question, PromptButtons(buttons));
         QCOMPARE(int(answer), expected);
     }
 

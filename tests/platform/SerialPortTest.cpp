@@ -53,8 +53,10 @@ public:
         if (m_later.joinable())
             m_later.join();
         m_port.Close();
-        if (m_master >= 0) ::close(m_master);
-        if (m_slave >= 0) ::close(m_slave);
+        if (m_master >= 0)
+            ::close(m_master);
+        if (m_slave >= 0)
+            ::close(m_slave);
     }
     SerialPort& Port() override { return m_port; }
     bool Open() override
@@ -124,7 +126,8 @@ public:
     Bytes DeviceReceived(std::size_t count) override
     {
         Bytes all = m_port.Written();
-        if (all.size() > count) all.resize(count);
+        if (all.size() > count)
+            all.resize(count);
         return all;
     }
 
@@ -298,7 +301,7 @@ TEST(SerialPortTiming, ByteTimeCountsEveryBitOfTheCharacter)
         int bits;
         nanoseconds expected;
     } cases[] = {
-        {19200, 10, nanoseconds(520'833)},   // 8N1
+        {19200, 10, nanoseconds(520'833)}, // 8N1
         {9600, 10, nanoseconds(1'041'666)},
         {115200, 10, nanoseconds(86'805)},
         {9600, 11, nanoseconds(1'145'833)},  // 7E2

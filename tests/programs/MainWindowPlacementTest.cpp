@@ -46,7 +46,10 @@ private slots:
         QTRY_COMPARE(window->size(), wanted.boundedTo(area.size().shrunkBy(frame)));
         const QRect outer = window->frameGeometry();
         QVERIFY2(area.contains(outer), qPrintable(QStringLiteral("frame %1,%2 %3x%4")
-                                                      .arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())));
+                                                      .arg(outer.x())
+                                                      .arg(outer.y())
+                                                      .arg(outer.width())
+                                                      .arg(outer.height())));
         QVERIFY(std::abs(outer.center().x() - area.center().x()) <= 1);
         QVERIFY(std::abs(outer.center().y() - area.center().y()) <= 1);
     }

@@ -19,8 +19,13 @@ void PutWord(std::vector<std::uint8_t>& bytes, std::size_t wordIndex, std::uint1
 // Words 0-6 of an event record: BCD date and time, binary milliseconds.
 void PutTimeStamp(std::vector<std::uint8_t>& bytes, std::size_t firstWord, int i)
 {
-    const std::uint16_t words[7] = {Bcd(24), Bcd(1 + i % 12), Bcd(1 + i % 28), Bcd(i % 24),
-                                    Bcd((i * 7) % 60), Bcd((i * 13) % 60), static_cast<std::uint16_t>((i * 37) % 1000)};
+    const std::uint16_t words[7] = {Bcd(24),
+                                    Bcd(1 + i % 12),
+                                    Bcd(1 + i % 28),
+                                    Bcd(i % 24),
+                                    Bcd((i * 7) % 60),
+                                    Bcd((i * 13) % 60),
+                                    static_cast<std::uint16_t>((i * 37) % 1000)};
     for (int w = 0; w < 7; ++w)
         PutWord(bytes, firstWord + static_cast<std::size_t>(w), words[w]);
 }
@@ -95,8 +100,8 @@ std::optional<SimProfile> FindProfile(std::string_view name)
 }
 
 ControlModel::ControlModel(SimProfile profile)
-    : m_profile(std::move(profile)), m_banks(6, std::vector<std::uint16_t>(384)), m_extension(51),
-      m_actual(185), m_classValues(200)
+    : m_profile(std::move(profile)), m_banks(6, std::vector<std::uint16_t>(384)), m_extension(51), m_actual(185),
+      m_classValues(200)
 {
     for (int b = 0; b < 6; ++b)
         for (int i = 0; i < 384; ++i)
@@ -106,9 +111,9 @@ ControlModel::ControlModel(SimProfile profile)
     m_extension[50] = 0xFFFF;
     for (int i = 0; i < 185; ++i)
         m_actual[i] = static_cast<std::uint16_t>(i * 3);
-    m_actual[118] = 0x8003;  // self check, AC supply, charging
-    m_actual[122] = 0x2060;  // protection enabled, closed, reset
-    m_actual[123] = 0x0005;  // reclose enabled, remote enabled
+    m_actual[118] = 0x8003; // self check, AC supply, charging
+    m_actual[122] = 0x2060; // protection enabled, closed, reset
+    m_actual[123] = 0x0005; // reclose enabled, remote enabled
     m_actual[132] = 0x0001;
     for (int i = 0; i < 200; ++i)
         m_classValues[i] = static_cast<std::uint16_t>(1u << (i % 4));
@@ -195,7 +200,8 @@ std::vector<std::uint8_t> ControlModel::Payload(std::uint8_t type) const
     case 5:
         for (int i = 0; i < 40; ++i) {
             PutTimeStamp(bytes, static_cast<std::size_t>(i) * 8, i);
-            PutWord(bytes, static_cast<std::size_t>(i) * 8 + 7, static_cast<std::uint16_t>(0x8000 | ((i % 3) ? 0x4000 : 0) | (i % 32)));
+            PutWord(bytes, static_cast<std::size_t>(i) * 8 + 7,
+                    static_cast<std::uint16_t>(0x8000 | ((i % 3) ? 0x4000 : 0) | (i % 32)));
         }
         return bytes;
     case 6:
@@ -281,8 +287,10 @@ std::vector<LinkBlock> ControlModel::Reply(std::uint8_t type)
         return blocks;
 
     ostrel::ReplyHeader header;
-    header.primaryBank = static_cast<std::uint8_t>(m_faults.primaryBankByte >= 0 ? m_faults.primaryBankByte : m_primary);
-    header.alternateBank = static_cast<std::uint8_t>(m_faults.alternateBankByte >= 0 ? m_faults.alternateBankByte : m_alternate);
+    header.primaryBank =
+        static_cast<std::uint8_t>(m_faults.primaryBankByte >= 0 ? m_faults.primaryBankByte : m_primary);
+    header.alternateBank =
+        static_cast<std::uint8_t>(m_faults.alternateBankByte >= 0 ? m_faults.alternateBankByte : m_alternate);
     header.rtuAddress = m_rtuAddress;
     header.flag = 0xFF;
     header.specWord1 = m_profile.specWord1;
@@ -299,13 +307,14 @@ std::vector<LinkBlock> ControlModel::Reply(std::uint8_t type)
         if (payload.empty() && (!known || type != 11))
             header.status = ostrel::kStatusRefusedF1;
     }
-    if (m_faults.emptyPayload
-        || (type != 1 && std::find(m_faults.emptyTypes.begin(), m_faults.emptyTypes.end(), type) != m_faults.emptyTypes.end())) {
+    if (m_faults.emptyPayload || (type != 1 && std::find(m_faults.emptyTypes.begin(), m_faults.emptyTypes.end(),
+                                                         type) != m_faults.emptyTypes.end())) {
         payload.clear();
         header.status = 0;
     }
-    const bool shortened = m_faults.shortTypes.empty()
-        || std::find(m_faults.shortTypes.begin(), m_faults.shortTypes.end(), type) != m_faults.shortTypes.end();
+    const bool shortened =
+        m_faults.shortTypes.empty() ||
+        std::find(m_faults.shortTypes.begin(), m_faults.shortTypes.end(), type) != m_faults.shortTypes.end();
     if (shortened && m_faults.shortPayload >= 0 && static_cast<std::size_t>(m_faults.shortPayload) < payload.size())
         payload.resize(static_cast<std::size_t>(m_faults.shortPayload));
     if (m_faults.status >= 0)
@@ -337,7 +346,8 @@ std::vector<LinkBlock> ControlModel::Reply(std::uint8_t type)
     blocks.push_back(ostrel::MakeReplyHeader(header));
     for (std::size_t j = 0; j < dataBlocks; ++j) {
         const std::size_t offset = j * 16;
-        blocks.push_back(ostrel::MakeDataBlock(std::span(wire).subspan(offset, std::min<std::size_t>(16, wire.size() - offset))));
+        blocks.push_back(
+            ostrel::MakeDataBlock(std::span(wire).subspan(offset, std::min<std::size_t>(16, wire.size() - offset))));
     }
     if (sendData)
         m_lastPayload = payload;

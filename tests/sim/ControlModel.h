@@ -13,12 +13,12 @@ namespace sim {
 // One firmware the simulated control can play.
 struct SimProfile {
     std::string name;
-    unsigned version = 0;         // x 100
-    std::uint16_t specWord1 = 0;  // identification header bytes 10-11
-    std::uint16_t specWord2 = 0;  // bytes 12-13
-    std::string specText;         // 54 characters, type 10
-    std::string controlTypeText;  // up to 20 characters, type 254 (4.40 and later)
-    bool faultTrips = false;      // answers type 11 with events
+    unsigned version = 0;        // x 100
+    std::uint16_t specWord1 = 0; // identification header bytes 10-11
+    std::uint16_t specWord2 = 0; // bytes 12-13
+    std::string specText;        // 54 characters, type 10
+    std::string controlTypeText; // up to 20 characters, type 254 (4.40 and later)
+    bool faultTrips = false;     // answers type 11 with events
 };
 
 // "2.50", "3.25", "4.30", "4.41ft", "4.60", "4.60ft".
@@ -27,24 +27,24 @@ std::optional<SimProfile> FindProfile(std::string_view name);
 
 // Deliberate misbehaviour; applies to every reply until changed.
 struct SimFaults {
-    int badCrcBlock = -1;       // reply block n (0 = the header) goes out with a broken CRC
-    bool silent = false;        // answer nothing
-    int status = -1;            // header status 0xF0-0xF3 (0xF0/0xF3 are still followed by the data)
-    bool emptyPayload = false;  // header with length 12 and nothing after it
-    int shortPayload = -1;      // announce and send only this many payload bytes
+    int badCrcBlock = -1;                 // reply block n (0 = the header) goes out with a broken CRC
+    bool silent = false;                  // answer nothing
+    int status = -1;                      // header status 0xF0-0xF3 (0xF0/0xF3 are still followed by the data)
+    bool emptyPayload = false;            // header with length 12 and nothing after it
+    int shortPayload = -1;                // announce and send only this many payload bytes
     std::vector<std::uint8_t> shortTypes; // when not empty, shortPayload applies to these request types only
-    int headerShapedBlock = -1; // data block n (from 0) starts 05 64 0C 00 and ends 00 00
-    int blockDelayMs = 0;       // a slow line: extra pause before every block
+    int headerShapedBlock = -1;           // data block n (from 0) starts 05 64 0C 00 and ends 00 00
+    int blockDelayMs = 0;                 // a slow line: extra pause before every block
     std::vector<std::uint8_t> emptyTypes; // these request types are answered with an empty payload (result 3)
-    int primaryBankByte = -1;   // header byte 5 sent instead of the active primary bank (0-255)
-    int alternateBankByte = -1; // header byte 6 sent instead of the active alternate bank
+    int primaryBankByte = -1;             // header byte 5 sent instead of the active primary bank (0-255)
+    int alternateBankByte = -1;           // header byte 6 sent instead of the active alternate bank
 };
 
 // The fields of one fault-cycle summary row that decide whether a program takes it.
 struct SimSummaryRow {
-    std::uint16_t month = 0x01;    // word 1, BCD
-    std::uint16_t hour = 0x00;     // word 3, BCD
-    std::uint16_t eventIndex = 0;  // word 20: the fault-cycle event record it names
+    std::uint16_t month = 0x01;   // word 1, BCD
+    std::uint16_t hour = 0x00;    // word 3, BCD
+    std::uint16_t eventIndex = 0; // word 20: the fault-cycle event record it names
 };
 
 struct CommandRecord {
@@ -57,10 +57,10 @@ struct UploadRecord {
     std::uint8_t executeCode = 0;
     std::uint16_t blocks = 0;
     std::vector<std::uint8_t> bytes; // the data blocks' content as received
-    bool complete = false;  // every announced block arrived and the upload was applied
-    bool abandoned = false; // the line fell idle before the last block; nothing was applied
-    bool refused = false;   // its select code or block count does not fit the firmware; nothing is applied
-    int crcRejects = 0;     // bytes skipped to resynchronise after a bad CRC while it was open
+    bool complete = false;           // every announced block arrived and the upload was applied
+    bool abandoned = false;          // the line fell idle before the last block; nothing was applied
+    bool refused = false;            // its select code or block count does not fit the firmware; nothing is applied
+    int crcRejects = 0;              // bytes skipped to resynchronise after a bad CRC while it was open
     // The content as little-endian words.
     std::vector<std::uint16_t> Words() const;
     int BlocksReceived() const { return static_cast<int>(bytes.size() / 16); }

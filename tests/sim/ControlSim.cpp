@@ -182,7 +182,8 @@ void ControlSim::Serve()
                 for (std::size_t i = requests; i < m_model.Requests().size(); ++i)
                     m_log("request " + std::to_string(m_model.Requests()[i]));
                 for (std::size_t i = commands; i < m_model.Commands().size(); ++i)
-                    m_log("command " + Hex(m_model.Commands()[i].code) + " count " + std::to_string(m_model.Commands()[i].count));
+                    m_log("command " + Hex(m_model.Commands()[i].code) + " count " +
+                          std::to_string(m_model.Commands()[i].count));
                 if ((uploadOpen || m_model.Uploads().size() > uploads) && m_model.Uploads().back().complete)
                     m_log("upload " + Hex(m_model.Uploads().back().selectCode) + " of " +
                           std::to_string(m_model.Uploads().back().blocks) + " blocks applied");
@@ -193,8 +194,10 @@ void ControlSim::Serve()
 
         m_sending = true;
         const int baud = m_pacingBaud.load();
-        const auto byteTime = baud > 0 ? std::chrono::nanoseconds(10LL * 1'000'000'000 / baud) : std::chrono::nanoseconds(0);
-        const std::size_t burst = baud > 0 && m_byteBurst.load() > 0 ? static_cast<std::size_t>(m_byteBurst.load()) : 18;
+        const auto byteTime =
+            baud > 0 ? std::chrono::nanoseconds(10LL * 1'000'000'000 / baud) : std::chrono::nanoseconds(0);
+        const std::size_t burst =
+            baud > 0 && m_byteBurst.load() > 0 ? static_cast<std::size_t>(m_byteBurst.load()) : 18;
         auto due = std::chrono::steady_clock::now();
         bool ok = true;
         for (const auto& block : reply) {

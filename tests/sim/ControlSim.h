@@ -66,7 +66,10 @@ public:
     // Every command header (upload headers and control commands) since Start, with its arrival time.
     std::vector<TimedCommand> CommandLog() const;
     // An open upload is abandoned when no byte arrives for this long (the program stopped sending).
-    void SetUploadIdleTimeout(std::chrono::milliseconds timeout) { m_uploadIdleMs.store(static_cast<int>(timeout.count())); }
+    void SetUploadIdleTimeout(std::chrono::milliseconds timeout)
+    {
+        m_uploadIdleMs.store(static_cast<int>(timeout.count()));
+    }
 
     // On the next request of `type` the control sends the first `blocks` blocks of its reply
     // (none: not even the header) and closes its end of the line: the program's end hangs up,

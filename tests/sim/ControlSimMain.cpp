@@ -53,20 +53,34 @@ int main(int argc, char** argv)
             }
             return argv[++i];
         };
-        if (arg == "--profile") profileName = next();
-        else if (arg == "--baud") baud = std::stoi(next());
-        else if (arg == "--rtu") rtu = std::stoi(next());
-        else if (arg == "--burst") burst = std::stoi(next());
-        else if (arg == "--link") linkPath = next();
-        else if (arg == "--bad-crc") faults.badCrcBlock = std::stoi(next());
-        else if (arg == "--silent") faults.silent = true;
-        else if (arg == "--status") faults.status = std::stoi(next(), nullptr, 16);
-        else if (arg == "--empty") faults.emptyPayload = true;
-        else if (arg == "--short") faults.shortPayload = std::stoi(next());
-        else if (arg == "--header-shaped") faults.headerShapedBlock = std::stoi(next());
-        else if (arg == "--slow") faults.blockDelayMs = std::stoi(next());
-        else if (arg == "--short-type") faults.shortTypes.push_back(static_cast<std::uint8_t>(std::stoi(next())));
-        else if (arg == "--empty-type") faults.emptyTypes.push_back(static_cast<std::uint8_t>(std::stoi(next())));
+        if (arg == "--profile")
+            profileName = next();
+        else if (arg == "--baud")
+            baud = std::stoi(next());
+        else if (arg == "--rtu")
+            rtu = std::stoi(next());
+        else if (arg == "--burst")
+            burst = std::stoi(next());
+        else if (arg == "--link")
+            linkPath = next();
+        else if (arg == "--bad-crc")
+            faults.badCrcBlock = std::stoi(next());
+        else if (arg == "--silent")
+            faults.silent = true;
+        else if (arg == "--status")
+            faults.status = std::stoi(next(), nullptr, 16);
+        else if (arg == "--empty")
+            faults.emptyPayload = true;
+        else if (arg == "--short")
+            faults.shortPayload = std::stoi(next());
+        else if (arg == "--header-shaped")
+            faults.headerShapedBlock = std::stoi(next());
+        else if (arg == "--slow")
+            faults.blockDelayMs = std::stoi(next());
+        else if (arg == "--short-type")
+            faults.shortTypes.push_back(static_cast<std::uint8_t>(std::stoi(next())));
+        else if (arg == "--empty-type")
+            faults.emptyTypes.push_back(static_cast<std::uint8_t>(std::stoi(next())));
         else if (arg == "--active-banks") {
             const std::string pair = next();
             const auto comma = pair.find(',');
@@ -76,15 +90,13 @@ int main(int argc, char** argv)
                 std::cerr << "control-sim: --active-banks takes two banks from 1 to 6\n";
                 return 2;
             }
-        }
-        else if (arg == "--bank-bytes") {
+        } else if (arg == "--bank-bytes") {
             const std::string pair = next();
             const auto comma = pair.find(',');
             faults.primaryBankByte = std::stoi(pair.substr(0, comma)) & 0xFF;
             if (comma != std::string::npos)
                 faults.alternateBankByte = std::stoi(pair.substr(comma + 1)) & 0xFF;
-        }
-        else {
+        } else {
             Usage();
             return arg == "--help" || arg == "-h" ? 0 : 2;
         }

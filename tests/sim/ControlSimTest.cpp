@@ -235,9 +235,9 @@ TEST(ControlModel, EmptyTypesShortTypesAndBankBytes)
     EXPECT_EQ(header.status, 0);
     EXPECT_EQ(header.primaryBank, 9);
     EXPECT_EQ(header.alternateBank, 255);
-    EXPECT_EQ(model.Reply(5).size(), 1u + 2u);   // only type 5 is shortened
-    EXPECT_EQ(model.Reply(7).size(), 1u + 42u);  // 672 bytes
-    EXPECT_EQ(model.Reply(1).size(), 1u);        // the identification is never emptied
+    EXPECT_EQ(model.Reply(5).size(), 1u + 2u);  // only type 5 is shortened
+    EXPECT_EQ(model.Reply(7).size(), 1u + 42u); // 672 bytes
+    EXPECT_EQ(model.Reply(1).size(), 1u);       // the identification is never emptied
 }
 
 TEST(ControlModel, SummaryRowsCarryTheirMonthHourAndEventIndex)
@@ -340,8 +340,9 @@ TEST_P(UploadFit, TheControlTakesOnlyUploadsItsFirmwareKnows)
     ControlModel model(*FindProfile(c.profile));
     const std::uint16_t before = model.BankWord(model.PrimaryBank(), 7);
     std::vector<std::uint8_t> stream(static_cast<std::size_t>(c.blocks) * 16, 0x77);
-    std::vector<ostrel::LinkBlock> blocks = {ostrel::MakeCommandHeader(c.selectCode, c.blocks),
-                                             ostrel::MakeCommandHeader(static_cast<std::uint8_t>(c.selectCode - 0x10), c.blocks)};
+    std::vector<ostrel::LinkBlock> blocks = {
+        ostrel::MakeCommandHeader(c.selectCode, c.blocks),
+        ostrel::MakeCommandHeader(static_cast<std::uint8_t>(c.selectCode - 0x10), c.blocks)};
     for (std::size_t j = 0; j < c.blocks; ++j)
         blocks.push_back(ostrel::MakeDataBlock(std::span(stream).subspan(j * 16, 16)));
     const auto reply = model.Receive(Wire(blocks));

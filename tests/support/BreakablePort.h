@@ -23,7 +23,10 @@ public:
             return false;
         return m_port.Write(bytes);
     }
-    long Read(std::span<std::uint8_t> buffer, platform::Millis timeout) override { return m_port.Read(buffer, timeout); }
+    long Read(std::span<std::uint8_t> buffer, platform::Millis timeout) override
+    {
+        return m_port.Read(buffer, timeout);
+    }
     long ReadAtLeast(std::span<std::uint8_t> buffer, std::size_t wanted, platform::Millis timeout) override
     {
         return m_port.ReadAtLeast(buffer, wanted, timeout);

@@ -36,12 +36,8 @@ Input Mutate(Input bytes, std::mt19937& rng)
             if (!bytes.empty())
                 bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng());
             break;
-        case 3:
-            bytes.resize(bytes.empty() ? 0 : rng() % (bytes.size() + 1));
-            break;
-        case 4:
-            bytes.resize(bytes.size() + rng() % 3000, static_cast<std::uint8_t>(rng()));
-            break;
+        case 3: bytes.resize(bytes.empty() ? 0 : rng() % (bytes.size() + 1)); break;
+        case 4: bytes.resize(bytes.size() + rng() % 3000, static_cast<std::uint8_t>(rng())); break;
         case 5: // a run of one byte value somewhere: zeros, 0xFF markers, digits
             if (!bytes.empty()) {
                 const std::size_t at = rng() % bytes.size();

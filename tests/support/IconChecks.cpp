@@ -64,7 +64,8 @@ QStringList RulesNotMet(QWidget* dialog, std::span<const molt4k::icons::IconRule
         if (shown.isEmpty())
             faults << where + QStringLiteral(": no such button or command");
         else if (!met)
-            faults << where + QStringLiteral(": shows \"%1\" for \"%2\"").arg(shown.join(QLatin1Char(',')), QLatin1String(rule.icon));
+            faults << where + QStringLiteral(": shows \"%1\" for \"%2\"")
+                                  .arg(shown.join(QLatin1Char(',')), QLatin1String(rule.icon));
     }
     return faults;
 }
@@ -75,7 +76,8 @@ QStringList RulesWithoutOurPicture(std::span<const molt4k::icons::IconRule> rule
     QStringList faults;
     for (const molt4k::icons::IconRule& rule : rules)
         if (!names.contains(QLatin1String(rule.icon)))
-            faults << QStringLiteral("%1/%2: %3").arg(QLatin1String(rule.scope), QLatin1String(rule.object), QLatin1String(rule.icon));
+            faults << QStringLiteral("%1/%2: %3")
+                          .arg(QLatin1String(rule.scope), QLatin1String(rule.object), QLatin1String(rule.icon));
     return faults;
 }
 

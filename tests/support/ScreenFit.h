@@ -1,7 +1,5 @@
 #pragma once
 // The smallest screen the programs are used on is 800 by 600: a window must fit it whole.
-#include <algorithm>
-#include <climits>
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -26,6 +24,8 @@
 #include <QToolButton>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <climits>
 
 namespace testsupport {
 
@@ -65,15 +65,17 @@ inline void VerifyFitsEightHundredBySixHundred(const QWidget& widget)
     const QSize minimum = widget.minimumSizeHint();
     QVERIFY2(hint.width() <= 800 && hint.height() <= 600,
              qPrintable(QString("%1 size hint %2x%3").arg(widget.objectName()).arg(hint.width()).arg(hint.height())));
-    QVERIFY2(minimum.width() <= 800 && minimum.height() <= 600,
-             qPrintable(QString("%1 minimum %2x%3").arg(widget.objectName()).arg(minimum.width()).arg(minimum.height())));
+    QVERIFY2(
+        minimum.width() <= 800 && minimum.height() <= 600,
+        qPrintable(QString("%1 minimum %2x%3").arg(widget.objectName()).arg(minimum.width()).arg(minimum.height())));
 }
 
 namespace detail {
 
 inline QString Name(const QWidget* w)
 {
-    const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    const QString name =
+        w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     if (const auto* label = qobject_cast<const QLabel*>(w))
         return name + " \"" + label->text() + "\"";
     if (const auto* button = qobject_cast<const QAbstractButton*>(w))
@@ -211,14 +213,16 @@ inline QSize TextRoom(const QWidget* w)
     }
     if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
         // the edits inside spin boxes and lists belong to those
-        if (qobject_cast<const QAbstractSpinBox*>(edit->parentWidget()) || qobject_cast<const QComboBox*>(edit->parentWidget()))
+        if (qobject_cast<const QAbstractSpinBox*>(edit->parentWidget()) ||
+            qobject_cast<const QComboBox*>(edit->parentWidget()))
             return {};
         if (edit->text().isEmpty())
             return {0, metrics.height()};
         QStyleOptionFrame option;
         option.initFrom(edit);
         option.rect = edit->rect();
-        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        option.lineWidth =
+            edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
         const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
         const QMargins margins = edit->textMargins();
         // the edit keeps two pixels clear on either side of its text
@@ -254,7 +258,10 @@ inline QStringList CutTexts(const QWidget& root)
             if (seen.size() != widget->size())
                 cut << QString("%1 shows %2x%3 of %4x%5 px")
                            .arg(detail::Name(widget))
-                           .arg(seen.width()).arg(seen.height()).arg(widget->width()).arg(widget->height());
+                           .arg(seen.width())
+                           .arg(seen.height())
+                           .arg(widget->width())
+                           .arg(widget->height());
         }
     }
     return cut;
@@ -283,13 +290,18 @@ inline void VerifyUsableOnSmallScreen(QWidget& window)
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     QVERIFY(screen);
     const QRect available = screen->availableGeometry();
-    QVERIFY2(available.size() == QSize(800, 600),
-             qPrintable(QString("the test runs on a %1x%2 screen, not 800x600").arg(available.width()).arg(available.height())));
+    QVERIFY2(
+        available.size() == QSize(800, 600),
+        qPrintable(
+            QString("the test runs on a %1x%2 screen, not 800x600").arg(available.width()).arg(available.height())));
     const QString title = window.windowTitle();
     const QRect frame = window.frameGeometry();
-    QVERIFY2(available.contains(frame),
-             qPrintable(QString("%1: frame %2,%3 %4x%5 off the screen")
-                            .arg(title).arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    QVERIFY2(available.contains(frame), qPrintable(QString("%1: frame %2,%3 %4x%5 off the screen")
+                                                       .arg(title)
+                                                       .arg(frame.x())
+                                                       .arg(frame.y())
+                                                       .arg(frame.width())
+                                                       .arg(frame.height())));
 
     for (QWidget* w : window.findChildren<QWidget*>()) {
         // Qt's own parts of a composite control are laid out by it
@@ -299,10 +311,12 @@ inline void VerifyUsableOnSmallScreen(QWidget& window)
                              qobject_cast<QLineEdit*>(w) || qobject_cast<QLabel*>(w);
         if (control && !detail::Scrolls(w, &window)) {
             const QRect visible = detail::VisiblePart(w, &window);
-            QVERIFY2(visible.size() == w->size(),
-                     qPrintable(QString("%1: %2 is cut to %3x%4 of %5x%6")
-                                    .arg(title, detail::Name(w))
-                                    .arg(visible.width()).arg(visible.height()).arg(w->width()).arg(w->height())));
+            QVERIFY2(visible.size() == w->size(), qPrintable(QString("%1: %2 is cut to %3x%4 of %5x%6")
+                                                                 .arg(title, detail::Name(w))
+                                                                 .arg(visible.width())
+                                                                 .arg(visible.height())
+                                                                 .arg(w->width())
+                                                                 .arg(w->height())));
         }
         // a control of our own, or a group of controls, is never squeezed below its minimum
         if (!control && !qobject_cast<QAbstractScrollArea*>(w) && !qobject_cast<QTabBar*>(w) &&
@@ -310,13 +324,18 @@ inline void VerifyUsableOnSmallScreen(QWidget& window)
             QVERIFY2(w->width() >= w->minimumSizeHint().width() && w->height() >= w->minimumSizeHint().height(),
                      qPrintable(QString("%1: %2 is %3x%4, squeezed below %5x%6")
                                     .arg(title, detail::Name(w))
-                                    .arg(w->width()).arg(w->height())
-                                    .arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
+                                    .arg(w->width())
+                                    .arg(w->height())
+                                    .arg(w->minimumSizeHint().width())
+                                    .arg(w->minimumSizeHint().height())));
         const QSize needed = detail::TextRoom(w);
         QVERIFY2(w->width() >= needed.width() && w->height() >= needed.height(),
                  qPrintable(QString("%1: %2 is %3x%4, its text needs %5x%6")
                                 .arg(title, detail::Name(w))
-                                .arg(w->width()).arg(w->height()).arg(needed.width()).arg(needed.height())));
+                                .arg(w->width())
+                                .arg(w->height())
+                                .arg(needed.width())
+                                .arg(needed.height())));
         if (auto* bar = qobject_cast<QTabBar*>(w)) {
             const QStringList cut = detail::CutTabCaptions(bar, &window);
             QVERIFY2(cut.isEmpty(), qPrintable(QString("%1: %2").arg(title, cut.join("; "))));
@@ -337,11 +356,15 @@ inline void VerifyUsableOnSmallScreen(QWidget& window)
             if (content.width() > viewport.width())
                 QVERIFY2(frame.width() >= available.width() - 8,
                          qPrintable(QString("%1: %2 scrolls sideways in a window of %3 on an %4 wide screen")
-                                        .arg(title, detail::Name(w)).arg(frame.width()).arg(available.width())));
+                                        .arg(title, detail::Name(w))
+                                        .arg(frame.width())
+                                        .arg(available.width())));
             if (content.height() > viewport.height())
                 QVERIFY2(frame.height() >= available.height() - 8,
                          qPrintable(QString("%1: %2 scrolls in a window of %3 on a %4 high screen")
-                                        .arg(title, detail::Name(w)).arg(frame.height()).arg(available.height())));
+                                        .arg(title, detail::Name(w))
+                                        .arg(frame.height())
+                                        .arg(available.height())));
         }
     }
 }

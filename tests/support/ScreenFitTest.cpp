@@ -114,9 +114,10 @@ private slots:
         QCoreApplication::processEvents();
         stretched->move(350, 0);
         const QStringList onNarrow = testsupport::CutTexts(root);
-        QVERIFY2(onNarrow.contains(QString("stretched \"Lag\" shows 0x0 of %1x%2 px")
-                                       .arg(stretched->width()).arg(stretched->height())),
-                 qPrintable(onNarrow.join("; ")));
+        QVERIFY2(
+            onNarrow.contains(
+                QString("stretched \"Lag\" shows 0x0 of %1x%2 px").arg(stretched->width()).arg(stretched->height())),
+            qPrintable(onNarrow.join("; ")));
     }
 };
 

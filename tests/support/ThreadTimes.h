@@ -16,9 +16,9 @@ namespace testsupport {
 
 struct ThreadTimes {
     std::string name;
-    double cpuSeconds = 0;           // on the CPU (schedstat), to the nanosecond
-    std::uint64_t wakeUps = 0;       // voluntary context switches
-    std::uint64_t preemptions = 0;   // involuntary ones
+    double cpuSeconds = 0;         // on the CPU (schedstat), to the nanosecond
+    std::uint64_t wakeUps = 0;     // voluntary context switches
+    std::uint64_t preemptions = 0; // involuntary ones
 };
 
 // Thread id -> its times, for every thread of process `pid` (0: this one) alive now; none when

@@ -39,7 +39,8 @@ std::vector<UnreadableFile> MakeUnreadableFiles(const TempFolder& folder, std::s
     if (fd < 0 || ::ftruncate(fd, kSparseBytes) != 0)
         Fail("sparse file", sparse);
     ::close(fd);
-    files.push_back({"2 GiB sparse file", sparse, sparse + " is too large (" + std::to_string(kSparseBytes) + " bytes).", true});
+    files.push_back(
+        {"2 GiB sparse file", sparse, sparse + " is too large (" + std::to_string(kSparseBytes) + " bytes).", true});
     return files;
 }
 

@@ -11,7 +11,7 @@ namespace testsupport {
 // blocking hangs (the test then ends at its CTest time-out), one that reads it whole runs out of
 // memory.
 struct UnreadableFile {
-    std::string what;    // for the failure message: "FIFO", "link to /dev/zero", "2 GiB sparse file"
+    std::string what; // for the failure message: "FIFO", "link to /dev/zero", "2 GiB sparse file"
     std::string path;
     std::string message; // what the file layer says of it
     bool tooLarge = false;

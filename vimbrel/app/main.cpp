@@ -18,7 +18,8 @@ int main(int argc, char** argv)
                               "Opens the source file in the editor; program images load with File Open.\n"))
         return 0;
     // The devices of LPT1 to LPT3 come from the profile before the program starts.
-    platform::Profile profile(QString::fromLatin1(CVimbrelApp::kProfileKey), QString::fromLatin1(CVimbrelApp::kApplication));
+    platform::Profile profile(QString::fromLatin1(CVimbrelApp::kProfileKey),
+                              QString::fromLatin1(CVimbrelApp::kApplication));
     vimbrel::ProfileSettingsStore store(profile);
     vimbrel::Settings settings;
     settings.Load(store);

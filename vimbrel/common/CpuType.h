@@ -8,9 +8,9 @@ namespace vimbrel {
 // Every decision that depends on the board (boot-table layout, image unit, link,
 // disassembler, address widths, register tables) takes it.
 enum class CpuType : std::int32_t {
-    C31C33 = 0,  // TMS320C31/C33: 32-bit words, boot table with PBCR
-    C32 = 1,     // TMS320C32: 32-bit words, boot table with IOSTRB, STRB0, STRB1
-    C240 = 2,    // TMS320C240: 16-bit words, section table, JTAG flash
+    C31C33 = 0, // TMS320C31/C33: 32-bit words, boot table with PBCR
+    C32 = 1,    // TMS320C32: 32-bit words, boot table with IOSTRB, STRB0, STRB1
+    C240 = 2,   // TMS320C240: 16-bit words, section table, JTAG flash
 };
 
 // A profile value outside 0-2 is not a CPU type; callers keep their last valid one.
@@ -18,4 +18,4 @@ constexpr bool IsValidCpuType(std::int32_t value) { return value >= 0 && value <
 
 constexpr bool IsC3x(CpuType cpu) { return cpu == CpuType::C31C33 || cpu == CpuType::C32; }
 
-}  // namespace vimbrel
+} // namespace vimbrel

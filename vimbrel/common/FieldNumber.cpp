@@ -10,7 +10,8 @@ std::optional<std::uint32_t> ReadFieldNumber(std::string_view text, FieldDigits 
 {
     const std::size_t first = text.find_first_not_of(" \t");
     const std::size_t last = text.find_last_not_of(" \t");
-    const std::string_view body = first == std::string_view::npos ? std::string_view() : text.substr(first, last - first + 1);
+    const std::string_view body =
+        first == std::string_view::npos ? std::string_view() : text.substr(first, last - first + 1);
     const bool marked = (body.size() >= 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) ||
                         (!body.empty() && (body.back() == 'h' || body.back() == 'H'));
     const platform::NumberForm form{.negative = false, .point = false, .hex = true};

@@ -12,7 +12,8 @@
 
 int main(int argc, char* argv[])
 {
-    if (platform::PrintedHelp(argc, argv, "Usage: wistrel [--no-splash]\nMonitors a control's DNP3 stream on a serial port.\n"))
+    if (platform::PrintedHelp(argc, argv,
+                              "Usage: wistrel [--no-splash]\nMonitors a control's DNP3 stream on a serial port.\n"))
         return 0;
     QApplication app(argc, argv);
     platform::PinProgramLocale();

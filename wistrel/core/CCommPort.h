@@ -65,8 +65,7 @@ public:
     virtual ~CommPortOwner() = default;
     // One batch: the bytes of several reads in arrival order, and one stamp per read (each
     // stamp's count of bytes follows the ones before).
-    virtual void OnPortBytes(std::span<const std::uint8_t> bytes, std::span<const ReadStamp> reads,
-                             int portNumber) = 0;
+    virtual void OnPortBytes(std::span<const std::uint8_t> bytes, std::span<const ReadStamp> reads, int portNumber) = 0;
     // An error box text (ErrorText), for the GUI thread to show.
     virtual void OnPortError(const std::string& text, int portNumber) = 0;
 };

@@ -13,8 +13,7 @@ std::string CFrameCapture::TimeText(platform::WallTime time)
 {
     const platform::LocalTime local = platform::ToLocalTime(time);
     char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d:%03d", local.hour, local.minute, local.second,
-                  local.millisecond);
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d:%03d", local.hour, local.minute, local.second, local.millisecond);
     return text;
 }
 
@@ -58,19 +57,15 @@ void CFrameCapture::OnByte(std::uint8_t byte, int /*portNumber*/)
 bool CFrameCapture::Step(std::uint8_t byte)
 {
     switch (m_assembler.Step(byte)) {
-    case AssemblerStep::Pending:
-        return false;
+    case AssemblerStep::Pending: return false;
     case AssemblerStep::SyncMismatch: {
         char text[40];
         std::snprintf(text, sizeof text, "Sync/Nosie (0x%02X)...\r\n", byte);
         Append(text);
         return false;
     }
-    case AssemblerStep::BadLength:
-        Append("Data Length Field Error\r\n");
-        return false;
-    case AssemblerStep::Frame:
-        return true;
+    case AssemblerStep::BadLength: Append("Data Length Field Error\r\n"); return false;
+    case AssemblerStep::Frame: return true;
     }
     return false;
 }
@@ -91,10 +86,7 @@ void CFrameCapture::OnFrame(platform::WallTime time)
     m_assembler.Reset();
 }
 
-bool CFrameCapture::SendMonitorCommand(bool start)
-{
-    return m_port.WriteToPort(start ? kStartCommand : kStopCommand);
-}
+bool CFrameCapture::SendMonitorCommand(bool start) { return m_port.WriteToPort(start ? kStartCommand : kStopCommand); }
 
 const std::string& CFrameCapture::History(int index) const
 {

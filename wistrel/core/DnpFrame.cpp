@@ -36,16 +36,15 @@ const char* SegmentWord(int fir, int fin)
 
 const std::array<const char*, kColumnCount>& ColumnHeadings()
 {
+    // clang-format off
     static const std::array<const char*, kColumnCount> headings = {
         "No", "Time", "Length", "LCB", "Data Link Function", "Destination", "Source",
         "Transport Control", "Application Control", "Application Function", "IIN"};
+    // clang-format on
     return headings;
 }
 
-void CDnpFrame::ResetTexts()
-{
-    m_dumpText = m_linkText = m_transportText = m_applicationText = "\r\n";
-}
+void CDnpFrame::ResetTexts() { m_dumpText = m_linkText = m_transportText = m_applicationText = "\r\n"; }
 
 bool CDnpFrame::SetFrame(std::span<const std::uint8_t> octets, std::string timeText)
 {
@@ -175,8 +174,8 @@ void CDnpFrame::DecodeApplicationHeader()
     m_appSequence = control & 0x0F;
     m_appFunction = m_work[12];
     m_applicationText += Format("Application Header : 0x%04X\r\n", control * 256 + m_appFunction);
-    m_applicationText += Format("                     First(%1d), Final(%1d), Confirm(%1d)\r\n", m_appFir, m_appFin,
-                                m_appCon);
+    m_applicationText +=
+        Format("                     First(%1d), Final(%1d), Confirm(%1d)\r\n", m_appFir, m_appFin, m_appCon);
     m_applicationText += Format("                     Sequence(%02d)\r\n", m_appSequence);
     m_applicationText += kIndent;
     m_applicationText += ApplicationFunctionName(m_appFunction);
@@ -257,6 +256,7 @@ std::string CDnpFrame::LinkFunctionName(int function, int prm, int dfc)
 
 const char* CDnpFrame::ApplicationFunctionName(int code)
 {
+    // clang-format off
     static const char* const names[] = {
         "CONFIRM", "READ", "WRITE", "SELECT", "OPERATE", "DIRECT OPERATE", "DIRECT OPERATE - NO ACK",
         "IMMEDIATE FREEZE", "IMMEDIATE FREEZE - NO ACK", "FREEZE AND CLEAR", "FREEZE AND CLEAR - NO ACK",
@@ -264,6 +264,7 @@ const char* CDnpFrame::ApplicationFunctionName(int code)
         "INITIALIZE DATA TO DEFAULT", "INITIALIZE APPLICATION", "START APPLICATION", "STOP APPLICATION",
         "SAVE CONFIGURATION", "ENABLE UNSOLICTIED MESSAGE", "DISABLE UNSOLICTIED MESSAGE", "ASSIGN CLASS",
         "DELAY MEASUREMENT"};
+    // clang-format on
     if (code >= 0 && code < static_cast<int>(std::size(names)))
         return names[code];
     if (code == 129)

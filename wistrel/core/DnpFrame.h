@@ -8,8 +8,8 @@
 namespace wistrel {
 
 // One DNP3 link frame as the monitor shows it: the octets as received, CRC octets included.
-inline constexpr int kShortestFrame = 10;  // a header block alone
-inline constexpr int kLongestFrame = 292;  // 10 + 250 user octets + 16 data-block CRCs
+inline constexpr int kShortestFrame = 10; // a header block alone
+inline constexpr int kLongestFrame = 292; // 10 + 250 user octets + 16 data-block CRCs
 inline constexpr int kColumnCount = 11;
 
 using FrameColumns = std::array<std::string, kColumnCount>;

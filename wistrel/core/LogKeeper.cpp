@@ -41,7 +41,8 @@ std::string LogFileName(platform::WallTime time, int suffix)
 
 bool IsLogFileName(std::string_view name)
 {
-    static const std::regex pattern("Wistrel-[0-9]{4}년[0-9]{2}월[0-9]{2}일 [0-9]{2}시[0-9]{2}분[0-9]{2}초(-[0-9]+)?\\.txt");
+    static const std::regex pattern(
+        "Wistrel-[0-9]{4}년[0-9]{2}월[0-9]{2}일 [0-9]{2}시[0-9]{2}분[0-9]{2}초(-[0-9]+)?\\.txt");
     return std::regex_match(name.begin(), name.end(), pattern);
 }
 
@@ -64,7 +65,8 @@ std::string FileErrorText(const platform::FileError& error)
     switch (error.kind) {
     case platform::FileErrorKind::NotFound: return "FILE ERROR: All or part of the path is invalid.";
     case platform::FileErrorKind::NoPermission: return "FILE ERROR: The file could not be accessed.";
-    case platform::FileErrorKind::Locked: return "FILE ERROR: There was an attempt to lock a region that was already locked.";
+    case platform::FileErrorKind::Locked:
+        return "FILE ERROR: There was an attempt to lock a region that was already locked.";
     default: return "FILE ERROR: An unspecified error occurred.";
     }
 }

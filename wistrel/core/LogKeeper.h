@@ -11,7 +11,7 @@ namespace wistrel {
 // What the Buffer Setup command sets; kept only while the program runs.
 struct LogSettings {
     bool autoSave = false;
-    int maxBufferKB = 100;        // units of 1000 characters
+    int maxBufferKB = 100; // units of 1000 characters
     std::string folder = "C:";
 };
 
@@ -45,8 +45,8 @@ private:
 inline constexpr std::size_t kLongestUnsavedText = 64u << 20;
 
 struct AppendOutcome {
-    bool cleared = false;        // the text was cleared before this append
-    std::string savedPath;       // the log written then, if any
+    bool cleared = false;  // the text was cleared before this append
+    std::string savedPath; // the log written then, if any
     // The save failed: auto-save is off now, and the text stays.
     platform::FileError saveError;
     // The text a failed save left passed kLongestUnsavedText and was cleared unsaved.

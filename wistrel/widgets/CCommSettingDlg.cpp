@@ -63,9 +63,9 @@ CCommSettingDlg::CCommSettingDlg(const QString& settingText, const QStringList& 
         m_ports->setCurrentIndex(-1);
         m_ports->setEnabled(false);
     }
-    m_baudList = List(this, "c1002",
-                      {"1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000", "57600", "115200"},
-                      QStringLiteral("19200"));
+    m_baudList =
+        List(this, "c1002", {"1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000", "57600", "115200"},
+             QStringLiteral("19200"));
     m_parityList = List(this, "c1003", {"None", "Odd", "Even", "Mark", "Space"}, QStringLiteral("None"));
     m_dataBitList = List(this, "c1004", {"7", "8"}, QStringLiteral("8"));
     m_stopBitList = List(this, "c1005", {"1", "2"}, QStringLiteral("1"));

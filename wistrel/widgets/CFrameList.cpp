@@ -76,10 +76,7 @@ QString CFrameList::Text(int row, int column) const
     return QString::fromStdString(m_rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
 }
 
-QString CFrameList::HeaderText(int column) const
-{
-    return m_headings->headerData(column, Qt::Horizontal).toString();
-}
+QString CFrameList::HeaderText(int column) const { return m_headings->headerData(column, Qt::Horizontal).toString(); }
 
 void CFrameList::InsertAtTop(std::vector<FrameColumns> rows, int limit)
 {
@@ -224,8 +221,8 @@ void CFrameList::paintEvent(QPaintEvent* event)
             // the texts that come back row after row are copied from images
             if (!selected && column >= kFirstRepeatingColumn && AsciiGlyphs::IsPlain(text)) {
                 const std::string_view fitting = m_glyphs.Fitting(text, cell.width());
-                if (fitting.empty() || m_cellImages.Draw(painter, cell.topLeft(), fitting, m_glyphs, palette(),
-                                                         rowHeight, m_textTop) >= 0)
+                if (fitting.empty() ||
+                    m_cellImages.Draw(painter, cell.topLeft(), fitting, m_glyphs, palette(), rowHeight, m_textTop) >= 0)
                     continue;
             }
             if (m_glyphs.Add(selected ? highlighted : plain, origin, text, cell.right() + 1))

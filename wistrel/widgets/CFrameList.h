@@ -65,7 +65,7 @@ private:
 
     QHeaderView* m_header;
     QStandardItemModel* m_headings;
-    std::deque<FrameColumns> m_rows; // newest first
+    std::deque<FrameColumns> m_rows;  // newest first
     std::uint64_t m_newestSerial = 0; // row i holds frame m_newestSerial - i
     std::uint64_t m_currentSerial = 0;
     bool m_hasCurrent = false;

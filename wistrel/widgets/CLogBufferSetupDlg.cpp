@@ -23,7 +23,8 @@ CLogBufferSetupDlg::CLogBufferSetupDlg(unsigned bufferSize, const QString& folde
     auto* browse = new QToolButton(this);
     browse->setText(QStringLiteral("..."));
     connect(browse, &QToolButton::clicked, this, [this] {
-        const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Location :"), m_location->text());
+        const QString chosen =
+            QFileDialog::getExistingDirectory(this, QStringLiteral("Location :"), m_location->text());
         if (!chosen.isEmpty())
             m_location->setText(chosen);
     });

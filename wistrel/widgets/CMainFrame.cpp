@@ -98,12 +98,12 @@ void CMainFrame::CreateActions()
                             &CMainFrame::OnPrintPreview);
     QAction* save = make(QStringLiteral("&Save"), "a57603", QKeySequence(QStringLiteral("Ctrl+S")),
                          QStringLiteral("Save the active document"), &CMainFrame::OnSave);
-    QAction* saveAs = make(QStringLiteral("Save &As..."), "a57604", {}, QStringLiteral("Save the active document with a new name"),
-                           &CMainFrame::OnSaveAs);
+    QAction* saveAs = make(QStringLiteral("Save &As..."), "a57604", {},
+                           QStringLiteral("Save the active document with a new name"), &CMainFrame::OnSaveAs);
     QAction* print = make(QStringLiteral("&Print..."), "a57607", QKeySequence(QStringLiteral("Ctrl+P")),
                           QStringLiteral("Print the active document"), &CMainFrame::OnPrint);
-    QAction* printSetup = make(QStringLiteral("P&rint Setup..."), "a57606", {}, QStringLiteral("Change the printer and printing options"),
-                               &CMainFrame::OnPrintSetup);
+    QAction* printSetup = make(QStringLiteral("P&rint Setup..."), "a57606", {},
+                               QStringLiteral("Change the printer and printing options"), &CMainFrame::OnPrintSetup);
     QAction* exit = make(QStringLiteral("E&xit"), "a57665", QKeySequence(QStringLiteral("Alt+X")),
                          QStringLiteral("Quit the application"), nullptr);
     connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -124,10 +124,12 @@ void CMainFrame::CreateActions()
                         QStringLiteral("Stop DNP Wistrel\nStop Monitor(Alt+T)"), &CMainFrame::OnStopMonitor);
     QAction* bufferSetup = make(QStringLiteral("Buffer Setup"), "a32780", QKeySequence(QStringLiteral("Alt+B")),
                                 QStringLiteral("Log Buffer Setup\nBuffer Setup(Alt+B)"), &CMainFrame::OnBufferSetup);
-    QAction* bufferClear = make(QStringLiteral("Buffer Clear"), "a32779", QKeySequence(QStringLiteral("Alt+D")),
-                                QStringLiteral("Clear all of Screen and Wistrel Bar\nBuffer Clear(Alt+D)"), &CMainFrame::OnBufferClear);
-    QAction* about = make(QStringLiteral("&About Wistrel..."), "a57664", QKeySequence(QStringLiteral("Alt+A")),
-                          QStringLiteral("Display program information, version number and copyright"), &CMainFrame::OnAbout);
+    QAction* bufferClear =
+        make(QStringLiteral("Buffer Clear"), "a32779", QKeySequence(QStringLiteral("Alt+D")),
+             QStringLiteral("Clear all of Screen and Wistrel Bar\nBuffer Clear(Alt+D)"), &CMainFrame::OnBufferClear);
+    QAction* about =
+        make(QStringLiteral("&About Wistrel..."), "a57664", QKeySequence(QStringLiteral("Alt+A")),
+             QStringLiteral("Display program information, version number and copyright"), &CMainFrame::OnAbout);
 
     // Alt+F belongs to "Wistrel Bar": the File menu has no mnemonic and opens with F10 or the mouse.
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
@@ -275,8 +277,8 @@ void CMainFrame::TakeReceived()
 
 void CMainFrame::OnPortError(const std::string& text, int)
 {
-    QMetaObject::invokeMethod(this, [this, message = QString::fromStdString(text)] { ShowPortError(message); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, message = QString::fromStdString(text)] { ShowPortError(message); }, Qt::QueuedConnection);
 }
 
 void CMainFrame::ShowPortError(const QString& text)
@@ -465,8 +467,8 @@ void CMainFrame::OnPrint()
 
 void CMainFrame::OnPrintPreview()
 {
-    platform::ReportPrinter::Preview(this, Printer(),
-                                     [this](QPainter& painter, QPrinter& printer) { m_view->PrintOn(painter, printer); });
+    platform::ReportPrinter::Preview(
+        this, Printer(), [this](QPainter& painter, QPrinter& printer) { m_view->PrintOn(painter, printer); });
 }
 
 void CMainFrame::OnPrintSetup()

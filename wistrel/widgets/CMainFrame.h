@@ -59,7 +59,6 @@ signals:
     void refreshed();
 
 public:
-
     // Commands (menu, keys and toolbar).
     void OnCommSetup();
     void OnStartMonitor();

@@ -19,7 +19,8 @@ CMonitorBar::CMonitorBar(QWidget* parent) : QDockWidget(QStringLiteral("Wistrel"
     for (int i = 0; i < kColumnCount; ++i) {
         const int needed = metrics.horizontalAdvance(m_list->HeaderText(i)) + 16;
         m_list->Header()->resizeSection(
-            i, std::max({widths[i], needed, i == 1 ? metrics.horizontalAdvance(QStringLiteral("00:00:00:000")) + 16 : 0}));
+            i,
+            std::max({widths[i], needed, i == 1 ? metrics.horizontalAdvance(QStringLiteral("00:00:00:000")) + 16 : 0}));
     }
     setWidget(m_list);
     setAllowedAreas(Qt::AllDockWidgetAreas);

@@ -221,7 +221,8 @@ bool COrvexView::FindText(const QString& what, bool matchCase, bool down)
             for (int line = from.line; line >= 0; --line) {
                 const QString text = LineText(line);
                 // a match must end before the caret
-                const int last = line == from.line ? from.column - static_cast<int>(what.size()) : static_cast<int>(text.size());
+                const int last =
+                    line == from.line ? from.column - static_cast<int>(what.size()) : static_cast<int>(text.size());
                 if (last < 0)
                     continue;
                 const int at = static_cast<int>(text.lastIndexOf(what, last, cs));

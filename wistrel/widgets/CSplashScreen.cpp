@@ -80,11 +80,8 @@ bool CSplashScreen::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonPress:
-        Hide();
-        return true;
-    default:
-        return QObject::eventFilter(watched, event);
+    case QEvent::NonClientAreaMouseButtonPress: Hide(); return true;
+    default: return QObject::eventFilter(watched, event);
     }
 }
 

@@ -193,7 +193,8 @@ void RowScrollArea::MoveRows(int rows)
     const auto area = [](const QRect& rect) { return static_cast<long long>(rect.width()) * rect.height(); };
     long long inPlace = 0;
     for (int slot = 0; slot < count; ++slot)
-        inPlace += area(Difference(slot, m_drawn[static_cast<std::size_t>(slot)], looks[static_cast<std::size_t>(slot)]));
+        inPlace +=
+            area(Difference(slot, m_drawn[static_cast<std::size_t>(slot)], looks[static_cast<std::size_t>(slot)]));
     if (rows == 0 || inPlace == 0 || std::abs(rows) >= VisibleRowCount() || !viewport()->isVisible()) {
         Show(looks);
         return;

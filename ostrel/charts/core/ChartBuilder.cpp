@@ -62,10 +62,9 @@ void ChartBuilder::ApplyWaveType(ChartModel& chart, int item)
 void ChartBuilder::ApplyAppearance(ChartModel& chart)
 {
     static constexpr std::array<std::pair<int, int>, 30> kSettings{{
-        {3057, 0}, {2938, 1}, {2974, 1}, {2973, 0}, {2975, 1}, {3149, 0}, {3046, 0}, {3111, 1},
-        {2122, 0}, {2450, 1}, {2490, 1}, {2530, 1}, {3177, 1}, {2435, 1}, {3652, 1}, {2658, 0},
-        {3430, 0}, {3432, 0}, {2663, 1}, {2180, 1}, {2175, 1}, {2170, 1}, {2165, 0}, {3431, 0},
-        {2702, 0}, {2703, 0}, {2659, 0}, {2660, 0}, {3164, 0}, {3166, 1},
+        {3057, 0}, {2938, 1}, {2974, 1}, {2973, 0}, {2975, 1}, {3149, 0}, {3046, 0}, {3111, 1}, {2122, 0}, {2450, 1},
+        {2490, 1}, {2530, 1}, {3177, 1}, {2435, 1}, {3652, 1}, {2658, 0}, {3430, 0}, {3432, 0}, {2663, 1}, {2180, 1},
+        {2175, 1}, {2170, 1}, {2165, 0}, {3431, 0}, {2702, 0}, {2703, 0}, {2659, 0}, {2660, 0}, {3164, 0}, {3166, 1},
     }};
     for (const auto& [property, value] : kSettings)
         chart.SetInt(property, value);
@@ -74,7 +73,13 @@ void ChartBuilder::ApplyAppearance(ChartModel& chart)
 void ChartBuilder::ApplyFixedSettings(ChartModel& chart)
 {
     static constexpr std::array<std::pair<int, int>, 7> kSettings{{
-        {2617, 3}, {3215, 0}, {2622, 1}, {3210, 1}, {2621, 1}, {2620, 3}, {3152, 1},
+        {2617, 3},
+        {3215, 0},
+        {2622, 1},
+        {3210, 1},
+        {2621, 1},
+        {2620, 3},
+        {3152, 1},
     }};
     for (const auto& [property, value] : kSettings)
         chart.SetInt(property, value);

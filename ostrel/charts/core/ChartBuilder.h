@@ -69,8 +69,7 @@ protected:
 
     // Titles, then the analogue axes' labels (axis 2 first when there are two), each plotted as
     // lines; axis 1 is left the working axis. An axis with more than `maxNames` names is "NONE".
-    void LabelAnalogAxes(ChartModel& chart, std::string_view title, std::string_view subtitle,
-                         int maxNames) const;
+    void LabelAnalogAxes(ChartModel& chart, std::string_view title, std::string_view subtitle, int maxNames) const;
     // What both charts give the working axis once the axes are labelled: no label text, lines, no grid.
     static void ApplyPlainAxis(ChartModel& chart);
     // The first `count` subsets take the selection's analogue names, in display order.

@@ -33,47 +33,27 @@ void ChartModel::ResizePoints()
 void ChartModel::SetInt(int property, std::int32_t value)
 {
     switch (property) {
-    case prop::kSubsetCount:
-        ResizeSubsets(value);
-        return;
+    case prop::kSubsetCount: ResizeSubsets(value); return;
     case prop::kPointCount:
         m_pointCount = std::clamp(value, 0, 100000);
         ResizePoints();
         return;
-    case prop::kWorkingAxis:
-        m_workingAxis = value;
-        return;
-    case prop::kGridType:
-        m_gridType = value;
-        return;
-    case prop::kRangeMode:
-        Working().rangeMode = value;
-        return;
-    case prop::kPlotMethod:
-        Working().plotMethod = value;
-        return;
-    case prop::kGridLines:
-        Working().gridLines = value;
-        return;
-    default:
-        m_ints[property] = value;
+    case prop::kWorkingAxis: m_workingAxis = value; return;
+    case prop::kGridType: m_gridType = value; return;
+    case prop::kRangeMode: Working().rangeMode = value; return;
+    case prop::kPlotMethod: Working().plotMethod = value; return;
+    case prop::kGridLines: Working().gridLines = value; return;
+    default: m_ints[property] = value;
     }
 }
 
 void ChartModel::SetText(int property, std::string_view text)
 {
     switch (property) {
-    case prop::kMainTitle:
-        m_title = text;
-        return;
-    case prop::kSubtitle:
-        m_subtitle = text;
-        return;
-    case prop::kAxisLabel:
-        Working().label = text;
-        return;
-    default:
-        m_texts[property] = std::string(text);
+    case prop::kMainTitle: m_title = text; return;
+    case prop::kSubtitle: m_subtitle = text; return;
+    case prop::kAxisLabel: Working().label = text; return;
+    default: m_texts[property] = std::string(text);
     }
 }
 
@@ -82,7 +62,8 @@ void ChartModel::SetInts(int property, std::span<const std::int32_t> items)
     const auto count = std::min(items.size(), m_subsets.size());
     switch (property) {
     case prop::kSubsetsPerAxis:
-        m_subsetsPerAxis.assign(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(items.size(), kMaxAxes)));
+        m_subsetsPerAxis.assign(
+            items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(items.size(), kMaxAxes)));
         return;
     case prop::kStyleA:
         for (std::size_t s = 0; s < count; ++s)
@@ -153,8 +134,7 @@ void ChartModel::SetDoubles(int property, std::span<const double> items)
         for (std::size_t i = 0; i < items.size(); ++i)
             m_bands[i].y = items[i];
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -192,10 +172,7 @@ std::string ChartModel::Text(int property) const
     return found == m_texts.end() ? std::string{} : found->second;
 }
 
-int ChartModel::AxisCount() const
-{
-    return m_subsetsPerAxis.empty() ? 1 : static_cast<int>(m_subsetsPerAxis.size());
-}
+int ChartModel::AxisCount() const { return m_subsetsPerAxis.empty() ? 1 : static_cast<int>(m_subsetsPerAxis.size()); }
 
 int ChartModel::AxisOfSubset(int subset) const
 {

@@ -39,17 +39,14 @@ int CompareColumnKeys(const std::string& a, const std::string& b, int parameter)
     const int sign = parameter >= 0 ? 1 : -1;
     const int kind = parameter * sign;
     switch (static_cast<SortKind>(kind)) {
-    case SortKind::Integer:
-        return sign * Sign(static_cast<long long>(std::atol(a.c_str())) - std::atol(b.c_str()));
+    case SortKind::Integer: return sign * Sign(static_cast<long long>(std::atol(a.c_str())) - std::atol(b.c_str()));
     case SortKind::Real: {
         const double x = platform::ReadLeadingNumber(a);
         const double y = platform::ReadLeadingNumber(b);
         return sign * (x < y ? -1 : (x > y ? 1 : 0));
     }
-    case SortKind::Text:
-        return sign * Sign(a.compare(b));
-    case SortKind::TextNoCase:
-        return sign * Sign(platform::AsciiLower(a).compare(platform::AsciiLower(b)));
+    case SortKind::Text: return sign * Sign(a.compare(b));
+    case SortKind::TextNoCase: return sign * Sign(platform::AsciiLower(a).compare(platform::AsciiLower(b)));
     case SortKind::DateTime: {
         const auto x = ParseDateTime(a);
         const auto y = ParseDateTime(b);

@@ -7,6 +7,7 @@ namespace {
 
 constexpr DigitalPoint kNone{"NONE", ""};
 
+// clang-format off
 constexpr std::array<DigitalPoint, 128> kPoints128Table{{
     {"27A1", "A Phase: Under Voltage 1 - Pickup"},
     {"27B1", "B Phase: Under Voltage 1 - Pickup"},
@@ -113,6 +114,7 @@ constexpr std::array<DigitalPoint, 128> kPoints128Table{{
     {"IN07", "Auxiliary Input7"},
     {"IN08", "Auxiliary Input8"},
 }};
+// clang-format on
 
 constexpr std::array<DigitalPoint, 68> kLegacyTable{{
     {"OUT101", "Auxiliary Output1"},
@@ -186,7 +188,8 @@ constexpr std::array<DigitalPoint, 68> kLegacyTable{{
 }};
 
 constexpr std::array<const char*, 8> kDefaults128{"51G1", "51G1TO", "51G2TO", "51P1", "51P1TO", "52A", "CLOSE", "TRIP"};
-constexpr std::array<const char*, 8> kDefaultsLegacy{"51G1", "51P1", "52A", "CLOSE", "EFTRIP", "LED19", "LED20", "TRIP"};
+constexpr std::array<const char*, 8> kDefaultsLegacy{"51G1",   "51P1",  "52A",   "CLOSE",
+                                                     "EFTRIP", "LED19", "LED20", "TRIP"};
 
 } // namespace
 

@@ -9,8 +9,8 @@ namespace {
 constexpr std::uint32_t kDigitalColour = Rgb(0, 0, 255);
 constexpr std::array<std::uint32_t, 4> kDarkColours{Rgb(198, 0, 0), Rgb(0, 198, 198), Rgb(198, 0, 198),
                                                     Rgb(198, 198, 0)};
-constexpr std::array<std::uint32_t, 8> kEightColours{Rgb(255, 0, 0),   Rgb(0, 255, 0),   Rgb(0, 0, 255),
-                                                     Rgb(255, 0, 255), Rgb(198, 0, 0),   Rgb(0, 198, 198),
+constexpr std::array<std::uint32_t, 8> kEightColours{Rgb(255, 0, 0),   Rgb(0, 255, 0),  Rgb(0, 0, 255),
+                                                     Rgb(255, 0, 255), Rgb(198, 0, 0),  Rgb(0, 198, 198),
                                                      Rgb(198, 0, 198), Rgb(198, 198, 0)};
 constexpr std::array<std::uint32_t, 9> kNineColours{Rgb(255, 0, 0),   Rgb(0, 255, 0),   Rgb(0, 0, 255),
                                                     Rgb(255, 0, 255), Rgb(255, 255, 0), Rgb(198, 0, 0),
@@ -96,8 +96,8 @@ void FaultWaveChart::SelectSeries()
             if (name != table[p].name)
                 continue;
             for (std::size_t t = 0; t < kWaveSamples; ++t)
-                series[t] = m_family == DigitalFamily::Points128 ? m_samples->afPoint[t][p]
-                                                                 : m_samples->afLegacyPoint[t][p];
+                series[t] =
+                    m_family == DigitalFamily::Points128 ? m_samples->afPoint[t][p] : m_samples->afLegacyPoint[t][p];
         }
     }
 }
@@ -184,10 +184,7 @@ void FaultWaveChart::SetDigitalBands(ChartModel& chart)
     chart.SetInt(3244, 80);
 }
 
-RangeTexts FaultWaveChart::ComputeRange() const
-{
-    return RangeOfSeries(m_samples->afAnalog);
-}
+RangeTexts FaultWaveChart::ComputeRange() const { return RangeOfSeries(m_samples->afAnalog); }
 
 RangeTexts FaultWaveChart::Build(ChartModel& chart, int gridTypeItem)
 {

@@ -12,8 +12,8 @@ constexpr std::array<std::size_t, kAnalogChannels> kChannelOffset{0, 2, 4, 6, 8,
 struct LegacyGroup {
     int firstPoint;
     int count;
-    std::size_t byte;  // first byte of the group
-    bool word;         // the group reads bytes byte, byte+1 as a little-endian word
+    std::size_t byte; // first byte of the group
+    bool word;        // the group reads bytes byte, byte+1 as a little-endian word
 };
 constexpr std::array<LegacyGroup, 8> kLegacyGroups{{
     {0, 8, 0, false},

@@ -45,7 +45,8 @@ GraphConfigModel::GraphConfigModel(ChannelMode mode, const GraphChannelSet& sele
         for (const char* name : kFaultWaveChannelNames)
             Insert(ConfigList::Analog, {name, {}, false});
     }
-    const auto table = DigitalPointTable(mode == ChannelMode::Fault128 ? DigitalFamily::Points128 : DigitalFamily::Legacy68);
+    const auto table =
+        DigitalPointTable(mode == ChannelMode::Fault128 ? DigitalFamily::Points128 : DigitalFamily::Legacy68);
     for (auto row = table.rbegin(); row != table.rend(); ++row)
         if (std::string_view(row->name) != kSparePointName)
             Insert(ConfigList::DigitalPoints, {row->name, row->description, false});

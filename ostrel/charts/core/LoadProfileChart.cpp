@@ -8,9 +8,9 @@
 namespace ostrel::charts {
 namespace {
 
-constexpr std::array<std::uint32_t, kLoadProfileChannels> kColours{
-    0x0000C6, 0xC6C600, 0xC600C6, 0x00C6C6, 0x00C600, 0xC60000,
-    0xC6C6C6, 0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF};
+constexpr std::array<std::uint32_t, kLoadProfileChannels> kColours{0x0000C6, 0xC6C600, 0xC600C6, 0x00C6C6,
+                                                                   0x00C600, 0xC60000, 0xC6C6C6, 0x000000,
+                                                                   0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF};
 constexpr std::array<int, kLoadProfileChannels> kStyleB{3, 4, 5, 6, 7, 8, 9, 10, 0, 1, 2, 73};
 constexpr float kRaise = 0.0001f;
 
@@ -96,7 +96,8 @@ void LoadProfileChart::LoadChart(ChartModel& chart)
     if (traces) {
         for (int p = 0; p < kLoadProfilePoints; ++p)
             for (int s = n - 1; s >= 0; --s) {
-                chart.SetValue(prop::kYValue, s, p, m_display[static_cast<std::size_t>(s)][static_cast<std::size_t>(p)]);
+                chart.SetValue(prop::kYValue, s, p,
+                               m_display[static_cast<std::size_t>(s)][static_cast<std::size_t>(p)]);
                 chart.SetValue(prop::kXValue, s, p, static_cast<float>(p + 1));
             }
     }
@@ -118,10 +119,7 @@ void LoadProfileChart::LoadChart(ChartModel& chart)
     ApplyAppearance(chart);
 }
 
-RangeTexts LoadProfileChart::ComputeRange() const
-{
-    return RangeOfSeries(m_display);
-}
+RangeTexts LoadProfileChart::ComputeRange() const { return RangeOfSeries(m_display); }
 
 RangeTexts LoadProfileChart::Build(ChartModel& chart, int gridTypeItem)
 {

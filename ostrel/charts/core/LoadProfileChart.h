@@ -11,8 +11,7 @@ inline constexpr int kLoadProfilePoints = 1024;
 inline constexpr int kLoadProfileChannels = 12;
 
 inline const std::array<const char*, kLoadProfileChannels> kLoadProfileChannelNames{
-    "Ia",      "Ib",      "Ic",      "Ig",      "Real PA", "Real PB",
-    "Real PC", "Real P3P", "Reac PA", "Reac PB", "Reac PC", "Reac P3P"};
+    "Ia", "Ib", "Ic", "Ig", "Real PA", "Real PB", "Real PC", "Real P3P", "Reac PA", "Reac PB", "Reac PC", "Reac P3P"};
 
 using LoadProfileSeries = std::array<std::array<float, kLoadProfilePoints>, kLoadProfileChannels>;
 

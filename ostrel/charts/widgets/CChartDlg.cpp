@@ -101,10 +101,10 @@ CChartDlg::CChartDlg(const ChartDlgLayout& layout, ChartBuilder& builder, platfo
     WidenRightColumn();
 
     AddAnchor(IDC_CHART, ANCHOR_SIZE_X | ANCHOR_SIZE_Y);
-    for (unsigned id : {IDC_CONFIG, IDC_GRID_TYPE, IDOK_CLOSE, IDC_APPLY, IDC_WAVE_TYPE, IDC_MAX, IDC_MIN,
-                        IDC_GRID_AXIS, IDC_PRINT, IDC_RANGE_GROUP, IDC_MIN_LABEL, IDC_MAX_LABEL, IDC_GRID_GROUP,
-                        IDC_GRID_AXIS_LABEL, IDC_GRID_TYPE_LABEL, IDC_WAVE_GROUP, IDC_WAVE_TYPE_LABEL, IDC_INFO_GROUP,
-                        IDC_ZOOM_INFO})
+    for (unsigned id :
+         {IDC_CONFIG, IDC_GRID_TYPE, IDOK_CLOSE, IDC_APPLY, IDC_WAVE_TYPE, IDC_MAX, IDC_MIN, IDC_GRID_AXIS, IDC_PRINT,
+          IDC_RANGE_GROUP, IDC_MIN_LABEL, IDC_MAX_LABEL, IDC_GRID_GROUP, IDC_GRID_AXIS_LABEL, IDC_GRID_TYPE_LABEL,
+          IDC_WAVE_GROUP, IDC_WAVE_TYPE_LABEL, IDC_INFO_GROUP, IDC_ZOOM_INFO})
         AddAnchor(id, ANCHOR_MOVE_X | ANCHOR_MOVE_Y);
     for (QGroupBox* group : findChildren<QGroupBox*>())
         group->lower();

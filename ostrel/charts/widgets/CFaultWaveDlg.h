@@ -10,10 +10,10 @@ class QLabel;
 
 // What the fault-cycle summary knows of the event on view.
 struct FaultWaveEventInfo {
-    int waveRecord = 0;            // summary row, shown as "No." row + 1
-    int eventRow = -1;             // selected summary row: the row of the digital label table
-    std::int64_t waveStart = 0;    // summary word 18
-    std::int64_t waveBlock = 0;    // (239 - summary word 19) / 16
+    int waveRecord = 0;         // summary row, shown as "No." row + 1
+    int eventRow = -1;          // selected summary row: the row of the digital label table
+    std::int64_t waveStart = 0; // summary word 18
+    std::int64_t waveBlock = 0; // (239 - summary word 19) / 16
     int shotCount = 0;
     QString time;
     QString locator;

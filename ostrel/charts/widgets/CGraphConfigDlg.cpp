@@ -26,12 +26,9 @@ QRect Dlu8(int x, int y, int w, int h)
 platform::PromptIcon IconOf(ConfigMessage::Icon icon)
 {
     switch (icon) {
-    case ConfigMessage::Icon::Error:
-        return platform::PromptIcon::Error;
-    case ConfigMessage::Icon::Information:
-        return platform::PromptIcon::Information;
-    case ConfigMessage::Icon::None:
-        break;
+    case ConfigMessage::Icon::Error: return platform::PromptIcon::Error;
+    case ConfigMessage::Icon::Information: return platform::PromptIcon::Information;
+    case ConfigMessage::Icon::None: break;
     }
     return platform::PromptIcon::None;
 }
@@ -48,7 +45,7 @@ CConfigListWidget::CConfigListWidget(CGraphConfigDlg& dialog, ConfigList list, Q
     setDropIndicatorShown(false);
     setDragDropMode(QAbstractItemView::DragDrop);
     setSelectionMode(list == ConfigList::Axis1 || list == ConfigList::Axis2 ? QAbstractItemView::ExtendedSelection
-                                                                             : QAbstractItemView::SingleSelection);
+                                                                            : QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     if (digital) {
         setColumnCount(2);
@@ -153,7 +150,9 @@ CGraphConfigDlg::CGraphConfigDlg(ChannelMode mode, const GraphChannelSet& select
                   {"Axis 2", Dlu8(82, 84, 35, 8)},
                   {"Digital Axis ( Max. No. 8)", Dlu8(116, 166, 85, 8)}};
     // our font is larger than the template's: a text gets at least the room it needs
-    const auto place = [](QWidget* w, QRect rect) { w->setGeometry(QRect(rect.topLeft(), rect.size().expandedTo(w->sizeHint()))); };
+    const auto place = [](QWidget* w, QRect rect) {
+        w->setGeometry(QRect(rect.topLeft(), rect.size().expandedTo(w->sizeHint())));
+    };
     for (const auto& label : labels)
         place(new QLabel(QString::fromUtf8(label.text), this), label.place);
     m_chkDigital = new QCheckBox(QStringLiteral("Digital Display"), this);
@@ -172,8 +171,8 @@ void CGraphConfigDlg::Refresh()
         CConfigListWidget* widget = m_lists[static_cast<std::size_t>(i)];
         widget->clear();
         for (const ConfigItem& item : m_model.Items(list)) {
-            auto* row = new QTreeWidgetItem(widget, {QString::fromStdString(item.title),
-                                                     QString::fromStdString(item.description)});
+            auto* row = new QTreeWidgetItem(
+                widget, {QString::fromStdString(item.title), QString::fromStdString(item.description)});
             row->setSelected(item.selected);
         }
     }

@@ -260,7 +260,8 @@ std::vector<AxisNumber> AxisNumbers(const QRectF& area, const ChartModel& chart,
             const double width = metrics.horizontalAdvance(text);
             const double top = std::max(band.top(), std::min(y - height / 2, band.bottom() - height));
             const bool end = i == 0 || i == kYTicks;
-            candidates.push_back({end ? 0 : 2, {QRectF(band.left() - kYNumberGap * scale - width, top, width, height), text}});
+            candidates.push_back(
+                {end ? 0 : 2, {QRectF(band.left() - kYNumberGap * scale - width, top, width, height), text}});
         }
     }
     const auto [xLow, xHigh] = ShownXRange(chart, zoom);
@@ -271,7 +272,8 @@ std::vector<AxisNumber> AxisNumbers(const QRectF& area, const ChartModel& chart,
         const QString& text = xTexts[static_cast<std::size_t>(i)];
         const double width = metrics.horizontalAdvance(text);
         const bool end = i == 0 || i == kXTicks;
-        candidates.push_back({end ? 1 : 3, {QRectF(x - width / 2, plot.bottom() + kXNumberGap * scale, width, height), text}});
+        candidates.push_back(
+            {end ? 1 : 3, {QRectF(x - width / 2, plot.bottom() + kXNumberGap * scale, width, height), text}});
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -56,8 +56,8 @@ NodeId EquipmentTreeModel::InsertNode(const std::string& text, NodeId parent, Rd
 
     // children stay sorted by text on every insertion, as the platform tree re-sorted them
     std::vector<NodeId>& siblings = m_nodes.at(parent).children;
-    const auto at = std::upper_bound(siblings.begin(), siblings.end(), id,
-                                     [this](NodeId a, NodeId b) { return NodeBefore(a, b); });
+    const auto at =
+        std::upper_bound(siblings.begin(), siblings.end(), id, [this](NodeId a, NodeId b) { return NodeBefore(a, b); });
     const int row = static_cast<int>(at - siblings.begin());
     siblings.insert(at, id);
     if (m_observer)
@@ -74,9 +74,9 @@ void EquipmentTreeModel::SetNodeText(NodeId id, const std::string& text)
     siblings.erase(FindChild(m_nodes.at(node.parent), id));
     node.text = text;
     node.sortKey = platform::AsciiUpper(text);
-    siblings.insert(std::upper_bound(siblings.begin(), siblings.end(), id,
-                                     [this](NodeId a, NodeId b) { return NodeBefore(a, b); }),
-                    id);
+    siblings.insert(
+        std::upper_bound(siblings.begin(), siblings.end(), id, [this](NodeId a, NodeId b) { return NodeBefore(a, b); }),
+        id);
     NotifyChanged(id);
     if (m_observer)
         m_observer->ChildrenReordered(node.parent);
@@ -418,8 +418,8 @@ void EquipmentTreeModel::MoveRecordToEnd(RdbFileItem* record)
 
 bool EquipmentTreeModel::IsPendingPath(const std::string& path) const
 {
-    return m_loading &&
-           std::find(m_pending.begin() + static_cast<std::ptrdiff_t>(m_pendingNext), m_pending.end(), path) != m_pending.end();
+    return m_loading && std::find(m_pending.begin() + static_cast<std::ptrdiff_t>(m_pendingNext), m_pending.end(),
+                                  path) != m_pending.end();
 }
 
 void EquipmentTreeModel::EndLoad()
@@ -497,7 +497,8 @@ RegistrySaveReport EquipmentTreeModel::SaveRegistry()
         // files placed anew meanwhile; a damaged path.dat is unchanged while it loads
         std::unordered_set<std::string> seen;
         for (const auto& record : m_records) {
-            if (record->nKind == kFileRecord && !m_placedEarly.contains(record.get()) && seen.insert(record->GetPath()).second)
+            if (record->nKind == kFileRecord && !m_placedEarly.contains(record.get()) &&
+                seen.insert(record->GetPath()).second)
                 paths.push_back(record->GetPath());
         }
         for (std::size_t i = m_pendingNext; i < m_pending.size(); ++i) {
@@ -742,7 +743,8 @@ std::vector<std::string> EquipmentTreeModel::UpdateRegisteredItem(RegisteredItem
         }
     }
     for (const auto& record : m_records) {
-        if (record->nKind == kFileRecord && record->hItem == kNoNode && FindRegisteredByArea(record->GetArea()) != nullptr)
+        if (record->nKind == kFileRecord && record->hItem == kNoNode &&
+            FindRegisteredByArea(record->GetArea()) != nullptr)
             moving.push_back(record.get());
     }
     for (RdbFileItem* record : moving) {
@@ -894,17 +896,11 @@ void EquipmentTreeModel::UpdateFileStates(const std::string& openRdbPath)
     }
 }
 
-void EquipmentTreeModel::WriteSettings()
-{
-    m_profile.WriteInt(kSettingsSection, kOnlyRegKey, m_onlyReg);
-}
+void EquipmentTreeModel::WriteSettings() { m_profile.WriteInt(kSettingsSection, kOnlyRegKey, m_onlyReg); }
 
 // ---- tree queries ----
 
-bool EquipmentTreeModel::Contains(NodeId node) const
-{
-    return node != kNoNode && m_nodes.contains(node);
-}
+bool EquipmentTreeModel::Contains(NodeId node) const { return node != kNoNode && m_nodes.contains(node); }
 
 const std::vector<NodeId>& EquipmentTreeModel::Children(NodeId node) const
 {

@@ -36,10 +36,7 @@ enum class NodeImage : int {
 // 0xRRGGBB, or the view's default text colour.
 using NodeColour = std::int32_t;
 inline constexpr NodeColour kDefaultColour = -1;
-constexpr NodeColour Rgb(int red, int green, int blue)
-{
-    return (red << 16) | (green << 8) | blue;
-}
+constexpr NodeColour Rgb(int red, int green, int blue) { return (red << 16) | (green << 8) | blue; }
 
 struct NodeLook {
     NodeImage image = NodeImage::Root;

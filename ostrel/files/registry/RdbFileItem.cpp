@@ -21,13 +21,9 @@ constexpr std::size_t kSavedTimeOffset = 188;
 constexpr std::size_t kSpecWordsOffset = 195;
 
 const char* const kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-char SpecChar(const std::string& text, std::size_t index)
-{
-    return index < text.size() ? text[index] : '\0';
-}
+char SpecChar(const std::string& text, std::size_t index) { return index < text.size() ? text[index] : '\0'; }
 
 // "%a, %b %d, %Y" in the C locale whatever the process locale is; nullopt for an impossible date.
 std::optional<std::string> FormatDate(int year, int month, int day)
@@ -217,8 +213,8 @@ std::string RdbFileItem::GetDescription() const
             return {};
         const RegisteredItem& item = *pRegistered;
         if (item.bRegistered) {
-            return "Area of Equipment\n" + rule + "\nMfg. Serial Number: " +
-                   (item.Serial.empty() ? std::string("-") : item.Serial) +
+            return "Area of Equipment\n" + rule +
+                   "\nMfg. Serial Number: " + (item.Serial.empty() ? std::string("-") : item.Serial) +
                    "\nDate of Manufacture: " + FormatRegistrationDate(item.MadeTime) +
                    "\nDate of Setup: " + FormatRegistrationDate(item.SetupTime) +
                    "\nSetup Position: " + item.SetupPosition + "\n\nSpecification\n" + std::string(50, '-') + "\n" +
@@ -252,14 +248,15 @@ std::string RdbFileItem::GetDescription() const
         }
     }
     // shown as "%s" shows it: up to the first NUL of the padding
-    return (strSpec.empty() ? unknown : DecodeNulTerminated(ByteSpan(reinterpret_cast<const std::uint8_t*>(strSpec.data()),
-                                                                     strSpec.size()))) +
+    return (strSpec.empty() ? unknown
+                            : DecodeNulTerminated(
+                                  ByteSpan(reinterpret_cast<const std::uint8_t*>(strSpec.data()), strSpec.size()))) +
            "\n" + rule + "\n[[ PATH ]]\n" + m_path + "\n\n[[ Saved Date ]]\n" +
-           (strSavedTime.empty() ? unknown : FormatSavedTime(strSavedTime)) + "\n\n[[ Control ]]\nVersion: " +
-           controlVersion + "\nStatus: " + controlStatus + "\n\n[[ Communication ]]\nVersion: " + commVersion +
-           "\nStatus: " + commStatus + "\n\n[[ Others ]]\nSCADA IN/OUT: " +
-           (chKind == 'X' || chKind == 'x' ? "No" : "Yes") + "\nLoop Control: " +
-           (chLine == 'L' || chLine == 'l' ? "Yes" : "No");
+           (strSavedTime.empty() ? unknown : FormatSavedTime(strSavedTime)) +
+           "\n\n[[ Control ]]\nVersion: " + controlVersion + "\nStatus: " + controlStatus +
+           "\n\n[[ Communication ]]\nVersion: " + commVersion + "\nStatus: " + commStatus +
+           "\n\n[[ Others ]]\nSCADA IN/OUT: " + (chKind == 'X' || chKind == 'x' ? "No" : "Yes") +
+           "\nLoop Control: " + (chLine == 'L' || chLine == 'l' ? "Yes" : "No");
 }
 
 } // namespace ostrel

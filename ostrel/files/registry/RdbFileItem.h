@@ -50,11 +50,11 @@ enum RdbRecordKind : std::int32_t {
 enum RdbFileState : std::int32_t {
     kFileMissing = -1, // failed to open at the last attempt; also the initial state
     kFilePresent = 0,
-    kFileOpen = 1,     // the file open offline
+    kFileOpen = 1, // the file open offline
 };
 
 enum class SetAreaResult {
-    Unchanged,    // the file already carries this area; nothing written
+    Unchanged, // the file already carries this area; nothing written
     Written,
     FileNotFound, // the caller shows "File not found"
 };

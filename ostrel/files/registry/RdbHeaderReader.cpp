@@ -6,8 +6,8 @@ namespace ostrel {
 
 RdbHeaderReader::RdbHeaderReader(std::vector<std::string> paths, std::size_t firstIndex, RdbFileAccess& files,
                                  std::size_t batchSize, Deliver deliver)
-    : m_paths(std::move(paths)), m_firstIndex(firstIndex), m_files(files), m_batchSize(std::max<std::size_t>(1, batchSize)),
-      m_deliver(std::move(deliver))
+    : m_paths(std::move(paths)), m_firstIndex(firstIndex), m_files(files),
+      m_batchSize(std::max<std::size_t>(1, batchSize)), m_deliver(std::move(deliver))
 {
     m_thread = std::thread([this] { Run(); });
 }

@@ -19,8 +19,8 @@ public:
     // Called on the reader's thread with the index of the batch's first path.
     using Deliver = std::function<void(std::size_t first, Batch headers)>;
 
-    RdbHeaderReader(std::vector<std::string> paths, std::size_t firstIndex, RdbFileAccess& files,
-                    std::size_t batchSize, Deliver deliver);
+    RdbHeaderReader(std::vector<std::string> paths, std::size_t firstIndex, RdbFileAccess& files, std::size_t batchSize,
+                    Deliver deliver);
     // Stops between two files and waits for the thread.
     ~RdbHeaderReader();
     RdbHeaderReader(const RdbHeaderReader&) = delete;

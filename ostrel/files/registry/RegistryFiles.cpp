@@ -8,8 +8,8 @@
 #include <charconv>
 #include <iterator>
 #include <set>
-#include <string_view>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -273,14 +273,15 @@ std::error_code ToErrorCode(const platform::FileError& error)
     if (error.systemError != 0)
         return std::error_code(error.systemError, std::generic_category());
     return std::make_error_code(error.kind == platform::FileErrorKind::NotRegularFile ? std::errc::invalid_argument
-                                : error.kind == platform::FileErrorKind::Locked      ? std::errc::resource_unavailable_try_again
-                                                                                      : std::errc::io_error);
+                                : error.kind == platform::FileErrorKind::Locked
+                                    ? std::errc::resource_unavailable_try_again
+                                    : std::errc::io_error);
 }
 
 } // namespace
 
-std::optional<ByteVector> ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes,
-                                        std::error_code& error, bool& cut)
+std::optional<ByteVector> ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes, std::error_code& error,
+                                        bool& cut)
 {
     // opened without blocking and refused unless a regular file: a FIFO or device never hangs a start
     ByteVector bytes;
@@ -414,10 +415,7 @@ std::uint64_t CheckValue(ByteSpan bytes)
     return hash;
 }
 
-CommittedFile Describe(ByteSpan bytes)
-{
-    return {bytes.size(), CheckValue(bytes)};
-}
+CommittedFile Describe(ByteSpan bytes) { return {bytes.size(), CheckValue(bytes)}; }
 
 std::string FormatCommit(const CommitRecord& record)
 {
@@ -526,8 +524,8 @@ std::array<std::error_code, 2> WriteRegistryPair(const std::filesystem::path& fo
             continue;
         const std::filesystem::path target = folder / kPairNames[i];
         platform::RemoveStaleTemporaries(target.string());
-        failed = ToErrorCode(
-            platform::WriteReplacementFile(StagedPath(folder, i).string(), target.string(), *contents[i]));
+        failed =
+            ToErrorCode(platform::WriteReplacementFile(StagedPath(folder, i).string(), target.string(), *contents[i]));
     }
     if (!failed) {
         PairSaveReached(PairSaveStep::Staged);
@@ -568,9 +566,6 @@ std::array<std::error_code, 2> WriteRegistryPair(const std::filesystem::path& fo
     return errors;
 }
 
-void SetPairSaveHook(std::function<void(PairSaveStep)> hook)
-{
-    g_pairSaveHook = std::move(hook);
-}
+void SetPairSaveHook(std::function<void(PairSaveStep)> hook) { g_pairSaveHook = std::move(hook); }
 
 } // namespace ostrel

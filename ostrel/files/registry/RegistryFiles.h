@@ -1,10 +1,10 @@
 #pragma once
-#include <array>
-#include <chrono>
 #include "core/FileIo.h"
 #include "ostrel/files/registry/ProfileStore.h"
 #include "ostrel/files/registry/RegisteredItem.h"
 #include "ostrel/files/registry/StoredText.h"
+#include <array>
+#include <chrono>
 
 #include <filesystem>
 #include <functional>
@@ -33,7 +33,7 @@ inline constexpr int kMaxProfileRegistrations = 100000;
 // Why a registry file was not taken whole.
 enum class RegistryFileFault {
     None,
-    Short,             // ends inside the count or inside an entry
+    Short, // ends inside the count or inside an entry
     NegativeCount,
     CountBeyondFile,   // the count claims more entries than the bytes can hold
     BadLength,         // a string length below 1 or beyond its field's limit
@@ -100,8 +100,8 @@ LoadedEntries LoadEntryFile(const std::filesystem::path& folder, const ProfileSt
 LoadedPaths LoadPathFile(const std::filesystem::path& folder);
 
 // The whole file, or nothing when it cannot be opened; files beyond maxBytes are cut there.
-std::optional<ByteVector> ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes,
-                                        std::error_code& error, bool& cut);
+std::optional<ByteVector> ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes, std::error_code& error,
+                                        bool& cut);
 
 // Writes name.tmp beside the target, flushes it to the disk and renames it over the target, so a
 // failed write leaves the previous file whole.

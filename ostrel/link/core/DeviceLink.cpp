@@ -95,7 +95,8 @@ std::size_t CDeviceLink::BlocksToGather() const
     // until a header gives the length, the next block may be the last (a refusal, an identification)
     if (!m_lengthTaken || m_requestType == ToByte(LinkRequestType::Identification))
         return 1;
-    std::size_t blocks = m_expectedLeft > 0 ? (static_cast<std::size_t>(m_expectedLeft) + kLinkContentSize - 1) / kLinkContentSize : 1;
+    std::size_t blocks =
+        m_expectedLeft > 0 ? (static_cast<std::size_t>(m_expectedLeft) + kLinkContentSize - 1) / kLinkContentSize : 1;
     // a reply announced shorter than the request brings only the blocks it announced
     if (m_payloadLeft != 0)
         blocks = std::min<std::size_t>(blocks, (m_payloadLeft + kLinkContentSize - 1) / kLinkContentSize);
@@ -122,7 +123,8 @@ std::size_t CDeviceLink::BlocksToNextPercent() const
     const long long percent = ProgressPercent(0, m_expectedAtStart, static_cast<int>(position));
     const long long next = ((percent + 1) * span + 99) / 100; // the first position that shows percent + 1
     const long long bytes = std::max(next - position, 1LL);
-    return static_cast<std::size_t>((bytes + static_cast<long long>(kLinkContentSize) - 1) / static_cast<long long>(kLinkContentSize));
+    return static_cast<std::size_t>((bytes + static_cast<long long>(kLinkContentSize) - 1) /
+                                    static_cast<long long>(kLinkContentSize));
 }
 
 LinkResult CDeviceLink::Step()
@@ -162,7 +164,8 @@ LinkResult CDeviceLink::Step()
     }
     LinkBlock block;
     std::copy_n(m_ahead.begin(), kLinkBlockSize, block.begin());
-    std::copy(m_ahead.begin() + kLinkBlockSize, m_ahead.begin() + static_cast<std::ptrdiff_t>(m_aheadCount), m_ahead.begin());
+    std::copy(m_ahead.begin() + kLinkBlockSize, m_ahead.begin() + static_cast<std::ptrdiff_t>(m_aheadCount),
+              m_ahead.begin());
     m_aheadCount -= kLinkBlockSize;
     return TakeBlock(block);
 }
@@ -336,8 +339,7 @@ void CDeviceLink::StartDrain()
 
 void CDeviceLink::DrainThreadProc()
 {
-    while (!m_stopDrain.load() && Step() == LinkResult::Pending) {
-    }
+    while (!m_stopDrain.load() && Step() == LinkResult::Pending) {}
     m_busy.store(false, std::memory_order_release);
 }
 

@@ -32,7 +32,7 @@ struct ExchangeReport {
     std::uint8_t requestType = 0;
     int expectedAtStart = 0;
     int expectedLeft = 0;
-    int announcedPayload = -1; // length - 12 of the last reply header with a length; -1: none
+    int announcedPayload = -1;     // length - 12 of the last reply header with a length; -1: none
     std::size_t bytesReceived = 0; // payload bytes appended since that header
     bool headerSeen = false;
 };

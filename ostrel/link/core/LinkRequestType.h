@@ -26,10 +26,7 @@ enum class LinkRequestType : std::uint8_t {
 };
 
 constexpr std::uint8_t ToByte(LinkRequestType type) { return static_cast<std::uint8_t>(type); }
-constexpr LinkRequestType FaultCycleEventType(int index)
-{
-    return static_cast<LinkRequestType>(16 + index);
-}
+constexpr LinkRequestType FaultCycleEventType(int index) { return static_cast<LinkRequestType>(16 + index); }
 
 // Is the connected control's firmware at least n (version x 100)?
 using VersionGate = std::function<bool(unsigned version)>;

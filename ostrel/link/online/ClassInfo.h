@@ -44,8 +44,8 @@ std::string FormatClassFile(std::span<const ClassRow> rows);
 // Why a point-class file was refused.
 enum class ClassFileError {
     None,
-    BadClass,      // a line's class text is not one digit 0 to 3
-    TooFewLines,   // fewer than 124 lines
+    BadClass,    // a line's class text is not one digit 0 to 3
+    TooFewLines, // fewer than 124 lines
 };
 
 struct ClassFileParse {

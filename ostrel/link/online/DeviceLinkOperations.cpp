@@ -17,7 +17,6 @@ using platform::PromptAnswer;
 using platform::PromptButtons;
 using platform::PromptIcon;
 
-
 constexpr int kLastPortIndex = 8; // COM9
 // Reply bytes 744-845 of a 4.60 bank-1 request are the extension; they overlap bank words 372-383.
 constexpr std::size_t kExtensionOffset = 744;
@@ -111,8 +110,8 @@ struct CDeviceLinkOperations::SingleDownload {
     std::string_view question;
     std::uint8_t type = 0;
     std::span<std::uint8_t> target;
-    std::size_t bytes = 0;        // copied, marker in the last of them
-    std::size_t clearBytes = 0;   // cleared in the receive buffer afterwards
+    std::size_t bytes = 0;      // copied, marker in the last of them
+    std::size_t clearBytes = 0; // cleared in the receive buffer afterwards
     bool emptyTargetFirst = false;
     bool ReceivedFlags::*flag = nullptr;
     std::string_view errorText;
@@ -602,7 +601,8 @@ void CDeviceLinkOperations::DownloadAll()
     std::array<std::uint16_t, kExtensionWords> extension{};
     const bool withExtension = sixBanks && m_capability.IsOnlineVersionAtLeast(firmware::kBankExtension);
 
-    LinkResult result = RequestChecked(sixBanks ? ToByte(LinkRequestType::Bank1) : ToByte(LinkRequestType::PrimaryBank));
+    LinkResult result =
+        RequestChecked(sixBanks ? ToByte(LinkRequestType::Bank1) : ToByte(LinkRequestType::PrimaryBank));
     if (!Succeeded(result)) {
         if (EndOnLostLine(result, text::kSettingsError))
             return;
@@ -654,8 +654,8 @@ void CDeviceLinkOperations::DownloadAll()
     }
 
     // A block that goes on past most failures: false ends the sequence.
-    auto block = [&](LinkRequestType type, std::span<std::uint8_t> target, std::size_t bytes,
-                     bool ReceivedFlags::*flag, std::string_view errorText) {
+    auto block = [&](LinkRequestType type, std::span<std::uint8_t> target, std::size_t bytes, bool ReceivedFlags::*flag,
+                     std::string_view errorText) {
         const LinkResult r = RequestChecked(ToByte(type));
         if (Succeeded(r)) {
             TakeBlock(target, bytes);
@@ -681,8 +681,8 @@ void CDeviceLinkOperations::DownloadAll()
     if (!block(LinkRequestType::LoadProfile, m_buffers.LoadProfile(), kLoadProfileBytes, &ReceivedFlags::loadProfile,
                text::kLoadProfileError))
         return;
-    if (!block(LinkRequestType::DiagnosticEvents, m_buffers.Diagnostic(), kDiagnosticBytes,
-               &ReceivedFlags::diagnostic, text::kDiagnosticError))
+    if (!block(LinkRequestType::DiagnosticEvents, m_buffers.Diagnostic(), kDiagnosticBytes, &ReceivedFlags::diagnostic,
+               text::kDiagnosticError))
         return;
 
     // The fault-cycle summary: every failure ends the sequence.

@@ -9,8 +9,8 @@
 #include "ostrel/link/core/DeviceLink.h"
 #include "ostrel/link/online/LinkExchange.h"
 #include "ostrel/link/online/OnlineHost.h"
-#include "ostrel/store/DataStore.h"
 #include "ostrel/model/Capability.h"
+#include "ostrel/store/DataStore.h"
 
 namespace ostrel {
 

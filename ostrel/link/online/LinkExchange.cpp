@@ -7,7 +7,8 @@ namespace ostrel {
 
 LinkResult LinkExchange::Upload(const UploadStream&)
 {
-    platform::Prompts().Show("This link cannot send data to the control. Nothing was sent.", platform::PromptIcon::Warning);
+    platform::Prompts().Show("This link cannot send data to the control. Nothing was sent.",
+                             platform::PromptIcon::Warning);
     return LinkResult::StatusF1;
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/model/Records.h"
 #include "ostrel/model/IdentitySource.h"
+#include "ostrel/model/Records.h"
 
 namespace ostrel {
 

@@ -10,7 +10,8 @@ std::string CycleEventQuestion(int m)
 
 std::string LineLostText(std::string_view errorText, std::string_view reason)
 {
-    return std::string(errorText) + "\n" + std::string(kLineLost) + std::string(reason) + "\n" + std::string(kNowOffline);
+    return std::string(errorText) + "\n" + std::string(kLineLost) + std::string(reason) + "\n" +
+           std::string(kNowOffline);
 }
 
 std::string WrongBankNumbersText(int primary, int alternate)

@@ -15,7 +15,7 @@ using platform::PromptButtons;
 using platform::PromptIcon;
 
 constexpr std::size_t kBankExtStreamBytes = kBankExtBlocks * kLinkContentSize; // 880
-constexpr std::size_t kClassInfoBytesToTake = 2 * kClassFlagWords;            // 1600
+constexpr std::size_t kClassInfoBytesToTake = 2 * kClassFlagWords;             // 1600
 
 void Warn(std::string_view text) { platform::Prompts().Show(std::string(text), PromptIcon::Warning); }
 
@@ -213,8 +213,9 @@ LinkResult CDeviceLinkUploads::SendBankSetting(int n, std::span<const std::uint1
     if (m_capability.IsOnlineVersionAtLeast(firmware::kBankExtension)) {
         if (!CheckExtension(extension))
             return LinkResult::StatusF1;
-        return Send(MakeStream(BankSelectCode(n), BankExecuteCode(n), BankStream55(bank, extension.first<kExtensionWords>()),
-                               kBankExtStreamWords, upload_text::SendingBank(n), upload_text::BankError(n)));
+        return Send(MakeStream(BankSelectCode(n), BankExecuteCode(n),
+                               BankStream55(bank, extension.first<kExtensionWords>()), kBankExtStreamWords,
+                               upload_text::SendingBank(n), upload_text::BankError(n)));
     }
     return Send(MakeStream(BankSelectCode(n), BankExecuteCode(n), BankStream48(bank), kBankWords,
                            upload_text::SendingBank(n), upload_text::BankError(n)));
@@ -222,10 +223,9 @@ LinkResult CDeviceLinkUploads::SendBankSetting(int n, std::span<const std::uint1
 
 LinkResult CDeviceLinkUploads::SendClassInfo(std::span<const std::int32_t, kClassValueCount> values)
 {
-    const LinkResult result =
-        Send(MakeStream(ToByte(UploadHeaderCode::SelectClassInfo), ToByte(UploadHeaderCode::ExecuteClassInfo),
-                        ClassInfoStream(values), kClassValueCount, std::string(upload_text::kSendingClassInfo),
-                        std::string(upload_text::kClassInfoError)));
+    const LinkResult result = Send(MakeStream(
+        ToByte(UploadHeaderCode::SelectClassInfo), ToByte(UploadHeaderCode::ExecuteClassInfo), ClassInfoStream(values),
+        kClassValueCount, std::string(upload_text::kSendingClassInfo), std::string(upload_text::kClassInfoError)));
     if (result == LinkResult::WriteFailure)
         Warn(upload_text::kClassInfoWriteFailure);
     return result;
@@ -233,8 +233,8 @@ LinkResult CDeviceLinkUploads::SendClassInfo(std::span<const std::int32_t, kClas
 
 int CDeviceLinkUploads::ReceiveClassInfo()
 {
-    if (platform::Prompts().Show(std::string(upload_text::kAskClassInfo), PromptIcon::None, PromptButtons::OkCancel)
-        != PromptAnswer::Ok)
+    if (platform::Prompts().Show(std::string(upload_text::kAskClassInfo), PromptIcon::None, PromptButtons::OkCancel) !=
+        PromptAnswer::Ok)
         return 0;
     m_view.BeginWaitCursor();
     const LinkResult result = m_exchange.Request(ToByte(LinkRequestType::ClassInfo));

@@ -1,6 +1,6 @@
 #pragma once
-#include <cstdint>
 #include "ostrel/model/FirmwareGates.h"
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,9 +10,9 @@
 #include "ostrel/link/online/ClassInfo.h"
 #include "ostrel/link/online/LinkExchange.h"
 #include "ostrel/link/online/OnlineHost.h"
-#include "ostrel/store/DataStore.h"
 #include "ostrel/model/Capability.h"
 #include "ostrel/model/DataLayout.h"
+#include "ostrel/store/DataStore.h"
 
 namespace ostrel {
 
@@ -32,12 +32,11 @@ constexpr std::uint8_t ToByte(UploadHeaderCode code) { return static_cast<std::u
 constexpr std::uint8_t BankSelectCode(int n) { return static_cast<std::uint8_t>(0x43 + n - 1); }
 constexpr std::uint8_t BankExecuteCode(int n) { return static_cast<std::uint8_t>(0x33 + n - 1); }
 
-constexpr std::size_t kBankBlocks = 48;      // a bank as 384 words
-constexpr std::size_t kBankExtBlocks = 55;   // firmware 4.60: 372 bank words, the extension, filler
-constexpr std::size_t kClassInfoBlocks = 25; // 200 class-flag words
+constexpr std::size_t kBankBlocks = 48;          // a bank as 384 words
+constexpr std::size_t kBankExtBlocks = 55;       // firmware 4.60: 372 bank words, the extension, filler
+constexpr std::size_t kClassInfoBlocks = 25;     // 200 class-flag words
 constexpr std::size_t kBankExtStreamWords = 435; // the progress counts 8 words a block up to this
 constexpr std::size_t kBankWordsBeforeExtension = 372;
-
 
 // The streams, cut into 16-byte blocks by the engine.
 // 384 words, each low byte first.

@@ -1,6 +1,6 @@
 #pragma once
-#include "ostrel/link/widgets/LinkDriver.h"
 #include "ostrel/link/online/LinkExchange.h"
+#include "ostrel/link/widgets/LinkDriver.h"
 
 namespace ostrel {
 

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 #include <condition_variable>
 #include <mutex>
 #include <pthread.h>
@@ -235,15 +235,16 @@ private:
 };
 
 CLinkDriver::CLinkDriver(CDeviceLink& link, QWidget* window, platform::Clock& clock)
-    : m_link(link), m_clock(clock), m_dialog(new CTransferProgressDlg(window, clock)), m_bridge(std::make_unique<Bridge>(*this)),
-      m_worker(std::make_unique<Worker>())
+    : m_link(link), m_clock(clock), m_dialog(new CTransferProgressDlg(window, clock)),
+      m_bridge(std::make_unique<Bridge>(*this)), m_worker(std::make_unique<Worker>())
 {
     m_dialog->hide();
     connect(m_dialog, &CTransferProgressDlg::cancelRequested, this, [this] { m_bridge->Cancel(); });
     m_link.SetProgress(m_bridge.get());
     // A refusal found on the worker is shown on the GUI thread.
     m_link.SetNotice([this](const std::string& text) {
-        QMetaObject::invokeMethod(this, [this, text] { Warn(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, text] { Warn(text); }, Qt::QueuedConnection);
     });
 }
 
@@ -377,14 +378,12 @@ bool CLinkDriver::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Wheel:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-        return IsBlocked(watched); // delivered to actions and shortcuts too
+    case QEvent::Shortcut: return IsBlocked(watched); // delivered to actions and shortcuts too
     case QEvent::ShortcutOverride:
     case QEvent::ContextMenu:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-        return IsBlocked(watched);
+    case QEvent::TouchEnd: return IsBlocked(watched);
     case QEvent::Close:
         // The window manager's close of the main window waits until the exchange ends.
         if (event->spontaneous() && IsBlocked(watched)) {

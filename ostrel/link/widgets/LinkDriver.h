@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "core/Clock.h"
-#include "ostrel/link/widgets/TransferProgressDlg.h"
 #include "ostrel/link/core/DeviceLink.h"
+#include "ostrel/link/widgets/TransferProgressDlg.h"
 
 class QWidget;
 

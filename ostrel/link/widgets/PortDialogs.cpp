@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <QDir>
 #include <QCollator>
+#include <QDir>
 #include <algorithm>
 
 #include "core/NumberText.h"
@@ -155,9 +155,8 @@ void CCommPortDlg::ShowDevice()
         m_devicePaths[m_nShownDevice] = m_deviceCombo->currentText().trimmed();
     m_nShownDevice = m_portCombo->currentIndex();
     m_deviceCombo->setEnabled(m_nShownDevice >= 0);
-    m_deviceCombo->setEditText(m_nShownDevice >= 0 && m_nShownDevice < m_devicePaths.size()
-                                   ? m_devicePaths.at(m_nShownDevice)
-                                   : QString());
+    m_deviceCombo->setEditText(
+        m_nShownDevice >= 0 && m_nShownDevice < m_devicePaths.size() ? m_devicePaths.at(m_nShownDevice) : QString());
 }
 
 void CCommPortDlg::TakeSelections()
@@ -226,7 +225,8 @@ void COnlineSettingDlg::OnPortSetting()
     CCommPortDlg dialog(port, rate, this);
     QStringList paths;
     for (int i = 0; i < 9; ++i)
-        paths << m_profile.GetString(kCommunication, DeviceKey(i), QString::fromStdString(ostrel::DefaultDevicePath(i)));
+        paths << m_profile.GetString(kCommunication, DeviceKey(i),
+                                     QString::fromStdString(ostrel::DefaultDevicePath(i)));
     dialog.SetDevicePaths(paths);
     if (dialog.exec() != QDialog::Accepted)
         return;

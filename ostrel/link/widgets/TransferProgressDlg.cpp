@@ -117,7 +117,8 @@ protected:
 
 CTransferProgressDlg::CTransferProgressDlg(QWidget* parent, platform::Clock& clock)
     : QDialog(parent), m_cancelButton(new QPushButton(tr("&Cancel"), this)), m_bar(new FlatProgressBar(this)),
-      m_animation(new CTransferAnimation(this, clock)), m_messageLabel(new QLabel(this)), m_percentLabel(new QLabel(this))
+      m_animation(new CTransferAnimation(this, clock)), m_messageLabel(new QLabel(this)),
+      m_percentLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("d141"));
     // Nothing else may start an exchange while one runs.

@@ -56,7 +56,8 @@ class CTransferProgressDlg : public QDialog {
     Q_OBJECT
 public:
     // `clock` times the animation's frames.
-    explicit CTransferProgressDlg(QWidget* parent = nullptr, platform::Clock& clock = platform::SystemClock::Instance());
+    explicit CTransferProgressDlg(QWidget* parent = nullptr,
+                                  platform::Clock& clock = platform::SystemClock::Instance());
 
     void SetRange(int low, int high, const QString& message, const QString& caption);
     void Begin();

@@ -10,16 +10,16 @@
 
 namespace ostrel::records {
 
-inline constexpr int kWaveSamples = 240;   // samples in the waveform ring
-inline constexpr int kEventBuffers = 24;   // the control's fault-cycle event buffers
+inline constexpr int kWaveSamples = 240; // samples in the waveform ring
+inline constexpr int kEventBuffers = 24; // the control's fault-cycle event buffers
 
 struct FaultCycleEntry {
     bool valid = false;
     FaultCycleSummaryRecord record;
     // The index the waveform display reads; an invalid row keeps what an earlier fill left.
-    int waveStart = 0;  // word 18 reduced into the 240-sample ring
-    int waveBlock = 0;  // (239 - word 19) / 16, truncated toward zero
-    std::string eventTime; // "2008/12/31  23:59:06:123"
+    int waveStart = 0;        // word 18 reduced into the 240-sample ring
+    int waveBlock = 0;        // (239 - word 19) / 16, truncated toward zero
+    std::string eventTime;    // "2008/12/31  23:59:06:123"
     std::string faultLocator; // "12.3 km", "- km"
     int shotCount = 0;
     // The event buffer of the row's waveform, below 24 on a valid row.
@@ -35,7 +35,10 @@ public:
 
     const FaultCycleEntry& Row(std::size_t row) const { return m_rows[row]; }
     const std::vector<ListRow>& ListRows() const { return m_list; }
-    bool IsValid(int row) const { return row >= 0 && row < static_cast<int>(kRows) && m_rows[static_cast<std::size_t>(row)].valid; }
+    bool IsValid(int row) const
+    {
+        return row >= 0 && row < static_cast<int>(kRows) && m_rows[static_cast<std::size_t>(row)].valid;
+    }
     std::vector<FaultCycleSummaryRecord> Records() const;
 
 private:

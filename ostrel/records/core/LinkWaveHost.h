@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "ostrel/link/online/DeviceLinkOperations.h"
-#include "ostrel/store/DataStore.h"
 #include "ostrel/records/core/FaultCycleTable.h"
+#include "ostrel/store/DataStore.h"
 
 namespace ostrel::records {
 

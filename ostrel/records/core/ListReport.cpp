@@ -27,6 +27,7 @@ std::string CellText(const ListRow& row, const ReportCell& cell)
 
 const ListReportLayout& ReportLayout(ViewerKind kind)
 {
+    // clang-format off
     static const std::array<ListReportLayout, 5> layouts{{
         // Load Profile: two headings stand further left on page 1 than on later pages
         {{Same("No.", 0), Same("Ia", 1), Same("Ib", 2), Same("Ic", 3), Same("Ig", 4), Same("RlP.A", 5),
@@ -52,15 +53,15 @@ const ListReportLayout& ReportLayout(ViewerKind kind)
         {{Same("No.", 0), Same("Type", 1), Same("Status", 4.5), {"Time", 10, 11}},
          {Cell(0, 0), Cell(1, 1), Cell(2, 4.5), {{3, 4, 5}, "/", 8.5}, {{6, 7, 8, 9}, ":", 11}}},
     }};
+    // clang-format on
     return layouts[static_cast<std::size_t>(kind)];
 }
 
 std::vector<const ListRow*> PrintedRows(const std::vector<ListRow>& rows, const ViewerSpec& spec)
 {
     const auto check = static_cast<std::size_t>(spec.checkColumn);
-    const auto last = std::find_if(rows.rbegin(), rows.rend(), [check](const ListRow& row) {
-        return check < row.size() && row[check] != kDash;
-    });
+    const auto last = std::find_if(rows.rbegin(), rows.rend(),
+                                   [check](const ListRow& row) { return check < row.size() && row[check] != kDash; });
     std::vector<const ListRow*> printed;
     for (auto row = rows.begin(); row != last.base(); ++row)
         printed.push_back(&*row);

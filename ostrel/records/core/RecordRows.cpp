@@ -28,27 +28,35 @@ ListRow DashRow(std::string number, std::size_t cells)
 }
 
 constexpr std::array<std::string_view, 32> kDiagnosticTypes{
-    "AC FAIL",          "CHARGE CIRCUIT FAIL", "BATT. DISCHARGE", "NO BATT.",         "BATT. FAIL",
-    "SLEEP MODE",       "POWER DOWN",          "GAS LOW",         "GAS HIGH",         "+12V FAIL",
-    "+5V FAIL",         "-12V FAIL",           "A/D REF1 FAIL",   "A/D REF2 FAIL",    "SYSTEM POW. FAIL",
-    "A/D CONVERSION FAIL", "SETTING CHANGE",   "RTC BATT LOW",    "DISCHARGE",        "RESTART",
-    "P-EEPROM FAIL",    "S-EEPROM FAIL",       "D-RAM FAIL",      "S-RAM FAIL",       "RTC NVRAM FAIL",
-    "RTC FAIL",         "RTC BATT. LOW",       "INIT VALUE FAIL", "INIT SETTING FAIL", "PROGRAM ROM FAIL",
-    "COMM BOARD FAIL",  "COLD RESTART",
+    "AC FAIL",           "CHARGE CIRCUIT FAIL",
+    "BATT. DISCHARGE",   "NO BATT.",
+    "BATT. FAIL",        "SLEEP MODE",
+    "POWER DOWN",        "GAS LOW",
+    "GAS HIGH",          "+12V FAIL",
+    "+5V FAIL",          "-12V FAIL",
+    "A/D REF1 FAIL",     "A/D REF2 FAIL",
+    "SYSTEM POW. FAIL",  "A/D CONVERSION FAIL",
+    "SETTING CHANGE",    "RTC BATT LOW",
+    "DISCHARGE",         "RESTART",
+    "P-EEPROM FAIL",     "S-EEPROM FAIL",
+    "D-RAM FAIL",        "S-RAM FAIL",
+    "RTC NVRAM FAIL",    "RTC FAIL",
+    "RTC BATT. LOW",     "INIT VALUE FAIL",
+    "INIT SETTING FAIL", "PROGRAM ROM FAIL",
+    "COMM BOARD FAIL",   "COLD RESTART",
 };
 
 // Codes 40 and 41 are written with the digit zero, as the control's own lists have them.
 constexpr std::array<std::string_view, 70> kStatusEvents{
-    "PHASE F",    "PHASE D",    "GROUND F",   "GROUND D",   "DOOR OPEN",  "-",           "NEG SEQ F",
-    "NEG SEQ D",  "P HIGH LO",  "G HIGH LO",  "N HIGH LO",  "NEGHIGH LO", "P HIGH TR",   "G HIGH TR",
-    "N HIGH TR",  "NEGHIGH TR", "SEF TR",     "P-DEMT TR",  "G DEMT TR",  "NEGDEMT TR",  "FREQ TR",
-    "52A",        "79 RESET",   "79 CYCLE",   "79LOCKOUT",  "LOCAL CL",   "LOCAL OP",    "LOCAL FI/R",
-    "LOCAL BT",   "PROT EN",    "GND EN",     "SEF EN",     "RECLOSE EN", "CONTR LOCK",  "REMOTE EN",
-    "ALT EN",     "PROG1 EN",   "PROG2 EN",   "HOTLINE EN", "AC POWER",   "UNDER1V0LT",  "UNDER2V0LT",
-    "OVER1 VOLT", "OVER2 VOLT", "EXT OPEN",   "EXT CLOSE",  "CB LOCK",    "FAIL TRIP",   "FAIL CLOSE",
-    "EXT IN01",   "EXT IN02",   "EXT IN03",   "EXT IN04",   "EXT IN05",   "EXT IN06",    "EXT IN07",
-    "EXT IN08",   "SYS ALARM",  "TRIP-SIGNAL", "CLOSE-SIGNAL", "SYNC. CHECK", "-",        "-",
-    "-",          "VS DL(L)",   "VS DL R(L)", "VL DL(L)",   "VL DL R(L)", "A REST'(L)",  "BOTH DL(L)",
+    "PHASE F",    "PHASE D",    "GROUND F",    "GROUND D",     "DOOR OPEN",   "-",          "NEG SEQ F",  "NEG SEQ D",
+    "P HIGH LO",  "G HIGH LO",  "N HIGH LO",   "NEGHIGH LO",   "P HIGH TR",   "G HIGH TR",  "N HIGH TR",  "NEGHIGH TR",
+    "SEF TR",     "P-DEMT TR",  "G DEMT TR",   "NEGDEMT TR",   "FREQ TR",     "52A",        "79 RESET",   "79 CYCLE",
+    "79LOCKOUT",  "LOCAL CL",   "LOCAL OP",    "LOCAL FI/R",   "LOCAL BT",    "PROT EN",    "GND EN",     "SEF EN",
+    "RECLOSE EN", "CONTR LOCK", "REMOTE EN",   "ALT EN",       "PROG1 EN",    "PROG2 EN",   "HOTLINE EN", "AC POWER",
+    "UNDER1V0LT", "UNDER2V0LT", "OVER1 VOLT",  "OVER2 VOLT",   "EXT OPEN",    "EXT CLOSE",  "CB LOCK",    "FAIL TRIP",
+    "FAIL CLOSE", "EXT IN01",   "EXT IN02",    "EXT IN03",     "EXT IN04",    "EXT IN05",   "EXT IN06",   "EXT IN07",
+    "EXT IN08",   "SYS ALARM",  "TRIP-SIGNAL", "CLOSE-SIGNAL", "SYNC. CHECK", "-",          "-",          "-",
+    "VS DL(L)",   "VS DL R(L)", "VL DL(L)",    "VL DL R(L)",   "A REST'(L)",  "BOTH DL(L)",
 };
 constexpr std::uint16_t kSysAlarm = 57;
 
@@ -77,14 +85,15 @@ std::string TargetCell(std::uint16_t bits) { return TargetText(bits); }
 
 std::vector<ListColumn> EventColumns()
 {
-    return {{"No", 40},    {"TYPE", 100}, {"STATUS", 120}, {"Year", 45}, {"Month", 30},
-            {"Day", 30},   {"Hour", 30},  {"Minute", 30},  {"Sec", 30},  {"msec", 45}};
+    return {{"No", 40},  {"TYPE", 100}, {"STATUS", 120}, {"Year", 45}, {"Month", 30},
+            {"Day", 30}, {"Hour", 30},  {"Minute", 30},  {"Sec", 30},  {"msec", 45}};
 }
 
 } // namespace
 
 const ViewerSpec& Spec(ViewerKind kind)
 {
+    // clang-format off
     static const std::array<ViewerSpec, 5> specs{{
         {ViewerKind::LoadProfile, "Load Profile", "Load Profile Report",
          "* RlP : Real Power[MW], RcP : Reac. Power[MVar]", "No received Load Profile.", "No Load Profile.",
@@ -110,6 +119,7 @@ const ViewerSpec& Spec(ViewerKind kind)
         {ViewerKind::SystemStatus, "System Status", "System Status Report", "", "No received System Status.",
          "No System Status.", EventColumns(), 3, 4, 5, 3},
     }};
+    // clang-format on
     return specs[static_cast<std::size_t>(kind)];
 }
 
@@ -144,9 +154,8 @@ std::vector<ListRow> LoadProfileRows(ByteSpan block)
         for (const std::int16_t current : {r.Ia(), r.Ib(), r.Ic(), r.Ig()})
             row.push_back(Format("%hd", current));
         for (std::size_t w = 7; w <= 14; ++w)
-            row.push_back(platform::FormatFixed(static_cast<double>(static_cast<std::int16_t>(r.Word(w))) *
-                                                    static_cast<double>(kHundredth),
-                                                2));
+            row.push_back(platform::FormatFixed(
+                static_cast<double>(static_cast<std::int16_t>(r.Word(w))) * static_cast<double>(kHundredth), 2));
         row.push_back(Format("%04X", 0x2000u + r.Year()));
         for (const std::uint8_t part : {r.Month(), r.Day(), r.Hour(), r.Minute(), r.Second()})
             row.push_back(Format("%02X", static_cast<unsigned>(part)));

@@ -22,9 +22,9 @@ struct ListColumn {
 // What a viewer shows and prints, apart from its rows.
 struct ViewerSpec {
     ViewerKind kind;
-    std::string_view title;        // also the report's document name
+    std::string_view title; // also the report's document name
     std::string_view reportTitle;
-    std::string_view legend;       // empty: no legend line
+    std::string_view legend; // empty: no legend line
     std::string_view onlineMissing;
     std::string_view offlineMissing;
     std::vector<ListColumn> columns;

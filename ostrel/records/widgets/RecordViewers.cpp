@@ -1,11 +1,11 @@
 #include "ostrel/records/widgets/RecordViewers.h"
 
 #include <QComboBox>
-#include <QPointer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -13,10 +13,10 @@
 #include <algorithm>
 
 #include "core/PromptService.h"
-#include "qt/WindowPlacement.h"
 #include "ostrel/records/core/ListReport.h"
 #include "ostrel/records/widgets/CRecordListModel.h"
 #include "ostrel/report/widgets/ReportPage.h"
+#include "qt/WindowPlacement.h"
 
 using namespace ostrel;
 using namespace ostrel::records;
@@ -26,17 +26,13 @@ namespace {
 const QString kSearchText = QStringLiteral("&Search");
 const QString kReturnText = QStringLiteral("Return");
 
-QString ToQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 enum DateField { kFromYear, kFromMonth, kFromDay, kToYear, kToMonth, kToDay };
 
 } // namespace
 
-CRecordViewerDlg::CRecordViewerDlg(ViewerKind kind, const QString& objectName, std::size_t blockSize,
-                                   QWidget* parent)
+CRecordViewerDlg::CRecordViewerDlg(ViewerKind kind, const QString& objectName, std::size_t blockSize, QWidget* parent)
     : QDialog(parent), m_kind(kind), m_block(blockSize, 0)
 {
     setObjectName(objectName);
@@ -80,8 +76,9 @@ CRecordViewerDlg::CRecordViewerDlg(ViewerKind kind, const QString& objectName, s
     const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
     for (std::size_t c = 0; c < Spec().columns.size(); ++c) {
         const QString heading = ToQString(Spec().columns[c].heading);
-        m_list->setColumnWidth(static_cast<int>(c), std::max(Spec().columns[c].width,
-                                                             header->fontMetrics().horizontalAdvance(heading) + margins));
+        m_list->setColumnWidth(
+            static_cast<int>(c),
+            std::max(Spec().columns[c].width, header->fontMetrics().horizontalAdvance(heading) + margins));
     }
     layout->addWidget(m_list);
 

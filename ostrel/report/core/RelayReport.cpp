@@ -107,9 +107,9 @@ void Title(ReportCanvas& canvas, const PageMetrics& m, std::string_view title, i
 std::vector<ReportLine> RelayReportLines()
 {
     std::vector<ReportLine> lines{kUsePort};
-    for (std::span<const ReportLine> section : {std::span<const ReportLine>(kDnp3), std::span<const ReportLine>(kModbus),
-                                                std::span<const ReportLine>(kIec104),
-                                                std::span<const ReportLine>(kEventRecorder)})
+    for (std::span<const ReportLine> section :
+         {std::span<const ReportLine>(kDnp3), std::span<const ReportLine>(kModbus),
+          std::span<const ReportLine>(kIec104), std::span<const ReportLine>(kEventRecorder)})
         lines.insert(lines.end(), section.begin(), section.end());
     lines.push_back(kTimeDisplayLine);
     lines.push_back(kRemoteMethod);

@@ -104,7 +104,7 @@ int SpreadColumns(std::vector<DrawnText>& items, const TextWidth& width, int gap
                 after = other;
         if (before && after)
             least[x] = placed[*before] + static_cast<int>(static_cast<long long>(x - *before) *
-                                                           (placed[*after] - placed[*before]) / (*after - *before));
+                                                          (placed[*after] - placed[*before]) / (*after - *before));
         else if (before)
             least[x] = x + placed[*before] - *before;
     }

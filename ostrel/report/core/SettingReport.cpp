@@ -11,12 +11,12 @@ namespace {
 constexpr std::size_t kBankWords = 384;
 
 constexpr std::array<std::string_view, 57> kCurveNames{
-    "ANSI-MI", "ANSI-NI", "ANSI-VI", "ANSI-EI", "ANSI-STI", "ANSI-STVI", "IEC-SI",  "IEC-VI",   "IEC-EI",  "IEC-LTI",
-    "IEC-STI", "ESB-SI",  "ESB-VI",  "ESB-LTVI", "USER-1", "USER-2",    "USER-3",  "USER-4",   "DEF-1S",  "DEF-10S",
-    "A(101)",  "B(117)",  "C(133)",  "D(116)",  "E(132)",   "F(163)",    "H(122)",  "J(164)",   "KP(162)", "L(107)",
-    "M(118)",  "N(104)",  "P(115)",  "R(105)",  "T(161)",   "V(137)",    "W(138)",  "Y(120)",   "Z(134)",  "1(102)",
-    "2(135)",  "3(140)",  "4(106)",  "5(114)",  "6(136)",   "7(152)",    "8(113)",  "8*(111)",  "9(131)",  "11(141)",
-    "13(142)", "14(119)", "15(112)", "16(139)", "17(103)",  "18(151)",   "KG(165)",
+    "ANSI-MI", "ANSI-NI", "ANSI-VI", "ANSI-EI",  "ANSI-STI", "ANSI-STVI", "IEC-SI",  "IEC-VI",  "IEC-EI",  "IEC-LTI",
+    "IEC-STI", "ESB-SI",  "ESB-VI",  "ESB-LTVI", "USER-1",   "USER-2",    "USER-3",  "USER-4",  "DEF-1S",  "DEF-10S",
+    "A(101)",  "B(117)",  "C(133)",  "D(116)",   "E(132)",   "F(163)",    "H(122)",  "J(164)",  "KP(162)", "L(107)",
+    "M(118)",  "N(104)",  "P(115)",  "R(105)",   "T(161)",   "V(137)",    "W(138)",  "Y(120)",  "Z(134)",  "1(102)",
+    "2(135)",  "3(140)",  "4(106)",  "5(114)",   "6(136)",   "7(152)",    "8(113)",  "8*(111)", "9(131)",  "11(141)",
+    "13(142)", "14(119)", "15(112)", "16(139)",  "17(103)",  "18(151)",   "KG(165)",
 };
 
 // printf's fixed notation "%W.Pf" of `value`, with a point in every desktop language.
@@ -51,10 +51,7 @@ std::optional<int> BankNumberOfMask(std::uint8_t mask)
     return std::nullopt;
 }
 
-std::uint8_t MaskOfBank(int bank)
-{
-    return bank >= 1 && bank <= 6 ? static_cast<std::uint8_t>(1u << bank) : 0;
-}
+std::uint8_t MaskOfBank(int bank) { return bank >= 1 && bank <= 6 ? static_cast<std::uint8_t>(1u << bank) : 0; }
 
 std::string BankName(int bank) { return "Bank" + std::to_string(bank); }
 

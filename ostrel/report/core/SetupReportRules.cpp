@@ -49,9 +49,9 @@ std::string BareValue(const ValueRule& rule, std::span<const std::uint16_t> bank
     case K::Enum: {
         if (rows.empty())
             rows = BuiltSettingDescriptors();
-        const std::string_view item =
-            word >= 0 && static_cast<std::size_t>(word) < rows.size() ? PageItem(rows[static_cast<std::size_t>(word)], w)
-                                                                      : std::string_view();
+        const std::string_view item = word >= 0 && static_cast<std::size_t>(word) < rows.size()
+                                          ? PageItem(rows[static_cast<std::size_t>(word)], w)
+                                          : std::string_view();
         if (item.empty())
             return std::string(kFailText);
         for (const OwnWord& own : rule.ownWords)

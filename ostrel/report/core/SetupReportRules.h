@@ -25,13 +25,13 @@ using SourceRows = std::span<const SettingDescriptor>;
 
 struct ValueRule {
     enum class Kind {
-        Setting,    // the word as its setting row shows it on the setup pages and views
-        Enum,       // the item the page shows for the word by its row, in the report's own word where
-                    // it has one (ownWords); "FAIL" where the page shows none
-        Curve,      // the curve names; an index above 56 the empty text
-        Address,    // four words "%d.%d.%d.%d"
-        Mask,       // dotted netmask of prefix 32 - index (0 to 24), else "FAIL"
-        Name,       // index into names, no ": " in any column; outside the list "FAIL"
+        Setting, // the word as its setting row shows it on the setup pages and views
+        Enum,    // the item the page shows for the word by its row, in the report's own word where
+                 // it has one (ownWords); "FAIL" where the page shows none
+        Curve,   // the curve names; an index above 56 the empty text
+        Address, // four words "%d.%d.%d.%d"
+        Mask,    // dotted netmask of prefix 32 - index (0 to 24), else "FAIL"
+        Name,    // index into names, no ": " in any column; outside the list "FAIL"
     };
     Kind kind = Kind::Setting;
     std::span<const OwnWord> ownWords{};

@@ -18,9 +18,9 @@ using DateLineSource = std::function<std::string()>;
 
 // What a report asks of the data source (the connected control, else the opened RDB file).
 struct ReportCapability {
-    bool kindS = true;           // opto inputs and output relays: "ALARM" and page 2 of System
-    bool lineL = false;          // loop control section of System (from 4.00)
-    bool atLeast440 = false;     // the DNP3 "Use Port" line
+    bool kindS = true;              // opto inputs and output relays: "ALARM" and page 2 of System
+    bool lineL = false;             // loop control section of System (from 4.00)
+    bool atLeast440 = false;        // the DNP3 "Use Port" line
     std::uint8_t protocolFlags = 0; // 0x01 DNP3, 0x02 MODBUS, 0x10 IEC 60870-5-104
     SourceRows rows{};              // what the pages show each list value by
 };

@@ -53,14 +53,15 @@ void DrawWithoutOverprint(QPainter& painter, QPrinter& printer, const PageMetric
     // the font shrinks until every line fits (the positions stay those of the page's metrics)
     QFont font = painter.font();
     std::vector<DrawnText> laid;
-    for (qreal points = font.pointSizeF(); ; points -= 0.5) {
+    for (qreal points = font.pointSizeF();; points -= 0.5) {
         font.setPointSizeF(points);
         const QFontMetrics fontMetrics(font, &printer);
         laid = recorded.Items();
         const int rightEnd = SpreadColumns(
             laid,
             [&fontMetrics](std::string_view text) {
-                return fontMetrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+                return fontMetrics.horizontalAdvance(
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
             },
             metrics.w);
         if (rightEnd <= metrics.right || points <= kSmallestReportPointSize)
@@ -80,10 +81,11 @@ void DrawWithoutOverprint(QPainter& painter, QPrinter& printer, const PageMetric
 
 PrintOutcome PrintReport(QWidget* parent, const QString& documentName, int linesPerPage, const ReportBody& body)
 {
-    const auto outcome = platform::ReportPrinter::Print(parent, documentName, [&](QPainter& painter, QPrinter& printer) {
-        const PageMetrics metrics = SetUpPage(painter, printer, linesPerPage);
-        DrawWithoutOverprint(painter, printer, metrics, body);
-    });
+    const auto outcome =
+        platform::ReportPrinter::Print(parent, documentName, [&](QPainter& painter, QPrinter& printer) {
+            const PageMetrics metrics = SetUpPage(painter, printer, linesPerPage);
+            DrawWithoutOverprint(painter, printer, metrics, body);
+        });
     switch (outcome) {
     case platform::ReportPrinter::Outcome::Printed: return PrintOutcome::Printed;
     case platform::ReportPrinter::Outcome::Cancelled: return PrintOutcome::Cancelled;
@@ -94,8 +96,7 @@ PrintOutcome PrintReport(QWidget* parent, const QString& documentName, int lines
 }
 
 PrintOutcome PrintSetupReport(QWidget* parent, const QString& documentName, int linesPerPage,
-                              const SetupReportSource& source, std::uint8_t& printBankMask,
-                              const SetupReportBody& body)
+                              const SetupReportSource& source, std::uint8_t& printBankMask, const SetupReportBody& body)
 {
     if (source.sixBanks) {
         CBankPrintDlg dialog(printBankMask);

@@ -58,8 +58,7 @@ struct SetupReportSource {
     int primaryIndex = 0;                 // 0-based, six-bank data
     int alternateIndex = 1;
 };
-using SetupReportBody =
-    std::function<void(ReportCanvas& canvas, const PageMetrics& metrics, const ReportBanks& banks)>;
+using SetupReportBody = std::function<void(ReportCanvas& canvas, const PageMetrics& metrics, const ReportBanks& banks)>;
 PrintOutcome PrintSetupReport(QWidget* parent, const QString& documentName, int linesPerPage,
                               const SetupReportSource& source, std::uint8_t& printBankMask,
                               const SetupReportBody& body);

@@ -10,7 +10,6 @@ namespace ostrel {
 
 namespace {
 
-
 std::string FourDigits(std::uint16_t word)
 {
     char text[16];
@@ -39,8 +38,7 @@ const SettingDescriptor* CSettingBinder::TableRow(int row) const
     return m_pDescTable + row;
 }
 
-void CSettingBinder::Register(CSettingRange* control, int type, int row, int pairRow,
-                              const std::string& text)
+void CSettingBinder::Register(CSettingRange* control, int type, int row, int pairRow, const std::string& text)
 {
     auto item = std::make_unique<BoundItem>();
     item->marker = kBoundItemMarker;
@@ -97,10 +95,7 @@ void CSettingBinder::AddTitle(int marker, const std::string& text)
     m_items.push_back(std::move(item));
 }
 
-void CSettingBinder::ClearItems()
-{
-    m_items.clear();
-}
+void CSettingBinder::ClearItems() { m_items.clear(); }
 
 void CSettingBinder::AttachImage(std::span<std::uint16_t> image)
 {
@@ -119,10 +114,9 @@ std::span<std::uint16_t> CSettingBinder::BankWords(int bank) const
 
 void CSettingBinder::SetBank(int index)
 {
-    m_nCurrentBank = index >= 0 && index < static_cast<int>(kImageBanks) &&
-                             (m_image.empty() || index < LoadedBankCount())
-                         ? index
-                         : 0;
+    m_nCurrentBank =
+        index >= 0 && index < static_cast<int>(kImageBanks) && (m_image.empty() || index < LoadedBankCount()) ? index
+                                                                                                              : 0;
 }
 
 std::uint16_t CSettingBinder::WordAt(std::span<const std::uint16_t> bankWords, int index) const
@@ -132,16 +126,14 @@ std::uint16_t CSettingBinder::WordAt(std::span<const std::uint16_t> bankWords, i
     return bankWords[static_cast<std::size_t>(index)];
 }
 
-std::string CSettingBinder::ValueText(int row, std::span<const std::uint16_t> bankWords,
-                                      int pairRow) const
+std::string CSettingBinder::ValueText(int row, std::span<const std::uint16_t> bankWords, int pairRow) const
 {
     const SettingDescriptor* descriptor = TableRow(row);
     if (!descriptor)
         return {};
     const SettingDescriptor* pair = pairRow == kNoPairRow ? nullptr : TableRow(pairRow);
     const std::uint16_t pairWord = pair ? WordAt(bankWords, pair->w0) : 0;
-    return FormatValueText(*descriptor, WordAt(bankWords, descriptor->w0),
-                           pair ? &pairWord : nullptr);
+    return FormatValueText(*descriptor, WordAt(bankWords, descriptor->w0), pair ? &pairWord : nullptr);
 }
 
 void CSettingBinder::Refresh(std::span<const std::uint16_t> bankWords)
@@ -160,8 +152,8 @@ void CSettingBinder::Refresh(std::span<const std::uint16_t> bankWords)
                 break;
             int match = -1;
             for (int k = 0; k < combo->ItemCount(); ++k) {
-                const int value = combo->IsNumeric() ? static_cast<std::uint16_t>(ComboNumber(*combo, k))
-                                                     : combo->ItemData(k);
+                const int value =
+                    combo->IsNumeric() ? static_cast<std::uint16_t>(ComboNumber(*combo, k)) : combo->ItemData(k);
                 if (value == word) {
                     match = k;
                     break;
@@ -193,8 +185,7 @@ void CSettingBinder::Refresh(std::span<const std::uint16_t> bankWords)
                 break;
             std::array<std::uint8_t, 4> fields{};
             for (int k = 0; k < 4; ++k)
-                fields[static_cast<std::size_t>(k)] =
-                    static_cast<std::uint8_t>(WordAt(bankWords, row.w0 + k) & 0xFF);
+                fields[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(WordAt(bankWords, row.w0 + k) & 0xFF);
             address->SetFields(fields);
             WriteIPAddress(*address);
             break;

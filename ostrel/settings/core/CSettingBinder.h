@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ostrel/settings/core/SettingControls.h"
-#include "ostrel/settings/core/SettingValues.h"
 #include "ostrel/model/Capability.h"
 #include "ostrel/model/SettingDescriptors.h"
+#include "ostrel/settings/core/SettingControls.h"
+#include "ostrel/settings/core/SettingValues.h"
 
 #include <cstdint>
 #include <memory>
@@ -62,8 +62,7 @@ public:
     CSettingBinder& operator=(const CSettingBinder&) = delete;
 
     // Binds one control to a descriptor row; the first row-bound control chooses the table.
-    virtual void Register(CSettingRange* control, int type, int row, int pairRow = -1,
-                          const std::string& text = {});
+    virtual void Register(CSettingRange* control, int type, int row, int pairRow = -1, const std::string& text = {});
     void AddTitle(int marker, const std::string& text);
     void ClearItems();
 
@@ -92,8 +91,7 @@ public:
     void WriteWord(int wordIndex, std::uint32_t value);
 
     // The display text of a row's value in the given bank; pairRow kNoPairRow for none.
-    std::string ValueText(int row, std::span<const std::uint16_t> bankWords,
-                          int pairRow = kNoPairRow) const;
+    std::string ValueText(int row, std::span<const std::uint16_t> bankWords, int pairRow = kNoPairRow) const;
 
     const std::vector<std::unique_ptr<BoundItem>>& Items() const { return m_items; }
     const SettingDescriptor* DescriptorTable() const { return m_pDescTable; }

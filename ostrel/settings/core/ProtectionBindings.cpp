@@ -7,25 +7,20 @@ namespace {
 using K = SettingControl;
 using SV = std::string_view;
 
-constexpr Gate KindGate(bool kindTested)
-{
-    return kindTested ? Gate::KindS : Gate::Always;
-}
+constexpr Gate KindGate(bool kindTested) { return kindTested ? Gate::KindS : Gate::Always; }
 
-constexpr SettingCell C(int group, int line, int column, int id, int row, int viewId,
-                        bool kindTested = false)
+constexpr SettingCell C(int group, int line, int column, int id, int row, int viewId, bool kindTested = false)
 {
     return {K::Combo, {id, 0, 0, 0}, row, {}, KindGate(kindTested), -1, group, line, column, viewId};
 }
 
-constexpr SettingCell E(int group, int line, int column, int edit, int spin, int row, int viewId,
-                        SV label = {})
+constexpr SettingCell E(int group, int line, int column, int edit, int spin, int row, int viewId, SV label = {})
 {
     return {K::EditSpin, {edit, spin, 0, 0}, row, label, Gate::Always, -1, group, line, column, viewId};
 }
 
-constexpr SettingCell R(int group, int line, int column, std::array<int, 4> ids, int row,
-                        int viewId, bool kindTested = false)
+constexpr SettingCell R(int group, int line, int column, std::array<int, 4> ids, int row, int viewId,
+                        bool kindTested = false)
 {
     return {K::Digits, ids, row, {}, KindGate(kindTested), -1, group, line, column, viewId};
 }
@@ -34,8 +29,8 @@ constexpr SettingCell R(int group, int line, int column, std::array<int, 4> ids,
 constexpr SettingCell U(int k, int f)
 {
     const int n = 4 * k + f;
-    return {K::EditSpin, {1613 + 2 * n, 1614 + 2 * n, 0, 0}, 341 + 2 * n, {}, Gate::Always,
-            340 + 2 * n, 0, k, f, 1649 + n};
+    return {K::EditSpin, {1613 + 2 * n, 1614 + 2 * n, 0, 0}, 341 + 2 * n, {}, Gate::Always, 340 + 2 * n, 0, k, f,
+            1649 + n};
 }
 
 // Page 1: Operation Setup
@@ -69,10 +64,10 @@ constexpr SettingCell kP1Cells[] = {
 // Page 2: Phase/GND/SEF/Negative
 constexpr SV kP2PgColumns[] = {"Phase\nFast", "Phase\nDelay", "Ground\nFast", "Ground\nDelay"};
 constexpr SV kP2NegColumns[] = {"Fast", "Delay"};
-constexpr SV kP2Lines[] = {"Function", "Relays(0 ~ 8)", "Curve",   "Time Dial",
-                           "Time Adder(s)", "M.R.T(s)", "Reset   \nMethod"};
-constexpr SV kP2ViewLines[] = {"Function", "Relays(0 ~ 8)", "Curve",       "Time Dial",
-                               "Time Adder(s)", "M.R.T(s)", "Reset Method"};
+constexpr SV kP2Lines[] = {"Function",      "Relays(0 ~ 8)", "Curve",           "Time Dial",
+                           "Time Adder(s)", "M.R.T(s)",      "Reset   \nMethod"};
+constexpr SV kP2ViewLines[] = {"Function",      "Relays(0 ~ 8)", "Curve",       "Time Dial",
+                               "Time Adder(s)", "M.R.T(s)",      "Reset Method"};
 constexpr SV kP2SefLines[] = {"Function", "Relays(0 ~ 8)", "Time Delay(s)"};
 constexpr SettingGroup kP2Groups[] = {
     {"Phase / Ground", "Phase / Ground", kP2PgColumns, kP2Lines, kP2ViewLines, 0, 0, 1, 2},
@@ -129,8 +124,7 @@ constexpr SettingCell kP2Cells[] = {
 
 // Page 3: High Current
 constexpr SV kP3Columns[] = {"Phase", "Ground", "Negative"};
-constexpr SV kP3Lines[] = {"Function", "Relays(0 ~ 8)", "Pickup(xCT)", "Time Delay(s)",
-                           "Active Trip"};
+constexpr SV kP3Lines[] = {"Function", "Relays(0 ~ 8)", "Pickup(xCT)", "Time Delay(s)", "Active Trip"};
 constexpr SettingGroup kP3Groups[] = {
     {"Trip", "Trip", kP3Columns, kP3Lines, kP3Lines, 0, 0, 1, 1},
     {"Lockout", "Lockout", kP3Columns, kP3Lines, kP3Lines, 1, 0, 1, 1},
@@ -169,52 +163,35 @@ constexpr SettingCell kP3Cells[] = {
 };
 
 // Page 4: Cold Load PickUp / Direction Element
-constexpr SV kP4ColdLines[] = {"Function",      "Relays(0 ~ 8)", "PHA(xCT)",    "GND(xCT)",
-                               "SEF(xCT)",      "NEQ(xCT)",      "Outage Time(s)",
-                               "RMT Time(s)",   "RMT F - PHA",   "RMT F - GND", "RMT F - SEF",
-                               "RMT F - NEQ",   "Reset Time(s)"};
+constexpr SV kP4ColdLines[] = {"Function",    "Relays(0 ~ 8)",  "PHA(xCT)",     "GND(xCT)",    "SEF(xCT)",
+                               "NEQ(xCT)",    "Outage Time(s)", "RMT Time(s)",  "RMT F - PHA", "RMT F - GND",
+                               "RMT F - SEF", "RMT F - NEQ",    "Reset Time(s)"};
 constexpr SV kP4DirColumns[] = {"Type", "M.T.A", "M.P.V", "Block OC"};
 constexpr SV kP4DirLines[] = {"Phase", "Ground", "Negative", "SEF"};
 constexpr SettingGroup kP4Groups[] = {
     {"Cold Load Pickup", "Cold Load Pickup", {}, kP4ColdLines, kP4ColdLines, 0, 0, 2, 1},
-    {"Direction Element", "Direction Element", kP4DirColumns, kP4DirLines, kP4DirLines, 0, 1, 1,
-     1},
+    {"Direction Element", "Direction Element", kP4DirColumns, kP4DirLines, kP4DirLines, 0, 1, 1, 1},
 };
 constexpr SettingCell kP4Cells[] = {
-    C(0, 0, 0, 1325, 115, 1439),
-    R(0, 1, 0, {1097, 1101, 1102, 1103}, 116, 1440),
-    E(0, 2, 0, 1096, 1342, 117, 1441),
-    E(0, 3, 0, 1078, 1327, 118, 1442),
-    E(0, 4, 0, 1079, 1328, 160, 1448),
-    E(0, 5, 0, 1080, 1329, 161, 1449),
-    E(0, 6, 0, 1081, 1330, 119, 1443),
-    E(0, 7, 0, 1082, 1331, 120, 1444),
-    C(0, 8, 0, 1036, 121, 1445),
-    C(0, 9, 0, 1034, 122, 1446),
-    C(0, 10, 0, 1084, 123, 1447),
-    C(0, 11, 0, 1085, 162, 1450),
-    E(0, 12, 0, 1098, 1344, 166, 1451),
-    C(1, 0, 0, 1333, 124, 1452),
-    E(1, 0, 1, 1088, 1334, 125, 1453),
-    E(1, 0, 2, 1092, 1338, 126, 1454),
-    C(1, 0, 3, 1345, 272, 1653),
-    C(1, 1, 0, 1035, 127, 1455),
-    E(1, 1, 1, 1089, 1335, 128, 1456),
-    E(1, 1, 2, 1093, 1339, 129, 1457),
-    C(1, 1, 3, 1037, 273, 1654),
-    C(1, 2, 0, 1086, 163, 1461),
-    E(1, 2, 1, 1090, 1336, 164, 1462),
-    E(1, 2, 2, 1094, 1340, 165, 1463),
+    C(0, 0, 0, 1325, 115, 1439),        R(0, 1, 0, {1097, 1101, 1102, 1103}, 116, 1440),
+    E(0, 2, 0, 1096, 1342, 117, 1441),  E(0, 3, 0, 1078, 1327, 118, 1442),
+    E(0, 4, 0, 1079, 1328, 160, 1448),  E(0, 5, 0, 1080, 1329, 161, 1449),
+    E(0, 6, 0, 1081, 1330, 119, 1443),  E(0, 7, 0, 1082, 1331, 120, 1444),
+    C(0, 8, 0, 1036, 121, 1445),        C(0, 9, 0, 1034, 122, 1446),
+    C(0, 10, 0, 1084, 123, 1447),       C(0, 11, 0, 1085, 162, 1450),
+    E(0, 12, 0, 1098, 1344, 166, 1451), C(1, 0, 0, 1333, 124, 1452),
+    E(1, 0, 1, 1088, 1334, 125, 1453),  E(1, 0, 2, 1092, 1338, 126, 1454),
+    C(1, 0, 3, 1345, 272, 1653),        C(1, 1, 0, 1035, 127, 1455),
+    E(1, 1, 1, 1089, 1335, 128, 1456),  E(1, 1, 2, 1093, 1339, 129, 1457),
+    C(1, 1, 3, 1037, 273, 1654),        C(1, 2, 0, 1086, 163, 1461),
+    E(1, 2, 1, 1090, 1336, 164, 1462),  E(1, 2, 2, 1094, 1340, 165, 1463),
     C(1, 2, 3, 1099, 48, 1469), // the Negative Block OC lives in word 48, not 275
-    C(1, 3, 0, 1087, 130, 1458),
-    E(1, 3, 1, 1091, 1337, 131, 1459),
-    E(1, 3, 2, 1095, 1341, 132, 1460),
-    C(1, 3, 3, 1100, 274, 1655),
+    C(1, 3, 0, 1087, 130, 1458),        E(1, 3, 1, 1091, 1337, 131, 1459),
+    E(1, 3, 2, 1095, 1341, 132, 1460),  C(1, 3, 3, 1100, 274, 1655),
 };
 
 // Page 5: Voltage / Frequency / Other View
-constexpr SV kP5VoltColumns[] = {"Under\nVoltage1", "Under\nVoltage2", "Over\nVoltage1",
-                                 "Over\nVoltage2"};
+constexpr SV kP5VoltColumns[] = {"Under\nVoltage1", "Under\nVoltage2", "Over\nVoltage1", "Over\nVoltage2"};
 constexpr SV kP5VoltLines[] = {"Function",    "Relays(0 ~ 8)", "Pickup type",
                                "Pickup(xVT)", "Time Delay(s)", "Min. Volt(xVT)"};
 constexpr SV kP5FreqLines[] = {"Function",      "Relays(0 ~ 8)",  "Pickup(Hz)",
@@ -222,8 +199,7 @@ constexpr SV kP5FreqLines[] = {"Function",      "Relays(0 ~ 8)",  "Pickup(Hz)",
 constexpr SV kP5FreqViewLines[] = {"Function",      "Relays(0 ~ 8)",  "Pickup(Hz)",
                                    "Time delay(s)", "Min. Volt(xVT)", "Min. Current(xCT)"};
 constexpr SV kP5OtherLines[] = {"Seq' Coordi'", "L .O Priority", "F/I Reset", "D/T M-Close(s)"};
-constexpr SV kP5OtherViewLines[] = {"Seq' Coordi'", "L . O Priority", "F/I Reset",
-                                    "D/T M-Close(s)"};
+constexpr SV kP5OtherViewLines[] = {"Seq' Coordi'", "L . O Priority", "F/I Reset", "D/T M-Close(s)"};
 constexpr SettingGroup kP5Groups[] = {
     {"Voltage", "Voltage", kP5VoltColumns, kP5VoltLines, kP5VoltLines, 0, 0, 1, 2},
     {"Under Frequency", "Under Frequency", {}, kP5FreqLines, kP5FreqViewLines, 1, 0, 1, 1},
@@ -278,11 +254,9 @@ constexpr SettingCell kP6Cells[] = {
 constexpr SV kTitle = "Protection Setup [BANK %d]";
 constexpr SV kViewTitle = "Protection Setup View [BANK %d]";
 
-constexpr SettingPageData Page(int page, SV caption, SV viewCaption, int templateId,
-                               int viewTemplateId, int primaryId, int alternateId,
-                               int viewPrimaryId, int viewAlternateId, bool relayNote,
-                               std::span<const SettingGroup> groups,
-                               std::span<const SettingCell> cells)
+constexpr SettingPageData Page(int page, SV caption, SV viewCaption, int templateId, int viewTemplateId, int primaryId,
+                               int alternateId, int viewPrimaryId, int viewAlternateId, bool relayNote,
+                               std::span<const SettingGroup> groups, std::span<const SettingCell> cells)
 {
     return {.caption = caption,
             .templateId = templateId,
@@ -307,18 +281,15 @@ constexpr SettingPageData Page(int page, SV caption, SV viewCaption, int templat
 }
 
 constexpr SettingPageData kPages[kProtectionPageCount] = {
-    Page(1, "Operation Setup", "Operation Setup View", 185, 208, 1264, 1265, 1264, 1265, false, kP1Groups,
-         kP1Cells),
+    Page(1, "Operation Setup", "Operation Setup View", 185, 208, 1264, 1265, 1264, 1265, false, kP1Groups, kP1Cells),
     Page(2, "Phase/GND/SEF/Negative", "Phase/GND/SEF/Negative View", 186, 210, 1272, 1271, 1434, 1435, true, kP2Groups,
          kP2Cells),
-    Page(3, "High Current", "High Current View", 187, 212, 1275, 1273, 1397, 1398, true, kP3Groups,
-         kP3Cells),
-    Page(4, "Cold Load PickUp / Direction Element", "Cold Load PickUp / Direction Element View", 188, 214, 1280, 1281, 1464, 1465, true, kP4Groups,
-         kP4Cells),
-    Page(5, "Voltage / Frequency / Other View", "Voltage / Frequency / Other View", 189, 216, 1353, 1354, 1472, 1473, true, kP5Groups,
-         kP5Cells),
-    Page(6, "User Curve", "User Curve", 234, 235, 1645, 1646, 1647, 1648, false, kP6Groups,
-         kP6Cells),
+    Page(3, "High Current", "High Current View", 187, 212, 1275, 1273, 1397, 1398, true, kP3Groups, kP3Cells),
+    Page(4, "Cold Load PickUp / Direction Element", "Cold Load PickUp / Direction Element View", 188, 214, 1280, 1281,
+         1464, 1465, true, kP4Groups, kP4Cells),
+    Page(5, "Voltage / Frequency / Other View", "Voltage / Frequency / Other View", 189, 216, 1353, 1354, 1472, 1473,
+         true, kP5Groups, kP5Cells),
+    Page(6, "User Curve", "User Curve", 234, 235, 1645, 1646, 1647, 1648, false, kP6Groups, kP6Cells),
 };
 
 } // namespace

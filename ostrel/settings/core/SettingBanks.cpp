@@ -9,10 +9,7 @@ SourceSettingsTarget::SourceSettingsTarget(Probe isOnline, Images online, Images
 {
 }
 
-bool SourceSettingsTarget::IsOnline() const
-{
-    return m_isOnline && m_isOnline();
-}
+bool SourceSettingsTarget::IsOnline() const { return m_isOnline && m_isOnline(); }
 
 SettingsImageRef SourceSettingsTarget::Current() const
 {
@@ -20,10 +17,7 @@ SettingsImageRef SourceSettingsTarget::Current() const
     return images ? images() : SettingsImageRef{};
 }
 
-std::span<std::uint16_t> SourceSettingsTarget::SettingsImage()
-{
-    return Current().image;
-}
+std::span<std::uint16_t> SourceSettingsTarget::SettingsImage() { return Current().image; }
 
 std::span<std::uint16_t> SourceSettingsTarget::BankPairBlock(int pair)
 {
@@ -32,15 +26,13 @@ std::span<std::uint16_t> SourceSettingsTarget::BankPairBlock(int pair)
     return Current().pairs[static_cast<std::size_t>(pair)];
 }
 
-void SettingBankCopies::Load(std::span<const std::uint16_t> source, int bankCount,
-                             int primaryIndex, int alternateIndex)
+void SettingBankCopies::Load(std::span<const std::uint16_t> source, int bankCount, int primaryIndex, int alternateIndex)
 {
     m_nBankCount = bankCount == static_cast<int>(kImageBanks) ? bankCount : 2;
     m_nPrimaryBank = primaryIndex >= 0 && primaryIndex < m_nBankCount ? primaryIndex : 0;
     m_nAlternateBank = alternateIndex >= 0 && alternateIndex < m_nBankCount ? alternateIndex : 1;
     m_awOriginal.fill(0);
-    const std::size_t words =
-        std::min(static_cast<std::size_t>(m_nBankCount) * kBankWords, source.size());
+    const std::size_t words = std::min(static_cast<std::size_t>(m_nBankCount) * kBankWords, source.size());
     std::copy_n(source.begin(), words, m_awOriginal.begin());
     m_awWorking = m_awOriginal;
 }
@@ -73,8 +65,7 @@ bool SettingBankCopies::IsModified() const
 
 std::span<std::uint16_t> SettingBankCopies::WorkingBanks()
 {
-    return std::span<std::uint16_t>(m_awWorking).first(static_cast<std::size_t>(m_nBankCount) *
-                                                       kBankWords);
+    return std::span<std::uint16_t>(m_awWorking).first(static_cast<std::size_t>(m_nBankCount) * kBankWords);
 }
 
 } // namespace ostrel

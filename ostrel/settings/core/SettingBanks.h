@@ -52,8 +52,7 @@ class SettingBankCopies {
 public:
     // Copies bankCount (2 or 6) banks of the source; the bank indexes must already lie within
     // them (see BankNumbers). A short source leaves the rest of its banks zero.
-    void Load(std::span<const std::uint16_t> source, int bankCount, int primaryIndex,
-              int alternateIndex);
+    void Load(std::span<const std::uint16_t> source, int bankCount, int primaryIndex, int alternateIndex);
     // Stores the loaded working banks into the unchanged copy, the target image and its
     // bank-pair blocks, and marks each block whose second bank was written.
     void Apply(SettingsTarget& target);

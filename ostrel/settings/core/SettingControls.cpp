@@ -11,10 +11,7 @@ namespace ostrel {
 namespace {
 
 // The six-decimal rounding of TrimmedNumber, as a number.
-double Rounded6(double value)
-{
-    return platform::ReadNumber(TrimmedNumber(value), {true, true}).value_or(value);
-}
+double Rounded6(double value) { return platform::ReadNumber(TrimmedNumber(value), {true, true}).value_or(value); }
 
 int DecimalsOfDivisor(int divisor)
 {
@@ -135,10 +132,7 @@ void SettingFloatEditControl::SetTextState(const std::string& text)
         m_strLastValid = m_strCurrent;
 }
 
-std::string SettingFloatEditControl::RangeText() const
-{
-    return FloatRangeText(*this);
-}
+std::string SettingFloatEditControl::RangeText() const { return FloatRangeText(*this); }
 
 std::string FloatRangeText(const CSettingRange& range)
 {
@@ -225,8 +219,7 @@ void SettingSpinControl::SetBuddyValue(double value)
 std::string SettingSpinControl::FormatValue(double value) const
 {
     char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     const std::string_view general(buffer, result.ec == std::errc() ? result.ptr - buffer : 0);
     if (general.find('e') != std::string_view::npos)
         return platform::FormatScientific(value, m_nDecimals);
@@ -274,9 +267,8 @@ std::string SettingDigitControl::RangeText() const
     if (!m_pRow)
         return {};
     const std::string unit = RowUnitText(*m_pRow);
-    return "Range: " + std::to_string(static_cast<int>(m_dMin)) + " ~ " +
-           std::to_string(static_cast<int>(m_dMax)) + unit + ", " +
-           std::to_string(static_cast<int>(m_dStep)) + unit + " Steps";
+    return "Range: " + std::to_string(static_cast<int>(m_dMin)) + " ~ " + std::to_string(static_cast<int>(m_dMax)) +
+           unit + ", " + std::to_string(static_cast<int>(m_dStep)) + unit + " Steps";
 }
 
 } // namespace ostrel

@@ -12,11 +12,17 @@ GateState EvaluateGate(Gate gate, const CapabilityModel& capability, IdentitySou
     case Gate::KindS: return {true, capability.IsKindS(source)};
     case Gate::LineL: return {true, capability.IsLineL(source)};
     case Gate::Feature8000:
-        return {capability.IsVersionAtLeast(source, firmware::kSixBanks) && v440 && capability.HasFeatureBit(0x8000, source), true};
+        return {capability.IsVersionAtLeast(source, firmware::kSixBanks) && v440 &&
+                    capability.HasFeatureBit(0x8000, source),
+                true};
     case Gate::Feature2000:
-        return {capability.IsVersionAtLeast(source, firmware::kSixBanks) && v440 && capability.HasFeatureBit(0x2000, source), true};
+        return {capability.IsVersionAtLeast(source, firmware::kSixBanks) && v440 &&
+                    capability.HasFeatureBit(0x2000, source),
+                true};
     case Gate::GasLow:
-        return {capability.IsVersionAtLeast(source, firmware::kSixBanks) && v440 && capability.HasFeatureBit(0x4000, source), true};
+        return {capability.IsVersionAtLeast(source, firmware::kSixBanks) && v440 &&
+                    capability.HasFeatureBit(0x4000, source),
+                true};
     case Gate::UsePort: return {v440 && bank.size() > 251 && bank[251] == 1, true};
     case Gate::Dialling: return {capability.IsVersionAtLeast(source, firmware::kBankExtension), true};
     }

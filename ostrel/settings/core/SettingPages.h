@@ -50,15 +50,15 @@ enum class PageLayout {
 
 struct SettingCell {
     SettingControl kind;
-    std::array<int, 4> ids;      // combo, static, address: [0]; edit and spin: [0], [1]; digits: four
+    std::array<int, 4> ids; // combo, static, address: [0]; edit and spin: [0], [1]; digits: four
     int row;
-    std::string_view label;      // labelled layout: the line's label; grid: a cell's own label
+    std::string_view label; // labelled layout: the line's label; grid: a cell's own label
     Gate gate = Gate::Always;
-    int pairRow = -1;            // the whole-part row of a split value, -1 for none
-    int group = 0;               // grid layout: the group box, its line and column
+    int pairRow = -1; // the whole-part row of a split value, -1 for none
+    int group = 0;    // grid layout: the group box, its line and column
     int line = 0;
     int column = 0;
-    int viewId = 0;              // the display on the page's read-only twin, 0 for none
+    int viewId = 0; // the display on the page's read-only twin, 0 for none
     // A read-only text that shows its word by this row whatever the source's descriptor table
     // holds for it; null for the table's row.
     const SettingDescriptor* fixedRow = nullptr;
@@ -82,19 +82,19 @@ struct SettingGroup {
 struct SettingPageData {
     std::string_view caption;
     int templateId;
-    int primaryId;               // the bank selector's radios; 0 for a page without one
+    int primaryId; // the bank selector's radios; 0 for a page without one
     int alternateId;
     int othersId;
-    bool allBanks;               // the binder writes all six banks from 4.41
-    bool disableBanksAt441;      // the bank selectors are disabled from 4.41
-    Gate pageGate;               // every bound control and the bank selectors follow it
+    bool allBanks;                // the binder writes all six banks from 4.41
+    bool disableBanksAt441;       // the bank selectors are disabled from 4.41
+    Gate pageGate;                // every bound control and the bank selectors follow it
     std::string_view binderTitle; // never shown; "%d" is the current bank
     std::string_view note;
     std::span<const SettingCell> cells;
     PageLayout layout = PageLayout::Labelled;
     std::span<const SettingGroup> groups = {};
-    bool dialling = false;       // the page carries the DNP3 "Dialling" button
-    int page = 0;                // the page's number within its dialog where the dialog counts them
+    bool dialling = false; // the page carries the DNP3 "Dialling" button
+    int page = 0;          // the page's number within its dialog where the dialog counts them
     // The read-only twin built from the same cells (each shown at its viewId), where there is one.
     std::string_view viewCaption = {};
     int viewTemplateId = 0;

@@ -6,6 +6,7 @@
 namespace ostrel {
 namespace {
 
+// clang-format off
 constexpr std::array<SettingEnumEntry, kSettingEnumRows> kEnumRows{{
     {0, 0, "NULL"},
     {1, 0, "OFF"},
@@ -108,6 +109,7 @@ constexpr std::array<SettingEnumEntry, kSettingEnumRows> kEnumRows{{
     {58, 0, "Dial-up"}, {58, 1, "2 Wire"}, {58, 2, "4 Wire"},
     {59, 2, "2 Wire"}, {59, 4, "4 Wire"},
 }};
+// clang-format on
 
 // Rows must stay sorted by kind with gap-free values from 0, kind 59 (2 and 4) excepted,
 // because EnumEntries hands out contiguous runs and the combo items follow table order.
@@ -132,10 +134,9 @@ constexpr bool RowsWellOrdered()
 static_assert(RowsWellOrdered());
 
 constexpr std::array<SettingUnitEntry, kSettingUnitRows> kUnitRows{{
-    {0, ""}, {1, "V"}, {2, "sec"}, {3, "ms"}, {4, "min"}, {5, "%"}, {6, "BPS"}, {7, "kA/s"},
-    {8, "kA"}, {9, "kV"}, {10, "\""}, {11, "A"}, {12, "Wire"}, {13, "Hz"}, {14, "cycle"},
-    {15, "day"}, {16, "deg"}, {17, "s"}, {18, "xCT"}, {19, "xVT"}, {20, "xMTC"}, {21, "km"},
-    {22, "ohms"}, {23, "xVT2nd"},
+    {0, ""},     {1, "V"},  {2, "sec"},  {3, "ms"},   {4, "min"},   {5, "%"},   {6, "BPS"},    {7, "kA/s"},
+    {8, "kA"},   {9, "kV"}, {10, "\""},  {11, "A"},   {12, "Wire"}, {13, "Hz"}, {14, "cycle"}, {15, "day"},
+    {16, "deg"}, {17, "s"}, {18, "xCT"}, {19, "xVT"}, {20, "xMTC"}, {21, "km"}, {22, "ohms"},  {23, "xVT2nd"},
 }};
 
 constexpr bool UnitsIndexed()
@@ -149,15 +150,9 @@ static_assert(UnitsIndexed());
 
 } // namespace
 
-std::span<const SettingEnumEntry, kSettingEnumRows> SettingEnumTable()
-{
-    return kEnumRows;
-}
+std::span<const SettingEnumEntry, kSettingEnumRows> SettingEnumTable() { return kEnumRows; }
 
-std::span<const SettingUnitEntry, kSettingUnitRows> SettingUnitTable()
-{
-    return kUnitRows;
-}
+std::span<const SettingUnitEntry, kSettingUnitRows> SettingUnitTable() { return kUnitRows; }
 
 std::string_view EnumText(int kind, int value)
 {
@@ -169,8 +164,7 @@ std::string_view EnumText(int kind, int value)
 
 std::string_view SpecialText(int displayKind)
 {
-    if (displayKind != kDisplayKindOff && displayKind != kDisplayKindInst
-        && displayKind != kDisplayKindBuff)
+    if (displayKind != kDisplayKindOff && displayKind != kDisplayKindInst && displayKind != kDisplayKindBuff)
         return {};
     return EnumText(displayKind, 0);
 }
@@ -179,15 +173,12 @@ std::span<const SettingEnumEntry> EnumEntries(int kind)
 {
     const auto first = std::find_if(kEnumRows.begin(), kEnumRows.end(),
                                     [kind](const SettingEnumEntry& row) { return row.kind == kind; });
-    const auto last = std::find_if(first, kEnumRows.end(),
-                                   [kind](const SettingEnumEntry& row) { return row.kind != kind; });
+    const auto last =
+        std::find_if(first, kEnumRows.end(), [kind](const SettingEnumEntry& row) { return row.kind != kind; });
     return {first, last};
 }
 
-std::size_t EnumItemCount(int kind)
-{
-    return EnumEntries(kind).size();
-}
+std::size_t EnumItemCount(int kind) { return EnumEntries(kind).size(); }
 
 std::string_view UnitText(int unit)
 {

@@ -43,8 +43,7 @@ std::string RowUnitText(const SettingDescriptor& row)
     return unit;
 }
 
-std::string FormatValueText(const SettingDescriptor& row, std::uint16_t word,
-                            const std::uint16_t* pairWord)
+std::string FormatValueText(const SettingDescriptor& row, std::uint16_t word, const std::uint16_t* pairWord)
 {
     if (row.w3 >= kFirstEnumKind)
         return platform::FormatFixed(word, 0);

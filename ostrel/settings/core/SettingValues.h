@@ -37,7 +37,6 @@ std::string RowUnitText(const SettingDescriptor& row);
 
 // The display text of a row's value (at most 127 characters); pairWord is the pair row's word
 // or null. Enumeration rows give the raw word; an unknown divisor gives an empty text.
-std::string FormatValueText(const SettingDescriptor& row, std::uint16_t word,
-                            const std::uint16_t* pairWord);
+std::string FormatValueText(const SettingDescriptor& row, std::uint16_t word, const std::uint16_t* pairWord);
 
 } // namespace ostrel

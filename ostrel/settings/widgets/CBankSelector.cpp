@@ -51,7 +51,7 @@ void CBankSelector::ResetBankSelector()
 void CBankSelector::Remember()
 {
     m_shown = {m_pPrimary->isChecked(), m_pAlternate->isChecked(), m_pOthers->isChecked(),
-               !m_pOthers->isHidden(), !m_pBankCombo->isHidden(), m_pBankCombo->currentIndex()};
+               !m_pOthers->isHidden(),  !m_pBankCombo->isHidden(), m_pBankCombo->currentIndex()};
 }
 
 bool CBankSelector::LeaveForOtherBank()

@@ -8,10 +8,9 @@
 class CProtectionPage : public CSettingTablePage {
     Q_OBJECT
 public:
-    CProtectionPage(const ostrel::SettingContext& context, int page, bool readOnly,
-                    QWidget* parent = nullptr)
-        : CSettingTablePage(context, ostrel::ProtectionPage(page),
-                            readOnly ? ostrel::kSourceRdb : ostrel::kSourceSys, readOnly, parent)
+    CProtectionPage(const ostrel::SettingContext& context, int page, bool readOnly, QWidget* parent = nullptr)
+        : CSettingTablePage(context, ostrel::ProtectionPage(page), readOnly ? ostrel::kSourceRdb : ostrel::kSourceSys,
+                            readOnly, parent)
     {
     }
 };
@@ -52,30 +51,48 @@ public:
 class CProtectionSettingDlg1 : public CProtectionPage {
     Q_OBJECT
 public:
-    explicit CProtectionSettingDlg1(const ostrel::SettingContext& c, QWidget* p = nullptr) : CProtectionPage(c, 1, true, p) {}
+    explicit CProtectionSettingDlg1(const ostrel::SettingContext& c, QWidget* p = nullptr)
+        : CProtectionPage(c, 1, true, p)
+    {
+    }
 };
 class CProtectionSettingDlg2 : public CProtectionPage {
     Q_OBJECT
 public:
-    explicit CProtectionSettingDlg2(const ostrel::SettingContext& c, QWidget* p = nullptr) : CProtectionPage(c, 2, true, p) {}
+    explicit CProtectionSettingDlg2(const ostrel::SettingContext& c, QWidget* p = nullptr)
+        : CProtectionPage(c, 2, true, p)
+    {
+    }
 };
 class CProtectionSettingDlg3 : public CProtectionPage {
     Q_OBJECT
 public:
-    explicit CProtectionSettingDlg3(const ostrel::SettingContext& c, QWidget* p = nullptr) : CProtectionPage(c, 3, true, p) {}
+    explicit CProtectionSettingDlg3(const ostrel::SettingContext& c, QWidget* p = nullptr)
+        : CProtectionPage(c, 3, true, p)
+    {
+    }
 };
 class CProtectionSettingDlg4 : public CProtectionPage {
     Q_OBJECT
 public:
-    explicit CProtectionSettingDlg4(const ostrel::SettingContext& c, QWidget* p = nullptr) : CProtectionPage(c, 4, true, p) {}
+    explicit CProtectionSettingDlg4(const ostrel::SettingContext& c, QWidget* p = nullptr)
+        : CProtectionPage(c, 4, true, p)
+    {
+    }
 };
 class CProtectionSettingDlg5 : public CProtectionPage {
     Q_OBJECT
 public:
-    explicit CProtectionSettingDlg5(const ostrel::SettingContext& c, QWidget* p = nullptr) : CProtectionPage(c, 5, true, p) {}
+    explicit CProtectionSettingDlg5(const ostrel::SettingContext& c, QWidget* p = nullptr)
+        : CProtectionPage(c, 5, true, p)
+    {
+    }
 };
 class CProtectionSettingDlg6 : public CProtectionPage {
     Q_OBJECT
 public:
-    explicit CProtectionSettingDlg6(const ostrel::SettingContext& c, QWidget* p = nullptr) : CProtectionPage(c, 6, true, p) {}
+    explicit CProtectionSettingDlg6(const ostrel::SettingContext& c, QWidget* p = nullptr)
+        : CProtectionPage(c, 6, true, p)
+    {
+    }
 };

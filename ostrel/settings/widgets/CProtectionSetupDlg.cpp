@@ -16,7 +16,6 @@ using namespace ostrel;
 
 namespace {
 
-
 CProtectionPage* MakePage(const SettingContext& context, int page, bool readOnly, QWidget* parent)
 {
     if (readOnly) {
@@ -74,8 +73,7 @@ void AttachPages(CProtectionSheet& sheet, SettingBankCopies& banks)
 
 } // namespace
 
-CProtectionSheet::CProtectionSheet(const SettingContext& context, bool readOnly, QWidget* parent)
-    : QWidget(parent)
+CProtectionSheet::CProtectionSheet(const SettingContext& context, bool readOnly, QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -118,8 +116,7 @@ void CProtectionSheet::ActivateCurrent()
     }
 }
 
-CProtectionSetupDlg::CProtectionSetupDlg(const SettingContext& context, SettingsTarget& target,
-                                         QWidget* parent)
+CProtectionSetupDlg::CProtectionSetupDlg(const SettingContext& context, SettingsTarget& target, QWidget* parent)
     : QDialog(parent), m_context(context), m_target(target)
 {
     setObjectName(QStringLiteral("dialog314"));
@@ -147,17 +144,13 @@ void CProtectionSetupDlg::SetTitle(const QString& text)
     setWindowTitle(text);
 }
 
-void CProtectionSetupDlg::LoadBanks(std::span<const std::uint16_t> source,
-                                    const BankNumbers& numbers)
+void CProtectionSetupDlg::LoadBanks(std::span<const std::uint16_t> source, const BankNumbers& numbers)
 {
     LoadCopies(m_banks, m_context, kSourceSys, source, numbers);
     AttachPages(*m_pSheet, m_banks);
 }
 
-bool CProtectionSetupDlg::IsModified() const
-{
-    return m_banks.IsModified();
-}
+bool CProtectionSetupDlg::IsModified() const { return m_banks.IsModified(); }
 
 void CProtectionSetupDlg::OnApply()
 {
@@ -176,8 +169,7 @@ void CProtectionSetupDlg::OnClose()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     if (IsModified() &&
         platform::Prompts().Show("Setting isn't applied. Apply it?", platform::PromptIcon::None,
-                                 platform::PromptButtons::YesNo,
-                                 "Alert Setting") == platform::PromptAnswer::Yes)
+                                 platform::PromptButtons::YesNo, "Alert Setting") == platform::PromptAnswer::Yes)
         OnApply();
     accept();
 }
@@ -218,37 +210,26 @@ CProtectionSetupViewDlg::CProtectionSetupViewDlg(const SettingContext& context, 
     platform::FitToScreenWhenShown(this);
 }
 
-void CProtectionSetupViewDlg::SetTitle(const QString& text)
-{
-    m_strTitle = text;
-}
+void CProtectionSetupViewDlg::SetTitle(const QString& text) { m_strTitle = text; }
 
-void CProtectionSetupViewDlg::SetRdbName(const QString& name)
-{
-    m_strRdbName = name;
-}
+void CProtectionSetupViewDlg::SetRdbName(const QString& name) { m_strRdbName = name; }
 
 QString CProtectionSetupViewDlg::ComposeTitle() const
 {
     // one multi-argument pass, so a '%' in the file name is shown as written
     if (m_context.capability.IsConnected())
-        return QStringLiteral("%1 %2 - ONLINE").arg(QStringLiteral("Protection Setup"),
-                                                     QStringLiteral("View"));
+        return QStringLiteral("%1 %2 - ONLINE").arg(QStringLiteral("Protection Setup"), QStringLiteral("View"));
     return QStringLiteral("%1 %2 - OFFLINE(%3)")
         .arg(QStringLiteral("Protection Setup"), QStringLiteral("View"), m_strRdbName);
 }
 
-void CProtectionSetupViewDlg::LoadBanks(std::span<const std::uint16_t> source,
-                                        const BankNumbers& numbers)
+void CProtectionSetupViewDlg::LoadBanks(std::span<const std::uint16_t> source, const BankNumbers& numbers)
 {
     LoadCopies(m_banks, m_context, kSourceRdb, source, numbers);
     AttachPages(*m_pSheet, m_banks);
 }
 
-void CProtectionSetupViewDlg::SetPrintHandler(PrintHandler handler)
-{
-    m_print = std::move(handler);
-}
+void CProtectionSetupViewDlg::SetPrintHandler(PrintHandler handler) { m_print = std::move(handler); }
 
 void CProtectionSetupViewDlg::OnPrint()
 {

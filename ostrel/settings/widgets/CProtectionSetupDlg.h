@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ostrel/settings/widgets/CProtectionPages.h"
-#include "ostrel/settings/core/SettingBanks.h"
 #include "ostrel/model/BankNumbers.h"
+#include "ostrel/settings/core/SettingBanks.h"
+#include "ostrel/settings/widgets/CProtectionPages.h"
 
 #include <QDialog>
 

@@ -13,16 +13,12 @@
 
 namespace {
 
-QString ToQ(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
+QString ToQ(const std::string& text) { return QString::fromStdString(text); }
 
 // A leaving of the focus that the user made inside the window (not a switch of windows).
 bool IsLeavingWithinWindow(const QFocusEvent* event)
 {
-    return event->reason() != Qt::ActiveWindowFocusReason &&
-           event->reason() != Qt::PopupFocusReason;
+    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
 }
 
 } // namespace
@@ -38,8 +34,7 @@ int CDropWidthCombo::ComputeDropWidth() const
     if (count() == 0)
         return 0;
     const QFontMetrics metrics(font());
-    const int extra = metrics.horizontalAdvance(QStringLiteral("0")) +
-                      style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int extra = metrics.horizontalAdvance(QStringLiteral("0")) + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     int width = 0;
     for (int i = 0; i < count(); ++i)
         width = std::max(width, metrics.horizontalAdvance(itemText(i)) + extra);
@@ -55,67 +50,36 @@ void CDropWidthCombo::showPopup()
 
 CSettingCombo::CSettingCombo(QWidget* parent) : CDropWidthCombo(parent) {}
 
-void CSettingCombo::ClearList()
-{
-    clear();
-}
+void CSettingCombo::ClearList() { clear(); }
 
-void CSettingCombo::AddItem(const std::string& text, int data)
-{
-    addItem(ToQ(text), data);
-}
+void CSettingCombo::AddItem(const std::string& text, int data) { addItem(ToQ(text), data); }
 
-int CSettingCombo::ItemCount() const
-{
-    return count();
-}
+int CSettingCombo::ItemCount() const { return count(); }
 
-std::string CSettingCombo::ItemText(int index) const
-{
-    return itemText(index).toStdString();
-}
+std::string CSettingCombo::ItemText(int index) const { return itemText(index).toStdString(); }
 
-int CSettingCombo::ItemData(int index) const
-{
-    return itemData(index).toInt();
-}
+int CSettingCombo::ItemData(int index) const { return itemData(index).toInt(); }
 
-int CSettingCombo::SelectedIndex() const
-{
-    return currentIndex();
-}
+int CSettingCombo::SelectedIndex() const { return currentIndex(); }
 
-void CSettingCombo::SelectIndex(int index)
-{
-    setCurrentIndex(index);
-}
+void CSettingCombo::SelectIndex(int index) { setCurrentIndex(index); }
 
 CSettingFloatEdit::CSettingFloatEdit(QWidget* parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
-void CSettingFloatEdit::Bind(const ostrel::SettingDescriptor* row,
-                             const ostrel::SettingDescriptor* pairRow)
+void CSettingFloatEdit::Bind(const ostrel::SettingDescriptor* row, const ostrel::SettingDescriptor* pairRow)
 {
     SettingFloatEditControl::Bind(row, pairRow);
     setToolTip(ToQ(RangeText()));
 }
 
-std::string CSettingFloatEdit::Text() const
-{
-    return text().toStdString();
-}
+std::string CSettingFloatEdit::Text() const { return text().toStdString(); }
 
-void CSettingFloatEdit::SetText(const std::string& text)
-{
-    setText(ToQ(text));
-}
+void CSettingFloatEdit::SetText(const std::string& text) { setText(ToQ(text)); }
 
-bool CSettingFloatEdit::IsControlEnabled() const
-{
-    return isEnabled();
-}
+bool CSettingFloatEdit::IsControlEnabled() const { return isEnabled(); }
 
 void CSettingFloatEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -155,10 +119,7 @@ bool CSettingFloatEdit::AcceptTypedText()
     return true;
 }
 
-void CSettingFloatEdit::RestoreAcceptedText()
-{
-    SetText(m_strLastValid);
-}
+void CSettingFloatEdit::RestoreAcceptedText() { SetText(m_strLastValid); }
 
 bool CSettingFloatEdit::event(QEvent* event)
 {
@@ -208,20 +169,11 @@ CSettingEdit::CSettingEdit(QWidget* parent) : QLineEdit(parent)
     setAlignment(Qt::AlignCenter);
 }
 
-std::string CSettingEdit::Text() const
-{
-    return text().toStdString();
-}
+std::string CSettingEdit::Text() const { return text().toStdString(); }
 
-void CSettingEdit::SetText(const std::string& text)
-{
-    setText(ToQ(text));
-}
+void CSettingEdit::SetText(const std::string& text) { setText(ToQ(text)); }
 
-bool CSettingEdit::IsControlEnabled() const
-{
-    return isEnabled();
-}
+bool CSettingEdit::IsControlEnabled() const { return isEnabled(); }
 
 void CSettingEdit::focusOutEvent(QFocusEvent* event)
 {
@@ -230,10 +182,7 @@ void CSettingEdit::focusOutEvent(QFocusEvent* event)
         LeaveTypedSetting(*this, event->reason());
 }
 
-bool CSettingEdit::HasTypedText() const
-{
-    return m_pRow && isEnabled() && Text() != m_strRestore;
-}
+bool CSettingEdit::HasTypedText() const { return m_pRow && isEnabled() && Text() != m_strRestore; }
 
 bool CSettingEdit::AcceptTypedText()
 {
@@ -269,10 +218,7 @@ CSettingStatic::CSettingStatic(QWidget* parent) : QLabel(parent)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
 }
 
-void CSettingStatic::SetText(const std::string& text)
-{
-    setText(ToQ(text));
-}
+void CSettingStatic::SetText(const std::string& text) { setText(ToQ(text)); }
 
 CSettingCheck::CSettingCheck(QWidget* parent) : QCheckBox(parent)
 {
@@ -323,10 +269,7 @@ void CSettingRadio::SetPartner(QRadioButton* partner)
     });
 }
 
-int CSettingRadio::CheckState() const
-{
-    return isChecked() ? 1 : 0;
-}
+int CSettingRadio::CheckState() const { return isChecked() ? 1 : 0; }
 
 void CSettingRadio::SetCheckState(int state)
 {

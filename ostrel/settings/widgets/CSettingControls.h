@@ -61,8 +61,7 @@ class CSettingFloatEdit : public QLineEdit, public ostrel::SettingFloatEditContr
 public:
     explicit CSettingFloatEdit(QWidget* parent = nullptr);
 
-    void Bind(const ostrel::SettingDescriptor* row,
-              const ostrel::SettingDescriptor* pairRow) override;
+    void Bind(const ostrel::SettingDescriptor* row, const ostrel::SettingDescriptor* pairRow) override;
     std::string Text() const override;
     void SetText(const std::string& text) override;
     bool IsControlEnabled() const override;

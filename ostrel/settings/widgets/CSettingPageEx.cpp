@@ -7,8 +7,7 @@
 
 using namespace ostrel;
 
-SettingChangeRouter::SettingChangeRouter(QObject* context, CSettingBinder& binder,
-                                         bool handlesIpAddress)
+SettingChangeRouter::SettingChangeRouter(QObject* context, CSettingBinder& binder, bool handlesIpAddress)
     : m_context(context), m_binder(binder), m_bHandlesIpAddress(handlesIpAddress)
 {
 }
@@ -23,26 +22,30 @@ void SettingChangeRouter::Connect(CSettingRange* control, int type)
     CSettingBinder& binder = m_binder;
     if (type == kBindCombo) {
         if (auto* combo = dynamic_cast<CSettingCombo*>(control)) {
-            QObject::connect(combo, &CSettingCombo::settingChanged, m_context,
-                             [&binder, combo] { binder.WriteCombo(*combo); }, queued);
+            QObject::connect(
+                combo, &CSettingCombo::settingChanged, m_context, [&binder, combo] { binder.WriteCombo(*combo); },
+                queued);
         }
     } else if (type == kBindSpin) {
         auto* spin = dynamic_cast<CSettingSpin*>(control);
         CSettingFloatEdit* edit = spin ? spin->BuddyEdit() : nullptr;
         if (edit) {
-            QObject::connect(edit, &CSettingFloatEdit::settingChanged, m_context,
-                             [&binder, edit] { binder.WriteEdit(*edit); }, direct);
+            QObject::connect(
+                edit, &CSettingFloatEdit::settingChanged, m_context, [&binder, edit] { binder.WriteEdit(*edit); },
+                direct);
         }
     } else if (type == kBindIpAddress) {
         auto* address = dynamic_cast<CSettingIPAddress*>(control);
         if (address && m_bHandlesIpAddress) {
-            QObject::connect(address, &CSettingIPAddress::settingChanged, m_context,
-                             [&binder, address] { binder.WriteIPAddress(*address); }, direct);
+            QObject::connect(
+                address, &CSettingIPAddress::settingChanged, m_context,
+                [&binder, address] { binder.WriteIPAddress(*address); }, direct);
         }
     } else if (type == kBindCheck) {
         if (auto* check = dynamic_cast<CSettingCheck*>(control)) {
-            QObject::connect(check, &CSettingCheck::settingChanged, m_context,
-                             [&binder, check] { binder.WriteCheck(*check); }, queued);
+            QObject::connect(
+                check, &CSettingCheck::settingChanged, m_context, [&binder, check] { binder.WriteCheck(*check); },
+                queued);
         } else if (auto* radio = dynamic_cast<CSettingRadio*>(control)) {
             QObject::connect(
                 radio, &CSettingRadio::settingChanged, m_context,
@@ -56,9 +59,9 @@ void SettingChangeRouter::Connect(CSettingRange* control, int type)
         }
     } else if (type >= kBindDigit0 && type <= kBindDigit3) {
         if (auto* digit = dynamic_cast<CSettingEdit*>(control)) {
-            QObject::connect(digit, &CSettingEdit::settingChanged, m_context,
-                             [&binder, digit] { binder.WriteDigit(*digit, digit->Digit()); },
-                             direct);
+            QObject::connect(
+                digit, &CSettingEdit::settingChanged, m_context,
+                [&binder, digit] { binder.WriteDigit(*digit, digit->Digit()); }, direct);
         }
     } else {
         return;
@@ -67,18 +70,13 @@ void SettingChangeRouter::Connect(CSettingRange* control, int type)
 }
 
 CSettingPageEx::CSettingPageEx(const SettingContext& context, int templateId, QWidget* parent)
-    : QWidget(parent), CSettingBinder(context), m_nTemplateId(templateId),
-      m_router(this, *this, true)
+    : QWidget(parent), CSettingBinder(context), m_nTemplateId(templateId), m_router(this, *this, true)
 {
 }
 
-CSettingPageEx::~CSettingPageEx()
-{
-    ClearItems();
-}
+CSettingPageEx::~CSettingPageEx() { ClearItems(); }
 
-void CSettingPageEx::Register(CSettingRange* control, int type, int row, int pairRow,
-                              const std::string& text)
+void CSettingPageEx::Register(CSettingRange* control, int type, int row, int pairRow, const std::string& text)
 {
     CSettingBinder::Register(control, type, row, pairRow, text);
     m_router.Connect(control, type);
@@ -93,10 +91,7 @@ void CSettingPageEx::Activate()
     OnSetActive();
 }
 
-bool CSettingPageEx::OnInitDialog()
-{
-    return true;
-}
+bool CSettingPageEx::OnInitDialog() { return true; }
 
 void CSettingPageEx::OnSetActive()
 {
@@ -105,27 +100,19 @@ void CSettingPageEx::OnSetActive()
 }
 
 CSettingDlgEx::CSettingDlgEx(const SettingContext& context, int templateId, QWidget* parent)
-    : QDialog(parent), CSettingBinder(context), m_nTemplateId(templateId),
-      m_router(this, *this, false)
+    : QDialog(parent), CSettingBinder(context), m_nTemplateId(templateId), m_router(this, *this, false)
 {
 }
 
-CSettingDlgEx::~CSettingDlgEx()
-{
-    ClearItems();
-}
+CSettingDlgEx::~CSettingDlgEx() { ClearItems(); }
 
-void CSettingDlgEx::Register(CSettingRange* control, int type, int row, int pairRow,
-                             const std::string& text)
+void CSettingDlgEx::Register(CSettingRange* control, int type, int row, int pairRow, const std::string& text)
 {
     CSettingBinder::Register(control, type, row, pairRow, text);
     m_router.Connect(control, type);
 }
 
-bool CSettingDlgEx::OnInitDialog()
-{
-    return true;
-}
+bool CSettingDlgEx::OnInitDialog() { return true; }
 
 void CSettingDlgEx::OnCloseCommand()
 {

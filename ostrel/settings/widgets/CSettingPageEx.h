@@ -27,8 +27,7 @@ private:
 class CSettingPageEx : public QWidget, public ostrel::CSettingBinder {
     Q_OBJECT
 public:
-    CSettingPageEx(const ostrel::SettingContext& context, int templateId,
-                   QWidget* parent = nullptr);
+    CSettingPageEx(const ostrel::SettingContext& context, int templateId, QWidget* parent = nullptr);
     ~CSettingPageEx() override;
 
     void Register(ostrel::CSettingRange* control, int type, int row, int pairRow = -1,

@@ -15,15 +15,9 @@ using namespace ostrel;
 
 namespace {
 
-QString IdName(int id)
-{
-    return QStringLiteral("c%1").arg(id);
-}
+QString IdName(int id) { return QStringLiteral("c%1").arg(id); }
 
-QString ToQ(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
+QString ToQ(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 // A label that shows its text as it is; no alignment keeps the label's own.
 QLabel* PlainLabel(std::string_view text, QWidget* parent, Qt::Alignment alignment = {})
@@ -37,8 +31,8 @@ QLabel* PlainLabel(std::string_view text, QWidget* parent, Qt::Alignment alignme
 
 } // namespace
 
-CSettingTablePage::CSettingTablePage(const SettingContext& context, const SettingPageData& data,
-                                     IdentitySource source, bool twin, QWidget* parent)
+CSettingTablePage::CSettingTablePage(const SettingContext& context, const SettingPageData& data, IdentitySource source,
+                                     bool twin, QWidget* parent)
     : CSettingPageEx(context, twin ? data.viewTemplateId : data.templateId, parent),
       CBankSelector(*this, source, OthersOnChoice::Uncheck), m_data(data), m_source(source), m_bTwin(twin)
 {
@@ -78,8 +72,8 @@ void CSettingTablePage::BuildLabelled(QVBoxLayout* root)
         QLabel* label = PlainLabel(cell.label, this);
         label->setObjectName(QStringLiteral("label%1").arg(cell.ids[0]));
         grid->addWidget(label, row, 2 * column);
-        grid->addWidget(m_bTwin ? BuildTwinDisplay(cell, this) : BuildCell(cell, this), row,
-                        2 * column + 1, Qt::AlignLeft);
+        grid->addWidget(m_bTwin ? BuildTwinDisplay(cell, this) : BuildCell(cell, this), row, 2 * column + 1,
+                        Qt::AlignLeft);
         ++index;
     }
     root->addLayout(grid);
@@ -105,12 +99,11 @@ void CSettingTablePage::BuildGrid(QVBoxLayout* root)
         grid->setVerticalSpacing(3);
         const int header = group.columns.empty() ? 0 : 1;
         for (std::size_t c = 0; c < group.columns.size(); ++c)
-            grid->addWidget(PlainLabel(group.columns[c], box, Qt::AlignCenter), 0,
-                            static_cast<int>(c) + 1);
+            grid->addWidget(PlainLabel(group.columns[c], box, Qt::AlignCenter), 0, static_cast<int>(c) + 1);
         const auto& lines = m_bTwin ? group.viewLines : group.lines;
         for (std::size_t l = 0; l < lines.size(); ++l)
-            grid->addWidget(PlainLabel(lines[l], box, Qt::AlignLeft | Qt::AlignVCenter),
-                            header + static_cast<int>(l), 0);
+            grid->addWidget(PlainLabel(lines[l], box, Qt::AlignLeft | Qt::AlignVCenter), header + static_cast<int>(l),
+                            0);
         for (const SettingCell& cell : m_data.cells) {
             if (cell.group != static_cast<int>(g))
                 continue;
@@ -124,26 +117,19 @@ void CSettingTablePage::BuildGrid(QVBoxLayout* root)
                 grid->addWidget(control, header + cell.line, cell.column + 1, Qt::AlignCenter);
             }
         }
-        groups->addWidget(box, group.gridRow, group.gridColumn, group.rowSpan, group.columnSpan,
-                          Qt::AlignTop);
+        groups->addWidget(box, group.gridRow, group.gridColumn, group.rowSpan, group.columnSpan, Qt::AlignTop);
     }
     root->addLayout(groups);
 }
 
-QString CSettingTablePage::Caption() const
-{
-    return ToQ(m_bTwin ? m_data.viewCaption : m_data.caption);
-}
+QString CSettingTablePage::Caption() const { return ToQ(m_bTwin ? m_data.viewCaption : m_data.caption); }
 
 bool CSettingTablePage::IsReadOnly() const
 {
     return m_bTwin || (!m_data.cells.empty() && m_data.cells[0].kind == SettingControl::Static);
 }
 
-QWidget* CSettingTablePage::Control(int id) const
-{
-    return findChild<QWidget*>(IdName(id));
-}
+QWidget* CSettingTablePage::Control(int id) const { return findChild<QWidget*>(IdName(id)); }
 
 void CSettingTablePage::AddBottomButton(QWidget* button)
 {
@@ -221,9 +207,8 @@ QWidget* CSettingTablePage::BuildBankSelector()
     auto* layout = new QGridLayout(selector);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setVerticalSpacing(2);
-    layout->addWidget(m_data.layout == PageLayout::Grid
-                          ? PlainLabel("Setting Group", selector, Qt::AlignLeft)
-                          : PlainLabel("Setting Group", selector),
+    layout->addWidget(m_data.layout == PageLayout::Grid ? PlainLabel("Setting Group", selector, Qt::AlignLeft)
+                                                        : PlainLabel("Setting Group", selector),
                       0, 0);
     CreateBankSelector(selector, m_bTwin ? m_data.viewPrimaryId : m_data.primaryId,
                        m_bTwin ? m_data.viewAlternateId : m_data.alternateId, m_data.othersId);
@@ -247,8 +232,7 @@ void CSettingTablePage::SetHostBanks(int primaryBank, int alternateBank)
 void CSettingTablePage::RegisterCell(const SettingCell& cell)
 {
     if (m_bTwin) {
-        Register(dynamic_cast<CSettingStatic*>(Control(cell.viewId)), kBindStatic, cell.row,
-                 cell.pairRow, "");
+        Register(dynamic_cast<CSettingStatic*>(Control(cell.viewId)), kBindStatic, cell.row, cell.pairRow, "");
         return;
     }
     switch (cell.kind) {
@@ -263,17 +247,15 @@ void CSettingTablePage::RegisterCell(const SettingCell& cell)
         Register(dynamic_cast<CSettingCombo*>(Control(cell.ids[0])), kBindCombo, cell.row, -1, "");
         break;
     case SettingControl::IpAddress:
-        Register(dynamic_cast<CSettingIPAddress*>(Control(cell.ids[0])), kBindIpAddress, cell.row,
-                 -1, "");
+        Register(dynamic_cast<CSettingIPAddress*>(Control(cell.ids[0])), kBindIpAddress, cell.row, -1, "");
         break;
     case SettingControl::EditSpin:
-        Register(dynamic_cast<CSettingSpin*>(Control(cell.ids[1])), kBindSpin, cell.row,
-                 cell.pairRow, "");
+        Register(dynamic_cast<CSettingSpin*>(Control(cell.ids[1])), kBindSpin, cell.row, cell.pairRow, "");
         break;
     case SettingControl::Digits:
         for (int k = 0; k < 4; ++k)
-            Register(dynamic_cast<CSettingEdit*>(Control(cell.ids[static_cast<std::size_t>(k)])),
-                     kBindDigit0 + k, cell.row, -1, "");
+            Register(dynamic_cast<CSettingEdit*>(Control(cell.ids[static_cast<std::size_t>(k)])), kBindDigit0 + k,
+                     cell.row, -1, "");
         break;
     }
 }
@@ -322,8 +304,8 @@ bool CSettingTablePage::OnInitDialog()
     for (std::size_t g = 0; g < m_groups.size(); ++g)
         m_groups[g]->setVisible(groupShown[g]);
     if (m_pPrimary) {
-        const bool selectors =
-            page.enabled && !(m_data.disableBanksAt441 && capability.IsVersionAtLeast(m_source, firmware::kFaultTripLog));
+        const bool selectors = page.enabled && !(m_data.disableBanksAt441 &&
+                                                 capability.IsVersionAtLeast(m_source, firmware::kFaultTripLog));
         for (QWidget* w : std::initializer_list<QWidget*>{m_pPrimary, m_pAlternate, m_pOthers, m_pBankCombo})
             w->setEnabled(selectors);
     }

@@ -18,10 +18,8 @@ constexpr SettingCell kSynchro[] = {
     {C::Combo, {1346}, 267, "Sync Phase"},
 };
 constexpr SettingCell kTripCounter[] = {
-    {C::Combo, {1251}, 208, "Function"},
-    {C::Digits, {1034, 1036, 1037, 1038}, 209, "Relays(0~8)", Gate::KindS},
-    {C::EditSpin, {1033, 1253}, 210, "Limit"},
-    {C::EditSpin, {1035, 1255}, 268, "Counter set"},
+    {C::Combo, {1251}, 208, "Function"},       {C::Digits, {1034, 1036, 1037, 1038}, 209, "Relays(0~8)", Gate::KindS},
+    {C::EditSpin, {1033, 1253}, 210, "Limit"}, {C::EditSpin, {1035, 1255}, 268, "Counter set"},
     {C::Combo, {1252}, 29, "Battery Test"},
 };
 constexpr SettingCell kWear[] = {
@@ -57,8 +55,8 @@ constexpr std::string_view kMonitoringTitle = "Monitoring Setup [BANK %d]";
 constexpr SettingPageData kMonitoring[] = {
     {"Demand", 193, 1288, 1289, 1845, false, false, Gate::Always, kMonitoringTitle, kRelayNote, kDemand},
     {"Synchro Check", 190, 1282, 1283, 1845, false, false, Gate::Always, kMonitoringTitle, kRelayNote, kSynchro},
-    {"Trip Counter / Battery Test", 191, 1284, 1285, 1845, false, false, Gate::Always, kMonitoringTitle,
-     kRelayNote, kTripCounter},
+    {"Trip Counter / Battery Test", 191, 1284, 1285, 1845, false, false, Gate::Always, kMonitoringTitle, kRelayNote,
+     kTripCounter},
     {"Recloser Wear", 192, 1286, 1287, 1845, false, false, Gate::Always, kMonitoringTitle, {}, kWear},
     {"Fault Locator", 242, 1666, 1667, 1845, false, false, Gate::Always, kMonitoringTitle, {}, kFaultLocator},
 };
@@ -324,14 +322,10 @@ constexpr SettingCell kDnp3[] = {
     {C::Combo, {1213}, 248, "Use Port", Gate::UsePort},
 };
 constexpr SettingCell kModbus[] = {
-    {C::Combo, {1724}, 151, "Line Speed"},
-    {C::Combo, {1725}, 217, "Parity Check"},
-    {C::Combo, {1726}, 215, "Data Bit"},
-    {C::Combo, {1727}, 216, "Stop Bit"},
-    {C::Combo, {1728}, 149, "MODBUS Type"},
-    {C::EditSpin, {1729, 1730}, 150, "Slave Address"},
-    {C::Combo, {1731}, 152, "Line Type"},
-    {C::EditSpin, {1732, 1733}, 153, "TX Delay(s)"},
+    {C::Combo, {1724}, 151, "Line Speed"},  {C::Combo, {1725}, 217, "Parity Check"},
+    {C::Combo, {1726}, 215, "Data Bit"},    {C::Combo, {1727}, 216, "Stop Bit"},
+    {C::Combo, {1728}, 149, "MODBUS Type"}, {C::EditSpin, {1729, 1730}, 150, "Slave Address"},
+    {C::Combo, {1731}, 152, "Line Type"},   {C::EditSpin, {1732, 1733}, 153, "TX Delay(s)"},
 };
 constexpr SettingCell kIec104[] = {
     {C::IpAddress, {1890}, 175, "IP Adress: "},
@@ -342,20 +336,20 @@ constexpr SettingCell kIec104[] = {
     {C::EditSpin, {1891, 1892}, 186, "Cyclic period: "},
 };
 constexpr SettingCell kDnp3View[] = {
-    {C::Static, {1356}, 0, "Line Speed"},       {C::Static, {1357}, 1, "Line Type"},
-    {C::Static, {1358}, 2, "D/L Confirm"},      {C::Static, {1359}, 3, "D/L Retries"},
-    {C::Static, {1360}, 4, "D/L Timeout(s)"},   {C::Static, {1361}, 5, "A/L Retries"},
-    {C::Static, {1362}, 6, "A/L Timeout(s)"},   {C::Static, {1363}, 7, "Unsol MSG"},
-    {C::Static, {1364}, 8, "Unsol time(s)"},    {C::Static, {1366}, 9, "Master Addr."},
-    {C::Static, {1365}, 10, "SBO Time(s)"},     {C::Static, {1367}, 11, "DNP Addr."},
-    {C::Static, {1368}, 12, "TX Delay(s)"},     {C::Static, {1369}, 13, "Multi Inter(s)"},
-    {C::Static, {1370}, 14, "CTS Chk Out"},     {C::Static, {1371}, 15, "RTS Off Delay(s)"},
-    {C::Static, {1372}, 16, "DCD Timeout(s)"},  {C::Static, {1373}, 17, "Class 1"},
-    {C::Static, {1374}, 18, "Class 2"},         {C::Static, {1375}, 19, "Class 3"},
-    {C::Static, {1379}, 20, "VOC Level1(%)"},   {C::Static, {1382}, 21, "VOC Min1(xCT)"},
-    {C::Static, {1385}, 22, "VOC Level2(%)"},   {C::Static, {1386}, 23, "VOC Min2(xVT)"},
-    {C::Static, {1387}, 30, "VOC Level3(%)"},   {C::Static, {1388}, 31, "VOC Min3"},
-    {C::Static, {1389}, 32, "Time Req(m)"},     {C::Static, {1377}, 248, "Use Port", Gate::UsePort},
+    {C::Static, {1356}, 0, "Line Speed"},      {C::Static, {1357}, 1, "Line Type"},
+    {C::Static, {1358}, 2, "D/L Confirm"},     {C::Static, {1359}, 3, "D/L Retries"},
+    {C::Static, {1360}, 4, "D/L Timeout(s)"},  {C::Static, {1361}, 5, "A/L Retries"},
+    {C::Static, {1362}, 6, "A/L Timeout(s)"},  {C::Static, {1363}, 7, "Unsol MSG"},
+    {C::Static, {1364}, 8, "Unsol time(s)"},   {C::Static, {1366}, 9, "Master Addr."},
+    {C::Static, {1365}, 10, "SBO Time(s)"},    {C::Static, {1367}, 11, "DNP Addr."},
+    {C::Static, {1368}, 12, "TX Delay(s)"},    {C::Static, {1369}, 13, "Multi Inter(s)"},
+    {C::Static, {1370}, 14, "CTS Chk Out"},    {C::Static, {1371}, 15, "RTS Off Delay(s)"},
+    {C::Static, {1372}, 16, "DCD Timeout(s)"}, {C::Static, {1373}, 17, "Class 1"},
+    {C::Static, {1374}, 18, "Class 2"},        {C::Static, {1375}, 19, "Class 3"},
+    {C::Static, {1379}, 20, "VOC Level1(%)"},  {C::Static, {1382}, 21, "VOC Min1(xCT)"},
+    {C::Static, {1385}, 22, "VOC Level2(%)"},  {C::Static, {1386}, 23, "VOC Min2(xVT)"},
+    {C::Static, {1387}, 30, "VOC Level3(%)"},  {C::Static, {1388}, 31, "VOC Min3"},
+    {C::Static, {1389}, 32, "Time Req(m)"},    {C::Static, {1377}, 248, "Use Port", Gate::UsePort},
 };
 constexpr SettingCell kModbusView[] = {
     {C::Static, {1731}, 151, "Line Speed"},  {C::Static, {1732}, 217, "Parity Check"},
@@ -371,13 +365,21 @@ constexpr SettingCell IecText(int id, int row, std::string_view label, int line,
 }
 constexpr SettingGroup kIec104ViewGroups[] = {{{}, {}, {}, {}, {}, 0, 0, 1, 1}};
 constexpr SettingCell kIec104View[] = {
-    IecText(1906, 175, "IP Address", 0, 0),  IecText(1907, 176, ".", 0, 1), IecText(1908, 177, ".", 0, 2),
-    IecText(1909, 178, ".", 0, 3),           IecText(1910, 179, "Gateway", 1, 0), IecText(1911, 180, ".", 1, 1),
-    IecText(1912, 181, ".", 1, 2),           IecText(1913, 182, ".", 1, 3),
-    IecText(1902, 183, "Subnet Mask", 2, 0), IecText(1903, 184, "TCP Port", 3, 0),
-    IecText(1904, 185, "ASDU Common Addr.", 4, 0), IecText(1905, 186, "Cyclic period", 5, 0),
+    IecText(1906, 175, "IP Address", 0, 0),
+    IecText(1907, 176, ".", 0, 1),
+    IecText(1908, 177, ".", 0, 2),
+    IecText(1909, 178, ".", 0, 3),
+    IecText(1910, 179, "Gateway", 1, 0),
+    IecText(1911, 180, ".", 1, 1),
+    IecText(1912, 181, ".", 1, 2),
+    IecText(1913, 182, ".", 1, 3),
+    IecText(1902, 183, "Subnet Mask", 2, 0),
+    IecText(1903, 184, "TCP Port", 3, 0),
+    IecText(1904, 185, "ASDU Common Addr.", 4, 0),
+    IecText(1905, 186, "Cyclic period", 5, 0),
 };
 
+// clang-format off
 constexpr SettingPageData kComm[] = {
     {"DNP3.0 Setup", 180, 0, 0, 0, true, false, Gate::Always, "DNP3.0 Communication", {}, kDnp3, PageLayout::Labelled, {}, true},
     {"MODBUS Setup", 275, 0, 0, 0, true, false, Gate::Always, "MODBUS Communication", {}, kModbus},
@@ -390,6 +392,7 @@ constexpr SettingPageData kCommView[] = {
     {"IEC60870-5-104 Setting View", 281, 0, 0, 0, false, false, Gate::Always, "IE60870-5-104 Communication", {},
      kIec104View, PageLayout::Grid, kIec104ViewGroups},
 };
+// clang-format on
 
 } // namespace
 

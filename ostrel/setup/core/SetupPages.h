@@ -45,5 +45,4 @@ ProtocolPages PagesOfFlags(std::uint8_t flags);
 // The protocol flag of a protocol index (word 148): 0x01, 0x02, 0x10; 0 for any other index.
 std::uint8_t ProtocolFlag(int protocolIndex);
 
-
 } // namespace ostrel

@@ -99,15 +99,18 @@ ModemStrings ReadModemStrings(std::span<const std::uint16_t, kModemBlockWords> b
 std::optional<ModemStringRefusal> CheckModemString(ModemField field, std::string_view typed)
 {
     const bool digitsOnly = field == ModemField::Number;
-    const char* name = field == ModemField::Initial ? "Initial String" : digitsOnly ? "Calling Number" : "Calling String";
+    const char* name = field == ModemField::Initial ? "Initial String"
+                       : digitsOnly                 ? "Calling Number"
+                                                    : "Calling String";
     const Field place = field == ModemField::Initial ? kInitialField : digitsOnly ? kNumberField : kCallingField;
     // a byte outside printable ASCII is also every byte of a character beyond it
     const bool fits = std::all_of(typed.begin(), typed.end(), [digitsOnly](char c) {
         return digitsOnly ? c >= '0' && c <= '9' : c >= 0x20 && c <= 0x7E;
     });
     if (!fits)
-        return ModemStringRefusal{0, std::string(name) + (digitsOnly ? " takes the numbers 0 to 9 only."
-                                                                     : " takes letters, numbers and signs (ASCII) only.")};
+        return ModemStringRefusal{0,
+                                  std::string(name) + (digitsOnly ? " takes the numbers 0 to 9 only."
+                                                                  : " takes letters, numbers and signs (ASCII) only.")};
     if (typed.size() > place.length)
         return ModemStringRefusal{place.length, std::string(name) + " has maximum " + std::to_string(place.length) +
                                                     (digitsOnly ? " numbers; " : " characters; ") +

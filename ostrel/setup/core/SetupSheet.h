@@ -33,8 +33,8 @@ struct ExtraBlockAccess {
 
 // Whom Apply tells that the settings now differ from what was saved.
 struct SavedFlags {
-    int* settingsSaved = nullptr;                // the main frame's settings-saved flag
-    std::array<int, 4>* familySaved = nullptr;   // its four family flags
+    int* settingsSaved = nullptr;              // the main frame's settings-saved flag
+    std::array<int, 4>* familySaved = nullptr; // its four family flags
 };
 
 // How many banks a dialog loads and where the primary and alternate bank are among them:
@@ -76,7 +76,10 @@ public:
 
     bool HasExtraBlock() const { return static_cast<bool>(m_extra.read); }
     // The working copy of the 50 dialling-string words the Dialling dialog edits.
-    std::span<std::uint16_t, kModemBlockWords> ModemBlock() { return std::span<std::uint16_t, kModemBlockWords>(m_awExtraBlock.data(), kModemBlockWords); }
+    std::span<std::uint16_t, kModemBlockWords> ModemBlock()
+    {
+        return std::span<std::uint16_t, kModemBlockWords>(m_awExtraBlock.data(), kModemBlockWords);
+    }
     const ExtraBlockWords& ExtraBlock() const { return m_awExtraBlock; }
 
 private:

@@ -25,14 +25,15 @@ std::string FirmwareText(FirmwareVersion version)
 namespace upload_setting_text {
 std::string FamilyMismatch(FirmwareVersion source, FirmwareVersion control, bool fromFile)
 {
-    return std::string(fromFile ? "The setting file" : "The setting data") + " is for firmware " + FirmwareText(source) +
-           ", the connected control runs firmware " + FirmwareText(control) +
+    return std::string(fromFile ? "The setting file" : "The setting data") + " is for firmware " +
+           FirmwareText(source) + ", the connected control runs firmware " + FirmwareText(control) +
            ". Settings go only to a control of the same firmware family (below 4.00, 4.00 to 4.59, "
            "4.60 and later). Nothing was sent.";
 }
 } // namespace upload_setting_text
 
-UploadPlan PlanUpload(FirmwareVersion control, const UploadSourceData& source, std::span<std::uint16_t, kSettingImageWords> banks6,
+UploadPlan PlanUpload(FirmwareVersion control, const UploadSourceData& source,
+                      std::span<std::uint16_t, kSettingImageWords> banks6,
                       std::span<std::uint16_t, kBankPairWords> banks2)
 {
     UploadPlan plan;

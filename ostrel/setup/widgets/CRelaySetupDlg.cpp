@@ -2,8 +2,8 @@
 #include "ostrel/model/FirmwareGates.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -262,8 +262,8 @@ void CRelaySetupDlg::OnClose()
         m_sheet.Close(
             [] {
                 return platform::Prompts().Show(std::string(kNotAppliedQuestion), platform::PromptIcon::None,
-                                                platform::PromptButtons::YesNo, std::string(kNotAppliedCaption)) ==
-                       platform::PromptAnswer::Yes;
+                                                platform::PromptButtons::YesNo,
+                                                std::string(kNotAppliedCaption)) == platform::PromptAnswer::Yes;
             },
             *m_pTarget, m_flags);
     OnCloseCommand();

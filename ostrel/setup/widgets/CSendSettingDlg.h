@@ -19,8 +19,8 @@ struct SendSettingContext {
     ostrel::CDeviceLinkUploads& uploads;
     std::span<const std::uint16_t, ostrel::kSettingImageWords> banks6; // m_awUploadBanks6
     std::span<const std::uint16_t, ostrel::kBankPairWords> banks2;     // m_awUploadBanks2
-    std::span<const std::uint16_t> extension; // the chosen source's, 51 words (firmware 4.60)
-    bool othersBank = false;                  // the source holds banks 1-6: "Others Bank" is offered
+    std::span<const std::uint16_t> extension;                          // the chosen source's, 51 words (firmware 4.60)
+    bool othersBank = false; // the source holds banks 1-6: "Others Bank" is offered
     std::array<int, 4> familySaved{1, 1, 1, 1};
 };
 

@@ -14,11 +14,15 @@ class CSetupPage : public CSettingTablePage {
     Q_OBJECT
 public:
     // `source`: the sys side for the edit dialogs, the RDB side for the views.
-    CSetupPage(const ostrel::SettingContext& context, const ostrel::SettingPageData& data, ostrel::IdentitySource source,
-               QWidget* parent = nullptr);
+    CSetupPage(const ostrel::SettingContext& context, const ostrel::SettingPageData& data,
+               ostrel::IdentitySource source, QWidget* parent = nullptr);
 
     // The dialling strings the DNP3 pages' "Dialling" button opens (firmware 4.60).
-    void SetModemBlock(std::span<std::uint16_t, ostrel::kModemBlockWords> block) { m_modemBlock = block; m_bHasModemBlock = true; }
+    void SetModemBlock(std::span<std::uint16_t, ostrel::kModemBlockWords> block)
+    {
+        m_modemBlock = block;
+        m_bHasModemBlock = true;
+    }
 
     bool OnInitDialog() override;
     void OnDialling();
@@ -28,6 +32,6 @@ public:
 private:
     QPushButton* m_pDialling = nullptr;
     std::span<std::uint16_t, ostrel::kModemBlockWords> m_modemBlock{static_cast<std::uint16_t*>(nullptr),
-                                                                   ostrel::kModemBlockWords};
+                                                                    ostrel::kModemBlockWords};
     bool m_bHasModemBlock = false;
 };

@@ -96,8 +96,8 @@ void CSetupSheetDlg::OnClose()
         m_sheet.Close(
             [] {
                 return platform::Prompts().Show(std::string(kNotAppliedQuestion), platform::PromptIcon::None,
-                                                platform::PromptButtons::YesNo, std::string(kNotAppliedCaption)) ==
-                       platform::PromptAnswer::Yes;
+                                                platform::PromptButtons::YesNo,
+                                                std::string(kNotAppliedCaption)) == platform::PromptAnswer::Yes;
             },
             *m_pTarget, m_flags);
     }
@@ -178,7 +178,8 @@ CMonitoringSetupDlg::CMonitoringSetupDlg(const SettingContext& context, QWidget*
 void CMonitoringSetupDlg::showEvent(QShowEvent* event)
 {
     const CapabilityModel& capability = m_context.capability;
-    if (capability.IsVersionAtLeast(kSourceSys, firmware::kControlTypeText) && capability.HasFeatureBit(0x4000, kSourceSys))
+    if (capability.IsVersionAtLeast(kSourceSys, firmware::kControlTypeText) &&
+        capability.HasFeatureBit(0x4000, kSourceSys))
         Tabs()->setTabText(4, ToQ(kGasLowTabText));
     CSetupSheetDlg::showEvent(event);
 }

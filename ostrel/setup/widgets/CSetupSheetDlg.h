@@ -21,10 +21,10 @@ public:
         int templateId;
         QString caption;
         int placeholderId;
-        int applyId;      // 0: a view, which prints instead
+        int applyId; // 0: a view, which prints instead
         int closeId;
-        int printId;      // views only
-        bool escapeAsks;  // Escape and the close box run Close (question included)
+        int printId;     // views only
+        bool escapeAsks; // Escape and the close box run Close (question included)
     };
     CSetupSheetDlg(const ostrel::SettingContext& context, ostrel::SettingFamily family, ostrel::IdentitySource source,
                    const Shape& shape, std::vector<const ostrel::SettingPageData*> pages, QWidget* parent = nullptr);

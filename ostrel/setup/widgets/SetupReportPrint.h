@@ -15,9 +15,9 @@ namespace ostrel {
 
 // What every setup report needs of the main frame.
 struct SetupReportContext {
-    std::uint8_t* printBankMask = nullptr;  // the main frame's third-bank mask
-    report::HeaderDate date;                // "Printed ..." online, "Saved ..." for file data
-    report::ReportCapability capability;    // asked of the connected control, else the RDB file
+    std::uint8_t* printBankMask = nullptr; // the main frame's third-bank mask
+    report::HeaderDate date;               // "Printed ..." online, "Saved ..." for file data
+    report::ReportCapability capability;   // asked of the connected control, else the RDB file
 };
 
 enum class SetupReportKind { Protection, Monitoring, Relay, System };

@@ -41,7 +41,8 @@ void RunUploadSetting(UploadSettingInput& input, QWidget* parent)
         if (source.version >= firmware::kBankExtension && input.sysExtension.size() == kExtensionBytes) {
             sysExtension.resize(kExtensionWords);
             for (std::size_t i = 0; i < kExtensionWords; ++i)
-                sysExtension[i] = static_cast<std::uint16_t>(input.sysExtension[2 * i] | input.sysExtension[2 * i + 1] << 8);
+                sysExtension[i] =
+                    static_cast<std::uint16_t>(input.sysExtension[2 * i] | input.sysExtension[2 * i + 1] << 8);
             source.extension = sysExtension;
         }
     } else {
@@ -60,8 +61,8 @@ void RunUploadSetting(UploadSettingInput& input, QWidget* parent)
         return;
     }
 
-    SendSettingContext context{capability, input.uploads, input.uploadBanks6, input.uploadBanks2, plan.extension,
-                               plan.sixBanks, input.familySaved};
+    SendSettingContext context{capability,     input.uploads, input.uploadBanks6, input.uploadBanks2,
+                               plan.extension, plan.sixBanks, input.familySaved};
     CSendSettingDlg send(context, parent);
     send.SetTitle(fromFile ? QStringLiteral("Upload - %1").arg(input.sysName) : QStringLiteral("Upload - ONLINE"));
     send.exec();

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ostrel/link/online/SettingUpload.h"
-#include "ostrel/setup/core/UploadPlan.h"
 #include "ostrel/model/Capability.h"
 #include "ostrel/model/DataLayout.h"
+#include "ostrel/setup/core/UploadPlan.h"
 
 class QWidget;
 
@@ -32,10 +32,10 @@ struct UploadSettingInput {
     std::span<const std::uint16_t> onlinePair;
     std::span<const std::uint16_t> onlineExtension;
     // The main frame's fields the command writes.
-    int& settingSource;                            // m_nSettingSource
+    int& settingSource;                                        // m_nSettingSource
     std::span<std::uint16_t, kSettingImageWords> uploadBanks6; // m_awUploadBanks6
     std::span<std::uint16_t, kBankPairWords> uploadBanks2;     // m_awUploadBanks2
-    std::array<int, 4> familySaved{1, 1, 1, 1};    // m_abFamilySaved
+    std::array<int, 4> familySaved{1, 1, 1, 1};                // m_abFamilySaved
 };
 
 // Online > Upload Setting: chooses the source ("Select Setting Data" when both are at hand),

@@ -58,17 +58,17 @@ struct CommandStateInput {
     bool diagnosticReceived = false;
     bool onlineVersionAtLeast301 = false;
     bool onlineVersionAtLeast441 = false;
-    bool onlineFaultTripChar = false;  // character 8 of the online control-type copy is '1'
+    bool onlineFaultTripChar = false; // character 8 of the online control-type copy is '1'
 
     // OFFLINE: the opened files.
-    bool rdbOpen = false;              // a non-empty RDB path
+    bool rdbOpen = false; // a non-empty RDB path
     bool rdbBanksPresent = false;
     bool rdbStatusPresent = false;
     bool rdbLoadProfilePresent = false;
     bool rdbFaultTripPresent = false;
     bool rdbFaultSummaryPresent = false;
     bool rdbDiagnosticPresent = false;
-    bool rdbFaultTripChar = false;     // character 8 of the RDB control-type copy is '1'
+    bool rdbFaultTripChar = false; // character 8 of the RDB control-type copy is '1'
     bool sysNameKnown = false;
     bool sysOpened = false;
 

@@ -14,20 +14,20 @@ enum class ViewAction {
 
 struct ViewOutcome {
     ViewAction action = ViewAction::Nothing;
-    std::string text;       // the message, or the title
+    std::string text; // the message, or the title
     bool warningIcon = false;
     bool informationIcon = false;
 };
 
 struct RecordViewState {
     bool connected = false;
-    bool onlineMarker = false;   // the link's block carries its marker
-    bool rdbOpen = false;        // an RDB file is open offline
-    bool rdbMarker = false;      // the RDB file's block carries its marker
+    bool onlineMarker = false;      // the link's block carries its marker
+    bool rdbOpen = false;           // an RDB file is open offline
+    bool rdbMarker = false;         // the RDB file's block carries its marker
     bool versionAtLeast441 = false; // for the source in use
     bool onlineFaultTripChar = false;
     bool rdbFaultTripChar = false;
-    std::string rdbName;         // display name of the opened RDB file
+    std::string rdbName; // display name of the opened RDB file
 };
 
 // "Load Profile", "System Status", ... as the titles name them.
@@ -38,10 +38,10 @@ enum class SettingView { Relay, System, Protection, Monitoring };
 
 struct SettingViewState {
     bool connected = false;
-    bool pairMarker = false;     // banks 1 and 2 received (online), or present in the RDB file
+    bool pairMarker = false;        // banks 1 and 2 received (online), or present in the RDB file
     bool chosenBanksMarker = false; // word 767 of the banks the dialog would get (the Relay view tests these)
     bool rdbOpen = false;
-    unsigned featureByte = 0;    // protocol features of the source in use
+    unsigned featureByte = 0; // protocol features of the source in use
     std::string rdbName;
 };
 

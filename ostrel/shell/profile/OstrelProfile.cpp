@@ -15,7 +15,8 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 int ToInt(qint64 value)
 {
-    return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -68,8 +69,7 @@ MainWindowKeys ReadMainWindowKeys(const platform::Profile& profile)
     keys.sampleNumber = profile.GetInt(kMainWindow, QStringLiteral("Sample_Number"), keys.sampleNumber);
     keys.cycleNumber = profile.GetInt(kMainWindow, QStringLiteral("Cycle_Number"), keys.cycleNumber);
     for (std::size_t i = 0; i < keys.maxValue.size(); ++i)
-        keys.maxValue[i] =
-            profile.GetInt(kMainWindow, QStringLiteral("Max_Value%1").arg(i + 1), keys.maxValue[i]);
+        keys.maxValue[i] = profile.GetInt(kMainWindow, QStringLiteral("Max_Value%1").arg(i + 1), keys.maxValue[i]);
     keys.interval = profile.GetInt(kMainWindow, QStringLiteral("Interval"), keys.interval);
     // an RTU address is a 16-bit unsigned number
     keys.rtuAddress = profile.GetInt(kMainWindow, QStringLiteral("OnlineNumber"), keys.rtuAddress, 0, 65535);

@@ -14,17 +14,38 @@ public:
     // Each colour setter also decides whether the text is drawn at all.
     void SetTextColor(const QColor& colour, bool drawText = true);
     void SetBkColor(const QColor& colour, bool drawText = true);
-    void SetFrameColor(const QColor& colour) { m_clrFrame = colour; update(); }
-    void SetGradient(bool gradient) { m_bGradient = gradient; update(); }
-    void Set3DText(bool engraved) { m_b3DText = engraved; update(); }
-    void SetFrame(bool frame, int width = 5) { m_bFrame = frame; m_nFrameWidth = width; update(); }
+    void SetFrameColor(const QColor& colour)
+    {
+        m_clrFrame = colour;
+        update();
+    }
+    void SetGradient(bool gradient)
+    {
+        m_bGradient = gradient;
+        update();
+    }
+    void Set3DText(bool engraved)
+    {
+        m_b3DText = engraved;
+        update();
+    }
+    void SetFrame(bool frame, int width = 5)
+    {
+        m_bFrame = frame;
+        m_nFrameWidth = width;
+        update();
+    }
     void SetFont(const QFont& font, bool ownFont = true);
     // Fixes the drawn rectangle to the current client area, at least one "A" high and the text's
     // length in "A" widths wide.
     void FixSize(bool fix);
 
     QString Text() const { return m_strText; }
-    void SetText(const QString& text) { m_strText = text; update(); }
+    void SetText(const QString& text)
+    {
+        m_strText = text;
+        update();
+    }
     bool DrawsText() const { return m_bDrawText; }
 
 protected:

@@ -1,12 +1,9 @@
 #include "ostrel/shell/widgets/CColorFormView.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
-CColorFormView::CColorFormView(QWidget* parent)
-    : QWidget(parent), m_clrBackground(palette().color(QPalette::Button))
-{
-}
+CColorFormView::CColorFormView(QWidget* parent) : QWidget(parent), m_clrBackground(palette().color(QPalette::Button)) {}
 
 void CColorFormView::SetBackgroundColor(const QColor& colour)
 {

@@ -1,7 +1,7 @@
 #pragma once
+#include "qt/QtClock.h"
 #include <QDate>
 #include <QWidget>
-#include "qt/QtClock.h"
 
 class QDateEdit;
 

@@ -18,9 +18,9 @@
 #include <thread>
 
 #include "core/PromptService.h"
+#include "ostrel/files/Paths.h"
 #include "ostrel/shell/widgets/CRegistrationDlgs.h"
 #include "ostrel/shell/widgets/SystemPath.h"
-#include "ostrel/files/Paths.h"
 
 using namespace ostrel;
 using platform::PromptAnswer;
@@ -81,8 +81,7 @@ bool BrowseForFolder(QString& result, const QString& title, QWidget* owner, cons
     return true;
 }
 
-CEquipmentTreeCtrl::CEquipmentTreeCtrl(EquipmentTreeModel& model, QWidget* parent)
-    : QTreeWidget(parent), m_model(model)
+CEquipmentTreeCtrl::CEquipmentTreeCtrl(EquipmentTreeModel& model, QWidget* parent) : QTreeWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("c1005"));
     setHeaderHidden(true);
@@ -124,7 +123,8 @@ bool CEquipmentTreeCtrl::Started() const { return !m_hooks.started || m_hooks.st
 
 // ---- whole-tree operations ----
 
-template <typename Fn> auto CEquipmentTreeCtrl::Batch(Fn&& fn)
+template <typename Fn>
+auto CEquipmentTreeCtrl::Batch(Fn&& fn)
 {
     // per-node updates of a large tree would cost more than one rebuild of the widget
     struct Guard {
@@ -172,7 +172,8 @@ void CEquipmentTreeCtrl::StartReader()
         [this, generation](std::size_t first, RdbHeaderReader::Batch headers) {
             // placed on the GUI thread; dropped with the tree when it goes first
             QMetaObject::invokeMethod(
-                this, [this, generation, first, headers = std::move(headers)] { PlaceBatch(generation, first, headers); },
+                this,
+                [this, generation, first, headers = std::move(headers)] { PlaceBatch(generation, first, headers); },
                 Qt::QueuedConnection);
         });
 }
@@ -266,8 +267,7 @@ QTreeWidgetItem* CEquipmentTreeCtrl::MakeItem(NodeId node)
 
 void CEquipmentTreeCtrl::UpdateIndicator(QTreeWidgetItem* item, NodeId node, int removing)
 {
-    const bool unmade = !m_populated.contains(node) &&
-                        static_cast<int>(m_model.Children(node).size()) - removing > 0;
+    const bool unmade = !m_populated.contains(node) && static_cast<int>(m_model.Children(node).size()) - removing > 0;
     const auto policy = unmade ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicatorWhenChildless;
     if (item->childIndicatorPolicy() != policy)
         item->setChildIndicatorPolicy(policy);
@@ -640,8 +640,8 @@ void CEquipmentTreeCtrl::OnRemoveFromList()
     const RdbFileItem* record = m_model.Record(node);
     if (!record || record->nKind != kFileRecord)
         return;
-    if (platform::Prompts().Show("Remove selected item from list, continue?", PromptIcon::Warning,
-                                 PromptButtons::YesNo, "Alert delete") != PromptAnswer::Yes)
+    if (platform::Prompts().Show("Remove selected item from list, continue?", PromptIcon::Warning, PromptButtons::YesNo,
+                                 "Alert delete") != PromptAnswer::Yes)
         return;
     m_model.RemoveFromList(node);
 }
@@ -683,11 +683,10 @@ bool CEquipmentTreeCtrl::ScanFolderAt(const QString& folder, const std::string* 
     setEnabled(false);
     std::vector<std::string> found;
     std::atomic<bool> cancelled{false};
-    const ScanFn scan = m_hooks.scan ? m_hooks.scan
-                                     : ScanFn([](const std::string& dir, std::vector<std::string>& paths,
-                                                 const std::string* wanted, const std::function<bool()>& stop) {
-                                           ScanRdbFiles(dir, paths, true, wanted, stop);
-                                       });
+    const ScanFn scan =
+        m_hooks.scan ? m_hooks.scan
+                     : ScanFn([](const std::string& dir, std::vector<std::string>& paths, const std::string* wanted,
+                                 const std::function<bool()>& stop) { ScanRdbFiles(dir, paths, true, wanted, stop); });
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {

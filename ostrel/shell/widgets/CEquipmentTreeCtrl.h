@@ -2,8 +2,8 @@
 #include <QString>
 #include <QTreeWidget>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -37,9 +37,9 @@ public:
     struct Hooks {
         // Paths here are the system's bytes, as the registry holds them.
         std::function<int(const std::string& path)> openRdbFile; // 1 when the file was opened offline
-        std::function<std::string()> openRdbPath;                 // the RDB file open offline, or empty
-        std::function<bool()> started;                        // start-up has finished (empty: yes)
-        std::function<QString()> workFolder;                  // the scan's initial folder
+        std::function<std::string()> openRdbPath;                // the RDB file open offline, or empty
+        std::function<bool()> started;                           // start-up has finished (empty: yes)
+        std::function<QString()> workFolder;                     // the scan's initial folder
         // The folder picker; empty: BrowseForFolder.
         std::function<QString(QWidget* owner, const QString& title, const QString& initial)> browseFolder;
         // The folder search; empty: ostrel::ScanRdbFiles, recursive.
@@ -65,7 +65,8 @@ public:
     // Saves and rebuilds; says so when the registry cannot be written.
     bool Reload();
     void Rebuild();
-    std::vector<std::string> UpdateRegisteredItem(ostrel::RegisteredItem* item, const ostrel::RegistrationFields& fields);
+    std::vector<std::string> UpdateRegisteredItem(ostrel::RegisteredItem* item,
+                                                  const ostrel::RegistrationFields& fields);
     // A file just written or chosen: its old record goes, the new node is expanded to and selected.
     ostrel::NodeId PlaceAndSelect(const std::string& path, bool replaceExisting);
     ostrel::NodeId PlaceAndSelect(const QString& path, bool replaceExisting);
@@ -114,7 +115,8 @@ private:
     void ExpansionChanged(ostrel::NodeId node, bool expanded) override;
     void ModelReset() override;
 
-    template <typename Fn> auto Batch(Fn&& fn);
+    template <typename Fn>
+    auto Batch(Fn&& fn);
     void ResyncAll();
     QTreeWidgetItem* MakeItem(ostrel::NodeId node);
     void Populate(ostrel::NodeId node);

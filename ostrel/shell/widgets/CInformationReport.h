@@ -1,8 +1,8 @@
 #pragma once
+#include "qt/QtClock.h"
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include "qt/QtClock.h"
 
 class QPainter;
 class QPrinter;
@@ -16,7 +16,7 @@ struct CInformationReport {
     QString area;
     QString setupDate; // "%Y/%m/%d"
     QString serial;
-    QString madeDate;  // "%Y/%m/%d"
+    QString madeDate; // "%Y/%m/%d"
     QString specification;
     QDateTime printed = platform::CurrentDateTime();
 

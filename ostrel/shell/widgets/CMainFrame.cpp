@@ -15,10 +15,13 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "ostrel/settings/widgets/CProtectionSetupDlg.h"
+#include "core/PromptService.h"
+#include "ostrel/files/Paths.h"
 #include "ostrel/link/actual/widgets/CActualValueDlg.h"
+#include "ostrel/model/FirmwareGates.h"
 #include "ostrel/records/core/LinkWaveHost.h"
 #include "ostrel/records/widgets/RecordViewers.h"
+#include "ostrel/settings/widgets/CProtectionSetupDlg.h"
 #include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
 #include "ostrel/shell/widgets/CProjectView.h"
@@ -26,9 +29,6 @@
 #include "ostrel/shell/widgets/CSplashScreen.h"
 #include "ostrel/shell/widgets/CWorkspaceBar.h"
 #include "ostrel/shell/widgets/SystemPath.h"
-#include "core/PromptService.h"
-#include "ostrel/files/Paths.h"
-#include "ostrel/model/FirmwareGates.h"
 #include "qt/WindowPlacement.h"
 
 using namespace ostrel;
@@ -50,8 +50,9 @@ CMainFrame::CMainFrame(CProjectApp& app) : m_app(app), m_store(app.Store())
     CapabilityModel& capability = m_store.Capability();
     m_link.SetVersionGate([&capability](unsigned version) { return capability.IsOnlineVersionAtLeast(version); });
     capability.SetConnectedProbe([this] { return IsOnline(); });
-    capability.SetWindowTitleHandler(
-        [this](const std::string& spec) { SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(SpecShownText(spec)))); });
+    capability.SetWindowTitleHandler([this](const std::string& spec) {
+        SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(SpecShownText(spec))));
+    });
     capability.SetFaultTripItemsHandler([this](bool hide) { ShowFaultTripItems(hide); });
     m_settingsTarget = std::make_unique<SourceSettingsTarget>(
         [this] { return IsOnline(); },
@@ -218,10 +219,25 @@ void CMainFrame::BuildToolBar()
     m_toolBar = addToolBar(QStringLiteral("Tool Bar"));
     m_toolBar->setObjectName(QStringLiteral("c59392"));
     m_toolBar->setIconSize(QSize(16, 16));
-    const int buttons[] = {cmd::kFileOpen, cmd::kFileSave, 0, cmd::kSettingOpen, cmd::kSettingSave, 0,
-                           cmd::kProtectionSetupViewTool, cmd::kViewSystemStatus, cmd::kViewLoadProfile,
-                           cmd::kViewFaultTrip, cmd::kViewFaultCycle, cmd::kViewDiagnostic, cmd::kViewActualValue, 0,
-                           cmd::kConnect, cmd::kProtectionSetupTool, 0, cmd::kViewWorkspace, cmd::kAbout};
+    const int buttons[] = {cmd::kFileOpen,
+                           cmd::kFileSave,
+                           0,
+                           cmd::kSettingOpen,
+                           cmd::kSettingSave,
+                           0,
+                           cmd::kProtectionSetupViewTool,
+                           cmd::kViewSystemStatus,
+                           cmd::kViewLoadProfile,
+                           cmd::kViewFaultTrip,
+                           cmd::kViewFaultCycle,
+                           cmd::kViewDiagnostic,
+                           cmd::kViewActualValue,
+                           0,
+                           cmd::kConnect,
+                           cmd::kProtectionSetupTool,
+                           0,
+                           cmd::kViewWorkspace,
+                           cmd::kAbout};
     for (int id : buttons) {
         if (id == 0)
             m_toolBar->addSeparator();
@@ -342,7 +358,8 @@ bool CMainFrame::OpenSysFile(const std::string& path)
         platform::Prompts().Show(status.reason, platform::PromptIcon::Warning);
         return false;
     }
-    SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(SpecShownText(Capability().Source(kSourceSys).m_strSpec))));
+    SetWindowTitle(TitleText() + QStringLiteral("( %1 )").arg(
+                                     QString::fromStdString(SpecShownText(Capability().Source(kSourceSys).m_strSpec))));
     m_store.m_abFamilySaved.fill(1);
     PatchSettingDescriptors(kSourceSys);
     SetSysFileName(ShownPathOf(path));
@@ -354,7 +371,10 @@ bool CMainFrame::OpenSysFile(const std::string& path)
 
 void CMainFrame::ShowFaultTripItems(bool hide)
 {
-    struct Slot { QMenu* menu; int id; };
+    struct Slot {
+        QMenu* menu;
+        int id;
+    };
     for (const Slot slot : {Slot{m_viewMenu, cmd::kViewFaultTrip}, Slot{m_downloadMenu, cmd::kDownloadFaultTrip}}) {
         if (!slot.menu)
             continue;

@@ -8,21 +8,21 @@
 #include <vector>
 
 #include "core/TermiosSerialPort.h"
-#include "ostrel/link/widgets/DriverExchange.h"
-#include "ostrel/link/widgets/LinkDriver.h"
 #include "ostrel/link/actual/core/DeviceActualValueLink.h"
 #include "ostrel/link/core/DeviceLink.h"
 #include "ostrel/link/online/DeviceLinkOperations.h"
 #include "ostrel/link/online/OnlineHost.h"
-#include "ostrel/store/DataStore.h"
 #include "ostrel/link/online/SettingUpload.h"
-#include "ostrel/settings/core/SettingBanks.h"
+#include "ostrel/link/widgets/DriverExchange.h"
+#include "ostrel/link/widgets/LinkDriver.h"
 #include "ostrel/settings/core/CSettingBinder.h"
+#include "ostrel/settings/core/SettingBanks.h"
+#include "ostrel/store/DataStore.h"
 
 #include "ostrel/model/Capability.h"
-#include "ostrel/shell/core/CommandStates.h"
 #include "ostrel/model/ExitQuestion.h"
 #include "ostrel/model/SettingDescriptors.h"
+#include "ostrel/shell/core/CommandStates.h"
 
 struct InformationContext;
 namespace ostrel {
@@ -31,7 +31,7 @@ class CActualValueDlg;
 namespace records {
 class LinkWaveHost;
 }
-}
+} // namespace ostrel
 class CDiagnosticEventDlg;
 class CFaultCycleEventDlg;
 class CFaultTripEventDlg;
@@ -162,7 +162,6 @@ public:
     void OnProtectionSetup();
     // What the information report prints about the current source.
     InformationContext CurrentInformationContext();
-
 
     // What the exit question looks at.
     ostrel::ReceivedMarkers CurrentReceivedMarkers() const;

@@ -8,20 +8,20 @@
 
 #include "core/PromptService.h"
 #include "ostrel/charts/widgets/CFaultWaveDlg.h"
-#include "ostrel/link/widgets/PortDialogs.h"
-#include "ostrel/link/classes/widgets/CClassDefineDlg.h"
+#include "ostrel/files/RdbFile.h"
 #include "ostrel/link/actual/widgets/CActualValueDlg.h"
+#include "ostrel/link/classes/widgets/CClassDefineDlg.h"
+#include "ostrel/link/widgets/PortDialogs.h"
+#include "ostrel/model/FirmwareGates.h"
 #include "ostrel/records/widgets/RecordViewers.h"
 #include "ostrel/settings/widgets/CProtectionSetupDlg.h"
 #include "ostrel/setup/widgets/UploadSetting.h"
+#include "ostrel/shell/core/ViewCommands.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
 #include "ostrel/shell/widgets/CProjectView.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "ostrel/shell/widgets/CRegistrationDlgs.h"
-#include "ostrel/shell/core/ViewCommands.h"
-#include "ostrel/files/RdbFile.h"
-#include "ostrel/model/FirmwareGates.h"
 #include "qt/Profile.h"
 
 using namespace ostrel;
@@ -130,15 +130,9 @@ bool CMainFrame::RunOnlineSettingDialog(int& rtuAddress)
     return true;
 }
 
-PortSettings CMainFrame::ReadPortSettings()
-{
-    return ostrel::ReadPortSettings(m_app.Profile());
-}
+PortSettings CMainFrame::ReadPortSettings() { return ostrel::ReadPortSettings(m_app.Profile()); }
 
-std::string CMainFrame::DevicePath(int portIndex)
-{
-    return ReadDevicePath(m_app.Profile(), portIndex);
-}
+std::string CMainFrame::DevicePath(int portIndex) { return ReadDevicePath(m_app.Profile(), portIndex); }
 
 bool CMainFrame::RunAreaDialog(std::string& area)
 {
@@ -151,9 +145,8 @@ bool CMainFrame::RunAreaDialog(std::string& area)
 
 // ---- views of events, profile and status -----------------------------------------------------
 
-static bool ShowRecordViewer(RecordView view, const DataStore& store, bool online,
-                             const RecordViewState& baseState, CRecordViewerDlg& viewer,
-                             const std::function<void()>& beforeShow)
+static bool ShowRecordViewer(RecordView view, const DataStore& store, bool online, const RecordViewState& baseState,
+                             CRecordViewerDlg& viewer, const std::function<void()>& beforeShow)
 {
     const RecordBlockRef onlineBlock = store.RecordBlock(view, DataSource::Online);
     const RecordBlockRef offlineBlock = store.RecordBlock(view, DataSource::Offline);
@@ -194,8 +187,8 @@ static void ShowModeless(QWidget* parent, CRecordViewerDlg& viewer)
 
 void CMainFrame::ShowLoadProfile()
 {
-    if (ShowRecordViewer(RecordView::LoadProfile, m_store, IsOnline(), BaseRecordState(*this, m_app),
-                         *m_loadProfileDlg, [this] { m_loadProfileDlg->m_nRtuAddress = m_store.m_nRtuAddress; }))
+    if (ShowRecordViewer(RecordView::LoadProfile, m_store, IsOnline(), BaseRecordState(*this, m_app), *m_loadProfileDlg,
+                         [this] { m_loadProfileDlg->m_nRtuAddress = m_store.m_nRtuAddress; }))
         ShowModeless(this, *m_loadProfileDlg);
 }
 
@@ -205,8 +198,7 @@ void CMainFrame::ShowSystemStatus()
     if (online)
         DecodeSpecVersion();
     const bool sixBanks = m_store.HasSixBanks(online ? DataSource::Online : DataSource::Offline, SettingsUse::View);
-    if (ShowRecordViewer(RecordView::SystemStatus, m_store, online, BaseRecordState(*this, m_app),
-                         *m_systemStatusDlg,
+    if (ShowRecordViewer(RecordView::SystemStatus, m_store, online, BaseRecordState(*this, m_app), *m_systemStatusDlg,
                          [this, sixBanks] {
                              // the layout goes with the records, whatever is connected later
                              m_systemStatusDlg->SetForm(sixBanks ? StatusRecordForm::Words9 : StatusRecordForm::Words8);
@@ -223,15 +215,15 @@ void CMainFrame::ShowFaultTripEvent()
 
 void CMainFrame::ShowDiagnosticEvent()
 {
-    if (ShowRecordViewer(RecordView::Diagnostic, m_store, IsOnline(), BaseRecordState(*this, m_app),
-                         *m_diagnosticDlg, {}))
+    if (ShowRecordViewer(RecordView::Diagnostic, m_store, IsOnline(), BaseRecordState(*this, m_app), *m_diagnosticDlg,
+                         {}))
         ShowModeless(this, *m_diagnosticDlg);
 }
 
 void CMainFrame::ShowFaultCycleEvent()
 {
-    if (ShowRecordViewer(RecordView::FaultCycle, m_store, IsOnline(), BaseRecordState(*this, m_app),
-                         *m_faultCycleDlg, {}))
+    if (ShowRecordViewer(RecordView::FaultCycle, m_store, IsOnline(), BaseRecordState(*this, m_app), *m_faultCycleDlg,
+                         {}))
         m_faultCycleDlg->exec();
 }
 
@@ -272,9 +264,8 @@ void CMainFrame::ShowFaultWave(int n)
     CFaultWaveDlg dialog(&m_app.Profile(), this);
     dialog.SetFamily(ostrel::charts::FamilyFor(newWaveFamily));
     dialog.SetEventInfo(info);
-    dialog.m_strSubtitle = QStringLiteral("No. %1 Shot Count: %2 Time: %3")
-                               .arg(row + 1)
-                               .arg(QString::number(info.shotCount), info.time);
+    dialog.m_strSubtitle =
+        QStringLiteral("No. %1 Shot Count: %2 Time: %3").arg(row + 1).arg(QString::number(info.shotCount), info.time);
     dialog.LoadFaultRecord(record);
     dialog.exec();
 }
@@ -322,7 +313,8 @@ void CMainFrame::OnSettingView(int id)
     SettingViewState state;
     state.connected = online;
     state.rdbOpen = !m_app.m_strRdbPath.isEmpty();
-    const auto pair0 = online ? m_store.Received().BankPair(0) : std::span<const std::uint16_t>(image.m_apRdbBankPair[0]);
+    const auto pair0 =
+        online ? m_store.Received().BankPair(0) : std::span<const std::uint16_t>(image.m_apRdbBankPair[0]);
     state.pairMarker = pair0.size() > kBankPairMarkerWord && pair0[kBankPairMarkerWord] == kBankPairMarker;
     state.chosenBanksMarker = banks.size() > kBankPairMarkerWord && banks[kBankPairMarkerWord] == kBankPairMarker;
     state.featureByte = Capability().Source(online ? kSourceOnline : kSourceRdb).m_byFeature;
@@ -343,8 +335,7 @@ void CMainFrame::OnSettingEdit(int id)
     if (id == cmd::kRelaySetup) {
         const std::uint8_t feature = Capability().Source(IsOnline() ? kSourceOnline : kSourceSys).m_byFeature;
         if (feature == 0) {
-            platform::Prompts().Show("This Controller does not support remote communication.",
-                                     PromptIcon::Information);
+            platform::Prompts().Show("This Controller does not support remote communication.", PromptIcon::Information);
             return;
         }
     }
@@ -392,7 +383,8 @@ void CMainFrame::OnProtectionSetup()
                      m_store.Banks());
     // what Apply changed in the edited source is unsaved until the next SYS save
     const auto snapshot = [this] {
-        std::vector<std::uint16_t> words(m_settingsTarget->SettingsImage().begin(), m_settingsTarget->SettingsImage().end());
+        std::vector<std::uint16_t> words(m_settingsTarget->SettingsImage().begin(),
+                                         m_settingsTarget->SettingsImage().end());
         for (int pair = 0; pair < static_cast<int>(kBankPairCount); ++pair) {
             const auto block = m_settingsTarget->BankPairBlock(pair);
             words.insert(words.end(), block.begin(), block.end());
@@ -429,8 +421,8 @@ bool CMainFrame::SaveSysFile(const QString& path)
     std::vector<std::uint8_t> extension;
     // Edits applied by the setting dialogs live in the store's edited copy.
     const OnlineDataView view = m_store.EditedSettingsView(m_link.SpecBytes(), extension);
-    const FileStatus status =
-        m_store.FileImage().WriteSysFile(path.toStdString(), static_cast<SettingSource>(m_store.m_nSettingSource), view);
+    const FileStatus status = m_store.FileImage().WriteSysFile(
+        path.toStdString(), static_cast<SettingSource>(m_store.m_nSettingSource), view);
     if (!status.ok) {
         platform::Prompts().Show(status.reason, PromptIcon::Warning);
         return false;
@@ -446,7 +438,8 @@ InformationContext CMainFrame::CurrentInformationContext()
     if (context.online) {
         DecodeSpecVersion();
         if (IsOnlineVersionAtLeast(firmware::kActualValues))
-            context.controllerType = QString::fromStdString(SpecShownText(Capability().Source(kSourceOnline).m_strSpec));
+            context.controllerType =
+                QString::fromStdString(SpecShownText(Capability().Source(kSourceOnline).m_strSpec));
     } else if (context.rdbOpen && IsFileVersionAtLeast(kSourceRdb, firmware::kActualValues)) {
         context.controllerType = QString::fromStdString(SpecShownText(Capability().Source(kSourceRdb).m_strSpec));
     }

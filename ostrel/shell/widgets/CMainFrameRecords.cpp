@@ -25,7 +25,8 @@ void CMainFrame::ConnectRecordViewers()
     });
 
     m_waveHost = std::make_unique<records::LinkWaveHost>(
-        m_store, *m_online, [this](int row) { m_store.m_events.m_nEventRow = row; }, [this] { m_faultCycleDlg->RedrawList(); });
+        m_store, *m_online, [this](int row) { m_store.m_events.m_nEventRow = row; },
+        [this] { m_faultCycleDlg->RedrawList(); });
     CFaultCycleEventDlg::Hooks hooks;
     hooks.isOnline = [this] { return IsOnline(); };
     hooks.isEventPresent = [this](int n) {

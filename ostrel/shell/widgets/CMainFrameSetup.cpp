@@ -1,15 +1,15 @@
 // The setup views and edit dialogs of the main frame: Protection, Monitoring, System and Relay
 // Setup, their reports and what their Apply leaves to save.
-#include "ostrel/settings/widgets/CProtectionSetupDlg.h"
 #include "ostrel/model/FirmwareGates.h"
+#include "ostrel/settings/widgets/CProtectionSetupDlg.h"
 #include "ostrel/setup/widgets/CMonitoringSetupViewDlg.h"
 #include "ostrel/setup/widgets/CRelaySetupDlg.h"
 #include "ostrel/setup/widgets/CSetupSheetDlg.h"
 #include "ostrel/setup/widgets/SetupReportPrint.h"
+#include "ostrel/shell/core/CommandStates.h"
 #include "ostrel/shell/core/ViewCommands.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
-#include "ostrel/shell/core/CommandStates.h"
 
 #include <algorithm>
 
@@ -79,10 +79,10 @@ void CMainFrame::RunSetupView(int id, std::span<const std::uint16_t> banks)
         dialog.SetRdbName(m_strRdbName);
         dialog.LoadBanks(banks, m_store.Banks());
         dialog.SetPrintHandler([this](const ProtectionPrintJob& job, QWidget* parent) {
-            PrintSetupView(parent, SetupReportKind::Protection,
-                           {job.banks, job.bankCount == static_cast<int>(kImageBanks), job.primaryBank,
-                            job.alternateBank},
-                           SetupReportContextFor());
+            PrintSetupView(
+                parent, SetupReportKind::Protection,
+                {job.banks, job.bankCount == static_cast<int>(kImageBanks), job.primaryBank, job.alternateBank},
+                SetupReportContextFor());
         });
         dialog.exec();
     } else if (id == cmd::kMonitoringSetupView) {
@@ -99,8 +99,8 @@ void CMainFrame::RunSetupView(int id, std::span<const std::uint16_t> banks)
         dialog.exec();
     } else if (id == cmd::kRelaySetupView) {
         const bool online = IsOnline();
-        CRelaySetupViewDlg dialog(m_settingContext, Capability().Source(online ? kSourceOnline : kSourceRdb).m_byFeature,
-                                  this);
+        CRelaySetupViewDlg dialog(m_settingContext,
+                                  Capability().Source(online ? kSourceOnline : kSourceRdb).m_byFeature, this);
         dialog.SetTitle(QString::fromStdString(ViewTitle("Relay Setup", online, m_strRdbName.toStdString())));
         // the dialling strings of the same source as the banks
         if (IsVersionAtLeast(kSourceRdb, firmware::kBankExtension))

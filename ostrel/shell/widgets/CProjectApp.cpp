@@ -11,14 +11,14 @@
 #include <QFileInfo>
 
 #include "core/PromptService.h"
+#include "ostrel/files/Paths.h"
+#include "ostrel/link/widgets/PortDialogs.h"
+#include "ostrel/model/ExitQuestion.h"
 #include "ostrel/shell/widgets/CAboutDlg.h"
 #include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "ostrel/shell/widgets/CSplashScreen.h"
-#include "ostrel/link/widgets/PortDialogs.h"
-#include "ostrel/model/ExitQuestion.h"
-#include "ostrel/files/Paths.h"
 #include "ostrel/shell/widgets/SystemPath.h"
 
 using namespace ostrel;
@@ -103,8 +103,8 @@ bool CProjectApp::Start(const std::vector<std::string>& arguments)
     if (qApp)
         qApp->installEventFilter(new SplashInputFilter(this));
 
-    m_profile = std::make_unique<platform::Profile>(QString::fromLatin1(kOrganisation),
-                                                    QString::fromLatin1(kApplication));
+    m_profile =
+        std::make_unique<platform::Profile>(QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication));
     LoadRecentFiles();
     // Written at once, so a user finds the serial devices to edit before the first exit.
     WriteCommunicationDefaults(*m_profile);
@@ -216,8 +216,8 @@ int CProjectApp::OpenRdbFile(const std::string& path)
     m_strRdbPath = ShownPathOf(path);
     frame.SetRdbFileName(m_strRdbPath);
     frame.m_strRdbSavedTime = QString::fromStdString(result.strSavedTime);
-    frame.SetWindowTitle(CMainFrame::TitleText() +
-                         QStringLiteral("( %1 )").arg(QString::fromStdString(SpecShownText(frame.Capability().Source(kSourceRdb).m_strSpec))));
+    frame.SetWindowTitle(CMainFrame::TitleText() + QStringLiteral("( %1 )").arg(QString::fromStdString(SpecShownText(
+                                                       frame.Capability().Source(kSourceRdb).m_strSpec))));
     AddRecentFile(m_strRdbPath);
     if (frame.RdbManager())
         frame.RdbManager()->RefreshFileStates();
@@ -241,10 +241,7 @@ void CProjectApp::AddRecentFile(const QString& path)
         m_recentFiles.removeLast();
 }
 
-void CProjectApp::LoadRecentFiles()
-{
-    m_recentFiles = ReadRecentFiles(*m_profile);
-}
+void CProjectApp::LoadRecentFiles() { m_recentFiles = ReadRecentFiles(*m_profile); }
 
 void CProjectApp::SaveRecentFiles()
 {
@@ -264,8 +261,8 @@ bool CProjectDoc::SaveModified()
     CMainFrame* frame = app ? app->MainFrame() : nullptr;
     if (!frame)
         return true;
-    ExitQuestion question =
-        DecideExitQuestion(frame->CurrentReceivedMarkers(), app->Store().m_bEventsSaved != 0, app->Store().m_bSettingsSaved != 0);
+    ExitQuestion question = DecideExitQuestion(frame->CurrentReceivedMarkers(), app->Store().m_bEventsSaved != 0,
+                                               app->Store().m_bSettingsSaved != 0);
     // Settings applied in a setup dialog and not saved since are lost at exit: ask about them too.
     const auto& family = app->Store().m_abFamilySaved;
     if (question == ExitQuestion::None && std::find(family.begin(), family.end(), 0) != family.end())

@@ -15,8 +15,8 @@
 #include "ostrel/shell/widgets/CInformationReport.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "ostrel/shell/widgets/CRegistrationDlgs.h"
-#include "qt/ReportPrinter.h"
 #include "qt/QtClock.h"
+#include "qt/ReportPrinter.h"
 
 using namespace ostrel;
 using platform::PromptIcon;
@@ -31,7 +31,8 @@ QRect Dlu(int x, int y, int width, int height)
     return QRect(px(x), py(y), px(width), py(height));
 }
 
-template <typename W> W* Place(W* widget, const char* id, const QRect& geometry)
+template <typename W>
+W* Place(W* widget, const char* id, const QRect& geometry)
 {
     if (id)
         widget->setObjectName(QString::fromLatin1(id));
@@ -274,9 +275,9 @@ void CProjectView::OnPrint()
     report.madeDate = SlashDate(m_dateMade->Date());
     report.specification = specification;
     report.printed = platform::CurrentDateTime();
-    const auto outcome =
-        platform::ReportPrinter::Print(this, QString::fromLatin1(CInformationReport::kDocumentName),
-                                       [&report](QPainter& painter, QPrinter& printer) { report.Draw(painter, printer); });
+    const auto outcome = platform::ReportPrinter::Print(
+        this, QString::fromLatin1(CInformationReport::kDocumentName),
+        [&report](QPainter& painter, QPrinter& printer) { report.Draw(painter, printer); });
     if (outcome == platform::ReportPrinter::Outcome::Failed)
         platform::Prompts().Show("Fail to get Print DC.", PromptIcon::Error);
 }

@@ -3,8 +3,8 @@
 #include <QString>
 #include <functional>
 
-#include "ostrel/shell/widgets/CColorFormView.h"
 #include "ostrel/files/registry/RegisteredItem.h"
+#include "ostrel/shell/widgets/CColorFormView.h"
 
 class CCaptionLabel;
 class CColorLabel;

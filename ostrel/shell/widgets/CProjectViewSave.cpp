@@ -3,11 +3,11 @@
 #include <QFileInfo>
 
 #include "core/PromptService.h"
+#include "ostrel/files/Paths.h"
 #include "ostrel/setup/widgets/CSettingSourceDlg.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
 #include "ostrel/shell/widgets/CProjectView.h"
-#include "ostrel/files/Paths.h"
 
 using ostrel::DataStore;
 using platform::PromptIcon;

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
 #include "ostrel/files/registry/EquipmentTreeModel.h"
 #include "ostrel/files/registry/ProfileStore.h"
 #include "ostrel/shell/profile/OstrelProfile.h"
+#include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
 
 namespace platform {
 class Profile;
@@ -37,7 +37,8 @@ public:
     int FindArea(const std::string& area, ostrel::RegisteredItem*& current, bool select);
     ostrel::RegisteredItem* AddRegisteredItem(const ostrel::RegistrationFields& fields);
     // The paths whose area could not be written.
-    std::vector<std::string> UpdateRegisteredItem(ostrel::RegisteredItem* item, const ostrel::RegistrationFields& fields);
+    std::vector<std::string> UpdateRegisteredItem(ostrel::RegisteredItem* item,
+                                                  const ostrel::RegistrationFields& fields);
     void Rebuild();
 
     // After File > Save wrote `path`: the file is placed anew under its area, shown and selected.

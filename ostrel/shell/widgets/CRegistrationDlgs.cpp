@@ -13,9 +13,9 @@
 
 #include "core/NumberText.h"
 #include "core/PromptService.h"
+#include "ostrel/files/Paths.h"
 #include "ostrel/shell/widgets/CDatePickerStatic.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
-#include "ostrel/files/Paths.h"
 
 using namespace ostrel;
 using platform::PromptIcon;

@@ -42,10 +42,8 @@ QPixmap CSplashScreen::Picture()
     p.drawText(QRect(150, 90, 360, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("MOLT4K"));
     QFont small(QStringLiteral("Liberation Sans"), 13);
     p.setFont(small);
-    p.drawText(QRect(150, 145, 360, 30), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Interface Software"));
-    p.drawText(QRect(150, 260, 360, 30), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("ORVEX K&M Co. Ltd"));
+    p.drawText(QRect(150, 145, 360, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Interface Software"));
+    p.drawText(QRect(150, 260, 360, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ORVEX K&M Co. Ltd"));
     return picture;
 }
 
@@ -100,11 +98,8 @@ bool CSplashScreen::FilterInput(QEvent* event)
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-    case QEvent::NonClientAreaMouseButtonPress:
-        Dismiss();
-        return true;
-    default:
-        return false;
+    case QEvent::NonClientAreaMouseButtonPress: Dismiss(); return true;
+    default: return false;
     }
 }
 

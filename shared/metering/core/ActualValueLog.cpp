@@ -64,7 +64,10 @@ ActualValueLogRecord ActualValueLogRecord::FromBytes(std::span<const std::uint8_
 
 std::string ActualValueLogRecord::Label() const { return TextOf(std::span(bytes).subspan(0, 10)); }
 std::string ActualValueLogRecord::TimeText() const { return TextOf(std::span(bytes).subspan(11, 25)); }
-ActualValueBlock ActualValueLogRecord::Block() const { return ActualValueBlock::FromBytes(std::span(bytes).subspan(kTextSize)); }
+ActualValueBlock ActualValueLogRecord::Block() const
+{
+    return ActualValueBlock::FromBytes(std::span(bytes).subspan(kTextSize));
+}
 bool ActualValueLogRecord::StartsWithData() const { return std::equal(bytes.begin(), bytes.begin() + 5, "Data:"); }
 
 std::string LogFileName(int number)
@@ -138,8 +141,8 @@ LogFileContent ParseLogFile(std::span<const std::uint8_t> bytes, std::size_t max
     const std::size_t count = std::min(content.recordsInFile, maxRecords);
     content.records.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        content.records.push_back(
-            ActualValueLogRecord::FromBytes(bytes.subspan(i * ActualValueLogRecord::kSize, ActualValueLogRecord::kSize)));
+        content.records.push_back(ActualValueLogRecord::FromBytes(
+            bytes.subspan(i * ActualValueLogRecord::kSize, ActualValueLogRecord::kSize)));
     return content;
 }
 

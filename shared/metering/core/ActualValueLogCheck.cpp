@@ -68,7 +68,8 @@ LogRecordFault CheckRecord(const Bytes& bytes, std::size_t index)
             return LogRecordFault::TimeText;
     const int year = Number(bytes, kYear);
     const int month = Number(bytes, kMonth);
-    if (year < 1 || month < 1 || month > 12 || Number(bytes, kDay) < 1 || Number(bytes, kDay) > DaysInMonth(year, month))
+    if (year < 1 || month < 1 || month > 12 || Number(bytes, kDay) < 1 ||
+        Number(bytes, kDay) > DaysInMonth(year, month))
         return LogRecordFault::Date;
     // a second of 60 is the leap second the C library may give
     if (Number(bytes, kHour) > 23 || Number(bytes, kMinute) > 59 || Number(bytes, kSecond) > 60)
@@ -80,7 +81,8 @@ LogRecordFault CheckRecord(const Bytes& bytes, std::size_t index)
 
 std::string Text(const Bytes& bytes, std::size_t from, std::size_t to)
 {
-    return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to));
+    return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
 } // namespace
@@ -110,8 +112,10 @@ std::string LogCheckText(const LogCheck& check, std::span<const ActualValueLogRe
         return record + " carries the number " + Text(bytes, kNumber.at, kNumber.at + kNumber.length) + " instead of " +
                expected;
     case LogRecordFault::TimeText: return record + " does not hold \"Time:\", a date and a time where they belong";
-    case LogRecordFault::Date: return record + " has the date " + Text(bytes, 17, 27) + ", which is no day of the calendar";
-    case LogRecordFault::TimeOfDay: return record + " has the time " + Text(bytes, 28, 36) + ", which is no time of the day";
+    case LogRecordFault::Date:
+        return record + " has the date " + Text(bytes, 17, 27) + ", which is no day of the calendar";
+    case LogRecordFault::TimeOfDay:
+        return record + " has the time " + Text(bytes, 28, 36) + ", which is no time of the day";
     case LogRecordFault::Unmarked: return record + " does not end in the mark of a received record";
     }
     return {};

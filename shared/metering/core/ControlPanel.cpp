@@ -9,15 +9,15 @@ using C = ControlCommandCode;
 using R = SwitchRole;
 
 constexpr LampDef kLamps[] = {
-    {1754, "27", 118, 0x1000},        {1756, "59", 118, 0x2000},        {1757, "25", 118, 0x0800},
-    {1758, "81", 118, 0x4000},        {1760, "CONTROL RUN", -1, 0},     {1761, "SELF CHECK", 118, 0x8000},
-    {1762, "AC SUPPLY", 118, 0x0001}, {1763, "CHARGE", 118, 0x0002},    {1764, "DIS-CHARGE", 118, 0x0004},
-    {1765, "RESET", 122, 0x0040},     {1766, "CYCLE", 122, 0x0080},     {1767, "LOCKOUT", 122, 0x0100},
-    {1768, "INST", 118, 0x0008},      {1769, "DELAY", 118, 0x0010},     {1770, "HIGH CURR'", 118, 0x0020},
-    {1771, "A", 118, 0x0040},         {1772, "B", 118, 0x0080},         {1773, "C", 118, 0x0100},
-    {1774, "G", 118, 0x0200},         {1775, "SEF", 118, 0x0400},       {1810, "OUTPUT 1", 132, 0x0001},
-    {1811, "OUTPUT 2", 132, 0x0002},  {1812, "OUTPUT 3", 132, 0x0004},  {1813, "OUTPUT 4", 132, 0x0008},
-    {1814, "OUTPUT 5", 132, 0x0010},  {1815, "OUTPUT 6", 132, 0x0020},  {1816, "OUTPUT 7", 132, 0x0040},
+    {1754, "27", 118, 0x1000},        {1756, "59", 118, 0x2000},       {1757, "25", 118, 0x0800},
+    {1758, "81", 118, 0x4000},        {1760, "CONTROL RUN", -1, 0},    {1761, "SELF CHECK", 118, 0x8000},
+    {1762, "AC SUPPLY", 118, 0x0001}, {1763, "CHARGE", 118, 0x0002},   {1764, "DIS-CHARGE", 118, 0x0004},
+    {1765, "RESET", 122, 0x0040},     {1766, "CYCLE", 122, 0x0080},    {1767, "LOCKOUT", 122, 0x0100},
+    {1768, "INST", 118, 0x0008},      {1769, "DELAY", 118, 0x0010},    {1770, "HIGH CURR'", 118, 0x0020},
+    {1771, "A", 118, 0x0040},         {1772, "B", 118, 0x0080},        {1773, "C", 118, 0x0100},
+    {1774, "G", 118, 0x0200},         {1775, "SEF", 118, 0x0400},      {1810, "OUTPUT 1", 132, 0x0001},
+    {1811, "OUTPUT 2", 132, 0x0002},  {1812, "OUTPUT 3", 132, 0x0004}, {1813, "OUTPUT 4", 132, 0x0008},
+    {1814, "OUTPUT 5", 132, 0x0010},  {1815, "OUTPUT 6", 132, 0x0020}, {1816, "OUTPUT 7", 132, 0x0040},
     {1817, "OUTPUT 8", 132, 0x0080},
 };
 
@@ -51,10 +51,11 @@ constexpr ButtonDef kButtons[] = {
 };
 
 constexpr std::string_view kCommandNames[] = {
-    "CLOSE",         "OPEN",          "PROTECTION ON",  "PROTECTION OFF", "GROUND ON",  "GROUND OFF",
-    "SEF ON",        "SEF OFF",       "RECLOSE ON",     "RECLOSE OFF",    "LOCK ON",    "LOCK OFF",
-    "ALTERNATE ON",  "ALTERNATE OFF", "PROGRAM 1 ON",   "PROGRAM 1 OFF",  "PROGRAM 2 ON", "PROGRAM 2 OFF",
-    "HOT LINE TAG ON", "HOT LINE TAG OFF", "FI RESET",  "BAT. CHECK",
+    "CLOSE",         "OPEN",         "PROTECTION ON", "PROTECTION OFF",  "GROUND ON",
+    "GROUND OFF",    "SEF ON",       "SEF OFF",       "RECLOSE ON",      "RECLOSE OFF",
+    "LOCK ON",       "LOCK OFF",     "ALTERNATE ON",  "ALTERNATE OFF",   "PROGRAM 1 ON",
+    "PROGRAM 1 OFF", "PROGRAM 2 ON", "PROGRAM 2 OFF", "HOT LINE TAG ON", "HOT LINE TAG OFF",
+    "FI RESET",      "BAT. CHECK",
 };
 
 } // namespace
@@ -89,7 +90,10 @@ const SwitchDef* FindSwitch(int controlId)
     return it == std::end(kSwitches) ? nullptr : &*it;
 }
 
-bool SwitchOn(const ActualValueBlock& block, const SwitchDef& sw) { return block.Bit(sw.word, sw.mask) != sw.onWhenClear; }
+bool SwitchOn(const ActualValueBlock& block, const SwitchDef& sw)
+{
+    return block.Bit(sw.word, sw.mask) != sw.onWhenClear;
+}
 
 std::span<const ButtonDef> Buttons() { return kButtons; }
 

@@ -17,11 +17,11 @@ constexpr MeterField kCurrent[] = {
 };
 
 constexpr MeterField kVoltage[] = {
-    {1739, 17, F::Hundredths}, {1740, 25, F::Tenths}, {1741, 19, F::Hundredths}, {1742, 26, F::Tenths},
-    {1743, 21, F::Hundredths}, {1744, 27, F::Tenths}, {1737, 23, F::Hundredths}, {1745, 18, F::Hundredths},
-    {1746, 28, F::Tenths},     {1747, 20, F::Hundredths}, {1748, 29, F::Tenths}, {1749, 22, F::Hundredths},
+    {1739, 17, F::Hundredths}, {1740, 25, F::Tenths},     {1741, 19, F::Hundredths}, {1742, 26, F::Tenths},
+    {1743, 21, F::Hundredths}, {1744, 27, F::Tenths},     {1737, 23, F::Hundredths}, {1745, 18, F::Hundredths},
+    {1746, 28, F::Tenths},     {1747, 20, F::Hundredths}, {1748, 29, F::Tenths},     {1749, 22, F::Hundredths},
     {1750, 30, F::Tenths},     {1738, 24, F::Hundredths}, {1751, 31, F::Hundredths}, {1753, 32, F::Tenths},
-    {1754, 33, F::Hundredths}, {1755, 34, F::Tenths}, {1752, 35, F::Hundredths}, {1756, 36, F::Tenths},
+    {1754, 33, F::Hundredths}, {1755, 34, F::Tenths},     {1752, 35, F::Hundredths}, {1756, 36, F::Tenths},
 };
 
 constexpr MeterField kFrequency[] = {
@@ -41,25 +41,22 @@ constexpr MeterField kPower[] = {
 };
 
 constexpr MeterField kDemand[] = {
-    {1708, 90, F::Integer},     {1725, 104, F::Integer},    {1755, 133, F::TimeStamp},
-    {1720, 91, F::Integer},     {1726, 105, F::Integer},    {1756, 136, F::TimeStamp},
-    {1721, 92, F::Integer},     {1727, 106, F::Integer},    {1757, 139, F::TimeStamp},
-    {1722, 93, F::Integer},     {1728, 107, F::Integer},    {1758, 142, F::TimeStamp},
-    {1723, 94, F::Integer},     {1729, 108, F::Integer},    {1759, 145, F::TimeStamp},
-    {1724, 95, F::Integer},     {1746, 109, F::Integer},    {1760, 148, F::TimeStamp},
-    {1730, 96, F::Hundredths},  {1733, 110, F::Hundredths}, {1747, 151, F::TimeStamp},
-    {1731, 97, F::Hundredths},  {1734, 111, F::Hundredths}, {1748, 154, F::TimeStamp},
-    {1732, 98, F::Hundredths},  {1735, 112, F::Hundredths}, {1749, 157, F::TimeStamp},
-    {1736, 99, F::Hundredths},  {1737, 113, F::Hundredths}, {1750, 160, F::TimeStamp},
-    {1738, 100, F::Hundredths}, {1741, 114, F::Hundredths}, {1751, 163, F::TimeStamp},
-    {1739, 101, F::Hundredths}, {1742, 115, F::Hundredths}, {1752, 166, F::TimeStamp},
-    {1740, 102, F::Hundredths}, {1743, 116, F::Hundredths}, {1753, 169, F::TimeStamp},
-    {1744, 103, F::Hundredths}, {1745, 117, F::Hundredths}, {1754, 172, F::TimeStamp},
+    {1708, 90, F::Integer},     {1725, 104, F::Integer},    {1755, 133, F::TimeStamp},  {1720, 91, F::Integer},
+    {1726, 105, F::Integer},    {1756, 136, F::TimeStamp},  {1721, 92, F::Integer},     {1727, 106, F::Integer},
+    {1757, 139, F::TimeStamp},  {1722, 93, F::Integer},     {1728, 107, F::Integer},    {1758, 142, F::TimeStamp},
+    {1723, 94, F::Integer},     {1729, 108, F::Integer},    {1759, 145, F::TimeStamp},  {1724, 95, F::Integer},
+    {1746, 109, F::Integer},    {1760, 148, F::TimeStamp},  {1730, 96, F::Hundredths},  {1733, 110, F::Hundredths},
+    {1747, 151, F::TimeStamp},  {1731, 97, F::Hundredths},  {1734, 111, F::Hundredths}, {1748, 154, F::TimeStamp},
+    {1732, 98, F::Hundredths},  {1735, 112, F::Hundredths}, {1749, 157, F::TimeStamp},  {1736, 99, F::Hundredths},
+    {1737, 113, F::Hundredths}, {1750, 160, F::TimeStamp},  {1738, 100, F::Hundredths}, {1741, 114, F::Hundredths},
+    {1751, 163, F::TimeStamp},  {1739, 101, F::Hundredths}, {1742, 115, F::Hundredths}, {1752, 166, F::TimeStamp},
+    {1740, 102, F::Hundredths}, {1743, 116, F::Hundredths}, {1753, 169, F::TimeStamp},  {1744, 103, F::Hundredths},
+    {1745, 117, F::Hundredths}, {1754, 172, F::TimeStamp},
 };
 
 constexpr StatusField kStatus[] = {
-    {1804, 66, "+ 12 V :", "V"}, {1805, 67, "- 12 V :", "V"},   {1803, 65, "+ 5 V :", "V"},
-    {1807, 69, "TMP :", "°C"},   {1806, 68, "BAT :", "V"},      {1808, 70, "GAS :", "Var"},
+    {1804, 66, "+ 12 V :", "V"}, {1805, 67, "- 12 V :", "V"}, {1803, 65, "+ 5 V :", "V"},
+    {1807, 69, "TMP :", "°C"},   {1806, 68, "BAT :", "V"},    {1808, 70, "GAS :", "Var"},
 };
 
 // Single-precision factors, as the control's own tools print them.

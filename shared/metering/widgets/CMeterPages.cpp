@@ -295,7 +295,8 @@ CMeterNDemandPage5::CMeterNDemandPage5(QWidget* parent) : CMeterPage(parent)
 
 void CMeterNDemandPage5::SetSpecText(const std::string& spec)
 {
-    m_title->setText(Text(kPanelTitleText) + QStringLiteral(" ( ") + QString::fromStdString(spec) + QStringLiteral(" )"));
+    m_title->setText(Text(kPanelTitleText) + QStringLiteral(" ( ") + QString::fromStdString(spec) +
+                     QStringLiteral(" )"));
 }
 
 void CMeterNDemandPage5::ResetIndicators()

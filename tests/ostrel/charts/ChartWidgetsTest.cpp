@@ -1,39 +1,39 @@
-#include <algorithm>
-#include <QGuiApplication>
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
-#include <QGroupBox>
 #include <QFontMetricsF>
+#include <QGroupBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QDropEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
 
-#include "support/PdfInfo.h"
-#include "ostrel/support/PdfText.h"
 #include "ostrel/charts/widgets/CChartView.h"
 #include "ostrel/charts/widgets/CFaultWaveDlg.h"
 #include "ostrel/charts/widgets/CGraphConfigDlg.h"
 #include "ostrel/charts/widgets/CLoadProfileGraphDlg.h"
 #include "ostrel/charts/widgets/ChartRenderer.h"
+#include "ostrel/support/PdfText.h"
 #include "qt/Profile.h"
-#include "qt/WindowFit.h"
 #include "qt/ReportPrinter.h"
+#include "qt/WindowFit.h"
 #include "support/ModalDriver.h"
+#include "support/PdfInfo.h"
 #include "testing/ScriptedPromptService.h"
 
 using namespace ostrel::charts;
@@ -212,8 +212,8 @@ private slots:
             QRect after; // for a growth of (30, 20) from (10, 10, 40, 20)
         };
         const Case cases[] = {
-            {0, QRect(10, 10, 40, 20)},  {3, QRect(40, 30, 40, 20)},  {12, QRect(10, 10, 70, 40)},
-            {5, QRect(10, 10, 70, 20)},  {10, QRect(10, 10, 40, 40)}, {15, QRect(10, 10, 70, 40)},
+            {0, QRect(10, 10, 40, 20)}, {3, QRect(40, 30, 40, 20)},  {12, QRect(10, 10, 70, 40)},
+            {5, QRect(10, 10, 70, 20)}, {10, QRect(10, 10, 40, 40)}, {15, QRect(10, 10, 70, 40)},
         };
         CAnchorDlg dialog(999, QSize(300, 200), m_profile.get());
         for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -313,12 +313,14 @@ private slots:
         QTest::addColumn<QString>("min");
         QTest::addColumn<QString>("max");
         QTest::addColumn<QStringList>("numbers"); // beside the first axis, top to bottom
-        QTest::addRow("thousandths") << "0.001" << "0.002"
-                                     << QStringList{"0.0022", "0.0019", "0.0016", "0.0013", "0.0010"};
-        QTest::addRow("below zero") << "-0.0013" << "-0.001"
-                                    << QStringList{"-0.0009", "-0.0010", "-0.0011", "-0.0012", "-0.0013"};
-        QTest::addRow("tenths") << "-2.1" << "-1" << QStringList{"-0.9", "-1.2", "-1.5", "-1.8", "-2.1"};
-        QTest::addRow("whole numbers") << "0" << "100" << QStringList{"110", "82.5", "55", "27.5", "0"};
+        QTest::addRow("thousandths") << "0.001"
+                                     << "0.002" << QStringList{"0.0022", "0.0019", "0.0016", "0.0013", "0.0010"};
+        QTest::addRow("below zero") << "-0.0013"
+                                    << "-0.001" << QStringList{"-0.0009", "-0.0010", "-0.0011", "-0.0012", "-0.0013"};
+        QTest::addRow("tenths") << "-2.1"
+                                << "-1" << QStringList{"-0.9", "-1.2", "-1.5", "-1.8", "-2.1"};
+        QTest::addRow("whole numbers") << "0"
+                                       << "100" << QStringList{"110", "82.5", "55", "27.5", "0"};
     }
 
     void tickNumbersTellNeighboursApartOnScreenAndPaper()
@@ -355,7 +357,9 @@ private slots:
         const QRectF page(0, 0, printer.width(), std::min<double>(printer.height(), printer.width() * 0.75));
         const QPointF origin = printer.pageRect(QPrinter::Point).topLeft();
         const double toPoints = 72.0 / printer.resolution();
-        const auto onPage = [&](const QRectF& r) { return QRectF(origin + r.topLeft() * toPoints, r.size() * toPoints); };
+        const auto onPage = [&](const QRectF& r) {
+            return QRectF(origin + r.topLeft() * toPoints, r.size() * toPoints);
+        };
         const QRectF printedPlot = onPage(PlotArea(page, model, &printer));
         const QRectF printedBand = onPage(AxisBand(page, model, 0, &printer));
         std::vector<ostrel_testing::PdfWord> words = ostrel_testing::PdfWords(pdf);
@@ -364,8 +368,7 @@ private slots:
         QStringList onPaper; // the axis title beside them aside
         for (const auto& word : words)
             if (number.match(word.text).hasMatch() && word.box.right() <= printedPlot.left() &&
-                word.box.center().y() >= printedBand.top() &&
-                word.box.center().y() <= printedBand.bottom())
+                word.box.center().y() >= printedBand.top() && word.box.center().y() <= printedBand.bottom())
                 onPaper << word.text;
         QCOMPARE(onPaper, numbers);
         dialog->accept();
@@ -382,7 +385,7 @@ private slots:
         QTest::mouseMove(view, QPoint(static_cast<int>(plot.left() + plot.width() / 2), y + 20));
         QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(static_cast<int>(plot.left() + plot.width() / 2), y + 20));
         QVERIFY(view->Zoom().has_value());
-        QVERIFY(std::abs(view->Zoom()->first - 55.0) < 2.0);  // a quarter of -10..250
+        QVERIFY(std::abs(view->Zoom()->first - 55.0) < 2.0); // a quarter of -10..250
         QVERIFY(std::abs(view->Zoom()->second - 120.0) < 2.0);
         QCOMPARE(view->ZoomDepth(), 1);
         QTest::keyClick(view, Qt::Key_Z);
@@ -447,9 +450,8 @@ private slots:
         QCOMPARE(Child<QLineEdit>(dialog.get(), 1840)->text(), QStringLiteral("-10.00"));
 
         // cancelled: nothing changes
-        testsupport::WhenModalOf<CGraphConfigDlg>([](CGraphConfigDlg* config) {
-            QTest::mouseClick(config->findChild<QPushButton*>("c2"), Qt::LeftButton);
-        });
+        testsupport::WhenModalOf<CGraphConfigDlg>(
+            [](CGraphConfigDlg* config) { QTest::mouseClick(config->findChild<QPushButton*>("c2"), Qt::LeftButton); });
         QTest::mouseClick(Child<QPushButton>(dialog.get(), 1845), Qt::LeftButton);
         QCOMPARE(dialog->BuildCount(), 2);
         dialog->accept();
@@ -601,7 +603,8 @@ private slots:
                     return box.right() <= plot.left() && box.center().y() >= band.top() &&
                            box.center().y() <= band.bottom();
                 });
-                std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.box.top() < b.box.top(); });
+                std::sort(found.begin(), found.end(),
+                          [](const auto& a, const auto& b) { return a.box.top() < b.box.top(); });
                 const QString wrong = expectEnds(found, chart.yEnds[static_cast<std::size_t>(axis)],
                                                  QStringLiteral("Y axis %1").arg(axis));
                 QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
@@ -610,7 +613,8 @@ private slots:
                 return box.top() >= plot.bottom() && box.top() < plot.bottom() + box.height() * 2 &&
                        box.center().x() >= plot.left() - 1 && box.center().x() <= plot.right() + 1;
             });
-            std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.box.left() < b.box.left(); });
+            std::sort(found.begin(), found.end(),
+                      [](const auto& a, const auto& b) { return a.box.left() < b.box.left(); });
             const QString wrong = expectEnds(found, chart.xEnds, QStringLiteral("X axis"));
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         }
@@ -627,7 +631,8 @@ private slots:
         const ChartModel& model = dialog->Model();
         for (const QRectF area : {QRectF(view->rect()), QRectF(0, 0, 420, 240)}) {
             std::vector<AxisNumber> numbers = AxisNumbers(area, model, {}, view);
-            std::sort(numbers.begin(), numbers.end(), [](const auto& a, const auto& b) { return a.box.top() < b.box.top(); });
+            std::sort(numbers.begin(), numbers.end(),
+                      [](const auto& a, const auto& b) { return a.box.top() < b.box.top(); });
             for (std::size_t i = 0; i < numbers.size(); ++i)
                 for (std::size_t j = i + 1; j < numbers.size(); ++j)
                     QVERIFY2(!numbers[i].box.adjusted(-1, -1, 1, 1).intersects(numbers[j].box),
@@ -638,7 +643,8 @@ private slots:
                 const QRectF band = AxisBand(area, model, axis, view);
                 QStringList beside;
                 for (const AxisNumber& number : numbers)
-                    if (number.box.right() < plot.left() && band.contains(QPointF(band.left(), number.box.center().y())))
+                    if (number.box.right() < plot.left() &&
+                        band.contains(QPointF(band.left(), number.box.center().y())))
                         beside << number.text;
                 const QStringList ends = axis < 2 ? QStringList{"121", "-10"} : QStringList{"17", "0"};
                 QVERIFY2(beside.size() >= 2 && beside.front() == ends[0] && beside.back() == ends[1],
@@ -675,13 +681,15 @@ private slots:
         const ChartModel& model = dialog.Model();
         QCOMPARE(model.SubsetCount(), 12);
         CChartView* view = dialog.ChartView();
-        for (const auto& [area, device] : {std::pair{QRectF(view->rect()), static_cast<const QPaintDevice*>(view)},
-                                           std::pair{QRectF(0, 0, 4800, 3600), static_cast<const QPaintDevice*>(nullptr)}}) {
+        for (const auto& [area, device] :
+             {std::pair{QRectF(view->rect()), static_cast<const QPaintDevice*>(view)},
+              std::pair{QRectF(0, 0, 4800, 3600), static_cast<const QPaintDevice*>(nullptr)}}) {
             const std::vector<QRectF> entries = LegendEntries(area, model, device);
             QCOMPARE(static_cast<int>(entries.size()), 12);
             const QRectF plot = PlotArea(area, model, device);
             for (std::size_t i = 0; i < entries.size(); ++i) {
-                QVERIFY2(area.contains(entries[i]), qPrintable(QString::fromStdString(model.Subset(static_cast<int>(i)).label)));
+                QVERIFY2(area.contains(entries[i]),
+                         qPrintable(QString::fromStdString(model.Subset(static_cast<int>(i)).label)));
                 QVERIFY(entries[i].bottom() <= plot.top());
                 for (std::size_t j = i + 1; j < entries.size(); ++j)
                     QVERIFY(!entries[i].intersects(entries[j]));

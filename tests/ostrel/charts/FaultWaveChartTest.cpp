@@ -30,10 +30,10 @@ std::vector<std::uint16_t> FixtureRecord(DigitalFamily family)
             for (int p : {41, 47, 48, 39, 45, 103, 89, 104})
                 record[d + static_cast<std::size_t>(p / 8)] |= static_cast<std::uint16_t>(1u << (p % 8));
         } else {
-            record[d + 1] = 0x03; // TRIP 8, CLOSE 9
-            record[d + 4] = 0x05; // 51P1 18, 51G1 20: bits 0 and 2 of the word at bytes 4-5
-            record[d + 6] = 0x80; // 52A 41: bit 7 of the word at bytes 6-7
-            record[d + 8] = 0x18; // LED19 53, LED20 54
+            record[d + 1] = 0x03;  // TRIP 8, CLOSE 9
+            record[d + 4] = 0x05;  // 51P1 18, 51G1 20: bits 0 and 2 of the word at bytes 4-5
+            record[d + 6] = 0x80;  // 52A 41: bit 7 of the word at bytes 6-7
+            record[d + 8] = 0x18;  // LED19 53, LED20 54
             record[d + 10] = 0x02; // EFTRIP 67
         }
     }
@@ -327,7 +327,7 @@ TEST(ChartRange, TypedTextsAreWholeNumbersOrRefused)
         {" 12 ", "\t+30.", RangeField::None, 12.0, 33.0},
         {"-20", "-10", RangeField::None, -20.0, -9.0}, // the margin above a negative top too
         {"0.001", "0.002", RangeField::None, 0.001, 0.0022},
-        {"0", "-10", RangeField::Max, 0, 0},            // Min. not below Max.
+        {"0", "-10", RangeField::Max, 0, 0}, // Min. not below Max.
         {"5", "-5", RangeField::Max, 0, 0},
         {"5", "5", RangeField::Max, 0, 0},
         {"-5.2", "-5.2", RangeField::Max, 0, 0},

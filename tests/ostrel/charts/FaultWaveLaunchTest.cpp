@@ -5,13 +5,13 @@
 
 #include "ostrel/charts/widgets/CFaultWaveDlg.h"
 #include "ostrel/charts/widgets/CLoadProfileGraphDlg.h"
-#include "ostrel/records/widgets/RecordViewers.h"
 #include "ostrel/files/CFileDataImage.h"
+#include "ostrel/records/widgets/RecordViewers.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
+#include "ostrel/support/OstrelAppFixture.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
-#include "ostrel/support/OstrelAppFixture.h"
 
 // VIEW of a fault cycle reaches CMainFrame::ShowFaultWave, which opens the chart on the file's
 // record (no control connected) or says "Data Empty." when the file does not carry it; the Load
@@ -20,7 +20,6 @@ class FaultWaveLaunchTest : public QObject, private ostrel_testing::OstrelAppFix
     Q_OBJECT
 
 private:
-
 private slots:
     void initTestCase()
     {

@@ -34,7 +34,7 @@ TEST(RingStart, FollowsPositionAndBlocksAndStaysInTheRing)
         {10, 14, 26},
         {0, 0, 0},
         {239, 0, 239},
-        {239, -1, 15},  // block word 255 gives -1 blocks
+        {239, -1, 15}, // block word 255 gives -1 blocks
         {0, 14, 16},
         {65535, 0, 65535 % 240},
         {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min(), -1},
@@ -114,18 +114,12 @@ TEST(DecodeFaultRecord, DigitalMapsOfBothFamilies)
         std::set<int> points;
     };
     const Case cases[] = {
-        {DigitalFamily::Points128, 0, 0x01, {0}},
-        {DigitalFamily::Points128, 15, 0x80, {127}},
-        {DigitalFamily::Points128, 1, 0x01, {8}},
-        {DigitalFamily::Points128, 16, 0xFF, {}},
-        {DigitalFamily::Legacy68, 1, 0xFF, {8, 9}},
-        {DigitalFamily::Legacy68, 3, 0xFF, {}},
-        {DigitalFamily::Legacy68, 9, 0x01, {58}},
-        {DigitalFamily::Legacy68, 9, 0x80, {65}},
-        {DigitalFamily::Legacy68, 10, 0x04, {}},
-        {DigitalFamily::Legacy68, 10, 0x02, {67}},
-        {DigitalFamily::Legacy68, 5, 0x80, {33}},
-        {DigitalFamily::Legacy68, 4, 0x01, {18}},
+        {DigitalFamily::Points128, 0, 0x01, {0}},   {DigitalFamily::Points128, 15, 0x80, {127}},
+        {DigitalFamily::Points128, 1, 0x01, {8}},   {DigitalFamily::Points128, 16, 0xFF, {}},
+        {DigitalFamily::Legacy68, 1, 0xFF, {8, 9}}, {DigitalFamily::Legacy68, 3, 0xFF, {}},
+        {DigitalFamily::Legacy68, 9, 0x01, {58}},   {DigitalFamily::Legacy68, 9, 0x80, {65}},
+        {DigitalFamily::Legacy68, 10, 0x04, {}},    {DigitalFamily::Legacy68, 10, 0x02, {67}},
+        {DigitalFamily::Legacy68, 5, 0x80, {33}},   {DigitalFamily::Legacy68, 4, 0x01, {18}},
         {DigitalFamily::Legacy68, 11, 0xFF, {}},
     };
     for (const Case& c : cases)

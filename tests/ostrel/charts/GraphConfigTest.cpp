@@ -175,7 +175,8 @@ TEST(GraphConfigModel, LoadProfilePowersComeBackInListOrder)
     GraphChannelSet set;
     GraphConfigModel model(ChannelMode::LoadProfile, set);
     EXPECT_FALSE(model.DigitalInUse());
-    for (const char* name : {"Real PA", "Reac PC", "Real P3P", "Reac P3P", "Real PB", "Reac PA", "Real PC", "Reac PB"}) {
+    for (const char* name :
+         {"Real PA", "Reac PC", "Real P3P", "Reac P3P", "Real PB", "Reac PA", "Real PC", "Reac PB"}) {
         Select(model, ConfigList::Analog, name);
         EXPECT_FALSE(model.Drop(ConfigList::Analog, ConfigList::Axis1));
     }

@@ -46,7 +46,8 @@ TEST(LoadProfileChart, RecordsBecomeTwelveSeriesNewestLast)
     for (std::size_t r = 1; r < std::size(months); ++r) {
         const std::size_t p = 1023 - r;
         for (std::size_t c = 0; c < 12; ++c)
-            EXPECT_EQ(series[c][p], months[r].data ? (c < 4 ? 256.0f : 2.56f) : 0.0f) << "month " << int(months[r].month);
+            EXPECT_EQ(series[c][p], months[r].data ? (c < 4 ? 256.0f : 2.56f) : 0.0f)
+                << "month " << int(months[r].month);
     }
     EXPECT_EQ(series[0][500], 0.0f); // an all-0xFF slot
 }
@@ -70,7 +71,8 @@ TEST(LoadProfileChart, DefaultSelectionAndRange)
     for (std::size_t r = 0; r < 1024; ++r) {
         PutWord(block, r, 0, 0x06);
         for (std::size_t w = 3; w < 7; ++w)
-            PutWord(block, r, w, static_cast<std::uint16_t>(static_cast<std::int16_t>(-30 + static_cast<int>(r % 180))));
+            PutWord(block, r, w,
+                    static_cast<std::uint16_t>(static_cast<std::int16_t>(-30 + static_cast<int>(r % 180))));
     }
     LoadProfileChart chart;
     chart.LoadRecords(block);

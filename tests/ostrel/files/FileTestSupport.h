@@ -1,7 +1,7 @@
 #pragma once
-#include "support/TempFolder.h"
 #include "ostrel/files/CFileDataImage.h"
 #include "ostrel/files/OnlineDataView.h"
+#include "support/TempFolder.h"
 
 #include <array>
 #include <cstdint>

@@ -19,12 +19,15 @@ TEST(WorkFolder, AddsWorkWithOneSeparator)
 
 TEST(DisplayName, UpperCasesAndKeepsWhatFollowsTheWorkFolder)
 {
-    struct Case { const char* path; const char* name; };
+    struct Case {
+        const char* path;
+        const char* name;
+    };
     const Case cases[] = {
         {"/data/WORK/A1.SYS", "A1.SYS"},
         {"/app/work/sub/x.sys", "SUB/X.SYS"},
         {"/a/WORK/b/WORK/c.rdb", "B/WORK/C.RDB"},
-        {"D:/X.SYS", "SYS"},          // no work folder: the first five characters go
+        {"D:/X.SYS", "SYS"}, // no work folder: the first five characters go
         {"/mnt/x.rdb", "X.RDB"},
         {"/a/b", ""},
     };

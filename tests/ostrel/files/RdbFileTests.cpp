@@ -26,7 +26,7 @@ std::size_t FirstDifference(const std::vector<std::uint8_t>& a, const std::vecto
 struct RdbCase {
     const char* name;
     FirmwareVersion version;
-    std::uint16_t a, b;     // specification words
+    std::uint16_t a, b; // specification words
     std::string spec;
     std::string controlType;
     std::size_t fileSize;
@@ -41,6 +41,7 @@ struct RdbCase {
 
 const std::string kShortSpec = "OLD CONTROL SPEC 3.50 - LINE L AT 24";
 
+// clang-format off
 const RdbCase kRdbCases[] = {
     {"old", 350, 21350, 30120, kShortSpec, "", 804468, 8016, 9752, 40508, 41188, 42804, 0, 0, 0, 0,
      2, 120, 3, 'S', kShortSpec[24], 2, 0x01},
@@ -53,6 +54,7 @@ const RdbCase kRdbCases[] = {
     {"v460_fault_trip", 460, 460, 0x0215, test::SpecText('S', 'L', '1', '0'), "CT460-AB1000XYZ12345", 810058, 9016,
      10752, 41508, 42188, 43804, 805468, 807004, 808540, 809956, 0, 21, 2, 'S', 'L', 0x10, 0x11},
 };
+// clang-format on
 
 class RdbLayoutTest : public ::testing::TestWithParam<RdbCase> {
 protected:
@@ -137,11 +139,13 @@ TEST_P(RdbLayoutTest, ReadingBackRestoresEveryBlockAndTheIdentity)
 
     const std::vector<std::uint8_t> file = test::ReadBytes(path);
     EXPECT_TRUE(std::equal(image->m_rdbHeader.begin(), image->m_rdbHeader.end(), file.begin()));
-    EXPECT_TRUE(std::equal(buffers.bankPairs[0].begin(), buffers.bankPairs[0].end(), image->m_apRdbBankPair[0].begin()));
+    EXPECT_TRUE(
+        std::equal(buffers.bankPairs[0].begin(), buffers.bankPairs[0].end(), image->m_apRdbBankPair[0].begin()));
     const bool six = c.pair1 != 0;
     for (std::size_t p = 1; p < 3; ++p) {
-        EXPECT_EQ(std::equal(buffers.bankPairs[p].begin(), buffers.bankPairs[p].end(), image->m_apRdbBankPair[p].begin()),
-                  six);
+        EXPECT_EQ(
+            std::equal(buffers.bankPairs[p].begin(), buffers.bankPairs[p].end(), image->m_apRdbBankPair[p].begin()),
+            six);
     }
     if (six)
         EXPECT_TRUE(std::equal(buffers.settings.begin(), buffers.settings.end(), image->m_awRdbImage.begin()));
@@ -156,7 +160,8 @@ TEST_P(RdbLayoutTest, ReadingBackRestoresEveryBlockAndTheIdentity)
                            image->m_abyFaultCycleSummary.begin()));
     EXPECT_TRUE(std::equal(buffers.diagnostic.begin(), buffers.diagnostic.end(), image->m_abyDiagnostic.begin()));
     for (std::size_t r = 0; r < 24; ++r)
-        EXPECT_TRUE(std::equal(buffers.records[r].begin(), buffers.records[r].end(), image->m_apFaultCycleRecord[r].begin()))
+        EXPECT_TRUE(
+            std::equal(buffers.records[r].begin(), buffers.records[r].end(), image->m_apFaultCycleRecord[r].begin()))
             << "record " << r;
     EXPECT_EQ(std::equal(buffers.faultTrip.begin(), buffers.faultTrip.end(), image->m_abyFaultTrip.begin()),
               c.faultTrip != 0);
@@ -431,7 +436,9 @@ TEST(RdbArea, RewritesOnlyTheAreaField)
     const struct {
         std::string area;
         std::string stored;
-    } cases[] = {{"EAST", "EAST"}, {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"}, {"ABCDEFGHIJKLMNOPQRSTUVW", "ABCDEFGHIJKLMNOPQRST"}};
+    } cases[] = {{"EAST", "EAST"},
+                 {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"},
+                 {"ABCDEFGHIJKLMNOPQRSTUVW", "ABCDEFGHIJKLMNOPQRST"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(WriteRdbArea(path, c.area).ok);
         std::vector<std::uint8_t> expected = before;

@@ -57,7 +57,8 @@ TEST_P(SysSizeTest, SavedSettingsHaveTheSizeAndHeaderOfTheirFirmwareAndReadBackI
     f.buffers.spec = test::SpecText('S', 'L', '1', '1');
     f.buffers.controlType = "CT460-AB1000XYZ12345";
     const std::string path = f.folder.File("SET.SYS");
-    ASSERT_TRUE(f.image.WriteSysFile(path, kSettingsFromOnline, f.buffers.View(c.version, test::SpecReplyBytes(c.a, c.b))).ok);
+    ASSERT_TRUE(
+        f.image.WriteSysFile(path, kSettingsFromOnline, f.buffers.View(c.version, test::SpecReplyBytes(c.a, c.b))).ok);
     const std::vector<std::uint8_t> file = test::ReadBytes(path);
     ASSERT_EQ(file.size(), c.fileSize);
 
@@ -89,7 +90,8 @@ TEST_P(SysSizeTest, SavedSettingsHaveTheSizeAndHeaderOfTheirFirmwareAndReadBackI
     EXPECT_TRUE(std::equal(f.buffers.settings.begin(), f.buffers.settings.begin() + static_cast<std::ptrdiff_t>(words),
                            f.image.m_awSysImage.begin()));
     for (std::size_t p = 0; p < words / 768; ++p)
-        EXPECT_TRUE(std::equal(f.buffers.bankPairs[p].begin(), f.buffers.bankPairs[p].end(), f.image.m_apSysBankPair[p].begin()));
+        EXPECT_TRUE(std::equal(f.buffers.bankPairs[p].begin(), f.buffers.bankPairs[p].end(),
+                               f.image.m_apSysBankPair[p].begin()));
     EXPECT_EQ(f.capability.Source(kSourceSys).m_identity.nVersion, c.version);
     EXPECT_EQ(f.capability.Source(kSourceSys).m_strSpec, f.buffers.spec);
     if (c.version >= 400) {
@@ -142,7 +144,8 @@ TEST(SysFile, OfflineSaveOfAnOldFileWhileANewerControlIsConnectedStaysOld)
     SysFixture f;
     ASSERT_TRUE(f.image.LoadSysBytes(SysFileOf(350, 21350, 30120, 4), f.Targets()).ok);
     const std::string path = f.folder.File("OLD.SYS");
-    ASSERT_TRUE(f.image.WriteSysFile(path, kSettingsFromSysFile, f.buffers.View(460, test::SpecReplyBytes(460, 0x0215))).ok);
+    ASSERT_TRUE(
+        f.image.WriteSysFile(path, kSettingsFromSysFile, f.buffers.View(460, test::SpecReplyBytes(460, 0x0215))).ok);
     EXPECT_EQ(test::ReadBytes(path).size(), 1736u);
     CFileDataImage reread;
     CapabilityModel capability;
@@ -157,9 +160,12 @@ TEST(SysFile, AnOldFileAfterANewOneLeavesNoBankOfTheNewOne)
     SysFixture f;
     ASSERT_TRUE(f.image.LoadSysBytes(SysFileOf(460, 460, 0x0215, 5), f.Targets()).ok);
     ASSERT_TRUE(f.image.LoadSysBytes(SysFileOf(350, 21350, 30120, 6), f.Targets()).ok);
-    EXPECT_TRUE(std::all_of(f.image.m_awSysImage.begin() + 768, f.image.m_awSysImage.end(), [](auto w) { return w == 0; }));
-    EXPECT_TRUE(std::all_of(f.image.m_apSysBankPair[1].begin(), f.image.m_apSysBankPair[1].end(), [](auto w) { return w == 0; }));
-    EXPECT_TRUE(std::all_of(f.image.m_abySysExtension.begin(), f.image.m_abySysExtension.end(), [](auto b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(f.image.m_awSysImage.begin() + 768, f.image.m_awSysImage.end(), [](auto w) { return w == 0; }));
+    EXPECT_TRUE(std::all_of(f.image.m_apSysBankPair[1].begin(), f.image.m_apSysBankPair[1].end(),
+                            [](auto w) { return w == 0; }));
+    EXPECT_TRUE(
+        std::all_of(f.image.m_abySysExtension.begin(), f.image.m_abySysExtension.end(), [](auto b) { return b == 0; }));
     EXPECT_EQ(f.image.m_apSysBankPair[0][767], 0x00FF);
 }
 
@@ -177,8 +183,9 @@ TEST(SysFile, RefusedFilesLeaveThePreviousFileCurrent)
     newHeaderOnOldBody.resize(1736);
     std::vector<std::uint8_t> noEndMark = SysFileOf(400, 21400, 30120, 8);
     noEndMark[199] = 0;
-    const std::vector<std::uint8_t> cases[] = {{}, std::vector<std::uint8_t>(150, 0xFF), oldHeaderOnNewBody,
-                                               newHeaderOnOldBody, noEndMark, std::vector<std::uint8_t>(4910, 0xFF)};
+    const std::vector<std::uint8_t> cases[] = {
+        {},        std::vector<std::uint8_t>(150, 0xFF), oldHeaderOnNewBody, newHeaderOnOldBody,
+        noEndMark, std::vector<std::uint8_t>(4910, 0xFF)};
     for (const auto& bytes : cases) {
         const FileStatus status = f.image.LoadSysBytes(bytes, f.Targets());
         EXPECT_FALSE(status.ok) << bytes.size();
@@ -237,7 +244,8 @@ TEST(FileDataImage, ClearEmptiesOneSideOnly)
     ASSERT_TRUE(BuildRdbFile(buffers.View(400, test::SpecReplyBytes(21400, 30120)), SaveTime{}, rdb).ok);
     ASSERT_TRUE(image->LoadRdbBytes(rdb, "R.RDB", {capability, banks}).status.ok);
     std::vector<std::uint8_t> sys;
-    ASSERT_TRUE(image->BuildSysFile(kSettingsFromOnline, buffers.View(400, test::SpecReplyBytes(21400, 30120)), sys).ok);
+    ASSERT_TRUE(
+        image->BuildSysFile(kSettingsFromOnline, buffers.View(400, test::SpecReplyBytes(21400, 30120)), sys).ok);
     ASSERT_TRUE(image->LoadSysBytes(sys, {capability, banks}).ok);
 
     image->Clear(kSourceRdb);

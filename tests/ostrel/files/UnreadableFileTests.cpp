@@ -18,10 +18,12 @@ TEST(DataFileReaders, RefuseAFifoADeviceAndAHugeFileUnread)
         std::function<FileStatus(CFileDataImage&, const std::string&, FileReadTargets)> read;
     };
     const Reader readers[] = {
-        {"RDB", ".RDB", [](CFileDataImage& image, const std::string& path, FileReadTargets targets) {
+        {"RDB", ".RDB",
+         [](CFileDataImage& image, const std::string& path, FileReadTargets targets) {
              return image.ReadRdbFile(path, targets).status;
          }},
-        {"SYS", ".SYS", [](CFileDataImage& image, const std::string& path, FileReadTargets targets) {
+        {"SYS", ".SYS",
+         [](CFileDataImage& image, const std::string& path, FileReadTargets targets) {
              return image.ReadSysFile(path, targets);
          }},
     };

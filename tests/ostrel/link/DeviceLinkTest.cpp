@@ -9,9 +9,9 @@
 #include "LinkTestUtil.h"
 #include "core/FakeSerialPort.h"
 #include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
 #include "ostrel/link/core/DeviceLink.h"
 #include "support/RecordingProgress.h"
+#include "testing/ScriptedPromptService.h"
 
 using namespace ostrel;
 using namespace linktest;
@@ -85,32 +85,49 @@ const Bytes kHeaderShaped = FromHex("05 64 0C 00 AA BB CC DD EE FF 11 22 33 44 0
 INSTANTIATE_TEST_SUITE_P(
     Link, EngineCases,
     testing::Values(
-        EngineCase{"SoftwareSpecTakesThreeBlocks", 254, 460, Concat({Header(54)}, DataBlocks(3)), LinkResult::Complete, -6, 1, true},
+        EngineCase{"SoftwareSpecTakesThreeBlocks", 254, 460, Concat({Header(54)}, DataBlocks(3)), LinkResult::Complete,
+                   -6, 1, true},
         EngineCase{"EmptyPayload", 6, 460, {Header(12)}, LinkResult::NothingToReceive, 30740, 2, false},
         EngineCase{"StatusF1", 6, 460, {Header(12, 0xF1)}, LinkResult::StatusF1, 30740, 2, false},
         EngineCase{"StatusF2", 4, 460, {Header(9012, 0xF2)}, LinkResult::StatusF2, 9000, 2, false},
-        EngineCase{"CorruptDataBlock", 254, 460, {Header(54), Corrupt(DataBlocks(1)[0])}, LinkResult::CrcError, 42, 1, false},
+        EngineCase{
+            "CorruptDataBlock", 254, 460, {Header(54), Corrupt(DataBlocks(1)[0])}, LinkResult::CrcError, 42, 1, false},
         EngineCase{"CorruptHeader", 254, 460, {Corrupt(Header(54))}, LinkResult::CrcError, 42, 1, false},
         EngineCase{"SilenceAfterHeader", 254, 460, {Header(54)}, LinkResult::Timeout, 42, 2, false},
         EngineCase{"NoAnswer", 1, 460, {}, LinkResult::Timeout, 2, 2, false},
-        EngineCase{"Bank1Of460Takes54Blocks", 40, 460, Concat({Header(866)}, DataBlocks(54)), LinkResult::Complete, -10, 1, true},
+        EngineCase{"Bank1Of460Takes54Blocks", 40, 460, Concat({Header(866)}, DataBlocks(54)), LinkResult::Complete, -10,
+                   1, true},
         EngineCase{"Bank1Before460", 40, 441, Concat({Header(764)}, DataBlocks(47)), LinkResult::Complete, 0, 1, true},
-        EngineCase{"StatusBefore400", 4, 399, Concat({Header(8012)}, DataBlocks(500)), LinkResult::Complete, 0, 1, true},
-        EngineCase{"HeaderShapedDataBlock", 254, 460, {Header(54), Block("05 64 0C 00 AA BB CC DD EE FF 11 22 33 44 00 00"), DataBlocks(1)[0], DataBlocks(1)[0]},
-                   LinkResult::Complete, -6, 1, true},
-        EngineCase{"HeaderAfterF0IsStillAHeader", 10, 460, Concat({Header(0, 0xF0), Header(12)}, DataBlocks(6)), LinkResult::NothingToReceive, 94, 2, false},
-        EngineCase{"F0CarriesNoLength", 10, 460, Concat({Header(0, 0xF0)}, DataBlocks(6)), LinkResult::Complete, -2, 1, true},
-        EngineCase{"ShortReplyCompletesButIsShort", 2, 325, Concat({Header(12 + 320)}, DataBlocks(20)), LinkResult::Complete, 432, 1, false},
-        EngineCase{"ShortOddReplyTimesOut", 2, 325, Concat({Header(12 + 100)}, DataBlocks(7)), LinkResult::Timeout, 640, 2, false},
+        EngineCase{"StatusBefore400", 4, 399, Concat({Header(8012)}, DataBlocks(500)), LinkResult::Complete, 0, 1,
+                   true},
+        EngineCase{
+            "HeaderShapedDataBlock",
+            254,
+            460,
+            {Header(54), Block("05 64 0C 00 AA BB CC DD EE FF 11 22 33 44 00 00"), DataBlocks(1)[0], DataBlocks(1)[0]},
+            LinkResult::Complete,
+            -6,
+            1,
+            true},
+        EngineCase{"HeaderAfterF0IsStillAHeader", 10, 460, Concat({Header(0, 0xF0), Header(12)}, DataBlocks(6)),
+                   LinkResult::NothingToReceive, 94, 2, false},
+        EngineCase{"F0CarriesNoLength", 10, 460, Concat({Header(0, 0xF0)}, DataBlocks(6)), LinkResult::Complete, -2, 1,
+                   true},
+        EngineCase{"ShortReplyCompletesButIsShort", 2, 325, Concat({Header(12 + 320)}, DataBlocks(20)),
+                   LinkResult::Complete, 432, 1, false},
+        EngineCase{"ShortOddReplyTimesOut", 2, 325, Concat({Header(12 + 100)}, DataBlocks(7)), LinkResult::Timeout, 640,
+                   2, false},
         EngineCase{"Identification", 1, 460, {Header(14)}, LinkResult::Complete, 2, 1, true},
         EngineCase{"DataBeforeAnyHeader", 254, 460, DataBlocks(3), LinkResult::Complete, -6, 1, true},
-        EngineCase{"UnknownTypeEndsOnFirstBlock", 200, 460, Concat({Header(44)}, DataBlocks(2)), LinkResult::Complete, -16, 1, true}),
+        EngineCase{"UnknownTypeEndsOnFirstBlock", 200, 460, Concat({Header(44)}, DataBlocks(2)), LinkResult::Complete,
+                   -16, 1, true}),
     [](const testing::TestParamInfo<EngineCase>& info) { return std::string(info.param.name); });
 
 TEST(DeviceLink, HeaderShapedDataBlockIsKeptAsData)
 {
     Rig rig;
-    rig.reply = {Header(54), Block("05 64 0C 00 AA BB CC DD EE FF 11 22 33 44 00 00"), DataBlocks(2)[0], DataBlocks(2)[1]};
+    rig.reply = {Header(54), Block("05 64 0C 00 AA BB CC DD EE FF 11 22 33 44 00 00"), DataBlocks(2)[0],
+                 DataBlocks(2)[1]};
     ASSERT_EQ(rig.link.Request(LinkRequestType::SoftwareSpec), LinkResult::Complete);
     const auto buffer = rig.link.ReceiveBuffer();
     EXPECT_TRUE(std::equal(kHeaderShaped.begin(), kHeaderShaped.end(), buffer.begin()));
@@ -202,12 +219,14 @@ TEST(DeviceLink, SendHeaderWaitsASecondAndSendsOneBlock)
 TEST(DeviceLink, UploadSendsTwoHeadersThenTheStream)
 {
     Rig rig;
-    UploadStream stream{0x43, 0x33, Bytes(48 * 16, 0x11), 384, "Sending Bank1 Setting Value...", "Error to send 1 Bank Setting Value"};
+    UploadStream stream{
+        0x43, 0x33, Bytes(48 * 16, 0x11), 384, "Sending Bank1 Setting Value...", "Error to send 1 Bank Setting Value"};
     stream.bytes[16] = 0x05;
     EXPECT_EQ(rig.link.Upload(stream), LinkResult::Complete);
     const Bytes written = rig.port.Written();
     ASSERT_EQ(written.size(), 50u * 18);
-    EXPECT_EQ(Bytes(written.begin(), written.begin() + 36), Wire({MakeCommandHeader(0x43, 48), MakeCommandHeader(0x33, 48)}));
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + 36),
+              Wire({MakeCommandHeader(0x43, 48), MakeCommandHeader(0x33, 48)}));
     EXPECT_EQ(written[36 + 18], 0x05);
     EXPECT_EQ(rig.progress.positions.back(), 384);
     EXPECT_EQ(ProgressPercent(0, 376, 384), 102);
@@ -292,7 +311,8 @@ TEST(DeviceLink, CancelDrainsTheLineAndRefusesEveryExchangeMeanwhile)
     EXPECT_FALSE(link.IsBusy());
     EXPECT_EQ(fake.Pending(), 0u); // the drain read the rest of the reply
 
-    fake.SetResponder([](std::span<const std::uint8_t>, FakeSerialPort& p) { p.Feed(Wire(Concat({Header(54)}, DataBlocks(3)))); });
+    fake.SetResponder(
+        [](std::span<const std::uint8_t>, FakeSerialPort& p) { p.Feed(Wire(Concat({Header(54)}, DataBlocks(3)))); });
     progress.cancelAt = -1;
     EXPECT_EQ(link.Request(LinkRequestType::SoftwareSpec), LinkResult::Complete);
 }
@@ -414,8 +434,8 @@ TEST_P(SilentLine, IsWaitedForInOneCallUpToTheDeadline)
     const SilenceCase& c = GetParam();
     FakeClock clock;
     TimedLine line(clock, 19200);
-    line.SetReply({{Millis(0), Wire(Concat({Header(12 + 1600)}, DataBlocks(10)))},
-                   {Millis(3000), Wire(DataBlocks(90, 160))}});
+    line.SetReply(
+        {{Millis(0), Wire(Concat({Header(12 + 1600)}, DataBlocks(10)))}, {Millis(3000), Wire(DataBlocks(90, 160))}});
     CDeviceLink link(line, clock);
     PacingProgress progress(c.heldBack);
     link.SetProgress(&progress);
@@ -427,11 +447,10 @@ TEST_P(SilentLine, IsWaitedForInOneCallUpToTheDeadline)
     EXPECT_EQ(silent, c.silentWaits);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Link, SilentLine,
-    testing::Values(SilenceCase{"NothingHeldBack", std::nullopt, {Millis(7000)}},
-                    SilenceCase{"APositionHeldBack", Millis(20), {Millis(20), Millis(6980)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Link, SilentLine,
+                         testing::Values(SilenceCase{"NothingHeldBack", std::nullopt, {Millis(7000)}},
+                                         SilenceCase{"APositionHeldBack", Millis(20), {Millis(20), Millis(6980)}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct GatherCase {
     const char* name;
@@ -476,19 +495,32 @@ TEST(RequestTable, EveryTypeByte)
         const VersionGate gate = [version](unsigned n) { return version >= n; };
         for (int type = 0; type < 256; ++type) {
             int expected = 0;
-            if (type == 1) expected = 2;
-            else if (type == 2 || type == 3 || (type >= 41 && type <= 45)) expected = 752;
-            else if (type == 4) expected = version >= 400 ? 9000 : 8000;
-            else if (type == 5) expected = 1600;
-            else if (type == 6) expected = 30740;
-            else if (type == 7) expected = 672;
-            else if (type == 8) expected = 384;
-            else if (type == 9) expected = 354;
-            else if (type == 10) expected = 94;
-            else if (type == 11) expected = 1400;
-            else if (type >= 16 && type <= 39) expected = 15868;
-            else if (type == 40) expected = version >= 460 ? 854 : 752;
-            else if (type == 254) expected = 42;
+            if (type == 1)
+                expected = 2;
+            else if (type == 2 || type == 3 || (type >= 41 && type <= 45))
+                expected = 752;
+            else if (type == 4)
+                expected = version >= 400 ? 9000 : 8000;
+            else if (type == 5)
+                expected = 1600;
+            else if (type == 6)
+                expected = 30740;
+            else if (type == 7)
+                expected = 672;
+            else if (type == 8)
+                expected = 384;
+            else if (type == 9)
+                expected = 354;
+            else if (type == 10)
+                expected = 94;
+            else if (type == 11)
+                expected = 1400;
+            else if (type >= 16 && type <= 39)
+                expected = 15868;
+            else if (type == 40)
+                expected = version >= 460 ? 854 : 752;
+            else if (type == 254)
+                expected = 42;
             const auto info = DescribeRequest(static_cast<std::uint8_t>(type), gate, 0);
             EXPECT_EQ(info.expectedBytes, expected) << type << " at " << version;
             EXPECT_EQ(info.HasProgress(), expected != 0 && type != 1) << type;
@@ -500,7 +532,7 @@ TEST(RequestTable, EveryTypeByte)
 
 TEST(RequestTable, OrdinalPrefixOfFaultCycleEvents)
 {
-    const std::pair<int, const char*> rows[] = {{0, "(1 st) "}, {1, "(2 nd) "}, {2, "(3 rd) "}, {3, "(4 th) "},
+    const std::pair<int, const char*> rows[] = {{0, "(1 st) "},   {1, "(2 nd) "},   {2, "(3 rd) "},  {3, "(4 th) "},
                                                 {10, "(11 th) "}, {20, "(21 th) "}, {21, "(22 th) "}};
     for (const auto& [row, prefix] : rows)
         EXPECT_EQ(DescribeRequest(16 + 5, {}, row).message, std::string(prefix) + "Fault Cycle Event receiving...");

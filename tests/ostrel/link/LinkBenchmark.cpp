@@ -49,8 +49,9 @@ void PacedLoadProfile(benchmark::State& state)
         state.counters["wire_s"] = wireSeconds;
         state.counters["wall_over_wire_pct"] = 100.0 * wall / wireSeconds;
         state.counters["cpu_pct"] = 100.0 * cpu / wall;
-        std::printf("%d baud: %.0f bytes on the wire, wire time %.3f s, took %.3f s (%.2f%% of wire time), CPU %.3f s (%.2f%% of wall)\n",
-                    baud, wireBytes, wireSeconds, wall, 100.0 * wall / wireSeconds, cpu, 100.0 * cpu / wall);
+        std::printf(
+            "%d baud: %.0f bytes on the wire, wire time %.3f s, took %.3f s (%.2f%% of wire time), CPU %.3f s (%.2f%% of wall)\n",
+            baud, wireBytes, wireSeconds, wall, 100.0 * wall / wireSeconds, cpu, 100.0 * cpu / wall);
     }
     link.Close();
     control.Stop();
@@ -82,7 +83,8 @@ void LineRateDownload(benchmark::State& state)
     }
     link.SetConnected(true);
     std::vector<std::uint8_t> types;
-    for (int t = ostrel::ToByte(ostrel::LinkRequestType::Bank1); t <= ostrel::ToByte(ostrel::LinkRequestType::Bank6); ++t)
+    for (int t = ostrel::ToByte(ostrel::LinkRequestType::Bank1); t <= ostrel::ToByte(ostrel::LinkRequestType::Bank6);
+         ++t)
         types.push_back(static_cast<std::uint8_t>(t));
     for (auto t : {ostrel::LinkRequestType::SystemStatus, ostrel::LinkRequestType::LoadProfile,
                    ostrel::LinkRequestType::DiagnosticEvents, ostrel::LinkRequestType::FaultCycleSummary})

@@ -17,7 +17,8 @@ std::uint16_t BitwiseCrc(const std::uint8_t* data, std::size_t n)
     for (std::size_t i = 0; i < n; ++i) {
         crc ^= static_cast<std::uint16_t>(data[i] << 8);
         for (int b = 0; b < 8; ++b)
-            crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0xA001) : static_cast<std::uint16_t>(crc << 1);
+            crc =
+                (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0xA001) : static_cast<std::uint16_t>(crc << 1);
     }
     return crc;
 }

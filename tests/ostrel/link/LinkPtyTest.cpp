@@ -9,16 +9,15 @@
 
 #include "ControlSim.h"
 #include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
 #include "core/TermiosSerialPort.h"
 #include "ostrel/link/core/DeviceLink.h"
 #include "support/RecordingProgress.h"
+#include "testing/ScriptedPromptService.h"
 
 using namespace ostrel;
 using namespace std::chrono_literals;
 
 namespace {
-
 
 class PtyLink {
 public:
@@ -62,7 +61,8 @@ TEST_P(EveryType, EachRequestReturnsItsSize)
     PtyLink rig(GetParam());
     ASSERT_EQ(rig.link.Request(LinkRequestType::Identification), LinkResult::Complete);
     EXPECT_EQ(rig.link.ReplyRtuAddress(), 0x0203);
-    const auto words = rig.sim.WithModel([](sim::ControlModel& m) { return std::pair(m.Profile().specWord1, m.Profile().specWord2); });
+    const auto words =
+        rig.sim.WithModel([](sim::ControlModel& m) { return std::pair(m.Profile().specWord1, m.Profile().specWord2); });
     EXPECT_EQ(rig.link.SpecText1(), std::to_string(words.first));
     EXPECT_EQ(rig.link.SpecText2(), std::to_string(words.second));
     rig.link.SetConnected(true);
@@ -220,7 +220,8 @@ TEST(LinkOverPty, ABytePacedReplyWakesTheLinkAFewTimesABlockNotOnceAByte)
     const std::size_t blocks = 1 + (rig.SimPayload().size() + 15) / 16;
     ASSERT_GT(blocks, 10u);
     // A wait per byte would be 18 a block; a slow scheduler may cost a block a second round.
-    std::printf("%zu blocks: %llu waits, %llu reads\n", blocks, static_cast<unsigned long long>(after.waits - before.waits),
+    std::printf("%zu blocks: %llu waits, %llu reads\n", blocks,
+                static_cast<unsigned long long>(after.waits - before.waits),
                 static_cast<unsigned long long>(after.reads - before.reads));
     EXPECT_LE(after.waits - before.waits, 6 * blocks) << blocks << " blocks";
     EXPECT_LE(after.reads - before.reads, 6 * blocks) << blocks << " blocks";
@@ -294,7 +295,8 @@ TEST(LinkOverPty, UploadsAndCommandsReachTheControl)
     }
     stream[32] = 0x05; // a data block shaped like a header is still upload data
     stream[33] = 0x64;
-    const UploadStream upload{0x45, 0x35, stream, 435, "Sending Bank3 Setting Value...", "Error to send 3 Bank Setting Value"};
+    const UploadStream upload{
+        0x45, 0x35, stream, 435, "Sending Bank3 Setting Value...", "Error to send 3 Bank Setting Value"};
     EXPECT_EQ(rig.link.Upload(upload), LinkResult::Complete);
     EXPECT_EQ(rig.progress.last, 440);
     EXPECT_EQ(rig.link.SendHeader(0x51, 0), LinkResult::Pending);

@@ -14,10 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 using testsupport::FromHex;
 
 // A block from up to 16 hex bytes (zero-filled), its CRC repaired.
-inline ostrel::LinkBlock Block(std::string_view hex)
-{
-    return ostrel::MakeDataBlock(FromHex(hex));
-}
+inline ostrel::LinkBlock Block(std::string_view hex) { return ostrel::MakeDataBlock(FromHex(hex)); }
 
 // The same block with a broken CRC.
 inline ostrel::LinkBlock Corrupt(ostrel::LinkBlock block)

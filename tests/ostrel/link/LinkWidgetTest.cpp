@@ -11,14 +11,14 @@
 #include <thread>
 
 #include "ControlSim.h"
-#include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
-#include "core/FakeSerialPort.h"
-#include "core/TermiosSerialPort.h"
 #include "LinkTestUtil.h"
+#include "core/FakeSerialPort.h"
+#include "core/PromptService.h"
+#include "core/TermiosSerialPort.h"
 #include "ostrel/link/widgets/LinkDriver.h"
 #include "ostrel/link/widgets/TransferProgressDlg.h"
 #include "support/EventCount.h"
+#include "testing/ScriptedPromptService.h"
 
 using namespace ostrel;
 using testsupport::EventCount;
@@ -35,7 +35,10 @@ public:
     {
     }
     using SerialPort::Open;
-    platform::PortError Open(const std::string& device, int baudRate) override { return m_inner.Open(device, baudRate); }
+    platform::PortError Open(const std::string& device, int baudRate) override
+    {
+        return m_inner.Open(device, baudRate);
+    }
     void Close() override { m_inner.Close(); }
     bool IsOpen() const override { return m_inner.IsOpen(); }
     int BaudRate() const override { return m_inner.BaudRate(); }
@@ -177,7 +180,8 @@ private slots:
         QVERIFY(clickedAt >= 80);
         // the shown position is repainted at most every 50 ms, so it can trail the line by one
         // block (at this pace) when the click comes; the cancel itself takes one more
-        QVERIFY2(dlg.Position() - clickedAt <= 32, qPrintable(QString("clicked at %1, ended at %2").arg(clickedAt).arg(dlg.Position())));
+        QVERIFY2(dlg.Position() - clickedAt <= 32,
+                 qPrintable(QString("clicked at %1, ended at %2").arg(clickedAt).arg(dlg.Position())));
         QCOMPARE(dlg.Message(), QString("Calcel Data receive."));
         QVERIFY(!dlg.isVisible());
 
@@ -185,7 +189,8 @@ private slots:
         QVERIFY(rig.link.IsBusy());
         duringDrain = rig.driver->Request(LinkRequestType::SoftwareSpec);
         QCOMPARE(int(duringDrain), int(LinkResult::LineBusy));
-        QCOMPARE(QString::fromStdString(prompts.LastText()), QString("Please wait a second. Communication line is busy."));
+        QCOMPARE(QString::fromStdString(prompts.LastText()),
+                 QString("Please wait a second. Communication line is busy."));
     }
 
     // A user's click reaches the dialog through its window, as the system delivers it.
@@ -347,8 +352,8 @@ private slots:
         struct Step {
             int advanceMs; // on the animation's clock, before the position
             int position;
-            int passes;   // repaints of the dialog
-            int frame;    // of the animation afterwards
+            int passes; // repaints of the dialog
+            int frame;  // of the animation afterwards
         };
         const Step steps[] = {
             {0, 5, 0, 0},     // 0 %, as shown
@@ -394,7 +399,8 @@ private slots:
         bool tickedWhileShown = false;
         QTimer watcher;
         watcher.setInterval(0);
-        connect(&watcher, &QTimer::timeout, [&] { tickedWhileShown |= dlg.isVisible() && dlg.Animation()->IsTicking(); });
+        connect(&watcher, &QTimer::timeout,
+                [&] { tickedWhileShown |= dlg.isVisible() && dlg.Animation()->IsTicking(); });
         watcher.start();
         for (auto type : {LinkRequestType::Identification, LinkRequestType::FaultCycleSummary,
                           LinkRequestType::DiagnosticEvents, LinkRequestType::SoftwareSpec})
@@ -421,7 +427,8 @@ private slots:
 
         rig.driver->HoldProgress(true);
         QCOMPARE(&platform::Prompts(), &prompts);
-        for (auto type : {LinkRequestType::FaultCycleSummary, LinkRequestType::DiagnosticEvents, LinkRequestType::SoftwareSpec}) {
+        for (auto type :
+             {LinkRequestType::FaultCycleSummary, LinkRequestType::DiagnosticEvents, LinkRequestType::SoftwareSpec}) {
             QCOMPARE(int(rig.driver->Request(type)), int(LinkResult::Complete));
             QVERIFY(dlg.isVisible());
         }
@@ -632,10 +639,12 @@ private slots:
         repaint.stop();
         QCOMPARE(started.count(), 1);
         QVERIFY(runningSeen);
-        QVERIFY2(rig.counter->paints - paintsBefore >= 5, qPrintable(QString::number(rig.counter->paints - paintsBefore)));
+        QVERIFY2(rig.counter->paints - paintsBefore >= 5,
+                 qPrintable(QString::number(rig.counter->paints - paintsBefore)));
         QCOMPARE(clicks, 0);
         QCOMPARE(int(nested), int(LinkResult::LineBusy));
-        QCOMPARE(QString::fromStdString(prompts.LastText()), QString("Please wait a second. Communication line is busy."));
+        QCOMPARE(QString::fromStdString(prompts.LastText()),
+                 QString("Please wait a second. Communication line is busy."));
 
         // Afterwards the window takes input again.
         QTest::mouseClick(rig.button, Qt::LeftButton);

@@ -9,10 +9,10 @@
 #include <functional>
 
 #include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
 #include "ostrel/link/widgets/PortDialogs.h"
 #include "qt/Profile.h"
 #include "support/ModalDriver.h"
+#include "testing/ScriptedPromptService.h"
 
 class PortDialogsTest : public QObject {
     Q_OBJECT
@@ -21,7 +21,6 @@ private:
     QTemporaryDir m_dir;
     platform::ScriptedPromptService m_prompts;
     std::unique_ptr<platform::ScopedPrompts> m_scope;
-
 
 private slots:
     void initTestCase() { m_scope = std::make_unique<platform::ScopedPrompts>(m_prompts); }

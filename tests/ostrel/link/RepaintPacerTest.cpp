@@ -19,8 +19,7 @@ TEST(RepaintPacer, RepaintsAtMostOnceAnIntervalOfTheClock)
         {49, false, 1},  //
         {1, true, 50},   // 50 ms after the last
         {120, true, 50}, // long after: at once, and the interval counts from now
-        {30, false, 20},
-        {30, true, 50},
+        {30, false, 20}, {30, true, 50},
     };
     platform::FakeClock clock;
     RepaintPacer pacer(clock, Millis(50));

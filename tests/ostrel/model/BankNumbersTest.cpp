@@ -19,15 +19,14 @@ TEST(BankNumbers, ConnectedControlAnswersForEverySource)
 
 TEST(BankNumbers, IndexNeverLeavesTheLoadedBanks)
 {
-    struct Case { int primary, alternate, bankCount, primaryIndex, alternateIndex; };
+    struct Case {
+        int primary, alternate, bankCount, primaryIndex, alternateIndex;
+    };
     const Case cases[] = {
-        {3, 4, 6, 2, 3},
-        {6, 1, 6, 5, 0},
-        {0, 1, 6, 0, 0},     // the start value 0 is no bank
-        {7, 256, 6, 0, 1},   // from a header byte plus one
-        {3, 4, 2, 0, 1},     // six-bank numbers on a two-bank source
-        {-1, 2, 2, 0, 1},
-        {1, 2, 1, 0, 0},
+        {3, 4, 6, 2, 3},   {6, 1, 6, 5, 0}, {0, 1, 6, 0, 0}, // the start value 0 is no bank
+        {7, 256, 6, 0, 1},                                   // from a header byte plus one
+        {3, 4, 2, 0, 1},                                     // six-bank numbers on a two-bank source
+        {-1, 2, 2, 0, 1},  {1, 2, 1, 0, 0},
     };
     for (const Case& c : cases) {
         BankNumbers banks;

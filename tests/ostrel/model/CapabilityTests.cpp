@@ -50,8 +50,7 @@ void SetControlType(SourceIdentity& id, const std::string& text)
 
 class CapabilityTest : public ::testing::Test {
 protected:
-    CapabilityTest()
-        : model([this] { return connected; })
+    CapabilityTest() : model([this] { return connected; })
     {
         model.SetFaultTripItemsHandler([this](bool hide) { hideCalls.push_back(hide); });
         model.SetWindowTitleHandler([this](const std::string& spec) { titles.push_back(spec); });
@@ -138,16 +137,12 @@ TEST_P(DecodeRule, OnlineTextsDecodeTheSameAndRepeatably)
 
 INSTANTIATE_TEST_SUITE_P(
     Words, DecodeRule,
-    ::testing::Values(
-        DecodeCase{21325, 10301, 325, 2, 301, 1, 'S', 2},
-        DecodeCase{460, 515, 460, 7, 3, 2, 'Q', 0x10},
-        DecodeCase{10434, 0, 434, 1, 0, 0, 'X', 1},
-        DecodeCase{31300, 20000, 300, 3, 0, 2, 'S', 3},
-        // a type outside 1-3 clears the feature byte
-        DecodeCase{41300, 0, 300, 4, 0, 0, 'S', 0},
-        DecodeCase{65535, 65535, 535, 7, 0xFF, 0xFF, 'Q', 0x10},
-        DecodeCase{1435, 0x1234, 435, 7, 0x34, 0x12, 'Q', 0x10},
-        DecodeCase{0, 0, 0, 0, 0, 0, 'X', 0}));
+    ::testing::Values(DecodeCase{21325, 10301, 325, 2, 301, 1, 'S', 2}, DecodeCase{460, 515, 460, 7, 3, 2, 'Q', 0x10},
+                      DecodeCase{10434, 0, 434, 1, 0, 0, 'X', 1}, DecodeCase{31300, 20000, 300, 3, 0, 2, 'S', 3},
+                      // a type outside 1-3 clears the feature byte
+                      DecodeCase{41300, 0, 300, 4, 0, 0, 'S', 0},
+                      DecodeCase{65535, 65535, 535, 7, 0xFF, 0xFF, 'Q', 0x10},
+                      DecodeCase{1435, 0x1234, 435, 7, 0x34, 0x12, 'Q', 0x10}, DecodeCase{0, 0, 0, 0, 0, 0, 'X', 0}));
 
 TEST_F(CapabilityTest, NonNumericTextDecodesAsVersionZero)
 {
@@ -201,10 +196,28 @@ TEST(FeatureWord, DecodedFromCharactersEightToEleven)
         const char* text;
         std::uint16_t word;
     };
-    for (const Case& c : {Case{"RCX-7000" "1000", 0x1000}, Case{"RCX-7000" "3000", 0x3000},
-                          Case{"RCX-7000" "ABCD" "9999", 0xABCD},
-                          Case{"RCX-7000" "a000", 0x0000}, Case{"RCX-7000" "12g4", 0x1200},
-                          Case{"RCX-7000" "1g34", 0x0034}, Case{"RCX-7000" "12", 0x1200},
+    for (const Case& c : {Case{"RCX-7000"
+                               "1000",
+                               0x1000},
+                          Case{"RCX-7000"
+                               "3000",
+                               0x3000},
+                          Case{"RCX-7000"
+                               "ABCD"
+                               "9999",
+                               0xABCD},
+                          Case{"RCX-7000"
+                               "a000",
+                               0x0000},
+                          Case{"RCX-7000"
+                               "12g4",
+                               0x1200},
+                          Case{"RCX-7000"
+                               "1g34",
+                               0x0034},
+                          Case{"RCX-7000"
+                               "12",
+                               0x1200},
                           Case{"RCX-70", 0x0000}}) {
         std::array<char, kControlTypeLength> copy{};
         std::copy_n(c.text, std::min(std::strlen(c.text), kControlTypeLength), copy.begin());
@@ -222,15 +235,18 @@ TEST_F(CapabilityTest, ConnectedControlOverridesTheCallersSource)
     online.m_identity.nVersion = 460;
     online.m_chKind = 'S';
     online.m_chLine = 'l';
-    SetControlType(online, "RCX-7000" "1000");
+    SetControlType(online, "RCX-7000"
+                           "1000");
     rdb.m_identity.nVersion = 441;
     rdb.m_chKind = 'x';
     rdb.m_chLine = 'L';
-    SetControlType(rdb, "RCX-7000" "2000");
+    SetControlType(rdb, "RCX-7000"
+                        "2000");
     sys.m_identity.nVersion = 300;
     sys.m_chKind = 'X';
     sys.m_chLine = 'N';
-    SetControlType(sys, "RCX-7000" "1000");
+    SetControlType(sys, "RCX-7000"
+                        "1000");
 
     connected = true;
     for (IdentitySource source : kAllSources) {
@@ -266,7 +282,8 @@ TEST_F(CapabilityTest, ConnectedControlOverridesTheCallersSource)
 TEST_F(CapabilityTest, FeatureBitNeedsVersion440)
 {
     SourceIdentity& sys = model.Source(kSourceSys);
-    SetControlType(sys, "RCX-7000" "FFFF");
+    SetControlType(sys, "RCX-7000"
+                        "FFFF");
     sys.m_identity.nVersion = 439;
     EXPECT_FALSE(model.HasFeatureBit(0xFFFF, kSourceSys));
     sys.m_identity.nVersion = 440;
@@ -292,12 +309,15 @@ TEST_F(CapabilityTest, FaultTripLogFollowsTheFeatureBit)
     SourceIdentity& rdb = model.Source(kSourceRdb);
     rdb.m_identity.nVersion = 441;
     // fault trip together with another feature: the menu item and the View agree
-    SetControlType(rdb, "RCX-7000" "3000");
+    SetControlType(rdb, "RCX-7000"
+                        "3000");
     EXPECT_TRUE(model.HasFeatureBit(kFeatureBitFaultTrip, kSourceRdb));
     EXPECT_TRUE(model.HasFaultTripLog(kSourceRdb));
-    SetControlType(rdb, "RCX-7000" "1000");
+    SetControlType(rdb, "RCX-7000"
+                        "1000");
     EXPECT_TRUE(model.HasFaultTripLog(kSourceRdb));
-    SetControlType(rdb, "RCX-7000" "2000");
+    SetControlType(rdb, "RCX-7000"
+                        "2000");
     EXPECT_FALSE(model.HasFaultTripLog(kSourceRdb));
     EXPECT_FALSE(model.HasFaultTripLog(kSourceOnline));
 }
@@ -371,43 +391,53 @@ TEST_P(ApplyControlType, FaultTripItemsPerSource)
     model.Source(kSourceRdb).m_identity.nVersion = c.rdbVersion;
     model.Source(kSourceSys).m_identity.nVersion = c.sysVersion;
     model.Source(kSourceRdb).m_strControlType = c.rdbText;
-    model.Source(kSourceSys).m_strControlType = "SYS-TYPE" "1000";
-    SetControlType(model.Source(kSourceOnline), "ONL-TYPE" "1000");
-    model.ApplyControlType(c.source, SoftwareSpecReply("ONL-TYPE" "1000"));
+    model.Source(kSourceSys).m_strControlType = "SYS-TYPE"
+                                                "1000";
+    SetControlType(model.Source(kSourceOnline), "ONL-TYPE"
+                                                "1000");
+    model.ApplyControlType(c.source, SoftwareSpecReply("ONL-TYPE"
+                                                       "1000"));
     EXPECT_EQ(hideCalls, c.expectedHide);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, ApplyControlType,
-    ::testing::Values(
-        ApplyCase{"OnlineWithFaultTrip", kSourceOnline, true, 440, 100, 100, "", {false}},
-        ApplyCase{"OnlineTooOld", kSourceOnline, true, 439, 460, 460, "RDB-TYPE1000", {true}},
-        ApplyCase{"RdbWithFaultTrip", kSourceRdb, false, 100, 441, 100, "RDB-TYPE1000", {false}},
-        ApplyCase{"RdbWithout", kSourceRdb, false, 460, 441, 460, "RDB-TYPE2000", {true}},
-        ApplyCase{"RdbShortText", kSourceRdb, false, 100, 460, 100, "RDB", {true}},
-        ApplyCase{"RdbTooOld", kSourceRdb, false, 460, 400, 460, "RDB-TYPE1000", {true}},
-        // after a disconnect the RDB file decides, not the control that was connected
-        ApplyCase{"RdbAfterDisconnect", kSourceRdb, false, 460, 440, 100, "RDB-TYPE0000",
-                  {true}},
-        ApplyCase{"SysNeverTouchesItems", kSourceSys, false, 100, 100, 460, "", {}},
-        ApplyCase{"SysTooOld", kSourceSys, false, 460, 460, 300, "RDB-TYPE1000", {}}),
+    ::testing::Values(ApplyCase{"OnlineWithFaultTrip", kSourceOnline, true, 440, 100, 100, "", {false}},
+                      ApplyCase{"OnlineTooOld", kSourceOnline, true, 439, 460, 460, "RDB-TYPE1000", {true}},
+                      ApplyCase{"RdbWithFaultTrip", kSourceRdb, false, 100, 441, 100, "RDB-TYPE1000", {false}},
+                      ApplyCase{"RdbWithout", kSourceRdb, false, 460, 441, 460, "RDB-TYPE2000", {true}},
+                      ApplyCase{"RdbShortText", kSourceRdb, false, 100, 460, 100, "RDB", {true}},
+                      ApplyCase{"RdbTooOld", kSourceRdb, false, 460, 400, 460, "RDB-TYPE1000", {true}},
+                      // after a disconnect the RDB file decides, not the control that was connected
+                      ApplyCase{"RdbAfterDisconnect", kSourceRdb, false, 460, 440, 100, "RDB-TYPE0000", {true}},
+                      ApplyCase{"SysNeverTouchesItems", kSourceSys, false, 100, 100, 460, "", {}},
+                      ApplyCase{"SysTooOld", kSourceSys, false, 460, 460, 300, "RDB-TYPE1000", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CapabilityTest, OnlineControlTypeTextFromTheSoftwareSpecReply)
 {
     connected = true;
     model.Source(kSourceOnline).m_identity.nVersion = 460;
-    auto words = SoftwareSpecReply("ONL-TYPE" "1000" "ABCDEFGHIJKL");
+    auto words = SoftwareSpecReply("ONL-TYPE"
+                                   "1000"
+                                   "ABCDEFGHIJKL");
     model.ApplyControlType(kSourceOnline, words);
     const SourceIdentity& online = model.Source(kSourceOnline);
-    EXPECT_EQ(online.m_strControlType, "ONL-TYPE" "1000" "ABCDEFGH");
-    EXPECT_EQ(std::string(online.m_szControlType.data(), 20), "ONL-TYPE" "1000" "ABCDEFGH");
+    EXPECT_EQ(online.m_strControlType, "ONL-TYPE"
+                                       "1000"
+                                       "ABCDEFGH");
+    EXPECT_EQ(std::string(online.m_szControlType.data(), 20), "ONL-TYPE"
+                                                              "1000"
+                                                              "ABCDEFGH");
 
-    words = SoftwareSpecReply("SHORT-TY" "2000");
+    words = SoftwareSpecReply("SHORT-TY"
+                              "2000");
     model.ApplyControlType(kSourceOnline, words);
-    EXPECT_EQ(online.m_strControlType, "SHORT-TY" "2000");
-    EXPECT_EQ(std::string(online.m_szControlType.data(), 20),
-              std::string("SHORT-TY" "2000") + std::string(8, '\0'));
+    EXPECT_EQ(online.m_strControlType, "SHORT-TY"
+                                       "2000");
+    EXPECT_EQ(std::string(online.m_szControlType.data(), 20), std::string("SHORT-TY"
+                                                                          "2000") +
+                                                                  std::string(8, '\0'));
     EXPECT_EQ(model.FeatureWord(kSourceOnline), 0x2000);
     EXPECT_EQ(hideCalls, (std::vector<bool>{false, true}));
 }
@@ -415,14 +445,16 @@ TEST_F(CapabilityTest, OnlineControlTypeTextFromTheSoftwareSpecReply)
 TEST_F(CapabilityTest, FileControlTypeTextTakenUpForItsSourceOnly)
 {
     model.Source(kSourceSys).m_identity.nVersion = 440;
-    model.Source(kSourceSys).m_strControlType = "SYS-TYPE" "4000" "TOO-LONG-TEXT";
+    model.Source(kSourceSys).m_strControlType = "SYS-TYPE"
+                                                "4000"
+                                                "TOO-LONG-TEXT";
     model.ApplyControlType(kSourceSys);
-    EXPECT_EQ(std::string(model.Source(kSourceSys).m_szControlType.data(), 20),
-              "SYS-TYPE" "4000" "TOO-LONG");
+    EXPECT_EQ(std::string(model.Source(kSourceSys).m_szControlType.data(), 20), "SYS-TYPE"
+                                                                                "4000"
+                                                                                "TOO-LONG");
     EXPECT_EQ(model.FeatureWord(kSourceSys), 0x4000);
     EXPECT_EQ(model.Source(kSourceRdb).m_szControlType, (std::array<char, kControlTypeLength>{}));
-    EXPECT_EQ(model.Source(kSourceOnline).m_szControlType,
-              (std::array<char, kControlTypeLength>{}));
+    EXPECT_EQ(model.Source(kSourceOnline).m_szControlType, (std::array<char, kControlTypeLength>{}));
 }
 
 TEST_F(CapabilityTest, ClearingFileTextsKeepsTheNumbers)
@@ -433,7 +465,8 @@ TEST_F(CapabilityTest, ClearingFileTextsKeepsTheNumbers)
     rdb.m_chLine = 'L';
     rdb.m_byFeature = 0x10;
     rdb.m_strSpec = "spec";
-    rdb.m_strControlType = "RCX-7000" "1000";
+    rdb.m_strControlType = "RCX-7000"
+                           "1000";
     SetControlType(rdb, rdb.m_strControlType);
     model.ClearFileTexts(kSourceRdb);
     EXPECT_EQ(rdb.m_identity.nVersion, 460u);

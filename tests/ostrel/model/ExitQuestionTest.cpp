@@ -79,11 +79,15 @@ TEST(ExitQuestion, DecisionTable)
     ReceivedMarkers faultTripOnly;
     faultTripOnly.faultTrip = true;
 
-    struct Case { ReceivedMarkers markers; bool eventsSaved, settingsSaved; ExitQuestion expected; };
+    struct Case {
+        ReceivedMarkers markers;
+        bool eventsSaved, settingsSaved;
+        ExitQuestion expected;
+    };
     const Case cases[] = {
         {none, false, false, ExitQuestion::None},
-        {settings, false, false, ExitQuestion::Events},   // receiving settings clears both flags
-        {settings, true, false, ExitQuestion::Settings},  // saved only as an RDB file
+        {settings, false, false, ExitQuestion::Events},  // receiving settings clears both flags
+        {settings, true, false, ExitQuestion::Settings}, // saved only as an RDB file
         {settings, true, true, ExitQuestion::None},
         {faultTripOnly, false, true, ExitQuestion::Events},
         {faultTripOnly, true, true, ExitQuestion::None},

@@ -60,8 +60,7 @@ TEST(BcdText, EveryByteShowsItsTwoHexDigits)
 
 TEST(IsBcdMonth, ExactlyTheTwelveMonthsOverEveryWord)
 {
-    const std::vector<unsigned> months = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06,
-                                          0x07, 0x08, 0x09, 0x10, 0x11, 0x12};
+    const std::vector<unsigned> months = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x10, 0x11, 0x12};
     for (unsigned w = 0; w <= 0xFFFF; ++w) {
         const bool want = std::find(months.begin(), months.end(), w) != months.end();
         ASSERT_EQ(IsBcdMonth(static_cast<std::uint16_t>(w)), want) << std::hex << w;
@@ -107,8 +106,7 @@ TEST(LoadProfileRecord, EveryFieldFromItsOwnBytes)
     const std::size_t at = 7 * LoadProfileRecord::kSize;
     const std::uint8_t time[6] = {0x10, 0x24, 0x23, 0x31, 0x58, 0x59}; // month year hour day second minute
     std::copy(std::begin(time), std::end(time), block.begin() + at);
-    const std::int16_t values[12] = {101, -102, 103, -104, 1205, -1206, 1207, -1208,
-                                     -32768, 32767, -1, 1};
+    const std::int16_t values[12] = {101, -102, 103, -104, 1205, -1206, 1207, -1208, -32768, 32767, -1, 1};
     for (std::size_t i = 0; i < 12; ++i)
         PutWord(block, at + 6 + 2 * i, static_cast<std::uint16_t>(values[i]));
 
@@ -124,18 +122,22 @@ TEST(LoadProfileRecord, EveryFieldFromItsOwnBytes)
     EXPECT_EQ(record->Word(0), 0x2410);
     EXPECT_EQ(record->Word(1), 0x3123);
     EXPECT_EQ(record->Word(2), 0x5958);
-    const std::int16_t got[12] = {record->Ia(),          record->Ib(),
-                                  record->Ic(),          record->Ig(),
-                                  record->RealPowerA(),  record->RealPowerB(),
-                                  record->RealPowerC(),  record->RealPower3P(),
-                                  record->ReactivePowerA(), record->ReactivePowerB(),
-                                  record->ReactivePowerC(), record->ReactivePower3P()};
+    const std::int16_t got[12] = {record->Ia(),
+                                  record->Ib(),
+                                  record->Ic(),
+                                  record->Ig(),
+                                  record->RealPowerA(),
+                                  record->RealPowerB(),
+                                  record->RealPowerC(),
+                                  record->RealPower3P(),
+                                  record->ReactivePowerA(),
+                                  record->ReactivePowerB(),
+                                  record->ReactivePowerC(),
+                                  record->ReactivePower3P()};
     for (std::size_t i = 0; i < 12; ++i)
         EXPECT_EQ(got[i], values[i]) << "field " << i;
     EXPECT_TRUE(record->IsFilled());
-    EXPECT_EQ(YearText(record->Year()) + "/" + BcdText(record->Month()) + "/"
-                  + BcdText(record->Day()),
-              "2024/10/31");
+    EXPECT_EQ(YearText(record->Year()) + "/" + BcdText(record->Month()) + "/" + BcdText(record->Day()), "2024/10/31");
     EXPECT_FALSE(LoadProfileRecord::At(block, 6)->IsFilled());
 }
 
@@ -173,8 +175,7 @@ TEST(LoadProfileRecord, BoundsOfBlockAndIndex)
 
 // ---- fault-cycle summary --------------------------------------------------------------
 
-Block SummaryBlock(std::size_t index, std::uint16_t month, std::uint16_t hour,
-                   std::uint16_t eventIndex)
+Block SummaryBlock(std::size_t index, std::uint16_t month, std::uint16_t hour, std::uint16_t eventIndex)
 {
     Block block(FaultCycleSummaryRecord::kBlockSize, 0);
     const std::size_t at = index * FaultCycleSummaryRecord::kSize;
@@ -218,9 +219,8 @@ TEST(FaultCycleSummaryRecord, FilledNeedsMonthHourAndEventIndex)
         std::uint16_t month, hour, eventIndex;
         bool filled;
     } cases[] = {
-        {0x12, 0x24, 23, true},  {0x01, 0x00, 0, true},
-        {0x12, 0x25, 0, false},  {0x05, 0x10, 24, false}, {0x05, 0x10, 0xFFFF, false},
-        {0x13, 0x10, 0, false},  {0x00, 0x10, 0, false},  {0x0A, 0x10, 0, false},
+        {0x12, 0x24, 23, true},      {0x01, 0x00, 0, true},  {0x12, 0x25, 0, false}, {0x05, 0x10, 24, false},
+        {0x05, 0x10, 0xFFFF, false}, {0x13, 0x10, 0, false}, {0x00, 0x10, 0, false}, {0x0A, 0x10, 0, false},
         {0x0112, 0x10, 0, false}, // the whole month word counts, not just its low byte
         {0x05, 0x0124, 0, false},
     };
@@ -257,7 +257,7 @@ TEST(DiagnosticEventRecord, CodeWord)
         bool namesEvent, asserted;
         std::uint16_t type;
     } cases[] = {
-        {0xC005, true, true, 5},   {0x8005, true, false, 5}, {0x4005, false, true, 5},
+        {0xC005, true, true, 5},   {0x8005, true, false, 5},  {0x4005, false, true, 5},
         {0x801F, true, false, 31}, {0x0000, false, false, 0}, {0xFFFF, true, true, 0x3FFF},
     };
     for (const auto& c : cases) {
@@ -305,8 +305,9 @@ Block StatusBlock(StatusRecordForm form)
     for (std::size_t i = 0; i < StatusEventRecord::kCount; ++i) {
         const std::size_t at = i * size;
         const auto month = static_cast<std::uint16_t>(i % 13); // 0 every 13th record: empty
-        PutTimeStamp(block, at, {0x24, month, static_cast<std::uint16_t>(i & 0xFF), 0x12, 0x34,
-                                 0x56, static_cast<std::uint16_t>(i)});
+        PutTimeStamp(
+            block, at,
+            {0x24, month, static_cast<std::uint16_t>(i & 0xFF), 0x12, 0x34, 0x56, static_cast<std::uint16_t>(i)});
         const std::uint16_t flags = (i % 2 ? 0x8000 : 0) | (i % 3 ? 0x4000 : 0);
         if (form == StatusRecordForm::Words9) {
             PutWord(block, at + 14, flags);
@@ -399,8 +400,7 @@ TEST(FaultTripRecord, ShotThreeWithTargetsAAndG)
     EXPECT_EQ(record->ShotCounter(), 3);
     EXPECT_EQ(record->TargetBits(), kTargetA | kTargetG);
     EXPECT_EQ(TargetText(record->TargetBits()), " A G");
-    const std::int16_t got[6] = {record->Ia(), record->Ib(), record->Ic(),
-                                 record->Ig(), record->Is(), record->Iq()};
+    const std::int16_t got[6] = {record->Ia(), record->Ib(), record->Ic(), record->Ig(), record->Is(), record->Iq()};
     for (std::size_t i = 0; i < 6; ++i)
         EXPECT_EQ(got[i], currents[i]) << i;
     EXPECT_EQ(record->TimeStamp(), (EventTimeStamp{0x24, 0x12, 0x31, 0x23, 0x59, 0x59, 998}));
@@ -413,14 +413,13 @@ TEST(FaultTripRecord, FilledWhenMonthAndDayNonZero)
     const struct {
         std::uint16_t month, day;
         bool filled;
-    } cases[] = {{0x01, 0x01, true}, {0x00, 0x15, false}, {0x05, 0x00, false},
-                 {0x00, 0x00, false}, {0x13, 0x01, true}, {0x0100, 0x0100, true}};
+    } cases[] = {{0x01, 0x01, true},  {0x00, 0x15, false}, {0x05, 0x00, false},
+                 {0x00, 0x00, false}, {0x13, 0x01, true},  {0x0100, 0x0100, true}};
     for (const auto& c : cases) {
         Block bytes(FaultTripRecord::kSize, 0);
         PutWord(bytes, 2, c.month);
         PutWord(bytes, 4, c.day);
-        EXPECT_EQ(FaultTripRecord::FromBytes(bytes)->IsFilled(), c.filled)
-            << std::hex << c.month << " " << c.day;
+        EXPECT_EQ(FaultTripRecord::FromBytes(bytes)->IsFilled(), c.filled) << std::hex << c.month << " " << c.day;
     }
     EXPECT_EQ(FaultTripRecord().ShotCounter(), 0);
     EXPECT_FALSE(FaultTripRecord().IsFilled());

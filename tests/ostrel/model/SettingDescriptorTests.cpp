@@ -41,10 +41,7 @@ std::vector<std::string> SplitCells(const std::string& line)
     return cells;
 }
 
-int LeadingNumber(const std::string& s)
-{
-    return std::stoi(s);
-}
+int LeadingNumber(const std::string& s) { return std::stoi(s); }
 
 // "13-16", "71-77, 78-84", "340, 342, ... 370 (even)", "341, 345, 347"
 std::vector<int> ExpandRows(const std::string& cell)
@@ -108,8 +105,7 @@ std::map<int, SettingDescriptor> ParseExpectedTable()
         row.w4 = static_cast<std::uint16_t>(LeadingNumber(cells[4]));
         row.w5 = static_cast<std::uint16_t>(LeadingNumber(cells[5]));
         const auto step = cells[5].find("(step ");
-        row.w6 = static_cast<std::uint16_t>(
-            step == std::string::npos ? 1 : LeadingNumber(cells[5].substr(step + 6)));
+        row.w6 = static_cast<std::uint16_t>(step == std::string::npos ? 1 : LeadingNumber(cells[5].substr(step + 6)));
         row.w7 = static_cast<std::uint16_t>(LeadingNumber(cells[6]));
         row.w8 = 0;
         row.w9 = static_cast<std::uint16_t>(LeadingNumber(cells[7]));
@@ -124,8 +120,8 @@ std::map<int, SettingDescriptor> ParseExpectedTable()
 std::string Describe(const SettingDescriptor& d)
 {
     std::ostringstream out;
-    out << d.w0 << ": " << d.w1 << ' ' << d.w2 << ' ' << d.w3 << ' ' << d.w4 << ' ' << d.w5
-        << ' ' << d.w6 << ' ' << d.w7 << ' ' << d.w8 << ' ' << d.w9;
+    out << d.w0 << ": " << d.w1 << ' ' << d.w2 << ' ' << d.w3 << ' ' << d.w4 << ' ' << d.w5 << ' ' << d.w6 << ' '
+        << d.w7 << ' ' << d.w8 << ' ' << d.w9;
     return out.str();
 }
 
@@ -134,11 +130,10 @@ struct Fields {
     std::uint16_t w1, w2, w3, w4, w5, w6, w7, w8, w9;
 };
 
-void ExpectRow(std::span<const SettingDescriptor, kSettingDescriptorRows> table, int row,
-               Fields f)
+void ExpectRow(std::span<const SettingDescriptor, kSettingDescriptorRows> table, int row, Fields f)
 {
-    const SettingDescriptor expected{static_cast<std::uint16_t>(row), f.w1, f.w2, f.w3, f.w4,
-                                     f.w5, f.w6, f.w7, f.w8, f.w9};
+    const SettingDescriptor expected{
+        static_cast<std::uint16_t>(row), f.w1, f.w2, f.w3, f.w4, f.w5, f.w6, f.w7, f.w8, f.w9};
     EXPECT_EQ(Describe(table[row]), Describe(expected));
 }
 
@@ -164,15 +159,9 @@ std::set<int> ChangedRows(std::span<const SettingDescriptor, kSettingDescriptorR
 
 class DescriptorTest : public ::testing::Test {
 protected:
-    DescriptorTest()
-        : model([this] { return connected; })
-        , tables(model)
-    {
-        tables.BuildSettingDescriptors();
-    }
+    DescriptorTest() : model([this] { return connected; }), tables(model) { tables.BuildSettingDescriptors(); }
 
-    void SetIdentity(IdentitySource source, FirmwareVersion version,
-                     const std::string& controlType = {})
+    void SetIdentity(IdentitySource source, FirmwareVersion version, const std::string& controlType = {})
     {
         SourceIdentity& id = model.Source(source);
         id.m_identity.nVersion = version;
@@ -253,8 +242,8 @@ TEST_P(KindRule, ElementFunctionAndAlarmRowsFollowTheKindFlag)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, KindRule,
-                         ::testing::Values(KindCase{0x00, 1, 53}, KindCase{0x01, 2, 17},
-                                           KindCase{0x11, 2, 17}, KindCase{0x10, 1, 53},
+                         ::testing::Values(KindCase{0x00, 1, 53}, KindCase{0x01, 2, 17}, KindCase{0x11, 2, 17},
+                                           KindCase{0x10, 1, 53},
                                            // only a low nibble of exactly 1 counts
                                            KindCase{0x03, 1, 53}));
 
@@ -299,8 +288,7 @@ TEST_F(DescriptorTest, NetworkFeatureRowsRewrittenOnlyForExactFlag)
 
 // ---- pickup minimum -----------------------------------------------------------------------------
 
-class PickupRule : public DescriptorTest,
-                   public ::testing::WithParamInterface<std::pair<FirmwareVersion, int>> {};
+class PickupRule : public DescriptorTest, public ::testing::WithParamInterface<std::pair<FirmwareVersion, int>> {};
 
 TEST_P(PickupRule, MinimumFollowsVersionBothWays)
 {
@@ -366,14 +354,12 @@ TEST_P(OptionRows, FeatureBitsChooseTheOptionRows)
     ExpectIndicesIntact(table);
 }
 
-INSTANTIATE_TEST_SUITE_P(FeatureWords, OptionRows,
-                         ::testing::Values(OptionCase{"ABCDEFGH2000", true, false},
-                                           OptionCase{"ABCDEFGH4000", false, true},
-                                           OptionCase{"ABCDEFGH6000", true, true},
-                                           OptionCase{"ABCDEFGH1000", false, false},
-                                           // lower-case digits are no feature word
-                                           OptionCase{"ABCDEFGH6a00", false, false},
-                                           OptionCase{"SHORT", false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    FeatureWords, OptionRows,
+    ::testing::Values(OptionCase{"ABCDEFGH2000", true, false}, OptionCase{"ABCDEFGH4000", false, true},
+                      OptionCase{"ABCDEFGH6000", true, true}, OptionCase{"ABCDEFGH1000", false, false},
+                      // lower-case digits are no feature word
+                      OptionCase{"ABCDEFGH6a00", false, false}, OptionCase{"SHORT", false, false}));
 
 TEST_F(DescriptorTest, Version460OffersDialUpLineType)
 {
@@ -412,8 +398,8 @@ TEST_F(DescriptorTest, OlderRdbAfterNewerKeepsVersionRowsAndTouchesNoOtherTable)
 TEST_F(DescriptorTest, PatchChangesOnlyTheRowsItsRulesName)
 {
     std::set<int> named = {1, 148, 167, 168, 169, 170, 208, 231, 237, 248, 249, 250, 251};
-    for (int row : {64, 71, 78, 85, 92, 276, 283, 95, 100, 105, 110, 115, 133, 138, 142, 195, 258,
-                    263, 290, 295, 97, 102, 107, 112, 117, 118, 160, 161, 292, 297})
+    for (int row : {64,  71,  78,  85,  92,  276, 283, 95,  100, 105, 110, 115, 133, 138, 142,
+                    195, 258, 263, 290, 295, 97,  102, 107, 112, 117, 118, 160, 161, 292, 297})
         named.insert(row);
     for (int row = 175; row <= 186; ++row)
         named.insert(row);

@@ -30,7 +30,9 @@ std::vector<std::uint8_t> Summary()
 }
 
 struct WaveRig {
-    WaveRig() : rig("4.60"), host(rig.store, rig.ops, [this](int row) { eventRow = row; }, [this] { ++redraws; })
+    WaveRig()
+        : rig("4.60"), host(
+                           rig.store, rig.ops, [this](int row) { eventRow = row; }, [this] { ++redraws; })
     {
         rig.Connect();
         table.Fill(Summary());

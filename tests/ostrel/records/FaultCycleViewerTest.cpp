@@ -16,10 +16,10 @@
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
+#include "ostrel/support/OstrelAppFixture.h"
 #include "qt/Profile.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
-#include "ostrel/support/OstrelAppFixture.h"
 
 using namespace ostrel;
 using testsupport::WhenModal;

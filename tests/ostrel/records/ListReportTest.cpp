@@ -38,8 +38,8 @@ TEST(DateFields, InitialRange)
         ListDate today;
         ListDate from;
     } cases[] = {
-        {{2009, 3, 31}, {2009, 2, 29}}, {{2009, 3, 30}, {2009, 2, 29}}, {{2009, 3, 29}, {2009, 2, 29}},
-        {{2009, 3, 28}, {2009, 2, 28}}, {{2009, 1, 15}, {2008, 12, 15}}, {{2009, 5, 31}, {2009, 4, 30}},
+        {{2009, 3, 31}, {2009, 2, 29}},   {{2009, 3, 30}, {2009, 2, 29}},  {{2009, 3, 29}, {2009, 2, 29}},
+        {{2009, 3, 28}, {2009, 2, 28}},   {{2009, 1, 15}, {2008, 12, 15}}, {{2009, 5, 31}, {2009, 4, 30}},
         {{2009, 12, 31}, {2009, 11, 30}}, {{2009, 8, 31}, {2009, 7, 31}},
     };
     for (const auto& c : cases) {
@@ -56,9 +56,11 @@ TEST(DateSearch, ComparesWholeDates)
 {
     const ViewerSpec& spec = Spec(ViewerKind::Diagnostic);
     const std::vector<ListRow> rows{
-        EventRow(1, "2008", "02", "15"), EventRow(2, "2008", "11", "19"), EventRow(3, "2008", "11", "20"),
-        EventRow(4, "2009", "01", "31"), EventRow(5, "2009", "02", "10"), EventRow(6, "2009", "02", "11"),
-        EventRow(7, "2009", "11", "25"), DashRow(8), EventRow(9, "2009", "1A", "01"),
+        EventRow(1, "2008", "02", "15"), EventRow(2, "2008", "11", "19"),
+        EventRow(3, "2008", "11", "20"), EventRow(4, "2009", "01", "31"),
+        EventRow(5, "2009", "02", "10"), EventRow(6, "2009", "02", "11"),
+        EventRow(7, "2009", "11", "25"), DashRow(8),
+        EventRow(9, "2009", "1A", "01"),
     };
     const struct {
         ListDate from;
@@ -95,7 +97,8 @@ TEST(DateSearch, EachViewerReadsItsOwnDateColumns)
 
 // ---- fault-cycle table ----
 
-std::vector<std::uint8_t> Summary(const std::vector<std::pair<std::size_t, std::vector<std::pair<int, std::uint16_t>>>>& records)
+std::vector<std::uint8_t>
+Summary(const std::vector<std::pair<std::size_t, std::vector<std::pair<int, std::uint16_t>>>>& records)
 {
     std::vector<std::uint8_t> block(680, 0);
     for (const auto& [index, words] : records)
@@ -107,16 +110,17 @@ std::vector<std::uint8_t> Summary(const std::vector<std::pair<std::size_t, std::
 }
 
 std::vector<std::pair<int, std::uint16_t>> ValidWords(std::uint16_t w8, std::uint16_t w18, std::uint16_t w19,
-                                                     std::uint16_t buffer)
+                                                      std::uint16_t buffer)
 {
-    return {{0, 0x08}, {1, 0x12}, {2, 0x31}, {3, 0x23}, {4, 0x59}, {5, 0x06}, {6, 123},
-            {8, w8},   {9, 4},    {18, w18}, {19, w19}, {20, buffer}};
+    return {{0, 0x08}, {1, 0x12}, {2, 0x31}, {3, 0x23}, {4, 0x59}, {5, 0x06},
+            {6, 123},  {8, w8},   {9, 4},    {18, w18}, {19, w19}, {20, buffer}};
 }
 
 TEST(FaultCycleTable, IndexOfValidRows)
 {
     FaultCycleTable table;
-    table.Fill(Summary({{0, ValidWords(123, 17, 250, 5)}, {1, ValidWords(0, 700, 255, 6)}, {2, ValidWords(1, 239, 0, 7)}}));
+    table.Fill(
+        Summary({{0, ValidWords(123, 17, 250, 5)}, {1, ValidWords(0, 700, 255, 6)}, {2, ValidWords(1, 239, 0, 7)}}));
     const struct {
         std::size_t row;
         int waveStart;

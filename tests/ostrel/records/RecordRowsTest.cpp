@@ -36,7 +36,12 @@ ListRow Dashes(const std::string& number, std::size_t cells)
 TEST(LoadProfileRows, ValidRecordCells)
 {
     Block b(LoadProfileRecord::kBlockSize, 30);
-    b.Set(0, 0, 0x0812).Set(0, 1, 0x3123).Set(0, 2, 0x5906).Set(0, 3, 0xFFFF).Set(0, 4, 12).Set(0, 7, static_cast<std::uint16_t>(-125));
+    b.Set(0, 0, 0x0812)
+        .Set(0, 1, 0x3123)
+        .Set(0, 2, 0x5906)
+        .Set(0, 3, 0xFFFF)
+        .Set(0, 4, 12)
+        .Set(0, 7, static_cast<std::uint16_t>(-125));
     b.Set(0, 10, 5).Set(0, 14, 32767);
     const auto rows = LoadProfileRows(b.bytes);
     ASSERT_EQ(rows.size(), 1024u);
@@ -131,7 +136,14 @@ TEST(DiagnosticRows, CellsByCodeWord)
     Block b(DiagnosticEventRecord::kBlockSize, 16);
     const std::uint16_t codes[] = {0xC011, 0x801A, 0x8020, 0x4005, 0x8000};
     for (std::size_t i = 0; i < 5; ++i)
-        b.Set(i, 0, 0x09).Set(i, 1, 0x12).Set(i, 2, 0x31).Set(i, 3, 0x23).Set(i, 4, 0x59).Set(i, 5, 0x58).Set(i, 6, 7).Set(i, 7, codes[i]);
+        b.Set(i, 0, 0x09)
+            .Set(i, 1, 0x12)
+            .Set(i, 2, 0x31)
+            .Set(i, 3, 0x23)
+            .Set(i, 4, 0x59)
+            .Set(i, 5, 0x58)
+            .Set(i, 6, 7)
+            .Set(i, 7, codes[i]);
     const auto rows = DiagnosticRows(b.bytes);
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0], (ListRow{"1", "RTC BATT LOW", "HI/ASSERT", "2009", "12", "31", "23", "59", "58", "007"}));
@@ -172,13 +184,23 @@ TEST(FaultTripRows, TargetsShotsCurrentsAndDate)
         std::uint16_t w7;
         const char* target;
         const char* shots;
-    } cases[] = {{0x0843, " 27 A", "3"}, {0x7C00, " 27 59 25 81 S", "0"}, {0x7400, " 59 25 81 S", "0"}, {0x0032, "", "2"}, {0x87F0, " A B C G S", "0"}};
+    } cases[] = {{0x0843, " 27 A", "3"},
+                 {0x7C00, " 27 59 25 81 S", "0"},
+                 {0x7400, " 59 25 81 S", "0"},
+                 {0x0032, "", "2"},
+                 {0x87F0, " A B C G S", "0"}};
     for (const auto& c : cases) {
         Block b(FaultTripRecord::kBlockSize, 28);
-        b.Set(0, 0, 0x09).Set(0, 1, 0x03).Set(0, 2, 0x05).Set(0, 6, 45).Set(0, 7, c.w7).Set(0, 8, 0xFFFF).Set(0, 13, 300);
+        b.Set(0, 0, 0x09)
+            .Set(0, 1, 0x03)
+            .Set(0, 2, 0x05)
+            .Set(0, 6, 45)
+            .Set(0, 7, c.w7)
+            .Set(0, 8, 0xFFFF)
+            .Set(0, 13, 300);
         const auto row = FaultTripRows(b.bytes)[0];
-        EXPECT_EQ(row, (ListRow{"0", c.target, c.shots, "-1", "0", "0", "0", "0", "300", "2009", "03", "05", "00",
-                                "00", "00", "045"}));
+        EXPECT_EQ(row, (ListRow{"0", c.target, c.shots, "-1", "0", "0", "0", "0", "300", "2009", "03", "05", "00", "00",
+                                "00", "045"}));
     }
     Block noDay(FaultTripRecord::kBlockSize, 28);
     noDay.Set(0, 1, 0x12);

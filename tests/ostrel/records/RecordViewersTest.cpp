@@ -14,11 +14,11 @@
 #include "core/PromptService.h"
 #include "ostrel/records/widgets/CRecordListModel.h"
 #include "ostrel/records/widgets/RecordViewers.h"
+#include "ostrel/support/PdfText.h"
 #include "qt/ReportPrinter.h"
 #include "qt/WindowPlacement.h"
-#include "testing/ScriptedPromptService.h"
-#include "ostrel/support/PdfText.h"
 #include "support/ScreenFit.h"
+#include "testing/ScriptedPromptService.h"
 
 using namespace ostrel;
 using namespace ostrel::records;
@@ -155,8 +155,11 @@ private slots:
         viewer.ShowCentredOver(&owner);
         QVERIFY(testsupport::WaitUntilSettled(viewer));
         QCOMPARE(viewer.size(), size);
-        QVERIFY2(area.contains(frame()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame().x()).arg(frame().y())
-                                                        .arg(frame().width()).arg(frame().height())));
+        QVERIFY2(area.contains(frame()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                        .arg(frame().x())
+                                                        .arg(frame().y())
+                                                        .arg(frame().width())
+                                                        .arg(frame().height())));
         QCOMPARE(frame().right(), area.right());
         QCOMPARE(frame().bottom(), area.bottom());
     }

@@ -3,7 +3,6 @@
 // MOLT4K_UPDATE_GOLDEN=1 rewrites the files after a deliberate change.
 #include <gtest/gtest.h>
 
-
 #include "ostrel/records/core/FaultCycleTable.h"
 #include "ostrel/records/core/ListReport.h"
 #include "ostrel/support/GoldenText.h"
@@ -41,10 +40,27 @@ std::vector<ListRow> FaultCycle()
 {
     Fixture f{std::vector<std::uint8_t>(FaultCycleSummaryRecord::kBlockSize), 42};
     for (std::size_t i = 0; i < 3; ++i) {
-        const std::uint16_t values[21] = {0x09, 0x03, 0x05, 0x12, 0x34, 0x56, 789, static_cast<std::uint16_t>(i == 2),
-                                          static_cast<std::uint16_t>(i * 61), 2, 0,
-                                          static_cast<std::uint16_t>(i == 0 ? 0x0C40 : 0), 100, 200, 300, 40, 5, 6,
-                                          10, 20, static_cast<std::uint16_t>(i)};
+        const std::uint16_t values[21] = {0x09,
+                                          0x03,
+                                          0x05,
+                                          0x12,
+                                          0x34,
+                                          0x56,
+                                          789,
+                                          static_cast<std::uint16_t>(i == 2),
+                                          static_cast<std::uint16_t>(i * 61),
+                                          2,
+                                          0,
+                                          static_cast<std::uint16_t>(i == 0 ? 0x0C40 : 0),
+                                          100,
+                                          200,
+                                          300,
+                                          40,
+                                          5,
+                                          6,
+                                          10,
+                                          20,
+                                          static_cast<std::uint16_t>(i)};
         for (std::size_t w = 0; w < 21; ++w)
             f.Set(i, w, values[w]);
     }
@@ -58,7 +74,8 @@ std::vector<ListRow> Diagnostic()
     Fixture f{std::vector<std::uint8_t>(DiagnosticEventRecord::kBlockSize), 16};
     const std::uint16_t codes[] = {0xC000, 0x801F, 0x8040, 0xC011};
     for (std::size_t i = 0; i < 4; ++i) {
-        const std::uint16_t values[8] = {0x10, 0x01, static_cast<std::uint16_t>(0x20 + i), 0x08, 0x09, 0x10, 11, codes[i]};
+        const std::uint16_t values[8] = {0x10, 0x01,    static_cast<std::uint16_t>(0x20 + i), 0x08, 0x09, 0x10,
+                                         11,   codes[i]};
         for (std::size_t w = 0; w < 8; ++w)
             f.Set(i, w, values[w]);
     }
@@ -70,8 +87,8 @@ std::vector<ListRow> FaultTrip()
     Fixture f{std::vector<std::uint8_t>(FaultTripRecord::kBlockSize), 28};
     const std::uint16_t targets[] = {0x0843, 0x7C01, 0x0000};
     for (std::size_t i = 0; i < 3; ++i) {
-        const std::uint16_t values[14] = {0x10, 0x02, static_cast<std::uint16_t>(0x27 + i), 0x23, 0x59, 0x01, 999,
-                                          targets[i], 0xFFFF, 2, 3, 4, 5, 6};
+        const std::uint16_t values[14] = {
+            0x10, 0x02, static_cast<std::uint16_t>(0x27 + i), 0x23, 0x59, 0x01, 999, targets[i], 0xFFFF, 2, 3, 4, 5, 6};
         for (std::size_t w = 0; w < 14; ++w)
             f.Set(i, w, values[w]);
     }
@@ -84,7 +101,8 @@ std::vector<ListRow> SystemStatus()
     Fixture f{std::vector<std::uint8_t>(9016), 18};
     const std::uint16_t codes[] = {57, 40, 5, 69};
     for (std::size_t i = 0; i < 4; ++i) {
-        const std::uint16_t values[9] = {0x10, 0x12, 0x31, 0x23, 0x59, 0x59, 0, static_cast<std::uint16_t>(i % 2 ? 0xC000 : 0x8000), codes[i]};
+        const std::uint16_t values[9] = {
+            0x10, 0x12, 0x31, 0x23, 0x59, 0x59, 0, static_cast<std::uint16_t>(i % 2 ? 0xC000 : 0x8000), codes[i]};
         for (std::size_t w = 0; w < 9; ++w)
             f.Set(i, w, values[w]);
     }
@@ -94,7 +112,8 @@ std::vector<ListRow> SystemStatus()
 std::string Drawn(ViewerKind kind, const std::vector<ListRow>& rows)
 {
     report::RecordingCanvas canvas;
-    DrawListReport(canvas, {0, 0, 2400, 3300, 25, 40}, Spec(kind), rows, [] { return std::string("Printed 2010/2/27  PM 0:5:07"); });
+    DrawListReport(canvas, {0, 0, 2400, 3300, 25, 40}, Spec(kind), rows,
+                   [] { return std::string("Printed 2010/2/27  PM 0:5:07"); });
     return ostrel_testing::CanvasText(canvas);
 }
 

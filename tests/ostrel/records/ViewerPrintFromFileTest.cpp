@@ -41,9 +41,9 @@ void FillFaultTrip(std::vector<std::uint8_t>& trips)
 {
     std::fill(trips.begin(), trips.begin() + 50 * 28, 0);
     for (std::size_t i = 0; i <= 40; ++i)
-        PutWordsLeTo(trips, i * 28,
-                     {0x09, 0x11, static_cast<std::uint16_t>(i % 5 == 2 ? 0 : Bcd(i % 28 + 1)), 0x10, 0x20, 0x30, 7,
-                      0x0001});
+        PutWordsLeTo(
+            trips, i * 28,
+            {0x09, 0x11, static_cast<std::uint16_t>(i % 5 == 2 ? 0 : Bcd(i % 28 + 1)), 0x10, 0x20, 0x30, 7, 0x0001});
 }
 
 // Whether a page's text has a row that begins with `number`.
@@ -81,8 +81,8 @@ private slots:
         const struct {
             int command;
             const char* viewer;
-            int rows;       // what the list shows
-            int lastDated;  // the number of the last dated row
+            int rows;      // what the list shows
+            int lastDated; // the number of the last dated row
             QString pages;
         } lists[] = {
             {cmd::kViewSystemStatus, "c149", 500, 450, "13"},

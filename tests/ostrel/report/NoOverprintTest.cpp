@@ -11,12 +11,12 @@
 #include "core/PromptService.h"
 #include "ostrel/model/DataLayout.h"
 #include "ostrel/records/core/ListReport.h"
+#include "ostrel/report/widgets/CBankPrintDlg.h"
 #include "ostrel/setup/widgets/SetupReportPrint.h"
+#include "ostrel/support/PdfText.h"
 #include "qt/ReportPrinter.h"
 #include "support/ModalDriver.h"
-#include "ostrel/report/widgets/CBankPrintDlg.h"
 #include "testing/ScriptedPromptService.h"
-#include "ostrel/support/PdfText.h"
 
 using namespace ostrel;
 using namespace ostrel::records;
@@ -75,7 +75,8 @@ QString ColumnOrderFault(std::vector<PdfWord> words, const ViewerSpec& spec, con
     int page = 0;
     bool belowHeadings = false;
     for (auto& [where, line] : lines) {
-        std::sort(line.begin(), line.end(), [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); });
+        std::sort(line.begin(), line.end(),
+                  [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); });
         if (where.first != page) {
             page = where.first;
             belowHeadings = false;
@@ -134,14 +135,13 @@ private slots:
         platform::ScopedPrompts scoped(m_prompts);
         const ViewerSpec& spec = Spec(kind);
         const std::vector<ListRow> rows = WidestRows(spec, 40);
-        const QString pdf = m_dir.filePath(QString::fromUtf8(spec.title.data(), static_cast<int>(spec.title.size())) + ".pdf");
+        const QString pdf =
+            m_dir.filePath(QString::fromUtf8(spec.title.data(), static_cast<int>(spec.title.size())) + ".pdf");
         platform::ReportPrinter::SetPdfTarget(pdf);
-        const auto outcome = report::PrintReport(nullptr, "list", kLastListLine,
-                                                 [&](report::ReportCanvas& canvas, const report::PageMetrics& m) {
-                                                     DrawListReport(canvas, m, spec, rows, [] {
-                                                         return std::string("Printed 2009/12/31  PM 11:59:59");
-                                                     });
-                                                 });
+        const auto outcome = report::PrintReport(
+            nullptr, "list", kLastListLine, [&](report::ReportCanvas& canvas, const report::PageMetrics& m) {
+                DrawListReport(canvas, m, spec, rows, [] { return std::string("Printed 2009/12/31  PM 11:59:59"); });
+            });
         platform::ReportPrinter::SetPdfTarget({});
         QCOMPARE(outcome, report::PrintOutcome::Printed);
         VerifyNothingOverprints(pdf);

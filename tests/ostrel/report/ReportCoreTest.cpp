@@ -149,12 +149,14 @@ int TenPerCharacter(std::string_view text) { return 10 * static_cast<int>(text.s
 
 TEST(SpreadColumns, ColumnsStartAfterTheWidestTextBeforeThem)
 {
+    // clang-format off
     std::vector<DrawnText> items{
         {1, 500, 10, "Centred title"}, // alone on its line
         {1, 0, 20, "No."},    {1, 100, 20, "Target"},   {1, 300, 20, "Time"},
         {1, 0, 30, "1"},      {1, 100, 30, "long target text"}, {1, 250, 30, "2009/12/31"}, {1, 300, 30, "23:59"},
         {2, 0, 30, "36"},     {2, 100, 30, "short"},    {2, 250, 30, "2009/12/31"}, {2, 300, 30, "23:59"},
     };
+    // clang-format on
     const int right = SpreadColumns(items, TenPerCharacter, 5);
     const auto at = [&items](int page, int y, std::string_view text) {
         for (const DrawnText& item : items)
@@ -179,13 +181,13 @@ TEST(SpreadColumns, ColumnsStartAfterTheWidestTextBeforeThem)
 TEST(SpreadColumns, AHeadingBetweenTwoColumnsMovesWithThem)
 {
     std::vector<DrawnText> items{
-        {1, 400, 10, "Page 1"},
-        {1, 0, 20, "No."},  {1, 100, 20, "Target"},           {1, 280, 20, "Time"},
-        {1, 0, 30, "1"},    {1, 100, 30, "long target text"}, {1, 250, 30, "2009/12/31"}, {1, 350, 30, "23:59"},
+        {1, 400, 10, "Page 1"},     {1, 0, 20, "No."},     {1, 100, 20, "Target"},
+        {1, 280, 20, "Time"},       {1, 0, 30, "1"},       {1, 100, 30, "long target text"},
+        {1, 250, 30, "2009/12/31"}, {1, 350, 30, "23:59"},
     };
     SpreadColumns(items, TenPerCharacter, 5);
     EXPECT_EQ(items[0].x, 400);
-    EXPECT_EQ(items[6].x, 265);      // the date after the target
+    EXPECT_EQ(items[6].x, 265); // the date after the target
     EXPECT_EQ(items[7].x, 265 + 100 + 5);
     // three tenths of the way from the date to the time, as it was drawn
     EXPECT_EQ(items[3].x, 265 + 30 * (370 - 265) / 100);

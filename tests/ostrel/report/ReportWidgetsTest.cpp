@@ -61,7 +61,8 @@ private slots:
         const PageMetrics m = SetUpPage(painter, printer, lines);
         QVERIFY(m.w > 0);
         QVERIFY(m.h > 0);
-        QVERIFY2((lines + 1) * m.h <= m.bottom, qPrintable(QString("%1 x %2 > %3").arg(lines + 1).arg(m.h).arg(m.bottom)));
+        QVERIFY2((lines + 1) * m.h <= m.bottom,
+                 qPrintable(QString("%1 x %2 > %3").arg(lines + 1).arg(m.h).arg(m.bottom)));
         QVERIFY(m.right > m.w * 80); // room for the widest list line
     }
 
@@ -79,8 +80,9 @@ private slots:
             QTest::mouseClick(d->BankButton(2), Qt::LeftButton);
             d->reject();
         });
-        const auto outcome = PrintSetupReport(nullptr, "Protection Setup", 50, {banks, true, 0, 1}, mask,
-                                              [&](ReportCanvas&, const PageMetrics&, const ReportBanks&) { drawn = true; });
+        const auto outcome =
+            PrintSetupReport(nullptr, "Protection Setup", 50, {banks, true, 0, 1}, mask,
+                             [&](ReportCanvas&, const PageMetrics&, const ReportBanks&) { drawn = true; });
         QCOMPARE(outcome, PrintOutcome::Cancelled);
         QVERIFY(!drawn);
         QVERIFY(!QFile::exists(pdf));
@@ -100,9 +102,10 @@ private slots:
         QVERIFY(QFile::exists(pdf));
 
         // two-bank data: no bank dialog, no third bank
-        QCOMPARE(PrintSetupReport(nullptr, "Relay Setup", 50, {std::span(banks).first(768), false}, mask,
-                                  [&](ReportCanvas&, const PageMetrics&, const ReportBanks& b) { third = b.thirdBank; }),
-                 PrintOutcome::Printed);
+        QCOMPARE(
+            PrintSetupReport(nullptr, "Relay Setup", 50, {std::span(banks).first(768), false}, mask,
+                             [&](ReportCanvas&, const PageMetrics&, const ReportBanks& b) { third = b.thirdBank; }),
+            PrintOutcome::Printed);
         QVERIFY(!third);
         platform::ReportPrinter::SetPdfTarget({});
     }

@@ -72,7 +72,8 @@ struct Profile {
 };
 
 // By default a 4.60 control with every option.
-constexpr Profile kEverything{"4.60 S L, DNP3 MODBUS IEC", 460, 'S', 'L', kFeatureDnp3 | kFeatureModbus | kFeatureIec104};
+constexpr Profile kEverything{"4.60 S L, DNP3 MODBUS IEC", 460, 'S', 'L',
+                              kFeatureDnp3 | kFeatureModbus | kFeatureIec104};
 
 // The source of both: an RDB file of the profile's control, its rows patched as the program
 // patches them when it opens the file.
@@ -199,10 +200,13 @@ TEST(SetupReportsMatchViews, EveryPrintedNumberIsTheViewsText)
     int compared = 0;
     for (std::size_t first = 0; first < std::size(values); first += 3) {
         std::array<std::uint16_t, 6 * kBank> words{};
-        const auto bank = [&words](int b) { return std::span(words).subspan(static_cast<std::size_t>(b) * kBank, kBank); };
+        const auto bank = [&words](int b) {
+            return std::span(words).subspan(static_cast<std::size_t>(b) * kBank, kBank);
+        };
         const int banksUsed[] = {0, 1, 3};
         for (int k = 0; k < 3; ++k)
-            std::fill_n(bank(banksUsed[k]).begin(), kBank, values[(first + static_cast<std::size_t>(k)) % std::size(values)]);
+            std::fill_n(bank(banksUsed[k]).begin(), kBank,
+                        values[(first + static_cast<std::size_t>(k)) % std::size(values)]);
         bank(0)[251] = 1; // the DNP3 "Use Port" line is printed
         const ReportBanks banks{bank(0), bank(1), bank(3), 4};
         const std::array shown = {views.Show(bank(0)), views.Show(bank(1)), views.Show(bank(3))};
@@ -240,7 +244,8 @@ TEST(SetupReportsMatchViews, EveryPrintedNumberIsTheViewsText)
 // divisor would print nothing, an enumeration row the bare word.
 TEST(SetupReportsMatchViews, EveryNumberLineHasANumberRow)
 {
-    for (const auto& lines : {ProtectionReportLines(), MonitoringReportLines(), RelayReportLines(), SystemReportLines()})
+    for (const auto& lines :
+         {ProtectionReportLines(), MonitoringReportLines(), RelayReportLines(), SystemReportLines()})
         for (const ReportLine& line : lines) {
             if (line.rule.kind != ValueRule::Kind::Setting)
                 continue;
@@ -258,11 +263,11 @@ namespace {
 // (the element functions' third item, on kind-S controls only, trips and raises the alarm).
 // Every list value prints as the page shows it, without the blanks around it, or as paper spells it.
 const std::map<std::string, std::string> kOwnSpelling = {
-    {"TR&AR", "TRP&ALM"}, {"1P", "1Phase"},   {"2P", "2Phase"},     {"3P", "3Phase"},       {"PHA", "PHASE"},     {"GND", "GROUND"},
-    {"R(AB)", "R"},     {"S(CB)", "S"},       {"1 Day", "1 day"},     {"2 Day", "2 day"},   {"3 Day", "3 day"},
-    {"4 Day", "4 day"}, {"5 Day", "5 day"},   {"6 Day", "6 day"},     {"7 Day", "7 day"},   {"2 Wire", "2"},
-    {"4 Wire", "4"},    {"SOME", "SOMETIMES"}, {"485LINE", "485"},    {"422LINE", "422"},   {"ON-VS", "ON(VS)"},
-    {"ON-VL", "ON(VL)"}, {"ON-BOTH", "ON(BOTH)"}, {"ALT  E/D", "ALT E/D"},
+    {"TR&AR", "TRP&ALM"}, {"1P", "1Phase"},    {"2P", "2Phase"},        {"3P", "3Phase"},        {"PHA", "PHASE"},
+    {"GND", "GROUND"},    {"R(AB)", "R"},      {"S(CB)", "S"},          {"1 Day", "1 day"},      {"2 Day", "2 day"},
+    {"3 Day", "3 day"},   {"4 Day", "4 day"},  {"5 Day", "5 day"},      {"6 Day", "6 day"},      {"7 Day", "7 day"},
+    {"2 Wire", "2"},      {"4 Wire", "4"},     {"SOME", "SOMETIMES"},   {"485LINE", "485"},      {"422LINE", "422"},
+    {"ON-VS", "ON(VS)"},  {"ON-VL", "ON(VL)"}, {"ON-BOTH", "ON(BOTH)"}, {"ALT  E/D", "ALT E/D"},
 };
 
 std::string Trimmed(const std::string& text)
@@ -291,7 +296,8 @@ TEST(SetupReportsMatchViews, EveryListValueNamesTheItemTheViewShows)
 {
     const DateLineSource date = [] { return std::string(kDate); };
     std::vector<ViewCell> reportWords;
-    for (const auto& lines : {ProtectionReportLines(), MonitoringReportLines(), RelayReportLines(), SystemReportLines()})
+    for (const auto& lines :
+         {ProtectionReportLines(), MonitoringReportLines(), RelayReportLines(), SystemReportLines()})
         for (const ReportLine& line : lines)
             reportWords.push_back({line.word, -1, line.rule.row});
 
@@ -309,7 +315,8 @@ TEST(SetupReportsMatchViews, EveryListValueNamesTheItemTheViewShows)
              MonitoringReportLines()},
             {"Relay", [&](RecordingCanvas& c, const ReportBanks& b) { DrawRelayReport(c, kPage, b, date, capability); },
              RelayReportLines()},
-            {"System", [&](RecordingCanvas& c, const ReportBanks& b) { DrawSystemReport(c, kPage, b, date, capability); },
+            {"System",
+             [&](RecordingCanvas& c, const ReportBanks& b) { DrawSystemReport(c, kPage, b, date, capability); },
              SystemReportLines()},
         };
         // every list of the tables has fewer than 64 items
@@ -319,7 +326,9 @@ TEST(SetupReportsMatchViews, EveryListValueNamesTheItemTheViewShows)
         for (const std::uint16_t value : values) {
             std::array<std::uint16_t, 6 * kBank> words{};
             std::fill(words.begin(), words.end(), value);
-            const auto bank = [&words](int b) { return std::span(words).subspan(static_cast<std::size_t>(b) * kBank, kBank); };
+            const auto bank = [&words](int b) {
+                return std::span(words).subspan(static_cast<std::size_t>(b) * kBank, kBank);
+            };
             bank(0)[251] = 1; // the DNP3 "Use Port" line is printed
             const ReportBanks banks{bank(0), bank(1), bank(3), 4};
             const auto shown = views.Show(bank(1));
@@ -341,8 +350,9 @@ TEST(SetupReportsMatchViews, EveryListValueNamesTheItemTheViewShows)
                     if (!row || row->w3 < kFirstEnumKind)
                         continue; // a number
                     const std::string item = Trimmed(view->second.first);
-                    const std::string what = std::string(profile.name) + ", " + report.name + ": " + std::string(line.label) + " = " +
-                                             std::to_string(value) + " (the view shows \"" + item + "\")";
+                    const std::string what = std::string(profile.name) + ", " + report.name + ": " +
+                                             std::string(line.label) + " = " + std::to_string(value) +
+                                             " (the view shows \"" + item + "\")";
                     ASSERT_EQ(at->values.size(), banks.thirdBank ? 3u : 2u) << what;
                     for (const std::string& text : at->values) {
                         const std::string word = Bare(text);

@@ -28,7 +28,10 @@ struct Fixture {
             for (std::size_t i = 0; i < kBank; ++i)
                 words[b * kBank + i] = static_cast<std::uint16_t>((i * 7 + b * 3) % 5 + (i % 3) * 100 * b);
     }
-    std::span<std::uint16_t> Bank(int index) { return std::span(words).subspan(static_cast<std::size_t>(index) * kBank, kBank); }
+    std::span<std::uint16_t> Bank(int index)
+    {
+        return std::span(words).subspan(static_cast<std::size_t>(index) * kBank, kBank);
+    }
     ReportBanks Six(int third = 3) { return {Bank(0), Bank(1), Bank(third - 1), third}; }
     ReportBanks Two() { return {Bank(0), Bank(1), {}, std::nullopt}; }
     // the same word in the three printed banks
@@ -79,13 +82,13 @@ TEST(ProtectionReport, SixPagesOf170LinesWithTheirRules)
 {
     Fixture f;
     f.Set(61, 0, 150, 5);
-    f.Set(63, 25, 160, 0);     // SEF pickup, thousandths
+    f.Set(63, 25, 160, 0); // SEF pickup, thousandths
     f.Set(65, 1234, 0, 1);
     f.Set(66, 20, 56, 57);     // curve names
     f.Set(126, 125, 125, 125); // two decimals, as its setting row has
     f.Set(340, 2, 0, 65535);
     f.Set(341, 5000, 1, 0);
-    f.Set(64, 3, 2, 1);        // a function value outside its list
+    f.Set(64, 3, 2, 1); // a function value outside its list
     RecordingCanvas canvas;
     DrawProtectionReport(canvas, kPage, f.Six(), kSaved);
     EXPECT_EQ(canvas.Pages(), 6);
@@ -245,9 +248,8 @@ TEST(SystemReport, PagesByKindAndLoopControlByLine)
     // the connect types as the page lists them, CVD-W and CVD-D apart
     EXPECT_EQ(ValuesOf(sl, "Line VT connect type"), (V{": CVD-W", "CVD-D", "NONE"}));
     EXPECT_EQ(ValuesOf(sl, "Output relay 2 output type", 2), (V{": FAIL", "LATCH", "S/R LATCH"}));
-    ExpectLines(sl, {{"Opto input 1 function", 2, 8},
-                     {"Output relay 8 pulse output time", 2, 47},
-                     {"Page 2 / Page 2", 2, 4}});
+    ExpectLines(
+        sl, {{"Opto input 1 function", 2, 8}, {"Output relay 8 pulse output time", 2, 47}, {"Page 2 / Page 2", 2, 4}});
 
     RecordingCanvas x;
     DrawSystemReport(x, kPage, f.Two(), kSaved, {false, true});
@@ -304,14 +306,14 @@ TEST_P(SetupReportGolden, IsTheSameOnACommaDecimalDesktop)
     EXPECT_EQ(DrawnText(c), inC);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reports, SetupReportGolden,
-    testing::Values(GoldenCase{"protection_six", 0, true, {}}, GoldenCase{"protection_two", 0, false, {}},
-                    GoldenCase{"monitoring_kind_s", 1, true, {true}},
-                    GoldenCase{"relay_dnp3_modbus_iec", 2, true, {true, false, true, 0x13}},
-                    GoldenCase{"relay_iec_two_banks", 2, false, {true, false, false, 0x10}},
-                    GoldenCase{"system_kind_s_loop", 3, true, {true, true}},
-                    GoldenCase{"system_kind_x", 3, false, {false, false}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reports, SetupReportGolden,
+                         testing::Values(GoldenCase{"protection_six", 0, true, {}},
+                                         GoldenCase{"protection_two", 0, false, {}},
+                                         GoldenCase{"monitoring_kind_s", 1, true, {true}},
+                                         GoldenCase{"relay_dnp3_modbus_iec", 2, true, {true, false, true, 0x13}},
+                                         GoldenCase{"relay_iec_two_banks", 2, false, {true, false, false, 0x10}},
+                                         GoldenCase{"system_kind_s_loop", 3, true, {true, true}},
+                                         GoldenCase{"system_kind_x", 3, false, {false, false}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -27,7 +27,11 @@ struct FakeSpin : SettingSpinControl {
 struct FakeCombo : SettingComboControl {
     std::vector<std::pair<std::string, int>> items;
     int selected = -1;
-    void ClearList() override { items.clear(); selected = -1; }
+    void ClearList() override
+    {
+        items.clear();
+        selected = -1;
+    }
     void AddItem(const std::string& text, int data) override { items.emplace_back(text, data); }
     int ItemCount() const override { return static_cast<int>(items.size()); }
     std::string ItemText(int i) const override { return items[static_cast<std::size_t>(i)].first; }

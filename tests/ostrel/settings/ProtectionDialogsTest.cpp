@@ -2,10 +2,10 @@
 #include "ostrel/settings/widgets/CSettingControls.h"
 
 #include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
 #include "ostrel/support/DialogInput.h"
 #include "ostrel/support/SettingDialogRig.h"
 #include "support/ScreenFit.h"
+#include "testing/ScriptedPromptService.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -177,9 +177,7 @@ private slots:
             ShowPage(dialog.Tabs(), page);
             CProtectionPage& p = dialog.Page(page);
             for (const SettingCell& cell : p.Data().cells) {
-                const int ids = cell.kind == SettingControl::Digits     ? 4
-                                : cell.kind == SettingControl::EditSpin ? 2
-                                                                        : 1;
+                const int ids = cell.kind == SettingControl::Digits ? 4 : cell.kind == SettingControl::EditSpin ? 2 : 1;
                 for (int k = 0; k < ids; ++k) {
                     QWidget* control = p.Control(cell.ids[static_cast<std::size_t>(k)]);
                     QVERIFY(control);
@@ -210,8 +208,7 @@ private slots:
         Type(adder, QStringLiteral("0.055"));
         Find<QLineEdit>(dialog.Page(2), 1061)->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
-        QCOMPARE(QString::fromStdString(m_prompts.LastText()),
-                 QStringLiteral("Wrong value, retry again!!"));
+        QCOMPARE(QString::fromStdString(m_prompts.LastText()), QStringLiteral("Wrong value, retry again!!"));
         QCOMPARE(adder->text(), QStringLiteral("0.50"));
         QCOMPARE(dialog.Banks().m_awWorking[68], std::uint16_t{50});
         QVERIFY(!dialog.IsModified());
@@ -224,9 +221,12 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("scaled float") << 1 << 1306 << "700" << "4.00";
-        QTest::newRow("pair") << 6 << 1613 << "200" << "12.3400";
-        QTest::newRow("digit box") << 2 << 1062 << "" << "4";
+        QTest::newRow("scaled float") << 1 << 1306 << "700"
+                                      << "4.00";
+        QTest::newRow("pair") << 6 << 1613 << "200"
+                              << "12.3400";
+        QTest::newRow("digit box") << 2 << 1062 << ""
+                                   << "4";
     }
 
     void enterOnARefusedTextAppliesNothing()
@@ -237,8 +237,8 @@ private slots:
         QFETCH(QString, shown);
         platform::ScopedPrompts scoped(m_prompts);
         auto source = SourceBanks();
-        source[57] = 400;  // Reclose4 4.00 s
-        source[340] = 12;  // user curve A, the whole part
+        source[57] = 400;   // Reclose4 4.00 s
+        source[340] = 12;   // user curve A, the whole part
         source[341] = 3400; // and the fraction
         source[kWordRelay] = 1234;
         CProtectionSetupDlg dialog(m_context, m_target);
@@ -247,8 +247,7 @@ private slots:
         ShowPage(dialog.Tabs(), page);
         auto* edit = Find<QLineEdit>(dialog.Page(page), id);
         QCOMPARE(edit->text(), shown);
-        const std::vector<std::uint16_t> before(dialog.Banks().m_awWorking.begin(),
-                                                dialog.Banks().m_awWorking.end());
+        const std::vector<std::uint16_t> before(dialog.Banks().m_awWorking.begin(), dialog.Banks().m_awWorking.end());
         const Images sysBefore = m_sys;
         edit->setFocus(Qt::MouseFocusReason);
         edit->selectAll();
@@ -261,8 +260,7 @@ private slots:
         QCOMPARE(QString::fromStdString(m_prompts.LastText()), QStringLiteral("Wrong value, retry again!!"));
         QCOMPARE(edit->text(), shown);
         QVERIFY(m_sys == sysBefore);
-        const std::vector<std::uint16_t> after(dialog.Banks().m_awWorking.begin(),
-                                               dialog.Banks().m_awWorking.end());
+        const std::vector<std::uint16_t> after(dialog.Banks().m_awWorking.begin(), dialog.Banks().m_awWorking.end());
         QVERIFY(after == before);
         QVERIFY(!dialog.IsModified());
         // a second Enter applies the value put back, the old one
@@ -341,8 +339,7 @@ private slots:
         QVERIFY(!dialog.IsModified()); // typed, not yet left
         QTest::keyClick(Find<QLineEdit>(dialog.Page(1), 1300), Qt::Key_Tab);
         QVERIFY(dialog.IsModified());
-        QTest::mouseClick(qobject_cast<QPushButton*>(dialog.findChild<QWidget*>("c1877")),
-                          Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<QPushButton*>(dialog.findChild<QWidget*>("c1877")), Qt::LeftButton);
         QVERIFY(!dialog.IsModified());
         QVERIFY(dialog.isVisible());
         QCOMPARE(m_sys.image[kWordReclose1], std::uint16_t{250});
@@ -351,8 +348,7 @@ private slots:
         for (int pair = 0; pair < 3; ++pair)
             QCOMPARE(m_sys.pairs[static_cast<std::size_t>(pair)][kBankPairMarkerWord],
                      std::uint16_t(pair < markedPairs ? 0x00FF : 0));
-        QCOMPARE(m_sys.image[2 * kBankWords + kWordReclose1],
-                 std::uint16_t(markedPairs == 3 ? 300 : 0));
+        QCOMPARE(m_sys.image[2 * kBankWords + kWordReclose1], std::uint16_t(markedPairs == 3 ? 300 : 0));
         QVERIFY(m_online == onlineBefore);
     }
 
@@ -383,8 +379,7 @@ private slots:
             Type(reclose1, QStringLiteral("2.5"));
             Type(reclose1, QStringLiteral("1"));
             QVERIFY(!dialog.IsModified());
-            QTest::mouseClick(qobject_cast<QPushButton*>(dialog.findChild<QWidget*>("c1878")),
-                              Qt::LeftButton);
+            QTest::mouseClick(qobject_cast<QPushButton*>(dialog.findChild<QWidget*>("c1878")), Qt::LeftButton);
             QVERIFY(m_prompts.Shown().empty());
             QVERIFY(!dialog.isVisible());
         }
@@ -400,8 +395,7 @@ private slots:
             dialog.OnClose();
             QCOMPARE(m_prompts.Shown().size(), std::size_t{1});
             const platform::Prompt shown = m_prompts.Shown()[0];
-            QCOMPARE(QString::fromStdString(shown.text),
-                     QStringLiteral("Setting isn't applied. Apply it?"));
+            QCOMPARE(QString::fromStdString(shown.text), QStringLiteral("Setting isn't applied. Apply it?"));
             QCOMPARE(QString::fromStdString(shown.caption), QStringLiteral("Alert Setting"));
             QCOMPARE(shown.icon, platform::PromptIcon::None);
             QCOMPARE(shown.buttons, platform::PromptButtons::YesNo);
@@ -465,8 +459,7 @@ private slots:
         QTest::mouseClick(dialog.Page(6).OthersRadio(), Qt::LeftButton);
         QCOMPARE(dialog.Page(6).GetBank(), 0);
 
-        QTest::mouseClick(qobject_cast<QPushButton*>(dialog.findChild<QWidget*>("c32807")),
-                          Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<QPushButton*>(dialog.findChild<QWidget*>("c32807")), Qt::LeftButton);
         QCOMPARE(prints, 1);
         QCOMPARE(printed.bankCount, 6);
         QCOMPARE(printed.primaryBank, 1);
@@ -480,8 +473,7 @@ private slots:
         online.LoadBanks(source, m_numbers);
         QVERIFY(ShowActive(online));
         QCOMPARE(online.windowTitle(), QStringLiteral("Protection Setup View - ONLINE"));
-        QTest::mouseClick(qobject_cast<QPushButton*>(online.findChild<QWidget*>("c8")),
-                          Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<QPushButton*>(online.findChild<QWidget*>("c8")), Qt::LeftButton);
         QVERIFY(!online.isVisible());
     }
 
@@ -501,11 +493,10 @@ private slots:
             for (int page = 1; page <= kProtectionPageCount; ++page) {
                 ShowPage(tabs, page);
                 // the page itself: its scroll area may show less of it on a small screen
-                QWidget* current = d == &dialog ? static_cast<QWidget*>(&dialog.Page(page))
-                                                : static_cast<QWidget*>(&view.Page(page));
-                const QString name = QStringLiteral("%1/%2-page%3.png")
-                                         .arg(folder, d == &dialog ? "setup" : "view")
-                                         .arg(page);
+                QWidget* current =
+                    d == &dialog ? static_cast<QWidget*>(&dialog.Page(page)) : static_cast<QWidget*>(&view.Page(page));
+                const QString name =
+                    QStringLiteral("%1/%2-page%3.png").arg(folder, d == &dialog ? "setup" : "view").arg(page);
                 // Deferred fills change size hints; let the layouts settle before judging them.
                 const auto firstFault = [&]() -> QString {
                     const QRect pageRect = current->rect();

@@ -12,9 +12,8 @@ namespace {
 // The rows each protection page binds, in registration order.
 const std::vector<int> kExpectedRows[kProtectionPageCount] = {
     {49, 50, 157, 51, 52, 53, 158, 61, 62, 159, 63, 54, 55, 56, 57, 58, 59, 60},
-    {64,  65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,
-     79,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  276, 277,
-     278, 279, 280, 281, 282, 283, 284, 285, 286, 287, 288, 289, 92,  93,  94},
+    {64, 65, 66, 67, 68, 69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,  80,  81,  82,  83, 84, 85, 86,
+     87, 88, 89, 90, 91, 276, 277, 278, 279, 280, 281, 282, 283, 284, 285, 286, 287, 288, 289, 92, 93, 94},
     {95,  96,  97,  98,  99,  100, 101, 102, 103, 104, 290, 291, 292, 293, 294,
      105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 295, 296, 297, 298, 299},
     {115, 116, 117, 118, 160, 161, 119, 120, 121, 122, 123, 162, 166, 124, 125,
@@ -46,13 +45,10 @@ TEST(ProtectionTables, IdsAreUniqueWithinAPage)
     for (int page = 1; page <= kProtectionPageCount; ++page) {
         const SettingPageData& data = ProtectionPage(page);
         std::set<int> editIds{data.primaryId, data.alternateId, kOthersRadioId, kBankComboId};
-        std::set<int> viewIds{data.viewPrimaryId, data.viewAlternateId, kOthersRadioId,
-                              kBankComboId};
+        std::set<int> viewIds{data.viewPrimaryId, data.viewAlternateId, kOthersRadioId, kBankComboId};
         std::size_t editCount = 4;
         for (const SettingCell& cell : data.cells) {
-            const int used = cell.kind == SettingControl::Digits     ? 4
-                             : cell.kind == SettingControl::EditSpin ? 2
-                                                                     : 1;
+            const int used = cell.kind == SettingControl::Digits ? 4 : cell.kind == SettingControl::EditSpin ? 2 : 1;
             for (int k = 0; k < used; ++k)
                 editIds.insert(cell.ids[static_cast<std::size_t>(k)]);
             editCount += static_cast<std::size_t>(used);
@@ -90,10 +86,7 @@ struct TestTarget : SettingsTarget {
     std::array<std::array<std::uint16_t, kBankPairWords>, kBankPairCount> pairs{};
     bool IsOnline() const override { return true; }
     std::span<std::uint16_t> SettingsImage() override { return image; }
-    std::span<std::uint16_t> BankPairBlock(int pair) override
-    {
-        return pairs[static_cast<std::size_t>(pair)];
-    }
+    std::span<std::uint16_t> BankPairBlock(int pair) override { return pairs[static_cast<std::size_t>(pair)]; }
 };
 
 std::vector<std::uint16_t> Source()

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <string>
-#include <cstdint>
 
 namespace ostrel {
 namespace {
@@ -43,12 +43,14 @@ TEST(SettingValues, ScaledIntTruncatesAfterTheNudge)
         double scale;
         std::uint32_t expected;
     };
+    // clang-format off
     const Case cases[] = {
         {0.29, 100, 29},           {12.34, 100, 1234},  {2.01, 100, 201},
         {150.9999, 10000, 1509999}, {0.5, 10, 5},       {7, 1, 7},
         {-5, 100, 0},              {-0.0000001, 1, 0},  {1e30, 100, 0xFFFFFFFFu},
         {42949672.96, 100, 0xFFFFFFFFu}, {std::numeric_limits<double>::infinity(), 1, 0xFFFFFFFFu},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(ScaledInt(c.number, c.scale), c.expected) << c.number;
 }
@@ -71,6 +73,7 @@ TEST(SettingValues, FieldTextIsOneNumberOfItsForm)
         platform::NumberTextState state;
         double value;
     };
+    // clang-format off
     const Case cases[] = {
         {"4-11", whole, invalid, 0},       {"1-", whole, invalid, 0},        {"-", whole, invalid, 0},
         {"-", negative, partial, 0},       {"", whole, partial, 0},          {"   ", whole, partial, 0},
@@ -87,6 +90,7 @@ TEST(SettingValues, FieldTextIsOneNumberOfItsForm)
         {hundredsOfDigits, whole, number, inf},
         {tinyFraction, decimals, number, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const platform::NumberText read = platform::ReadNumberText(c.text, c.form);
         EXPECT_EQ(read.state, c.state) << c.text;
@@ -120,8 +124,8 @@ TEST_F(BinderTest, ValueTextByKindAndDivisor)
         const char* expected;
     };
     const Case cases[] = {
-        {12, 0, "OFF"},     {12, 1234, "12.34"}, {61, 0, "OFF"},     {63, 160, "0.160"},
-        {37, 1234, "123.4"}, {49, 3, "3"},       {66, 5, "5"},        {54, 50, "0.50"},
+        {12, 0, "OFF"},      {12, 1234, "12.34"}, {61, 0, "OFF"}, {63, 160, "0.160"},
+        {37, 1234, "123.4"}, {49, 3, "3"},        {66, 5, "5"},   {54, 50, "0.50"},
     };
     for (const Case& c : cases) {
         bank[static_cast<std::size_t>(c.row)] = c.word;
@@ -190,11 +194,10 @@ TEST_F(BinderTest, FloatEditValidateAndRangeText)
         bool valid;
     };
     const Case cases[] = {
-        {68, "0.05", true},   {68, "0.055", false}, {68, "10.00", true}, {68, "10.01", false},
-        {68, "", false},      {68, "   ", false},   {68, "-1", false},   {61, "3.2", true},
-        {61, "0.04", true},   {61, "0.03", false},  {61, "0", true},     {61, "OFF", true},
-        {54, "0.49", false},  {341, "150.9999", true}, {341, "151", false}, {63, "0.005", true},
-        {63, "0.0055", false}, {12, "700.00", false}, {12, "300", true},
+        {68, "0.05", true},  {68, "0.055", false},  {68, "10.00", true},   {68, "10.01", false},    {68, "", false},
+        {68, "   ", false},  {68, "-1", false},     {61, "3.2", true},     {61, "0.04", true},      {61, "0.03", false},
+        {61, "0", true},     {61, "OFF", true},     {54, "0.49", false},   {341, "150.9999", true}, {341, "151", false},
+        {63, "0.005", true}, {63, "0.0055", false}, {12, "700.00", false}, {12, "300", true},
     };
     for (const Case& c : cases) {
         edit.Bind(Row(c.row), c.row == 341 ? Row(340) : nullptr);
@@ -240,11 +243,13 @@ TEST_F(BinderTest, EditStoresOnlyValidValues)
         const char* text;
         std::uint16_t stored;
     };
+    // clang-format off
     const Case cases[] = {{"12.34", 500}, {"2.01", 201}, {"0.29", 29}, {"0.055", 29},
                           {"7.", 700},    {"-1", 700},   {"", 700},    {"abc", 700},
                           // the whole text or nothing: never the number at its front
                           {"4-11", 700},  {"1e1", 700},  {"2.5.", 700}, {" 2.5 ", 250},
                           {"+3", 300}};
+    // clang-format on
     Bank(0)[68] = 500;
     for (const Case& c : cases) {
         edit.text = c.text;

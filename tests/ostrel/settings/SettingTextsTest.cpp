@@ -96,8 +96,8 @@ std::vector<Row> ParseTranscription()
             continue;
         const int kind = std::stoi(kindMatch[1]);
         const std::string items = line.substr(line.find(':') + 1);
-        for (auto it = std::sregex_iterator(items.begin(), items.end(), itemPattern);
-             it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(items.begin(), items.end(), itemPattern); it != std::sregex_iterator();
+             ++it)
             rows.push_back({kind, std::stoi((*it)[1]), (*it)[2]});
     }
     return rows;
@@ -158,14 +158,29 @@ TEST(SettingEnumTable, EdgeCases)
         int kind;
         int value;
         std::string_view text;
+        // clang-format off
     } cases[] = {
         {15, 5, "ANSI-STVI"}, {15, 56, "  KG(165)"}, {15, 57, ""},
-        {59, 4, "4 Wire"},    {59, 2, "2 Wire"},     {59, 0, ""},   {59, 3, ""},
-        {36, 2, "60870-5-104"}, {49, 3, " 9600"},
-        {60, 0, ""}, {255, 0, ""}, {256, 0, ""}, {266, 0, ""}, // 266 must not wrap to kind 10
-        {10, 256, ""}, {-1, 0, ""}, {0, -1, ""},
-        {0, 0, "NULL"}, {2, 0, "-"}, {58, 2, "4 Wire"},
-        {55, 24, "255.0.0.0"}, {24, 8, "  ALT  E/D"}, {25, 35, "   INPUT08"},
+        // clang-format on
+        {59, 4, "4 Wire"},
+        {59, 2, "2 Wire"},
+        {59, 0, ""},
+        {59, 3, ""},
+        {36, 2, "60870-5-104"},
+        {49, 3, " 9600"},
+        {60, 0, ""},
+        {255, 0, ""},
+        {256, 0, ""},
+        {266, 0, ""}, // 266 must not wrap to kind 10
+        {10, 256, ""},
+        {-1, 0, ""},
+        {0, -1, ""},
+        {0, 0, "NULL"},
+        {2, 0, "-"},
+        {58, 2, "4 Wire"},
+        {55, 24, "255.0.0.0"},
+        {24, 8, "  ALT  E/D"},
+        {25, 35, "   INPUT08"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EnumText(c.kind, c.value), c.text) << "kind " << c.kind << " value " << c.value;
@@ -176,8 +191,7 @@ TEST(SettingEnumTable, ItemCounts)
     const struct {
         int kind;
         std::size_t count;
-    } cases[] = {{0, 1}, {9, 1}, {10, 3}, {15, 57}, {24, 22}, {25, 36}, {55, 25}, {59, 2},
-                 {60, 0}, {-1, 0}, {1000, 0}};
+    } cases[] = {{0, 1}, {9, 1}, {10, 3}, {15, 57}, {24, 22}, {25, 36}, {55, 25}, {59, 2}, {60, 0}, {-1, 0}, {1000, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(EnumItemCount(c.kind), c.count) << "kind " << c.kind;
         EXPECT_EQ(EnumEntries(c.kind).size(), c.count) << "kind " << c.kind;
@@ -202,7 +216,7 @@ TEST(SettingEnumTable, ComboItemTextDropsOuterBlanksOnly)
 {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"  ANSI-MI", "ANSI-MI"}, {" ON", "ON"}, {"TR&AR", "TR&AR"}, {"  ALT  E/D", "ALT  E/D"},
-        {"2 Wire", "2 Wire"}, {"ab ", "ab"}, {"   ", ""}, {"", ""},
+        {"2 Wire", "2 Wire"},     {"ab ", "ab"}, {"   ", ""},        {"", ""},
     };
     for (const auto& [text, want] : cases)
         EXPECT_EQ(ComboItemText(text), want) << '"' << text << '"';
@@ -211,8 +225,8 @@ TEST(SettingEnumTable, ComboItemTextDropsOuterBlanksOnly)
 TEST(SettingUnitTable, EveryUnitAndOutOfRange)
 {
     const std::string_view expected[kSettingUnitRows] = {
-        "", "V", "sec", "ms", "min", "%", "BPS", "kA/s", "kA", "kV", "\"", "A",
-        "Wire", "Hz", "cycle", "day", "deg", "s", "xCT", "xVT", "xMTC", "km", "ohms", "xVT2nd",
+        "",     "V",  "sec",   "ms",  "min", "%", "BPS", "kA/s", "kA",   "kV", "\"",   "A",
+        "Wire", "Hz", "cycle", "day", "deg", "s", "xCT", "xVT",  "xMTC", "km", "ohms", "xVT2nd",
     };
     const auto table = SettingUnitTable();
     for (int unit = 0; unit < static_cast<int>(kSettingUnitRows); ++unit) {

@@ -4,8 +4,8 @@
 #include "core/PromptService.h"
 #include "testing/ScriptedPromptService.h"
 
-#include <QHelpEvent>
 #include <QAbstractButton>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -112,8 +112,7 @@ private slots:
         t.other->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         QCOMPARE(m_prompts.Shown().size(), std::size_t{1});
-        QCOMPARE(QString::fromStdString(m_prompts.LastText()),
-                 QStringLiteral("Wrong value, retry again!!"));
+        QCOMPARE(QString::fromStdString(m_prompts.LastText()), QStringLiteral("Wrong value, retry again!!"));
         QCOMPARE(m_prompts.Shown()[0].icon, platform::PromptIcon::Warning);
         QCOMPARE(edit->text(), QStringLiteral("0.50"));
         QVERIFY(edit->hasFocus());
@@ -338,8 +337,7 @@ private slots:
         QCOMPARE(t.Word(65), std::uint16_t{1238}); // emptying writes nothing
         t.other->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
-        QCOMPARE(QString::fromStdString(m_prompts.LastText()),
-                 QStringLiteral("Wrong value, retry again!!"));
+        QCOMPARE(QString::fromStdString(m_prompts.LastText()), QStringLiteral("Wrong value, retry again!!"));
         // the digit the word holds comes back: a refusal never changes the relays
         QCOMPARE(units->text(), QStringLiteral("8"));
         QCOMPARE(t.Word(65), std::uint16_t{1238});

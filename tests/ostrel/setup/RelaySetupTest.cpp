@@ -20,9 +20,9 @@
 #include "ostrel/setup/widgets/CSendSettingDlg.h"
 #include "ostrel/setup/widgets/CSettingSourceDlg.h"
 #include "ostrel/setup/widgets/UploadSetting.h"
-#include "support/ModalDriver.h"
 #include "ostrel/support/DialogInput.h"
 #include "ostrel/support/SettingImages.h"
+#include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
 
 using namespace ostrel;
@@ -228,22 +228,38 @@ private slots:
         const QString initial31 = QStringLiteral("ATS0=1&D2&C1E0V1Q0X4&K3&W0+++AT");
         const QString notDigits = QStringLiteral("Calling Number takes the numbers 0 to 9 only.");
         const QString notAscii = QStringLiteral("Initial String takes letters, numbers and signs (ASCII) only.");
-        QTest::addRow("number 12-34") << 1 << "12-34" << "" << notDigits << "12-34";
-        QTest::addRow("number 12,5") << 1 << "12,5" << "" << notDigits << "12,5";
-        QTest::addRow("number 1 5") << 1 << "1 5" << "" << notDigits << "1 5";
-        QTest::addRow("number +3") << 1 << "+3" << "" << notDigits << "+3";
-        QTest::addRow("number of 20 digits")
-            << 1 << digits20 << "" << "Calling Number has maximum 16 numbers; 20 are typed." << "6789";
-        QTest::addRow("number of 16 digits") << 1 << digits20.left(16) << digits20.left(16) << "" << "";
-        QTest::addRow("initial string") << 0 << "at&f e0" << "AT&F E0" << "" << "";
-        QTest::addRow("initial string of 31")
-            << 0 << initial31 << "" << "Initial String has maximum 30 characters; 31 are typed." << "T";
-        QTest::addRow("initial string of 30") << 0 << initial31.left(30) << initial31.left(30) << "" << "";
-        QTest::addRow("initial string with an accent") << 0 << QString("atz%1").arg(QChar(0xE9)) << "" << notAscii
-                                                       << QString("atz%1").arg(QChar(0xE9));
-        QTest::addRow("calling string of 5")
-            << 2 << "ring!" << "" << "Calling String has maximum 4 characters; 5 are typed." << "!";
-        QTest::addRow("calling string") << 2 << "ring" << "RING" << "" << "";
+        QTest::addRow("number 12-34") << 1 << "12-34"
+                                      << "" << notDigits << "12-34";
+        QTest::addRow("number 12,5") << 1 << "12,5"
+                                     << "" << notDigits << "12,5";
+        QTest::addRow("number 1 5") << 1 << "1 5"
+                                    << "" << notDigits << "1 5";
+        QTest::addRow("number +3") << 1 << "+3"
+                                   << "" << notDigits << "+3";
+        QTest::addRow("number of 20 digits") << 1 << digits20 << ""
+                                             << "Calling Number has maximum 16 numbers; 20 are typed."
+                                             << "6789";
+        QTest::addRow("number of 16 digits") << 1 << digits20.left(16) << digits20.left(16) << ""
+                                             << "";
+        QTest::addRow("initial string") << 0 << "at&f e0"
+                                        << "AT&F E0"
+                                        << ""
+                                        << "";
+        QTest::addRow("initial string of 31") << 0 << initial31 << ""
+                                              << "Initial String has maximum 30 characters; 31 are typed."
+                                              << "T";
+        QTest::addRow("initial string of 30") << 0 << initial31.left(30) << initial31.left(30) << ""
+                                              << "";
+        QTest::addRow("initial string with an accent")
+            << 0 << QString("atz%1").arg(QChar(0xE9)) << "" << notAscii << QString("atz%1").arg(QChar(0xE9));
+        QTest::addRow("calling string of 5") << 2 << "ring!"
+                                             << ""
+                                             << "Calling String has maximum 4 characters; 5 are typed."
+                                             << "!";
+        QTest::addRow("calling string") << 2 << "ring"
+                                        << "RING"
+                                        << ""
+                                        << "";
     }
 
     void modemStringsAreStoredAsTypedOrRefusedWhole()
@@ -331,8 +347,8 @@ private slots:
         SourceSettingsTarget target(
             [] { return true; },
             [&] {
-                return SettingsImageRef{settings,
-                                        {rig.store.EditedBankPair(0), rig.store.EditedBankPair(1), rig.store.EditedBankPair(2)}};
+                return SettingsImageRef{
+                    settings, {rig.store.EditedBankPair(0), rig.store.EditedBankPair(1), rig.store.EditedBankPair(2)}};
             },
             [] { return SettingsImageRef{}; });
         int saved = 1;
@@ -344,18 +360,19 @@ private slots:
             settings[b * kBankWords + 26] = 0;
         }
         const std::vector<std::uint16_t> before(settings.begin(), settings.end());
-        const auto extensionBefore = std::vector<std::uint16_t>(rig.buffers.Bank1Extension().begin(),
-                                                                rig.buffers.Bank1Extension().end());
+        const auto extensionBefore =
+            std::vector<std::uint16_t>(rig.buffers.Bank1Extension().begin(), rig.buffers.Bank1Extension().end());
         {
             CRelaySetupDlg dialog(context, flags);
             auto extension = rig.buffers.Bank1Extension();
-            dialog.LoadSettings(settings, numbers,
-                                {[extension] {
-                                     ExtraBlockWords w{};
-                                     std::copy(extension.begin(), extension.end(), w.begin());
-                                     return w;
-                                 },
-                                 [extension](const ExtraBlockWords& w) { std::copy(w.begin(), w.end(), extension.begin()); }});
+            dialog.LoadSettings(
+                settings, numbers,
+                {[extension] {
+                     ExtraBlockWords w{};
+                     std::copy(extension.begin(), extension.end(), w.begin());
+                     return w;
+                 },
+                 [extension](const ExtraBlockWords& w) { std::copy(w.begin(), w.end(), extension.begin()); }});
             dialog.SetTarget(&target, {&saved, &family});
             QVERIFY(ShowActive(dialog));
             dialog.Tabs()->setCurrentIndex(0);
@@ -395,9 +412,21 @@ private slots:
         std::array<std::uint16_t, 768> up2{};
         std::vector<std::uint16_t> sysImage(2304, 0), sysPair(768, 0);
         std::vector<std::uint8_t> sysExt(102, 0);
-        ostrel::UploadSettingInput input{rig.capability, rig.uploads, false, "", sysImage, sysPair, sysExt, true,
-                                         settings, std::span<const std::uint16_t>(rig.store.EditedBankPair(0)),
-                                         rig.buffers.Bank1Extension(), source, up6, up2, family};
+        ostrel::UploadSettingInput input{rig.capability,
+                                         rig.uploads,
+                                         false,
+                                         "",
+                                         sysImage,
+                                         sysPair,
+                                         sysExt,
+                                         true,
+                                         settings,
+                                         std::span<const std::uint16_t>(rig.store.EditedBankPair(0)),
+                                         rig.buffers.Bank1Extension(),
+                                         source,
+                                         up6,
+                                         up2,
+                                         family};
         testsupport::WhenModal([&](QWidget* send) {
             send->findChild<QPushButton*>("c1")->click();
             send->findChild<QPushButton*>("c2")->click();

@@ -20,7 +20,8 @@ namespace {
 
 std::vector<std::uint16_t> Slice(std::span<const std::uint16_t> words, std::size_t from, std::size_t count)
 {
-    return {words.begin() + static_cast<std::ptrdiff_t>(from), words.begin() + static_cast<std::ptrdiff_t>(from + count)};
+    return {words.begin() + static_cast<std::ptrdiff_t>(from),
+            words.begin() + static_cast<std::ptrdiff_t>(from + count)};
 }
 
 struct Buffers {
@@ -155,18 +156,16 @@ private slots:
         };
         const Case cases[] = {
             {460, 430, true, false, false}, // an older SYS file: banks 3-6 and the extension missing
-            {430, 460, true, false, false},
-            {399, 400, false, false, false},
-            {325, 250, false, true, false},
-            {441, 400, false, true, true},
-            {460, 460, true, true, true},
-            {460, 470, false, false, false}, // no extension in the source
+            {430, 460, true, false, false}, {399, 400, false, false, false},
+            {325, 250, false, true, false}, {441, 400, false, true, true},
+            {460, 460, true, true, true},   {460, 470, false, false, false}, // no extension in the source
         };
         for (const Case& c : cases) {
             std::array<std::uint16_t, 2304> banks6{};
             std::array<std::uint16_t, 768> banks2{};
             ostrel::UploadSourceData source{true, c.source, image, pair,
-                                            c.withExtension ? std::span<const std::uint16_t>(extension) : std::span<const std::uint16_t>(unmarked)};
+                                            c.withExtension ? std::span<const std::uint16_t>(extension)
+                                                            : std::span<const std::uint16_t>(unmarked)};
             const auto plan = ostrel::PlanUpload(c.control, source, banks6, banks2);
             QCOMPARE(bool(plan), c.accepted);
             if (!c.accepted) {
@@ -181,10 +180,11 @@ private slots:
             QCOMPARE(c.sixBanks ? banks6[2303] : banks2[767], std::uint16_t(c.sixBanks ? 7 : 9));
             QCOMPARE(plan.extension.size(), std::size_t(c.control >= 460 ? 51 : 0));
         }
-        QCOMPARE(text::FamilyMismatch(430, 460, true),
-                 std::string("The setting file is for firmware 4.30, the connected control runs firmware 4.60. Settings go "
-                             "only to a control of the same firmware family (below 4.00, 4.00 to 4.59, 4.60 and later). "
-                             "Nothing was sent."));
+        QCOMPARE(
+            text::FamilyMismatch(430, 460, true),
+            std::string("The setting file is for firmware 4.30, the connected control runs firmware 4.60. Settings go "
+                        "only to a control of the same firmware family (below 4.00, 4.00 to 4.59, 4.60 and later). "
+                        "Nothing was sent."));
     }
 
     void uploadSettingRefusesAnOlderSysFile()
@@ -197,8 +197,9 @@ private slots:
         int source = 5;
         std::array<std::uint16_t, 2304> up6{};
         std::array<std::uint16_t, 768> up2{};
-        ostrel::UploadSettingInput input{rig.capability, rig.uploads, true, "OLD.SYS", image, pair, ext, false, {}, {}, {},
-                                         source, up6, up2, {1, 1, 1, 1}};
+        ostrel::UploadSettingInput input{rig.capability, rig.uploads, true, "OLD.SYS", image,  pair, ext,
+                                         false,          {},          {},   {},        source, up6,  up2,
+                                         {1, 1, 1, 1}};
         ostrel::RunUploadSetting(input);
         QCOMPARE(rig.Texts(), std::vector<std::string>{text::FamilyMismatch(430, 460, true)});
         QCOMPARE(rig.prompts.Shown()[0].icon, PromptIcon::Warning);
@@ -213,7 +214,7 @@ private slots:
         QVERIFY(rig.connected);
         QVERIFY(rig.ReceiveSettings());
         rig.store.EditedSettings()[384 + 5] = 0xBEEF; // bank 2 as Protection Setup left it
-        rig.buffers.Bank1Extension()[3] = 'Q'; // and the dialling strings as Relay Setup left them
+        rig.buffers.Bank1Extension()[3] = 'Q';        // and the dialling strings as Relay Setup left them
         rig.capability.Source(ostrel::kSourceSys).m_identity.nVersion = 460;
         std::vector<std::uint16_t> sysImage(2304, 0x5555), sysPair(768, 0x5555);
         std::vector<std::uint8_t> sysExt(102, 0x11);

@@ -12,9 +12,9 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -30,11 +30,11 @@
 #include "ostrel/settings/widgets/CSettingControls.h"
 #include "ostrel/setup/widgets/CRelaySetupDlg.h"
 #include "ostrel/setup/widgets/CSetupSheetDlg.h"
+#include "ostrel/support/DialogInput.h"
+#include "ostrel/support/SettingDialogRig.h"
 #include "qt/QtPromptService.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
-#include "ostrel/support/DialogInput.h"
-#include "ostrel/support/SettingDialogRig.h"
 
 using namespace ostrel;
 
@@ -57,8 +57,8 @@ constexpr std::string_view kWrongValue = "Wrong value, retry again!!";
 // One opened dialog as the table drives it.
 struct Opened {
     std::unique_ptr<QDialog> dialog;
-    QLineEdit* field = nullptr;      // where the text is typed
-    QWidget* entry = nullptr;        // the setting the field belongs to (the address for a field)
+    QLineEdit* field = nullptr; // where the text is typed
+    QWidget* entry = nullptr;   // the setting the field belongs to (the address for a field)
     QTabWidget* tabs = nullptr;
     QAbstractButton* alternate = nullptr;
     QPushButton* apply = nullptr;
@@ -68,10 +68,7 @@ struct Opened {
     std::function<void()> shown; // what the dialog needs once it is up
 };
 
-QPushButton* Button(QDialog& dialog, int id)
-{
-    return dialog.findChild<QPushButton*>(QStringLiteral("c%1").arg(id));
-}
+QPushButton* Button(QDialog& dialog, int id) { return dialog.findChild<QPushButton*>(QStringLiteral("c%1").arg(id)); }
 
 // Values inside every range the rows below check, different per bank.
 std::array<std::uint16_t, kSettingImageWords> SourceBanks()
@@ -80,13 +77,13 @@ std::array<std::uint16_t, kSettingImageWords> SourceBanks()
     for (std::size_t b = 0; b < kImageBanks; ++b) {
         std::uint16_t* bank = words.data() + b * kBankWords;
         bank[33] = static_cast<std::uint16_t>(100 + b); // PHA CT Ratio
-        bank[37] = 1100;                                 // VT 2nd 110.0 V
-        bank[196] = 1234;                                // demand relays
-        bank[340] = 12;                                  // user curve A: whole part
-        bank[341] = 3400;                                // and fraction
+        bank[37] = 1100;                                // VT 2nd 110.0 V
+        bank[196] = 1234;                               // demand relays
+        bank[340] = 12;                                 // user curve A: whole part
+        bank[341] = 3400;                               // and fraction
         for (std::size_t k = 0; k < 4; ++k)
             bank[175 + k] = static_cast<std::uint16_t>(10 * (k + 1)); // IP address 10.20.30.40
-        bank[1] = 2; // DNP line type within its list
+        bank[1] = 2;                                                  // DNP line type within its list
     }
     return words;
 }
@@ -104,10 +101,7 @@ std::vector<std::pair<std::size_t, std::uint16_t>> StoredWords(Kind kind, double
     return {};
 }
 
-std::vector<std::uint16_t> WordsOf(std::span<const std::uint16_t> words)
-{
-    return {words.begin(), words.end()};
-}
+std::vector<std::uint16_t> WordsOf(std::span<const std::uint16_t> words) { return {words.begin(), words.end()}; }
 
 } // namespace
 
@@ -421,10 +415,9 @@ private slots:
             {"-5", {no, no, no, no}},   {"2x", {no, no, no, no}},   {"12345", {no, no, no, no}},
         };
         const std::pair<Path, const char*> paths[] = {
-            {Path::Tab, "Tab"},         {Path::Click, "click"},         {Path::Enter, "Enter"},
-            {Path::TabClick, "page"},   {Path::CtrlTab, "Ctrl+Tab"},    {Path::Bank, "bank"},
-            {Path::Apply, "Apply"},     {Path::Close, "Close"},         {Path::Escape, "Escape"},
-            {Path::CloseBox, "close box"}};
+            {Path::Tab, "Tab"},          {Path::Click, "click"},       {Path::Enter, "Enter"}, {Path::TabClick, "page"},
+            {Path::CtrlTab, "Ctrl+Tab"}, {Path::Bank, "bank"},         {Path::Apply, "Apply"}, {Path::Close, "Close"},
+            {Path::Escape, "Escape"},    {Path::CloseBox, "close box"}};
         for (const auto& row : rows)
             for (std::size_t k = 0; k < std::size(kKinds); ++k)
                 for (const auto& [path, pathName] : paths)
@@ -580,15 +573,18 @@ private slots:
         QTest::addRow("PHA CT Ratio") << Kind::Float << -1 << 1210 << QStringLiteral("4-11") << false << false;
         QTest::addRow("VT 2nd(V)") << Kind::Float << -1 << 1214 << QStringLiteral("60-1") << false << false;
         QTest::addRow("Interval(m)") << Kind::Float << -1 << 1216 << QStringLiteral("1-0") << false << false;
-        QTest::addRow("IEC 60870-5-104 TCP Port") << Kind::Text << -1 << 1895 << QStringLiteral("9-9") << false << false;
+        QTest::addRow("IEC 60870-5-104 TCP Port")
+            << Kind::Text << -1 << 1895 << QStringLiteral("9-9") << false << false;
         QTest::addRow("Reclose1") << Kind::Pair << 0 << 1300 << QStringLiteral("1-5") << false << false;
         QTest::addRow("user curve Factor a") << Kind::Pair << -1 << 1613 << QStringLiteral("1-5") << false << false;
         QTest::addRow("PHA PU") << Kind::Digit << -1 << 1029 << QStringLiteral("1-5") << true << false;
         // a decimal comma typed where a point is meant once stored ten times the value
         QTest::addRow("VT Ratio, typed 12,5") << Kind::Float << -1 << 1215 << QStringLiteral("12,5") << false << true;
         QTest::addRow("VT Ratio, typed 4-11") << Kind::Float << -1 << 1215 << QStringLiteral("4-11") << true << true;
-        QTest::addRow("Multi Inter(s), typed 12,5") << Kind::Text << 0 << 1188 << QStringLiteral("12,5") << false << true;
-        QTest::addRow("Multi Inter(s), typed 4-11") << Kind::Text << 0 << 1188 << QStringLiteral("4-11") << false << true;
+        QTest::addRow("Multi Inter(s), typed 12,5")
+            << Kind::Text << 0 << 1188 << QStringLiteral("12,5") << false << true;
+        QTest::addRow("Multi Inter(s), typed 4-11")
+            << Kind::Text << 0 << 1188 << QStringLiteral("4-11") << false << true;
     }
 
     void aTextAfterTheNumberIsRefusedOnEveryPage()

@@ -120,8 +120,7 @@ TEST(SettingPageTables, EveryCellHasAPlaceInItsLayout)
                     << name << " row " << cell.row;
             }
             EXPECT_TRUE(taken.insert({cell.group, cell.line, cell.column}).second)
-                << name << " two cells at group " << cell.group << " line " << cell.line << " column "
-                << cell.column;
+                << name << " two cells at group " << cell.group << " line " << cell.line << " column " << cell.column;
         }
         for (const SettingGroup& group : data->groups)
             EXPECT_EQ(group.lines.size(), group.viewLines.size()) << name << " " << group.title;

@@ -1,10 +1,10 @@
 // The Monitoring and System Setup dialogs and their views, offscreen: loading, editing, Apply,
 // the closing question, the gates over the pages and the reports behind Print.
 #include <QComboBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,11 +22,11 @@
 #include "ostrel/setup/widgets/CMonitoringSetupViewDlg.h"
 #include "ostrel/setup/widgets/CSetupSheetDlg.h"
 #include "ostrel/setup/widgets/SetupReportPrint.h"
-#include "qt/ReportPrinter.h"
-#include "testing/ScriptedPromptService.h"
 #include "ostrel/support/DialogInput.h"
 #include "ostrel/support/PdfText.h"
 #include "ostrel/support/SettingDialogRig.h"
+#include "qt/ReportPrinter.h"
+#include "testing/ScriptedPromptService.h"
 
 using namespace ostrel;
 
@@ -58,7 +58,8 @@ std::array<std::uint16_t, kSettingImageWords> SourceBanks()
 // Whether a context (and with it a setup dialog) can be made from these, as the dialogs' callers
 // write it.
 template <typename Capability, typename Tables>
-constexpr bool kContextFrom = requires(Capability&& capability, Tables&& tables) {
+constexpr bool kContextFrom = requires(Capability&& capability, Tables&& tables)
+{
     SettingContext{std::forward<Capability>(capability), std::forward<Tables>(tables)};
 };
 
@@ -379,12 +380,12 @@ private slots:
     {
         QTest::addColumn<bool>("view");
         QTest::addColumn<QStringList>("boxes");
-        QTest::newRow("System Setup") << false
-                                      << QStringList{"Current Sensing", "Line VT Sensing", "Line VL Sensing",
-                                                     "System Power", "Panel Sleep Time", "Auto Setting Change Group"};
-        QTest::newRow("System Setup View") << true
-                                           << QStringList{"Current Sensing", "Line VT Sensing", "Line VL Sensing",
-                                                          "Power System", "Panel Sleep", "Auto Setting Change Group"};
+        QTest::newRow("System Setup") << false << QStringList{"Current Sensing",  "Line VT Sensing",
+                                                              "Line VL Sensing",  "System Power",
+                                                              "Panel Sleep Time", "Auto Setting Change Group"};
+        QTest::newRow("System Setup View")
+            << true << QStringList{"Current Sensing", "Line VT Sensing", "Line VL Sensing",
+                                   "Power System",    "Panel Sleep",     "Auto Setting Change Group"};
     }
     void systemPagesNameTheirBoxesAndLines()
     {

@@ -19,11 +19,11 @@
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
 #include "ostrel/shell/widgets/CProjectView.h"
+#include "ostrel/support/DialogInput.h"
+#include "ostrel/support/OstrelAppFixture.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
 #include "tests/ostrel/files/FileTestSupport.h"
-#include "ostrel/support/OstrelAppFixture.h"
-#include "ostrel/support/DialogInput.h"
 
 using namespace ostrel;
 
@@ -31,7 +31,6 @@ using ostrel_testing::Type;
 
 class SetupMainFrameTest : public QObject, private ostrel_testing::OstrelAppFixture {
     Q_OBJECT
-
 
     CMainFrame* Start()
     {
@@ -43,10 +42,7 @@ class SetupMainFrameTest : public QObject, private ostrel_testing::OstrelAppFixt
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(SetUpProfile());
-    }
+    void initTestCase() { QVERIFY(SetUpProfile()); }
 
     void cleanup()
     {
@@ -67,8 +63,9 @@ private slots:
         QDir().mkpath(m_dir.filePath("WORK"));
         const QString path = m_dir.filePath("WORK/RELAY.SYS");
         CFileDataImage maker;
-        QVERIFY(maker.WriteSysFile(path.toStdString(), kSettingsFromOnline,
-                                   data.View(460, ostrel::test::SpecReplyBytes(460, 515), 3, 5))
+        QVERIFY(maker
+                    .WriteSysFile(path.toStdString(), kSettingsFromOnline,
+                                  data.View(460, ostrel::test::SpecReplyBytes(460, 515), 3, 5))
                     .ok);
         QVERIFY(m_app->OpenSysFile(path));
         const auto before = m_app->FileImage().m_awSysImage;
@@ -125,8 +122,9 @@ private slots:
         const QString path = m_dir.filePath("WORK/MON.SYS");
         QDir().mkpath(m_dir.filePath("WORK"));
         CFileDataImage maker;
-        QVERIFY(maker.WriteSysFile(path.toStdString(), kSettingsFromOnline,
-                                   data.View(460, ostrel::test::SpecReplyBytes(460, 515), 3, 5))
+        QVERIFY(maker
+                    .WriteSysFile(path.toStdString(), kSettingsFromOnline,
+                                  data.View(460, ostrel::test::SpecReplyBytes(460, 515), 3, 5))
                     .ok);
         QVERIFY(m_app->OpenSysFile(path));
         frame->UpdateCommandStates();

@@ -12,10 +12,10 @@
 #include "ostrel/report/widgets/CBankPrintDlg.h"
 #include "ostrel/settings/widgets/CProtectionSetupDlg.h"
 #include "ostrel/setup/widgets/SetupReportPrint.h"
+#include "ostrel/support/PdfText.h"
 #include "qt/ReportPrinter.h"
 #include "support/ModalDriver.h"
 #include "testing/ScriptedPromptService.h"
-#include "ostrel/support/PdfText.h"
 
 using namespace ostrel;
 
@@ -63,9 +63,8 @@ private slots:
         context.date.isOnline = [] { return false; };
         context.date.savedTime = [] { return std::string("2009/03/05 08:07:06"); };
         dialog.SetPrintHandler([&](const ProtectionPrintJob& job, QWidget* parent) {
-            PrintSetupView(parent, SetupReportKind::Protection, {job.banks, job.bankCount == 6, job.primaryBank,
-                                                                 job.alternateBank},
-                           context);
+            PrintSetupView(parent, SetupReportKind::Protection,
+                           {job.banks, job.bankCount == 6, job.primaryBank, job.alternateBank}, context);
         });
         const QString pdf = m_dir.filePath("protection.pdf");
         platform::ReportPrinter::SetPdfTarget(pdf);

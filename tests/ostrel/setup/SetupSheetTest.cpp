@@ -117,8 +117,14 @@ TEST(SetupSheet, ClosingAsksOnlyWithUnappliedChangesAndNoLeavesEveryImageAsItWas
     SetupSheet sheet(SettingFamily::System);
     sheet.LoadBanks(source, {6, 0, 1});
     int asked = 0;
-    const auto no = [&] { ++asked; return false; };
-    const auto yes = [&] { ++asked; return true; };
+    const auto no = [&] {
+        ++asked;
+        return false;
+    };
+    const auto yes = [&] {
+        ++asked;
+        return true;
+    };
 
     EXPECT_FALSE(sheet.Close(yes, rig.target, rig.Flags()));
     EXPECT_EQ(asked, 0);
@@ -308,7 +314,7 @@ TEST_P(SetupGates, ShowAndEnableByCapability)
     SetFeatureWord(sys, c.feature);
     std::array<std::uint16_t, kBankWords> bank{};
     bank[251] = c.word251;
-    const Gate gates[] = {Gate::KindS, Gate::LineL, Gate::Feature8000, Gate::Feature2000,
+    const Gate gates[] = {Gate::KindS,  Gate::LineL,   Gate::Feature8000, Gate::Feature2000,
                           Gate::GasLow, Gate::UsePort, Gate::Dialling};
     for (std::size_t i = 0; i < 7; ++i)
         EXPECT_EQ(EvaluateGate(gates[i], capability, kSourceSys, bank), c.expected[i]) << "gate " << i;
@@ -324,8 +330,10 @@ constexpr GateState On{true, true}, Hidden{false, true}, Disabled{true, false};
 INSTANTIATE_TEST_SUITE_P(
     Matrix, SetupGates,
     ::testing::Values(
-        GateCase{"v399KindXLineR", 399, 'X', 'R', "E000", 1, {Disabled, Disabled, Hidden, Hidden, Hidden, Hidden, Hidden}},
-        GateCase{"v400kindxLowerCaseL", 400, 'x', 'l', "E000", 1, {Disabled, On, Hidden, Hidden, Hidden, Hidden, Hidden}},
+        GateCase{
+            "v399KindXLineR", 399, 'X', 'R', "E000", 1, {Disabled, Disabled, Hidden, Hidden, Hidden, Hidden, Hidden}},
+        GateCase{
+            "v400kindxLowerCaseL", 400, 'x', 'l', "E000", 1, {Disabled, On, Hidden, Hidden, Hidden, Hidden, Hidden}},
         GateCase{"v440AllFeatures", 440, 'S', 'L', "E000", 1, {On, On, On, On, On, On, Hidden}},
         GateCase{"v441Only8000", 441, 'S', 'L', "8000", 0, {On, On, On, Hidden, Hidden, Hidden, Hidden}},
         GateCase{"v460NoFeatures", 460, 'S', 'N', "0000", 0, {On, Disabled, Hidden, Hidden, Hidden, Hidden, On}},

@@ -8,12 +8,12 @@
 
 #include "ControlSim.h"
 #include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
 #include "core/TermiosSerialPort.h"
-#include "support/BreakablePort.h"
-#include "support/RecordingProgress.h"
 #include "ostrel/link/online/DeviceLinkOperations.h"
 #include "ostrel/link/online/SettingUpload.h"
+#include "support/BreakablePort.h"
+#include "support/RecordingProgress.h"
+#include "testing/ScriptedPromptService.h"
 
 namespace setuptest {
 

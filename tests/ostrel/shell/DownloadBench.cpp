@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,8 +31,8 @@
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "qt/Profile.h"
 #include "support/CpuTime.h"
-#include "support/ThreadTimes.h"
 #include "support/ModalDriver.h"
+#include "support/ThreadTimes.h"
 #include "testing/ScriptedPromptService.h"
 #include "tests/ostrel/link/SimProcess.h"
 
@@ -111,10 +111,10 @@ void Run(const QString& folder, int baud)
     const double goal = baud >= 115200 ? 2.0 : 1.0;
     std::printf("%6d baud, Ostrel Download All%s on %s (screen %dx%d, main window %dx%d%s): %llu bytes (%.0f blocks), "
                 "wire %.2f s, wall %.2f s (wall/wire %.3f); %.2f waits and %.2f reads a block\n",
-                baud, complete ? "" : " (DID NOT COMPLETE)", qPrintable(QGuiApplication::platformName()), screen.width(),
-                screen.height(), frame->width(), frame->height(), frame->isMaximized() ? ", maximised" : "",
-                static_cast<unsigned long long>(bytes), blocks, wire, wall, wall / wire,
-                static_cast<double>(after.waits - before.waits) / blocks,
+                baud, complete ? "" : " (DID NOT COMPLETE)", qPrintable(QGuiApplication::platformName()),
+                screen.width(), screen.height(), frame->width(), frame->height(),
+                frame->isMaximized() ? ", maximised" : "", static_cast<unsigned long long>(bytes), blocks, wire, wall,
+                wall / wire, static_cast<double>(after.waits - before.waits) / blocks,
                 static_cast<double>(after.reads - before.reads) / blocks);
     std::printf("       CPU of the Ostrel process (all threads) %.3f s: %.2f%% of wall\n", process, processPercent);
     // per thread: the GUI thread (this one), the link's worker, the X event queue and the rest
@@ -122,7 +122,7 @@ void Run(const QString& folder, int baud)
     testsupport::ThreadTimes others{"others"};
     int otherThreads = 0;
     for (const auto& [id, t] : threads) {
-        const char* role = id == guiId ? "GUI"
+        const char* role = id == guiId                  ? "GUI"
                            : t.name == "ostrel-link"    ? "link"
                            : t.name == "QXcbEventQueue" ? "X events" // Qt's reader of the X connection
                                                         : nullptr;

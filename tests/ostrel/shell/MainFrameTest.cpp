@@ -1,36 +1,36 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <filesystem>
 #include <memory>
 
 #include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
+#include "ostrel/files/CFileDataImage.h"
+#include "ostrel/files/RdbFile.h"
+#include "ostrel/settings/widgets/CProtectionSetupDlg.h"
+#include "ostrel/shell/core/CommandStates.h"
+#include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
-#include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
+#include "ostrel/shell/widgets/CProjectView.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "ostrel/shell/widgets/CSplashScreen.h"
 #include "ostrel/shell/widgets/CWorkspaceBar.h"
-#include "ostrel/shell/core/CommandStates.h"
-#include "ostrel/settings/widgets/CProtectionSetupDlg.h"
-#include "ostrel/shell/widgets/CProjectView.h"
-#include "ostrel/files/CFileDataImage.h"
-#include "ostrel/files/RdbFile.h"
-#include "qt/Profile.h"
-#include "tests/ostrel/files/FileTestSupport.h"
-#include "support/ModalDriver.h"
 #include "ostrel/support/OstrelAppFixture.h"
+#include "qt/Profile.h"
+#include "support/ModalDriver.h"
+#include "testing/ScriptedPromptService.h"
+#include "tests/ostrel/files/FileTestSupport.h"
 
 using namespace ostrel;
 
@@ -38,7 +38,6 @@ class MainFrameTest : public QObject, private ostrel_testing::OstrelAppFixture {
     Q_OBJECT
 
 private:
-
     CMainFrame* Start(QStringList extra = {})
     {
         QStringList args{"ostrel"};
@@ -83,10 +82,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(SetUpProfile());
-    }
+    void initTestCase() { QVERIFY(SetUpProfile()); }
 
     void cleanupTestCase()
     {
@@ -300,8 +296,9 @@ private slots:
         QDir().mkpath(m_dir.filePath("WORK"));
         const QString sys = m_dir.filePath("WORK/STATES.SYS");
         ostrel::CFileDataImage maker;
-        QVERIFY(maker.WriteSysFile(sys.toStdString(), ostrel::kSettingsFromOnline,
-                                   data.View(460, ostrel::test::SpecReplyBytes(460, 515), 3, 5))
+        QVERIFY(maker
+                    .WriteSysFile(sys.toStdString(), ostrel::kSettingsFromOnline,
+                                  data.View(460, ostrel::test::SpecReplyBytes(460, 515), 3, 5))
                     .ok);
         QVERIFY(m_app->OpenSysFile(sys));
         QVERIFY(frame->Action(cmd::kProtectionSetup)->isEnabled());
@@ -440,8 +437,9 @@ private slots:
         QDir().mkpath(m_dir.filePath("WORK"));
         const QString path = m_dir.filePath("WORK/SITE.SYS");
         ostrel::CFileDataImage maker;
-        QVERIFY(maker.WriteSysFile(path.toStdString(), ostrel::kSettingsFromOnline,
-                                   data.View(460, ostrel::test::SpecReplyBytes(460, 515), 3, 5))
+        QVERIFY(maker
+                    .WriteSysFile(path.toStdString(), ostrel::kSettingsFromOnline,
+                                  data.View(460, ostrel::test::SpecReplyBytes(460, 515), 3, 5))
                     .ok);
         QVERIFY(m_app->OpenSysFile(path));
         QCOMPARE(m_app->m_strSysName, QString("SITE.SYS"));
@@ -512,8 +510,9 @@ private slots:
         QDir().mkpath(m_dir.filePath("WORK"));
         const QString path = m_dir.filePath("WORK/" + name);
         ostrel::CFileDataImage maker;
-        QVERIFY(maker.WriteSysFile(path.toStdString(), ostrel::kSettingsFromOnline,
-                                   data.View(460, ostrel::test::SpecReplyBytes(460, 515), 3, 5))
+        QVERIFY(maker
+                    .WriteSysFile(path.toStdString(), ostrel::kSettingsFromOnline,
+                                  data.View(460, ostrel::test::SpecReplyBytes(460, 515), 3, 5))
                     .ok);
         CMainFrame* frame = Start({"--no-splash", path});
         QVERIFY(frame);
@@ -540,8 +539,9 @@ private slots:
         QDir().mkpath(m_dir.filePath("WORK"));
         const std::string name = "WORK/caf\xE9.RDB";
         const std::string path = DirBytes() + "/" + name;
-        QVERIFY(ostrel::WriteRdbFile(path, data.View(430, ostrel::test::SpecReplyBytes(430, 0)), ostrel::LocalSaveTimeNow())
-                    .ok);
+        QVERIFY(
+            ostrel::WriteRdbFile(path, data.View(430, ostrel::test::SpecReplyBytes(430, 0)), ostrel::LocalSaveTimeNow())
+                .ok);
         const QString home = QDir::currentPath();
         if (relative)
             QVERIFY(QDir::setCurrent(m_dir.path()));
@@ -599,7 +599,9 @@ private slots:
         QDir().mkpath(m_dir.filePath("WORK"));
         const std::string path = DirBytes() + "/WORK/r\xE9seau.SYS";
         ostrel::CFileDataImage maker;
-        QVERIFY(maker.WriteSysFile(path, ostrel::kSettingsFromOnline, data.View(460, ostrel::test::SpecReplyBytes(460, 515), 3, 5))
+        QVERIFY(maker
+                    .WriteSysFile(path, ostrel::kSettingsFromOnline,
+                                  data.View(460, ostrel::test::SpecReplyBytes(460, 515), 3, 5))
                     .ok);
         QVERIFY(m_app->OpenSysFile(path));
         QCOMPARE(m_app->m_strSysName, QStringLiteral("r\uFFFDseau.SYS"));
@@ -668,7 +670,8 @@ private slots:
     {
         platform::FakeClock clock;
         CSplashScreen::SetClock(&clock);
-        const std::unique_ptr<void, void (*)(void*)> systemClockAgain(&clock, [](void*) { CSplashScreen::SetClock(nullptr); });
+        const std::unique_ptr<void, void (*)(void*)> systemClockAgain(&clock,
+                                                                      [](void*) { CSplashScreen::SetClock(nullptr); });
         Start({"--splash-test"});
         QVERIFY(CSplashScreen::Current());
         clock.Advance(platform::Millis(CSplashScreen::kShowMs - 1));

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,27 +21,27 @@
 
 #include "ControlSim.h"
 #include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
+#include "ostrel/files/CFileDataImage.h"
 #include "ostrel/link/actual/widgets/CActualValueDlg.h"
 #include "ostrel/link/classes/widgets/CClassDefineDlg.h"
 #include "ostrel/link/online/ClassInfo.h"
 #include "ostrel/link/widgets/TransferProgressDlg.h"
 #include "ostrel/records/widgets/RecordViewers.h"
+#include "ostrel/shell/core/CommandStates.h"
 #include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
 #include "ostrel/shell/widgets/CMainFrame.h"
 #include "ostrel/shell/widgets/CProjectApp.h"
 #include "ostrel/shell/widgets/CProjectView.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
-#include "ostrel/files/CFileDataImage.h"
-#include "ostrel/shell/core/CommandStates.h"
+#include "ostrel/support/OstrelAppFixture.h"
 #include "qt/Profile.h"
 #include "support/EventCount.h"
 #include "support/ModalDriver.h"
-#include "ostrel/support/OstrelAppFixture.h"
+#include "testing/ScriptedPromptService.h"
 
 using namespace ostrel;
-using testsupport::WhenModal;
 using platform::PromptIcon;
+using testsupport::WhenModal;
 
 namespace {
 
@@ -253,7 +253,8 @@ private slots:
         testsupport::EventCount shown{QEvent::Show};
         frame->Action(cmd::kDownloadAll)->trigger();
         m_prompts.SetObserver(nullptr);
-        QVERIFY2(Shown(m_prompts, "Complete to download all data.", PromptIcon::Information), m_prompts.LastText().c_str());
+        QVERIFY2(Shown(m_prompts, "Complete to download all data.", PromptIcon::Information),
+                 m_prompts.LastText().c_str());
         QVERIFY(m_sim->RequestLog().size() > 10);
         QCOMPARE(shown.Of(QEvent::Show, &dialog), 1);
         QVERIFY(!upAtTheEnd);
@@ -450,14 +451,15 @@ private slots:
             const char* text;
             const char* loaded; // null: refused
         };
-        const Case cases[] = {{"2 ", "2"}, {"3e0", nullptr}, {"\t3", "3"}, {"0x2", nullptr},
-                              {"1-5", nullptr}, {"0", "0"}, {"03", nullptr}, {"1.5", nullptr}};
+        const Case cases[] = {{"2 ", "2"},      {"3e0", nullptr}, {"\t3", "3"},    {"0x2", nullptr},
+                              {"1-5", nullptr}, {"0", "0"},       {"03", nullptr}, {"1.5", nullptr}};
         static constexpr int kRow = 40;
         const QString loadPath = m_dir.filePath("load.TXT");
         const QString savePath = m_dir.filePath("saved.TXT");
         const auto uploads = [this] {
             return m_sim->WithModel([](sim::ControlModel& m) {
-                return std::count_if(m.Uploads().begin(), m.Uploads().end(), [](const sim::UploadRecord& u) { return u.complete; });
+                return std::count_if(m.Uploads().begin(), m.Uploads().end(),
+                                     [](const sim::UploadRecord& u) { return u.complete; });
             });
         };
         int ran = 0;
@@ -479,7 +481,8 @@ private slots:
                     QVERIFY2(m_prompts.Shown().empty(), m_prompts.LastText().c_str());
                 else
                     QCOMPARE(m_prompts.Texts(),
-                             std::vector<std::string>{"Wrong class in line 41: a point's class is 0 to 3. The file is not loaded."});
+                             std::vector<std::string>{
+                                 "Wrong class in line 41: a point's class is 0 to 3. The file is not loaded."});
                 QCOMPARE(dialog->List()->item(kRow, 2)->text(), expected);
 
                 const auto sent = uploads();
@@ -543,8 +546,9 @@ private slots:
             frame->Action(cmd::kDownloadAll)->trigger();
         }
         QVERIFY(m_sim->HungUp());
-        const std::string lost = "\nThe line to the control is lost: The line hung up: the device was removed or closed at "
-                                 "its other end.\nThe link is OFFLINE now. Connect again once the line is back.";
+        const std::string lost =
+            "\nThe line to the control is lost: The line hung up: the device was removed or closed at "
+            "its other end.\nThe link is OFFLINE now. Connect again once the line is back.";
         QVERIFY2(upload ? Shown(m_prompts,
                                 "Error to send Primary Setting Value." + lost +
                                     "\nThe control may hold part of what was sent, so what it holds is unknown now. "

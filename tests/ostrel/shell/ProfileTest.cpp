@@ -31,16 +31,32 @@ TEST(FramePlacement, TheWholeFrameLiesInsideTheAvailableArea)
 {
     const PlacementCase cases[] = {
         {"first start on 800x600", {0, 0, 800, 600}, kUsualFrame, std::nullopt, {8, 32, 784, 560}, {784, 560}},
-        {"first start on 800x600, a thin frame", {0, 0, 800, 600}, {1, 24, 1, 1}, std::nullopt, {5, 24, 790, 575},
+        {"first start on 800x600, a thin frame",
+         {0, 0, 800, 600},
+         {1, 24, 1, 1},
+         std::nullopt,
+         {5, 24, 790, 575},
          {790, 575}},
         {"first start on 800x600, no frame", {0, 0, 800, 600}, {}, std::nullopt, {5, 10, 790, 580}, {790, 580}},
         {"first start on 1024x768", {0, 0, 1024, 768}, kUsualFrame, std::nullopt, {117, 94, 790, 580}, {790, 580}},
-        {"a panel above the area", {0, 30, 1024, 738}, kUsualFrame, QRect(100, 30, 800, 600), {100, 62, 800, 600},
+        {"a panel above the area",
+         {0, 30, 1024, 738},
+         kUsualFrame,
+         QRect(100, 30, 800, 600),
+         {100, 62, 800, 600},
          {790, 580}},
-        {"saved larger than the area", {0, 0, 800, 600}, kUsualFrame, QRect(-50, -50, 5000, 5000), {8, 32, 784, 560},
+        {"saved larger than the area",
+         {0, 0, 800, 600},
+         kUsualFrame,
+         QRect(-50, -50, 5000, 5000),
+         {8, 32, 784, 560},
          {784, 560}},
-        {"saved past the right foot", {0, 0, 1280, 1024}, kUsualFrame, QRect(1200, 1000, 790, 580),
-         {482, 436, 790, 580}, {790, 580}},
+        {"saved past the right foot",
+         {0, 0, 1280, 1024},
+         kUsualFrame,
+         QRect(1200, 1000, 790, 580),
+         {482, 436, 790, 580},
+         {790, 580}},
     };
     for (const PlacementCase& c : cases) {
         testsupport::TempFolder folder;
@@ -66,7 +82,7 @@ TEST(ListWidth, AWidthTheWindowCannotHoldReadsAsTheDefault)
     const struct {
         const char* stored;
         int read;
-    } cases[] = {{nullptr, 300}, {"450", 450}, {"32", 32},   {"758", 758},    {"31", 300},
+    } cases[] = {{nullptr, 300}, {"450", 450},  {"32", 32},   {"758", 758},    {"31", 300},
                  {"0", 300},     {"-300", 300}, {"759", 300}, {"100000", 300}, {"wide", 300}};
     for (const auto& c : cases) {
         testsupport::TempFolder folder;

@@ -18,6 +18,7 @@
 #include "ostrel/records/widgets/RecordViewers.h"
 #include "ostrel/report/widgets/CBankPrintDlg.h"
 #include "ostrel/settings/widgets/CProtectionSetupDlg.h"
+#include "ostrel/setup/SetupUploadRig.h"
 #include "ostrel/setup/widgets/CMonitoringSetupViewDlg.h"
 #include "ostrel/setup/widgets/CRelaySetupDlg.h"
 #include "ostrel/setup/widgets/CSendSettingDlg.h"
@@ -26,7 +27,6 @@
 #include "ostrel/setup/widgets/CSetupSheetDlg.h"
 #include "ostrel/shell/widgets/CRegistrationDlgs.h"
 #include "ostrel/shell/widgets/ProgramIcons.h"
-#include "ostrel/setup/SetupUploadRig.h"
 #include "ostrel/support/IdleClassLink.h"
 #include "ostrel/support/OstrelAppFixture.h"
 #include "ostrel/support/SettingDialogRig.h"
@@ -52,7 +52,9 @@ struct UploadsRig {
 
 } // namespace
 
-class ProgramIconsTest : public QObject, private ostrel_testing::OstrelAppFixture, private ostrel_testing::SettingDialogRig {
+class ProgramIconsTest : public QObject,
+                         private ostrel_testing::OstrelAppFixture,
+                         private ostrel_testing::SettingDialogRig {
     Q_OBJECT
 
 private:
@@ -166,7 +168,8 @@ private slots:
         CSettingSourceDlg settingSource("SITE.SYS", source);
         Check(&settingSource, "c240");
         UploadsRig rig;
-        SendSettingContext context{rig.store.Capability(), rig.uploads, rig.banks6, rig.banks2, {}, false, {1, 1, 1, 1}};
+        SendSettingContext context{
+            rig.store.Capability(), rig.uploads, rig.banks6, rig.banks2, {}, false, {1, 1, 1, 1}};
         CSendSettingDlg send(context);
         Check(&send, "c236");
     }

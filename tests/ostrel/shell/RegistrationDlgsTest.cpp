@@ -13,10 +13,10 @@
 #include "core/PromptService.h"
 #include "ostrel/files/FileHeader.h"
 #include "ostrel/files/registry/StoredText.h"
-#include "testing/ScriptedPromptService.h"
 #include "ostrel/shell/widgets/CDatePickerStatic.h"
 #include "ostrel/shell/widgets/CRegistrationDlgs.h"
 #include "support/ModalDriver.h"
+#include "testing/ScriptedPromptService.h"
 
 using namespace ostrel;
 using testsupport::WhenModal;
@@ -32,7 +32,6 @@ private:
     platform::ScriptedPromptService m_prompts;
     std::unique_ptr<platform::ScopedPrompts> m_scope;
     std::unique_ptr<EquipmentTreeModel> m_tree;
-
 
     static void Fill(CNewControllerDlg& dialog, const QString& serial, const QString& area, const QString& spec = {})
     {
@@ -109,9 +108,12 @@ private slots:
             const char* stored;
         } cases[] = {
             {"north-7", "NORTH-7"},
-            {"caf\xc3\xa9", "CAF\xc3\xa9"},                 // é stays
-            {"stra\xc3\x9f" "e", "STRA\xc3\x9f" "E"},        // ß stays one letter
-            {"\xc4\xb1zmir", "\xc4\xb1ZMIR"},                // dotless ı stays
+            {"caf\xc3\xa9", "CAF\xc3\xa9"}, // é stays
+            {"stra\xc3\x9f"
+             "e",
+             "STRA\xc3\x9f"
+             "E"},                            // ß stays one letter
+            {"\xc4\xb1zmir", "\xc4\xb1ZMIR"}, // dotless ı stays
         };
         for (const auto& c : cases) {
             const QString typed = QString::fromUtf8(c.typed);
@@ -198,10 +200,13 @@ private slots:
             auto* newButton = dialog.findChild<QPushButton*>("c3");
             newButton->setFocus(Qt::MouseFocusReason);
             // a New Controller dialog, were it opened, is closed again
-            WhenModal("c427", [&](QWidget* inner) {
-                newOpened = true;
-                static_cast<QDialog*>(inner)->reject();
-            }, 1000);
+            WhenModal(
+                "c427",
+                [&](QWidget* inner) {
+                    newOpened = true;
+                    static_cast<QDialog*>(inner)->reject();
+                },
+                1000);
             QTest::keyClick(newButton, Qt::Key_Return);
         });
         const int result = dialog.exec();

@@ -96,7 +96,8 @@ void Run(int files)
 
     const QString opened = work + "/OPENED.RDB";
     const QString saved = QString::fromStdString(paths[static_cast<std::size_t>(files / 2)]);
-    if (!WriteWholeRdb(opened, Area(std::min(7, registrations - 1))) || !WriteWholeRdb(saved, Area(3 % registrations))) {
+    if (!WriteWholeRdb(opened, Area(std::min(7, registrations - 1))) ||
+        !WriteWholeRdb(saved, Area(3 % registrations))) {
         std::fprintf(stderr, "cannot write a whole RDB file\n");
         return;
     }
@@ -115,11 +116,13 @@ void Run(int files)
         }
         const double started = Ms(timer);
         CEquipmentTreeCtrl* tree = app.MainFrame()->RdbManager()->TreeCtrl();
-        const bool placedBeforeTheRest = tree->IsLoading() && tree->Model().FindFileNode(opened.toStdString()) != ostrel::kNoNode;
+        const bool placedBeforeTheRest =
+            tree->IsLoading() && tree->Model().FindFileNode(opened.toStdString()) != ostrel::kNoNode;
         const double complete = WaitForTree(tree, timer);
-        std::printf("%6d files, command-line open: main window with the file %7.1f ms (file placed before the rest: %s), "
-                    "every header read %7.1f ms\n",
-                    files, started, placedBeforeTheRest ? "yes" : "NO", complete);
+        std::printf(
+            "%6d files, command-line open: main window with the file %7.1f ms (file placed before the rest: %s), "
+            "every header read %7.1f ms\n",
+            files, started, placedBeforeTheRest ? "yes" : "NO", complete);
         app.MainFrame()->close();
     }
 
@@ -172,13 +175,14 @@ void Run(int files)
     frame->close();
     const double exitMs = Ms(timer);
 
-    std::printf("%6d files, %4d registrations: start-up to main window %7.1f ms, every header read %7.1f ms after "
-                "the open; open during the load%s: read %.1f ms (%s), shown %.2f ms later (%s; goal 50 ms); save: "
-                "tree %.2f ms; registration: new area %.2f ms (its %d files rewritten), other fields %.2f ms; exit %.1f ms; "
-                "prompts %zu\n",
-                files, registrations, startup, complete, loadingAtOpen ? "" : " (THE LOAD HAD ENDED)", openRead,
-                read == 1 ? "ok" : "FAILED", openTree, openedShown ? "placed" : "NOT PLACED", saveTree, changeTree,
-                kFilesPerRegistration, fieldTree, exitMs, prompts.Shown().size());
+    std::printf(
+        "%6d files, %4d registrations: start-up to main window %7.1f ms, every header read %7.1f ms after "
+        "the open; open during the load%s: read %.1f ms (%s), shown %.2f ms later (%s; goal 50 ms); save: "
+        "tree %.2f ms; registration: new area %.2f ms (its %d files rewritten), other fields %.2f ms; exit %.1f ms; "
+        "prompts %zu\n",
+        files, registrations, startup, complete, loadingAtOpen ? "" : " (THE LOAD HAD ENDED)", openRead,
+        read == 1 ? "ok" : "FAILED", openTree, openedShown ? "placed" : "NOT PLACED", saveTree, changeTree,
+        kFilesPerRegistration, fieldTree, exitMs, prompts.Shown().size());
     std::fflush(stdout);
 }
 

@@ -32,12 +32,12 @@
 #include "ostrel/shell/widgets/CAboutDlg.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "ostrel/shell/widgets/CRegistrationDlgs.h"
-#include "qt/Profile.h"
-#include "shared/metering/widgets/CLedWidgets.h"
-#include "support/ScreenFit.h"
 #include "ostrel/support/IdleClassLink.h"
 #include "ostrel/support/OstrelAppFixture.h"
 #include "ostrel/support/SettingImages.h"
+#include "qt/Profile.h"
+#include "shared/metering/widgets/CLedWidgets.h"
+#include "support/ScreenFit.h"
 
 using namespace ostrel;
 
@@ -69,7 +69,10 @@ void VerifySwitchesWhole(QWidget& window)
             QVERIFY2(sw->width() >= sw->sizeHint().width() && sw->height() >= sw->sizeHint().height(),
                      qPrintable(QString("%1 is %2x%3 of %4x%5")
                                     .arg(sw->Caption())
-                                    .arg(sw->width()).arg(sw->height()).arg(sw->sizeHint().width()).arg(sw->sizeHint().height())));
+                                    .arg(sw->width())
+                                    .arg(sw->height())
+                                    .arg(sw->sizeHint().width())
+                                    .arg(sw->sizeHint().height())));
 }
 
 // Every page of the sheet but those named shows whole in its tab; those scroll inside it.
@@ -83,10 +86,12 @@ void VerifyPagesFitBut(QTabWidget& sheet, const QStringList& scrolling)
         const QSize needed = scroller->widget()->sizeHint().expandedTo(scroller->widget()->minimumSizeHint());
         const QSize room = scroller->viewport()->size();
         const bool fits = needed.width() <= room.width() && needed.height() <= room.height();
-        QVERIFY2(fits != scrolling.contains(sheet.tabText(i)),
-                 qPrintable(QString("%1 needs %2x%3 of %4x%5")
-                                .arg(sheet.tabText(i))
-                                .arg(needed.width()).arg(needed.height()).arg(room.width()).arg(room.height())));
+        QVERIFY2(fits != scrolling.contains(sheet.tabText(i)), qPrintable(QString("%1 needs %2x%3 of %4x%5")
+                                                                              .arg(sheet.tabText(i))
+                                                                              .arg(needed.width())
+                                                                              .arg(needed.height())
+                                                                              .arg(room.width())
+                                                                              .arg(room.height())));
     }
 }
 
@@ -105,14 +110,12 @@ class SmallScreenTest : public QObject, private ostrel_testing::OstrelAppFixture
     // the point-class dialogs read their block from here
     ostrel_testing::IdleClassLink m_classLink{true};
     ostrel_testing::Images m_images;
-    SourceSettingsTarget m_target{[] { return false; }, [this] { return m_images.Ref(); }, [this] { return m_images.Ref(); }};
+    SourceSettingsTarget m_target{[] { return false; }, [this] { return m_images.Ref(); },
+                                  [this] { return m_images.Ref(); }};
     std::unique_ptr<platform::Profile> m_profile;
     std::map<QString, Factory> m_windows;
 
-    SettingContext Context()
-    {
-        return {m_frame->Capability(), m_frame->Descriptors()};
-    }
+    SettingContext Context() { return {m_frame->Capability(), m_frame->Descriptors()}; }
 
     // The file side as the richest control fills it: 4.60, kind S, line L, every feature bit.
     void SetRichestSource()
@@ -143,7 +146,8 @@ class SmallScreenTest : public QObject, private ostrel_testing::OstrelAppFixture
         const BankNumbers numbers;
         const std::uint8_t protocols = kFeatureDnp3 | kFeatureModbus | kFeatureIec104;
         Add<QWidget>("About", [] { return std::make_unique<CAboutDlg>(QStringLiteral("www.example.com")); });
-        Add<QWidget>("New Controller", [this] { return std::make_unique<CNewControllerDlg>(m_frame->RdbManager()->Tree(), nullptr); });
+        Add<QWidget>("New Controller",
+                     [this] { return std::make_unique<CNewControllerDlg>(m_frame->RdbManager()->Tree(), nullptr); });
         Add<QWidget>("Area of Eq.", [this] {
             // with an area registered, so New Controller does not open over it
             EquipmentTreeModel& tree = m_frame->RdbManager()->Tree();
@@ -196,9 +200,12 @@ class SmallScreenTest : public QObject, private ostrel_testing::OstrelAppFixture
             return std::make_unique<CSettingSourceDlg>(QStringLiteral("SAMPLE.SYS"), m_settingSource);
         });
         Add<QWidget>("Upload", [this] {
-            SendSettingContext context{m_frame->Capability(), m_frame->Uploads(), m_banks,
+            SendSettingContext context{m_frame->Capability(),
+                                       m_frame->Uploads(),
+                                       m_banks,
                                        std::span<const std::uint16_t, kBankPairWords>(m_banks.data(), kBankPairWords),
-                                       m_extension, true};
+                                       m_extension,
+                                       true};
             return std::make_unique<CSendSettingDlg>(context);
         });
         Add<QWidget>("Bank Print", [this] { return std::make_unique<CBankPrintDlg>(m_printMask); });
@@ -208,17 +215,18 @@ class SmallScreenTest : public QObject, private ostrel_testing::OstrelAppFixture
         Add<QWidget>("Fault Trip Event", [] { return std::make_unique<CFaultTripEventDlg>(); });
         Add<QWidget>("Fault Cycle Event Summary", [] { return std::make_unique<CFaultCycleEventDlg>(); });
         Add<QWidget>("Fault Wave chart", [this] { return std::make_unique<CFaultWaveDlg>(m_profile.get()); });
-        Add<QWidget>("Load Profile chart", [this] {
-            return std::make_unique<CLoadProfileGraphDlg>(m_block, m_profile.get());
-        });
+        Add<QWidget>("Load Profile chart",
+                     [this] { return std::make_unique<CLoadProfileGraphDlg>(m_block, m_profile.get()); });
         Add<QWidget>("Configuration (fault wave)", [] {
             return std::make_unique<CGraphConfigDlg>(charts::ChannelMode::Fault128, charts::GraphChannelSet{});
         });
         Add<QWidget>("Configuration (load profile)", [] {
             return std::make_unique<CGraphConfigDlg>(charts::ChannelMode::LoadProfile, charts::GraphChannelSet{});
         });
-        Add<QWidget>("Class Define", [this] { return std::make_unique<CClassDefineDlg>(m_classLink, QDir::currentPath()); });
-        Add<QWidget>("Class Change", [] { return std::make_unique<CClassChangeDlg>(1, QStringLiteral("Binary Input 1"), 1); });
+        Add<QWidget>("Class Define",
+                     [this] { return std::make_unique<CClassDefineDlg>(m_classLink, QDir::currentPath()); });
+        Add<QWidget>("Class Change",
+                     [] { return std::make_unique<CClassChangeDlg>(1, QStringLiteral("Binary Input 1"), 1); });
         Add<QWidget>("Comm. Port Setting", [] { return std::make_unique<CCommPortDlg>(0, 19200); });
         Add<QWidget>("Oline Setting", [this] { return std::make_unique<COnlineSettingDlg>(*m_profile, 0); });
         Add<QWidget>("Transfer progress", [] {

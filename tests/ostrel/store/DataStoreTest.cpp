@@ -34,8 +34,8 @@ void DownloadSaveAndReopen(Rig& rig, const testsupport::TempFolder& folder)
     ASSERT_TRUE(rig.buffers.Received().settings) << testing::PrintToString(rig.prompts.Texts());
     std::vector<std::uint8_t> extension;
     const std::string path = folder.File("ALL.RDB");
-    const FileStatus written =
-        WriteRdbFile(path, rig.store.ReceivedDataView(rig.link.SpecBytes(), "AREA", extension), SaveTime{1, 2, 3, 4, 5, 2026});
+    const FileStatus written = WriteRdbFile(path, rig.store.ReceivedDataView(rig.link.SpecBytes(), "AREA", extension),
+                                            SaveTime{1, 2, 3, 4, 5, 2026});
     ASSERT_TRUE(written.ok) << written.reason;
     rig.ops.Disconnect();
     const RdbReadResult read = rig.store.FileImage().ReadRdbFile(
@@ -75,8 +75,8 @@ TEST(DataStore, DownloadAllAnswersTheSettingsOfEachSourceAndUse)
         const RecordBlockRef block = rig.store.RecordBlock(v, DataSource::Online);
         EXPECT_TRUE(block.Marked()) << static_cast<int>(v);
     }
-    EXPECT_TRUE(SameBytes(rig.store.RecordBlock(RecordView::LoadProfile, DataSource::Online).bytes,
-                          rig.buffers.LoadProfile()));
+    EXPECT_TRUE(
+        SameBytes(rig.store.RecordBlock(RecordView::LoadProfile, DataSource::Online).bytes, rig.buffers.LoadProfile()));
 }
 
 TEST(DataStore, AfterTheDownloadIsSavedAndReopenedOfflineAnswersFromTheFiles)

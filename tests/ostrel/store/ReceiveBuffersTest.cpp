@@ -96,7 +96,8 @@ TEST(ReceiveBuffers, SpecAreasReadAsLittleEndianWords)
     EXPECT_EQ(words[1], 0x0100 | 'M');
     EXPECT_EQ(words[54], 0xFF00);
     EXPECT_EQ(b.SoftwareSpecWords().size(), 21u);
-    EXPECT_EQ(LittleEndianWords(std::vector<std::uint8_t>{0x34, 0x12, 0x56}), (std::vector<std::uint16_t>{0x1234, 0x0056}));
+    EXPECT_EQ(LittleEndianWords(std::vector<std::uint8_t>{0x34, 0x12, 0x56}),
+              (std::vector<std::uint16_t>{0x1234, 0x0056}));
 }
 
 TEST(OnlineTexts, CycleEventQuestionsTakeTheirOrdinal)

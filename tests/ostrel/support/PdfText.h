@@ -64,7 +64,9 @@ inline QString Overprint(const std::vector<PdfWord>& words)
                 continue;
             const QRectF both = glyphs(words[a].box).intersected(glyphs(words[b].box));
             if (both.width() > 0.01 && both.height() > 0.01)
-                return QString("page %1: \"%2\" and \"%3\" overprint").arg(words[a].page).arg(words[a].text, words[b].text);
+                return QString("page %1: \"%2\" and \"%3\" overprint")
+                    .arg(words[a].page)
+                    .arg(words[a].text, words[b].text);
         }
     return {};
 }

@@ -37,33 +37,77 @@ TEST(CurveLists, AddRuleChain)
         std::vector<std::string> messages;
         const char* delay1Cell; // as listed, when added
         const char* delay2Cell;
+        // clang-format off
     } cases[] = {
         {"start values", CurveKind::Defined, Fields({}), true, {}, "0.0", "0.0"},
-        {"50-1 multiple 1.1", CurveKind::Defined, Fields({{kMulti1, "1.1"}}), false,
-         {"50-1 Time Dial must be larger than 1.1."}, "", ""},
+        // clang-format on
+        {"50-1 multiple 1.1",
+         CurveKind::Defined,
+         Fields({{kMulti1, "1.1"}}),
+         false,
+         {"50-1 Time Dial must be larger than 1.1."},
+         "",
+         ""},
         {"50-1 multiple 1.11", CurveKind::Defined, Fields({{kMulti1, "1.11"}}), true, {}, "0.0", "0.0"},
-        {"50-1 delay raised", CurveKind::Defined, Fields({{kMulti1, "2"}, {kDelay1, "0.03"}}), true,
-         {"50-1 Time Delay must be larger than 0.045ms."}, "0.045", "0.0"},
-        {"50-1 delay 0.0441", CurveKind::Defined, Fields({{kMulti1, "2"}, {kDelay1, "0.0441"}}), true, {}, "0.0441", "0.0"},
-        {"50-2 delay not below typed 50-1", CurveKind::Defined,
-         Fields({{kMulti1, "2"}, {kDelay1, "0.03"}, {kMulti2, "4"}, {kDelay2, "0.04"}}), false,
-         {"50-1 Time Delay must be larger than 0.045ms.", "50-2 Time Delay must be smaller than 50-1 Time Delay."}, "", ""},
-        {"both delays raised", CurveKind::Defined,
-         Fields({{kMulti1, "2"}, {kDelay1, "0.03"}, {kMulti2, "4"}, {kDelay2, "0.02"}}), true,
-         {"50-1 Time Delay must be larger than 0.045ms.", "50-2 Time Delay must be larger than 0.045ms."}, "0.045", "0.045"},
+        {"50-1 delay raised",
+         CurveKind::Defined,
+         Fields({{kMulti1, "2"}, {kDelay1, "0.03"}}),
+         true,
+         {"50-1 Time Delay must be larger than 0.045ms."},
+         "0.045",
+         "0.0"},
+        {"50-1 delay 0.0441",
+         CurveKind::Defined,
+         Fields({{kMulti1, "2"}, {kDelay1, "0.0441"}}),
+         true,
+         {},
+         "0.0441",
+         "0.0"},
+        {"50-2 delay not below typed 50-1",
+         CurveKind::Defined,
+         Fields({{kMulti1, "2"}, {kDelay1, "0.03"}, {kMulti2, "4"}, {kDelay2, "0.04"}}),
+         false,
+         {"50-1 Time Delay must be larger than 0.045ms.", "50-2 Time Delay must be smaller than 50-1 Time Delay."},
+         "",
+         ""},
+        {"both delays raised",
+         CurveKind::Defined,
+         Fields({{kMulti1, "2"}, {kDelay1, "0.03"}, {kMulti2, "4"}, {kDelay2, "0.02"}}),
+         true,
+         {"50-1 Time Delay must be larger than 0.045ms.", "50-2 Time Delay must be larger than 0.045ms."},
+         "0.045",
+         "0.045"},
         {"50-1 off, 50-2 on", CurveKind::Defined, Fields({{kMulti2, "2"}}), true, {}, "0.0", "0.0"},
-        {"equal multiples", CurveKind::Defined, Fields({{kMulti1, "5"}, {kMulti2, "5"}}), false,
-         {"50-2 CT Ratio must be larger than 50-1 CT Ratio."}, "", ""},
-        {"text is no number", CurveKind::Defined, Fields({{kMulti1, "abc"}}), false,
+        {"equal multiples",
+         CurveKind::Defined,
+         Fields({{kMulti1, "5"}, {kMulti2, "5"}}),
+         false,
+         {"50-2 CT Ratio must be larger than 50-1 CT Ratio."},
+         "",
+         ""},
+        {"text is no number",
+         CurveKind::Defined,
+         Fields({{kMulti1, "abc"}}),
+         false,
          {"Please enter a number for 50-1 Multi. of CT Ratio, written with digits and at most one decimal point "
           "(such as 0.05)."},
-         "", ""},
-        {"a number at the front of a text", CurveKind::Defined, Fields({{kMulti1, "2x"}, {kMulti2, "1.5"}}), false,
+         "",
+         ""},
+        {"a number at the front of a text",
+         CurveKind::Defined,
+         Fields({{kMulti1, "2x"}, {kMulti2, "1.5"}}),
+         false,
          {"Please enter a number for 50-1 Multi. of CT Ratio, written with digits and at most one decimal point "
           "(such as 0.05)."},
-         "", ""},
-        {"user ANSI at dial 0.35", CurveKind::UserAnsi, Fields({{kTimeDial, "0.35"}}), false,
-         {"When the Multi is a value below 3.5,\nyou can't draw an user ANSI Curve."}, "", ""},
+         "",
+         ""},
+        {"user ANSI at dial 0.35",
+         CurveKind::UserAnsi,
+         Fields({{kTimeDial, "0.35"}}),
+         false,
+         {"When the Multi is a value below 3.5,\nyou can't draw an user ANSI Curve."},
+         "",
+         ""},
         {"user ANSI at dial 1.0", CurveKind::UserAnsi, Fields({}), true, {}, "0.0", "0.0"},
         {"user IEC", CurveKind::UserIec, Fields({{kDelay1, "0.5"}, {kMulti1, "3"}}), true, {}, "0.5", "0.0"},
     };
@@ -86,12 +130,13 @@ TEST(CurveLists, AddRuleChain)
 // rule, and nothing is listed.
 TEST(CurveLists, FieldsTakePlainDecimalNumbersOnly)
 {
-    for (const char* taken : {"0", "1.5", "-0.5", "+2", ".5", "5.", "0.00001", ".000001", "1234567", "-.1", " 1",
-                              "1 ", "\t0.5\t"})
+    for (const char* taken :
+         {"0", "1.5", "-0.5", "+2", ".5", "5.", "0.00001", ".000001", "1234567", "-.1", " 1", "1 ", "\t0.5\t"})
         EXPECT_TRUE(IsFieldNumber(taken)) << taken;
-    for (const char* refused : {"", "-", "+", ".", "-.", "1e-7", "1e30", "1E3", "0x10", "inf", "nan", "1.2.3", "2x",
-                                "1 1", "1,5", "--1", "1-", "0.0000001", "0.1234567", "1e39",
-                                "340282366920938463463374607431768211456"})
+    for (const char* refused :
+         {"",    "-",    "+",   ".",         "-.",        "1e-7", "1e30",
+          "1E3", "0x10", "inf", "nan",       "1.2.3",     "2x",   "1 1",
+          "1,5", "--1",  "1-",  "0.0000001", "0.1234567", "1e39", "340282366920938463463374607431768211456"})
         EXPECT_FALSE(IsFieldNumber(refused)) << refused;
 
     const struct {
@@ -99,10 +144,10 @@ TEST(CurveLists, FieldsTakePlainDecimalNumbersOnly)
         int field;
         const char* text;
     } cases[] = {
-        {CurveKind::Defined, kTimeDial, "1e-7"},  {CurveKind::Defined, kTimeAdder, "1e30"},
+        {CurveKind::Defined, kTimeDial, "1e-7"},    {CurveKind::Defined, kTimeAdder, "1e30"},
         {CurveKind::Defined, kMinimumResponse, ""}, {CurveKind::Defined, kDelay2, "0.1s"},
-        {CurveKind::UserIec, kAlpha, "abc"},      {CurveKind::UserIec, kBeta, "0,02"},
-        {CurveKind::UserAnsi, kGamma, "-"},       {CurveKind::UserAnsi, kMulti2, "1.2.3"},
+        {CurveKind::UserIec, kAlpha, "abc"},        {CurveKind::UserIec, kBeta, "0,02"},
+        {CurveKind::UserAnsi, kGamma, "-"},         {CurveKind::UserAnsi, kMulti2, "1.2.3"},
     };
     for (const auto& c : cases) {
         CurveLists lists;
@@ -117,8 +162,9 @@ TEST(CurveLists, FieldsTakePlainDecimalNumbersOnly)
     // a field the kind does not read is not judged
     EXPECT_TRUE(CurveLists().Add(CurveKind::Defined, Fields({{kAlpha, "x"}, {kGamma, "1e-7"}}), 0).added);
     EXPECT_TRUE(CurveLists().Add(CurveKind::UserIec, Fields({{kGamma, "1e-7"}}), 0).added);
-    EXPECT_EQ(FieldMessage(kTimeAdder),
-              "Please enter a number for Time adder, written with digits and at most one decimal point (such as 0.05).");
+    EXPECT_EQ(
+        FieldMessage(kTimeAdder),
+        "Please enter a number for Time adder, written with digits and at most one decimal point (such as 0.05).");
 }
 
 // A field's number is read from its whole text once and is the value a saved file gives back
@@ -133,9 +179,9 @@ TEST(CurveLists, AFieldsNumberIsWhatASavedFileGivesBack)
         {"+2", 2.0},
         {" 1.5\t", 1.5},
         {"-0.25", -0.25},
-        {"16777217", 16777216.0}, // single precision keeps no odd number this large
+        {"16777217", 16777216.0},                               // single precision keeps no odd number this large
         {"1.0000000000000000000000000000000000000000001", 1.0}, // read whole, past 40 characters
-        {"1.0000001", std::nullopt},                              // a file would give back 1.000000
+        {"1.0000001", std::nullopt},                            // a file would give back 1.000000
         {"1.5x", std::nullopt},
         {"1,5", std::nullopt},
     };
@@ -147,7 +193,8 @@ TEST(CurveLists, AFieldsNumberIsWhatASavedFileGivesBack)
         const char* text;
         const char* stored;
     } files[] = {
-        {"0.045", "0.045000"}, {"1.5x", "1.500000"}, {"-2", "-2.000000"}, {"abc", "0.000000"}, {"16777217", "16777216.000000"},
+        {"0.045", "0.045000"},           {"1.5x", "1.500000"}, {"-2", "-2.000000"}, {"abc", "0.000000"},
+        {"16777217", "16777216.000000"},
     };
     for (const auto& f : files)
         EXPECT_EQ(StoredFieldText(f.text), f.stored) << f.text;
@@ -196,13 +243,19 @@ TEST(CurveLists, CapacitiesAre46And10And10)
 TEST(CurveLists, EntryHoldsCellsAndValues)
 {
     CurveLists lists;
-    ASSERT_TRUE(lists.Add(CurveKind::UserAnsi,
-                          Fields({{kAlpha, "6.285"}, {kBeta, "2.0"}, {kGamma, "0.025"}, {kTimeDial, "2."},
-                                  {kMulti1, "3"}, {kDelay1, "0.02"}}),
-                          0)
+    ASSERT_TRUE(lists
+                    .Add(CurveKind::UserAnsi,
+                         Fields({{kAlpha, "6.285"},
+                                 {kBeta, "2.0"},
+                                 {kGamma, "0.025"},
+                                 {kTimeDial, "2."},
+                                 {kMulti1, "3"},
+                                 {kDelay1, "0.02"}}),
+                         0)
                     .added);
     const CurveEntry& e = lists.List(CurveKind::UserAnsi).front();
-    EXPECT_EQ(e.cells, (std::vector<std::string>{"6.285", "2.0", "0.025", "2.", "0.0", "0.0", "3", "0.045", "0.0", "0.0"}));
+    EXPECT_EQ(e.cells,
+              (std::vector<std::string>{"6.285", "2.0", "0.025", "2.", "0.0", "0.0", "3", "0.045", "0.0", "0.0"}));
     EXPECT_DOUBLE_EQ(e.set.timeDial, 2);
     EXPECT_DOUBLE_EQ(e.set.d1, 0.045);
     EXPECT_DOUBLE_EQ(e.set.gamma, 0.025);

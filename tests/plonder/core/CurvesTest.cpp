@@ -61,9 +61,12 @@ TEST(Curves, UserCurvesFollowTheStandardFormulas)
         CurveKind kind;
         double alpha, beta, gamma, dial, adder;
     } cases[] = {
-        {CurveKind::UserIec, 0.14, 0.02, 0, 1, 0},      {CurveKind::UserIec, 13.5, 1, 0, 0.5, 0.1},
-        {CurveKind::UserIec, 80, 2, 0, 2, 0},           {CurveKind::UserAnsi, 6.285, 2, 0.025, 1, 0},
-        {CurveKind::UserAnsi, 0.0515, 0.02, 0.114, 3, 0.05}, {CurveKind::UserAnsi, 28.2, 2, 0.1217, 0.7, 0},
+        {CurveKind::UserIec, 0.14, 0.02, 0, 1, 0},
+        {CurveKind::UserIec, 13.5, 1, 0, 0.5, 0.1},
+        {CurveKind::UserIec, 80, 2, 0, 2, 0},
+        {CurveKind::UserAnsi, 6.285, 2, 0.025, 1, 0},
+        {CurveKind::UserAnsi, 0.0515, 0.02, 0.114, 3, 0.05},
+        {CurveKind::UserAnsi, 28.2, 2, 0.1217, 0.7, 0},
     };
     for (const auto& c : cases) {
         CurveParameterSet s = User(c.alpha, c.beta, c.gamma);
@@ -120,15 +123,14 @@ TEST(Curves, InstantaneousSteps)
         double m1, d1, m2, d2;
         double at, expected; // ms at a multiple
     } cases[] = {
-        {0.5, 0.2, 0, 0, 1.1, 200},      // 50-1 at or below 1.1 steps at the first point
-        {-3, 0.2, 0, 0, 1.1, 200},       // negative counts as 1.1
-        {3, 0.01, 0, 0, 3.0, 45},        // delay floored at 0.045 s
-        {3, 0.01, 0, 0, 2.9, 2000.0 * 0}, // before the step: the curve (checked below)
-        {3, 0.2, 6, 0.1, 4.0, 200},      // between the steps: 50-1 delay
-        {3, 0.2, 6, 0.1, 6.0, 100},      // from 50-2 on: 50-2 delay
-        {3, 0.2, 6, 0.1, 29.9, 100},
-        {5, 0.2, 2, 0.1, 10.0, 200},     // a 50-2 multiple below 50-1 never steps
-        {0, 0.2, 2, 0.1, 10.0, 0},       // 50-1 off: no steps at all
+        {0.5, 0.2, 0, 0, 1.1, 200},                                    // 50-1 at or below 1.1 steps at the first point
+        {-3, 0.2, 0, 0, 1.1, 200},                                     // negative counts as 1.1
+        {3, 0.01, 0, 0, 3.0, 45},                                      // delay floored at 0.045 s
+        {3, 0.01, 0, 0, 2.9, 2000.0 * 0},                              // before the step: the curve (checked below)
+        {3, 0.2, 6, 0.1, 4.0, 200},                                    // between the steps: 50-1 delay
+        {3, 0.2, 6, 0.1, 6.0, 100},                                    // from 50-2 on: 50-2 delay
+        {3, 0.2, 6, 0.1, 29.9, 100},      {5, 0.2, 2, 0.1, 10.0, 200}, // a 50-2 multiple below 50-1 never steps
+        {0, 0.2, 2, 0.1, 10.0, 0},                                     // 50-1 off: no steps at all
     };
     const auto curve = ComputeCurve(CurveKind::Defined, Defined(7), false);
     for (const auto& c : cases) {
@@ -214,12 +216,9 @@ TEST(Curves, LegendTextsWriteOneSignBeforeTheAdder)
         double adder;
         const char* text;
     } cases[] = {
-        {0.0, "(IEC-VI+0.00)*1.00:0.00"},
-        {-0.0, "(IEC-VI+0.00)*1.00:0.00"},
-        {0.25, "(IEC-VI+0.25)*1.00:0.00"},
-        {-0.0001, "(IEC-VI-0.00)*1.00:0.00"},
-        {-0.5, "(IEC-VI-0.50)*1.00:0.00"},
-        {-123456, "(IEC-VI-123456.00)*1.00:0.00"},
+        {0.0, "(IEC-VI+0.00)*1.00:0.00"},  {-0.0, "(IEC-VI+0.00)*1.00:0.00"},
+        {0.25, "(IEC-VI+0.25)*1.00:0.00"}, {-0.0001, "(IEC-VI-0.00)*1.00:0.00"},
+        {-0.5, "(IEC-VI-0.50)*1.00:0.00"}, {-123456, "(IEC-VI-123456.00)*1.00:0.00"},
     };
     for (const auto& c : cases) {
         CurveParameterSet s = Defined(7);
@@ -233,8 +232,8 @@ TEST(Curves, LegendTextsWriteOneSignBeforeTheAdder)
 TEST(Curves, LegendsWidenToTheLeftAndStayInsideTheGraph)
 {
     const DiagramLayout screen = LayoutForScreen(781, 663); // graph 49 .. 778
-    const DiagramLayout paper = LayoutForPrinter();          // graph 194 .. 1894
-    const DiagramLayout small = LayoutForScreen(300, 255);   // graph 49 .. 297
+    const DiagramLayout paper = LayoutForPrinter();         // graph 194 .. 1894
+    const DiagramLayout small = LayoutForScreen(300, 255);  // graph 49 .. 297
     const struct {
         const DiagramLayout* layout;
         bool paper;
@@ -291,7 +290,7 @@ TEST(Curves, LegendsWidenToTheLeftAndStayInsideTheGraph)
 TEST(Curves, LegendBoxesStayInsideANarrowGraph)
 {
     const struct {
-        int cx;     // the diagram's width: the graph runs from 49 to cx - 3
+        int cx; // the diagram's width: the graph runs from 49 to cx - 3
         int iec, ansi;
         int widening;
         LegendBox defined, userIec, userAnsi; // as drawn (the kinds not listed are not drawn)

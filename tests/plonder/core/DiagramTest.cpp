@@ -27,8 +27,8 @@ TEST(Diagram, ScreenLayoutFollowsTheTotalSize)
 
 TEST(Diagram, CornersMapToTheGraphEdges)
 {
-    for (const DiagramLayout& l : {LayoutForScreen(600, 480), LayoutForScreen(781, 663), LayoutForScreen(1901, 1598),
-                                   LayoutForPrinter()}) {
+    for (const DiagramLayout& l :
+         {LayoutForScreen(600, 480), LayoutForScreen(781, 663), LayoutForScreen(1901, 1598), LayoutForPrinter()}) {
         EXPECT_EQ(CurveToScreen(l, 0.5, 10), (ScreenPoint{l.graphLeft, l.graphTop + l.graphHeight}));
         EXPECT_EQ(CurveToScreen(l, 90, 1000000), (ScreenPoint{l.graphLeft + l.graphWidth, l.graphTop}));
     }
@@ -82,7 +82,7 @@ TEST(Diagram, TickLabels)
     const struct {
         double value;
         const char* text;
-    } cases[] = {{0.5, ".5"}, {0.6, ".6"}, {0.8, ".8"}, {1, "1"}, {90, "90"}, {0.01, ".01"},
+    } cases[] = {{0.5, ".5"},   {0.6, ".6"},   {0.8, ".8"}, {1, "1"},     {90, "90"},    {0.01, ".01"},
                  {0.05, ".05"}, {0.07, ".07"}, {0.1, ".1"}, {175, "175"}, {1000, "1000"}};
     for (const auto& c : cases)
         EXPECT_EQ(FormatTickLabel(c.value), c.text) << c.value;

@@ -47,14 +47,11 @@ TEST(DrawnCurve, HitToleranceByMousePosition)
         double mm, ms;  // the mouse: multiple, seconds
         bool hit;
     } cases[] = {
-        {12, 2000, 13, 2.5, true},       // both differences exactly at the tolerance
-        {12, 2000, 13.0625, 2.5, false},
-        {12, 2000, 13, 2.5625, false},
+        {12, 2000, 13, 2.5, true}, // both differences exactly at the tolerance
+        {12, 2000, 13.0625, 2.5, false}, {12, 2000, 13, 2.5625, false},
         {0.8, 50, 0.8375, 0.0625, true}, // 0.04 and 20 ms
-        {0.8, 50, 0.85, 0.05, false},
-        {2.5, 500, 2.625, 0.59375, true},
-        {2.5, 500, 2.75, 0.5, false},
-        {40, 400000, 42, 390, true},     // 2.0 and 10 s
+        {0.8, 50, 0.85, 0.05, false},    {2.5, 500, 2.625, 0.59375, true},
+        {2.5, 500, 2.75, 0.5, false},    {40, 400000, 42, 390, true}, // 2.0 and 10 s
         {40, 400000, 42.5, 400, false},
     };
     for (const auto& c : cases) {
@@ -118,11 +115,11 @@ TEST(DrawnCurve, SamplingStartsAndEndsOnTheTenthsOfItsEnds)
         std::size_t count;
         double first;
     } cases[] = {
-        {1.46, 2.04, 5, 1.5},  // 1.5 ... 1.9
-        {1.46, 2.14, 6, 1.5},  // 1.5 ... 2.0
-        {1.24, 2.14, 9, 1.2},  // 1.2 ... 2.0
-        {0.7, 1.54, 5, 1.0},   // 1.0 ... 1.4
-        {19.52, 25, 5, 19.5},  // 19.5 ... 19.9: past 20 the end is 20
+        {1.46, 2.04, 5, 1.5}, // 1.5 ... 1.9
+        {1.46, 2.14, 6, 1.5}, // 1.5 ... 2.0
+        {1.24, 2.14, 9, 1.2}, // 1.2 ... 2.0
+        {0.7, 1.54, 5, 1.0},  // 1.0 ... 1.4
+        {19.52, 25, 5, 19.5}, // 19.5 ... 19.9: past 20 the end is 20
     };
     const auto check = [&] {
         for (const auto& c : cases) {

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
+#include "TcdRoundTrip.h"
 #include "plonder/core/CurveTable.h"
 #include "plonder/core/TcdFile.h"
-#include "TcdRoundTrip.h"
 #include "support/ScopedLocale.h"
 
 using namespace plonder;
@@ -40,10 +40,15 @@ using plondertest::Replay;
 TcdContent ThreeCurvesFivePoints()
 {
     CurveLists lists;
-    EXPECT_TRUE(lists.Add(CurveKind::Defined,
-                          Fields({{kTimeDial, "0.5"}, {kTimeAdder, "0.1"}, {kMulti1, "5"}, {kDelay1, "0.1"},
-                                  {kMulti2, "10"}, {kDelay2, "0.05"}}),
-                          7)
+    EXPECT_TRUE(lists
+                    .Add(CurveKind::Defined,
+                         Fields({{kTimeDial, "0.5"},
+                                 {kTimeAdder, "0.1"},
+                                 {kMulti1, "5"},
+                                 {kDelay1, "0.1"},
+                                 {kMulti2, "10"},
+                                 {kDelay2, "0.05"}}),
+                         7)
                     .added);
     EXPECT_TRUE(lists.Add(CurveKind::UserIec, Fields({}), 0).added);
     EXPECT_TRUE(lists.Add(CurveKind::UserAnsi, Fields({{kAlpha, "6.285"}, {kBeta, "2.0"}}), 0).added);
@@ -194,8 +199,9 @@ TEST(TcdFile, DamagedFilesAreRefusedWhole)
         {"keyword missing", Replace(kThreeCurvesFile, "50-1TD:0.100000", "0.100000"), TcdReadError::Damaged},
         {"keyword missing in user ANSI", Replace(kThreeCurvesFile, "Gamma:", "Gamma "), TcdReadError::Damaged},
         {"unknown curve", Replace(kThreeCurvesFile, "001, IEC-VI,", "001, USER-1,"), TcdReadError::Damaged},
-        {"list count too large", Replace(kThreeCurvesFile, "User IEC Curve\r\r\nTotal Data Number :1",
-                                         "User IEC Curve\r\r\nTotal Data Number :101"),
+        {"list count too large",
+         Replace(kThreeCurvesFile, "User IEC Curve\r\r\nTotal Data Number :1",
+                 "User IEC Curve\r\r\nTotal Data Number :101"),
          TcdReadError::Damaged},
         {"cut short", kThreeCurvesFile.substr(0, kThreeCurvesFile.size() - 200), TcdReadError::Damaged},
     };
@@ -228,10 +234,10 @@ TEST(TcdFile, EveryAcceptedAddComesBackFromASavedFile)
             ASSERT_EQ(back.Count(kind), 1) << fields[kDelay1] << "/" << fields[kDelay2];
             const CurveParameterSet a = lists.Slot(kind, 0), b = back.Slot(kind, 0);
             EXPECT_EQ(a.nameIndex, b.nameIndex);
-            for (auto member : {&CurveParameterSet::timeDial, &CurveParameterSet::timeAdder, &CurveParameterSet::mrt,
-                                &CurveParameterSet::m1, &CurveParameterSet::d1, &CurveParameterSet::m2,
-                                &CurveParameterSet::d2, &CurveParameterSet::alpha, &CurveParameterSet::beta,
-                                &CurveParameterSet::gamma})
+            for (auto member :
+                 {&CurveParameterSet::timeDial, &CurveParameterSet::timeAdder, &CurveParameterSet::mrt,
+                  &CurveParameterSet::m1, &CurveParameterSet::d1, &CurveParameterSet::m2, &CurveParameterSet::d2,
+                  &CurveParameterSet::alpha, &CurveParameterSet::beta, &CurveParameterSet::gamma})
                 EXPECT_NEAR(a.*member, b.*member, 1e-6);
         }
 }
@@ -289,10 +295,11 @@ TEST(TcdFile, PointsBelowWhatTheFileKeepsAreRefusedOnOpening)
 // is not taken at all.
 TEST(TcdFile, WhateverIsTypedAndTakenSavesToAFileThatOpensTheSame)
 {
-    const char* const texts[] = {"1e-7", "1e30", "1E-3", "4e38", "0x1p3", "inf", "nan", "-", ".", "", " 2", "2 ",
-                                 "2x", "0,5", "1.2.3", "0", "-0", "+3", ".000001", "0.00001", "0.0001", "0.044",
-                                 "0.0441", "0.045", "0.35", "0.3501", "1.1", "1.11", "2.", "-.5", "12345.6", "9999999",
-                                 "-999999", "0.14", "6.285", "0.1400001", "0.0000001", "1.1000001"};
+    const char* const texts[] = {
+        "1e-7",    "1e30",    "1E-3",    "4e38",  "0x1p3", "inf",       "nan",       "-",        ".",       "",
+        " 2",      "2 ",      "2x",      "0,5",   "1.2.3", "0",         "-0",        "+3",       ".000001", "0.00001",
+        "0.0001",  "0.044",   "0.0441",  "0.045", "0.35",  "0.3501",    "1.1",       "1.11",     "2.",      "-.5",
+        "12345.6", "9999999", "-999999", "0.14",  "6.285", "0.1400001", "0.0000001", "1.1000001"};
     int taken = 0, refused = 0;
     for (CurveKind kind : {CurveKind::Defined, CurveKind::UserIec, CurveKind::UserAnsi})
         for (int field = 0; field < kFieldCount; ++field)

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             text += static_cast<char>(data[i]);
         }
     }
-    for (plonder::CurveKind kind : {plonder::CurveKind::Defined, plonder::CurveKind::UserIec, plonder::CurveKind::UserAnsi})
+    for (plonder::CurveKind kind :
+         {plonder::CurveKind::Defined, plonder::CurveKind::UserIec, plonder::CurveKind::UserAnsi})
         Check(plondertest::TypedRoundTripFault(kind, fields, 0), "typed");
     return 0;
 }

@@ -6,29 +6,28 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
-#include <QPrintPreviewDialog>
-#include <QScrollBar>
 #include <QMouseEvent>
+#include <QPageSetupDialog>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
-#include <filesystem>
 #include <sys/stat.h>
 
-#include "support/PdfInfo.h"
 #include "core/PromptService.h"
 #include "plonder/core/TcdFile.h"
 #include "plonder/widgets/CAboutDlg.h"
@@ -37,6 +36,7 @@
 #include "qt/ReportPrinter.h"
 #include "qt/WindowPlacement.h"
 #include "support/ModalDriver.h"
+#include "support/PdfInfo.h"
 #include "support/TempFolder.h"
 #include "support/ToolbarSight.h"
 #include "testing/ScriptedPromptService.h"
@@ -123,15 +123,18 @@ private:
                     if (action->isSeparator())
                         continue;
                     QWidget* shown = bar->widgetForAction(action);
-                    QVERIFY2(shown && shown->isVisible() && bar->rect().contains(shown->geometry()),
-                             qPrintable(bar->objectName() + QStringLiteral(": ") + action->text() + action->objectName()));
+                    QVERIFY2(
+                        shown && shown->isVisible() && bar->rect().contains(shown->geometry()),
+                        qPrintable(bar->objectName() + QStringLiteral(": ") + action->text() + action->objectName()));
                 }
             }
         for (int field = 0; field < kFieldCount; ++field) {
             QLineEdit* edit = F().FieldEdit(field);
-            QVERIFY2(edit->isVisible() && edit->parentWidget()->rect().contains(edit->geometry()), qPrintable(edit->objectName()));
+            QVERIFY2(edit->isVisible() && edit->parentWidget()->rect().contains(edit->geometry()),
+                     qPrintable(edit->objectName()));
         }
-        for (const char* id : {"c32772", "c32773", "c32785", "c32786", "c32787", "c32788", "c32789", "c57664", "c32814"}) {
+        for (const char* id :
+             {"c32772", "c32773", "c32785", "c32786", "c32787", "c32788", "c32789", "c57664", "c32814"}) {
             bool found = false;
             for (int which : {1, 2})
                 for (int row : {0, 1})
@@ -218,9 +221,9 @@ private slots:
             const char* keys;
             bool taken;
         } typed[] = {
-            {"12,5", false},   {"4-11", false},     {"1 5", false},       {"1e2", false},
-            {"0x10", false},   {"1.2.3", false},    {"0.123456789", false}, // a file would not keep it
-            {"+3", true},      {"0.0500", true},    {"12345678", true},   {"2.5000000", true},
+            {"12,5", false}, {"4-11", false},  {"1 5", false},         {"1e2", false},
+            {"0x10", false}, {"1.2.3", false}, {"0.123456789", false}, // a file would not keep it
+            {"+3", true},    {"0.0500", true}, {"12345678", true},     {"2.5000000", true},
         };
         for (const bool paste : {false, true})
             for (const auto& way : waysOut)
@@ -239,16 +242,20 @@ private slots:
                     } else {
                         QTest::keyClicks(field, keys);
                     }
-                    QVERIFY2(field->text() == keys, qPrintable(what + QStringLiteral(": the field shows ") + field->text()));
+                    QVERIFY2(field->text() == keys,
+                             qPrintable(what + QStringLiteral(": the field shows ") + field->text()));
                     way.leave(field);
-                    QVERIFY2(field->text() == keys, qPrintable(what + QStringLiteral(": the field shows ") + field->text()));
+                    QVERIFY2(field->text() == keys,
+                             qPrintable(what + QStringLiteral(": the field shows ") + field->text()));
                     if (t.taken) {
                         QVERIFY2(Shown().empty(), qPrintable(what));
-                        QVERIFY2(List(1001)->rowCount() == 1 && List(1001)->item(0, 1)->text() == keys, qPrintable(what));
+                        QVERIFY2(List(1001)->rowCount() == 1 && List(1001)->item(0, 1)->text() == keys,
+                                 qPrintable(what));
                     } else {
                         QVERIFY2(Shown() == std::vector<std::string>{FieldMessage(kTimeDial)}, qPrintable(what));
                         QVERIFY2(List(1001)->rowCount() == 0 && F().Lists().Empty(), qPrintable(what));
-                        QVERIFY2(QApplication::focusWidget() == field && field->selectedText() == keys, qPrintable(what));
+                        QVERIFY2(QApplication::focusWidget() == field && field->selectedText() == keys,
+                                 qPrintable(what));
                     }
                 }
         // a text the program puts in is as long as it is
@@ -567,8 +574,8 @@ private slots:
 
         // a name that really is not there still says so
         QVERIFY(!F().LoadCurveFileFrom(m_folder->File("gone\xE9.TCD")));
-        QCOMPARE(m_prompts.LastText(), "Error to creage a new document.\nCannot open " + m_folder->File("gone\xE9.TCD") +
-                                           ": " + std::strerror(ENOENT));
+        QCOMPARE(m_prompts.LastText(), "Error to creage a new document.\nCannot open " +
+                                           m_folder->File("gone\xE9.TCD") + ": " + std::strerror(ENOENT));
         QCOMPARE(F().View()->Curve().Count(), 2);
     }
 
@@ -762,11 +769,21 @@ private slots:
         const struct {
             const char* name;
             std::function<void()> pick; // after two points drawn with the pencil
+                                        // clang-format off
         } tools[] = {
             {"pencil", [] {}},
+                                        // clang-format on
             {"edit", [&] { view->EditAction()->trigger(); }},
-            {"insert", [&] { view->EditAction()->trigger(); view->InsertAction()->trigger(); }},
-            {"delete", [&] { view->EditAction()->trigger(); view->DeleteAction()->trigger(); }},
+            {"insert",
+             [&] {
+                 view->EditAction()->trigger();
+                 view->InsertAction()->trigger();
+             }},
+            {"delete",
+             [&] {
+                 view->EditAction()->trigger();
+                 view->DeleteAction()->trigger();
+             }},
             {"zoom in", [&] { view->ZoomInAction()->trigger(); }},
             {"zoom in after a point zoom", pointZoom},
             {"zoom in after a rectangle zoom",
@@ -776,8 +793,16 @@ private slots:
                  SendMouse(Viewport(), QEvent::MouseMove, At(5, 1), Qt::NoButton, Qt::LeftButton);
                  SendMouse(Viewport(), QEvent::MouseButtonRelease, At(5, 1), Qt::LeftButton, Qt::NoButton);
              }},
-            {"zoom out", [&] { pointZoom(); view->ZoomOutAction()->trigger(); }},
-            {"zoom in and off again", [&] { view->ZoomInAction()->trigger(); view->ZoomInAction()->trigger(); }},
+            {"zoom out",
+             [&] {
+                 pointZoom();
+                 view->ZoomOutAction()->trigger();
+             }},
+            {"zoom in and off again",
+             [&] {
+                 view->ZoomInAction()->trigger();
+                 view->ZoomInAction()->trigger();
+             }},
             {"none (right click)",
              [&] { SendMouse(Viewport(), QEvent::MouseButtonPress, At(3, 3), Qt::RightButton, Qt::RightButton); }},
         };
@@ -794,7 +819,8 @@ private slots:
         };
         for (const auto& tool : tools)
             for (const auto& command : commands) {
-                const QString what = QStringLiteral("%1, %2").arg(QLatin1String(tool.name), QLatin1String(command.name));
+                const QString what =
+                    QStringLiteral("%1, %2").arg(QLatin1String(tool.name), QLatin1String(command.name));
                 F().NewDiagram();
                 view->DrawAction()->trigger();
                 ClickAt(At(1.5, 10));
@@ -808,7 +834,7 @@ private slots:
                 QVERIFY2(Shown() == std::vector<std::string>{"Save Graph Data that you edit?"}, qPrintable(what));
                 QVERIFY2(m_prompts.Shown().back().buttons == command.buttons, qPrintable(what));
                 QVERIFY2(askedBeforeDialog == (std::string(command.name) == "Open" ? std::vector<std::size_t>{1}
-                                                                                     : std::vector<std::size_t>{}),
+                                                                                   : std::vector<std::size_t>{}),
                          qPrintable(what));
                 QVERIFY2(view->Curve().Count() == 2 && F().isVisible(), qPrintable(what));
             }
@@ -839,11 +865,13 @@ private slots:
                  QVERIFY(F().SaveCurveFileTo(file));
                  view->ZoomInAction()->trigger();
              }},
-            {"opened, then zoom in", [&] {
+            {"opened, then zoom in",
+             [&] {
                  QVERIFY(F().LoadCurveFileFrom(file));
                  view->ZoomInAction()->trigger();
              }},
-            {"a curve added and deleted", [&] {
+            {"a curve added and deleted",
+             [&] {
                  Click(1002);
                  List(1001)->selectRow(0);
                  Click(1003);
@@ -898,7 +926,8 @@ private slots:
         };
         for (const auto& command : commands)
             for (const auto& save : saves) {
-                const QString what = QStringLiteral("%1, save %2").arg(QLatin1String(command.name), QLatin1String(save.name));
+                const QString what =
+                    QStringLiteral("%1, save %2").arg(QLatin1String(command.name), QLatin1String(save.name));
                 if (!F().isVisible())
                     F().show();
                 F().NewDiagram();
@@ -922,8 +951,10 @@ private slots:
                 QVERIFY2(!shown.empty() && shown.front() == "Save Graph Data that you edit?", qPrintable(what));
                 QVERIFY2(shown.size() == (save.message.empty() ? 1u : 2u), qPrintable(what));
                 if (!save.message.empty())
-                    QVERIFY2(shown.back().rfind(save.message, 0) == 0, qPrintable(what + QString::fromStdString(": " + shown.back())));
-                QVERIFY2(std::filesystem::exists(m_folder->File(file.empty() ? "none" : file)) == save.saved, qPrintable(what));
+                    QVERIFY2(shown.back().rfind(save.message, 0) == 0,
+                             qPrintable(what + QString::fromStdString(": " + shown.back())));
+                QVERIFY2(std::filesystem::exists(m_folder->File(file.empty() ? "none" : file)) == save.saved,
+                         qPrintable(what));
                 const std::string name = command.name;
                 // Open's own dialog comes only after the save happened
                 QVERIFY2(openDialogs == (name == "Open" && save.saved ? 1 : 0), qPrintable(what));
@@ -1133,9 +1164,10 @@ private slots:
             return d;
         };
         const auto byRenderer = [this](const DiagramLayout& layout, bool paper, double scale) {
-            Drawn d{QImage(int((layout.graphLeft + layout.graphWidth + 600) * scale), int((layout.graphTop + layout.graphHeight + 60) * scale),
-                           QImage::Format_RGB32),
-                    layout, {}};
+            Drawn d{QImage(int((layout.graphLeft + layout.graphWidth + 600) * scale),
+                           int((layout.graphTop + layout.graphHeight + 60) * scale), QImage::Format_RGB32),
+                    layout,
+                    {}};
             d.image.fill(Qt::white);
             d.mapping.scaleX = d.mapping.scaleY = scale;
             d.mapping.fontPixels = (paper ? 45 : kCharHeight) * scale;
@@ -1168,7 +1200,9 @@ private slots:
                 for (int x = int(d.mapping.Map(box.left, 0).x()) + 2; x < edge - 2; ++x)
                     inside += qGray(d.image.pixel(x, y)) < 128;
             }
-            QVERIFY2(outside == 0, qPrintable(QStringLiteral("%1: %2 pixels right of the graph").arg(QLatin1String(c.what)).arg(outside)));
+            QVERIFY2(
+                outside == 0,
+                qPrintable(QStringLiteral("%1: %2 pixels right of the graph").arg(QLatin1String(c.what)).arg(outside)));
             QVERIFY2(inside > 50, c.what); // the text is there
         }
     }
@@ -1232,8 +1266,9 @@ private slots:
         text.start("pdftotext", {pdf, "-"});
         QVERIFY(text.waitForFinished());
         const QString out = QString::fromUtf8(text.readAllStandardOutput());
-        for (const char* expected : {"ORVEX T-C CURVE DIAGRAM", "AVERAGE CLEARING TIME", "VARIATIONS \u00b110% or 0.01 SECONDS",
-                                     "(ANSI-MI+0.00)*1.00:0.00", "IEC1", "Multiples of Pickup", "Min. Clearing Time"})
+        for (const char* expected :
+             {"ORVEX T-C CURVE DIAGRAM", "AVERAGE CLEARING TIME", "VARIATIONS \u00b110% or 0.01 SECONDS",
+              "(ANSI-MI+0.00)*1.00:0.00", "IEC1", "Multiples of Pickup", "Min. Clearing Time"})
             QVERIFY2(out.contains(QString::fromUtf8(expected)), expected);
         QCOMPARE(out.count(QChar('\f')), 1);
     }
@@ -1287,10 +1322,10 @@ private slots:
         QTest::newRow("no such file") << "gone.TCD" << QByteArray()
                                       << QStringLiteral("Error to creage a new document.\nCannot open %1: ") +
                                              QString::fromLocal8Bit(std::strerror(ENOENT));
-        QTest::newRow("another extension") << "notes.txt" << QByteArray("Orvex VO Zivid Data File\n")
-                                           << "Wrong expansion(.TCD).";
-        QTest::newRow("another kind of file") << "other.TCD" << QByteArray("hello\n")
-                                              << "The selected file isn't Orvex VO Zivid File Format.";
+        QTest::newRow("another extension")
+            << "notes.txt" << QByteArray("Orvex VO Zivid Data File\n") << "Wrong expansion(.TCD).";
+        QTest::newRow("another kind of file")
+            << "other.TCD" << QByteArray("hello\n") << "The selected file isn't Orvex VO Zivid File Format.";
         // no diagram is shown: nothing to say of one
         QTest::newRow("damaged") << "cut.TCD" << QByteArray("Orvex VO Zivid Data File\r\r\nTotal Data Number :3\r\r\n")
                                  << "The selected file is damaged (the file ends inside the points).";
@@ -1324,7 +1359,8 @@ private slots:
         QCOMPARE(::mkfifo(m_folder->File("pipe.TCD").c_str(), 0600), 0);
         std::filesystem::create_directory(m_folder->File("folder.TCD"));
         m_folder->Write("empty.TCD", "");
-        m_folder->Write("cut.TCD", "Orvex VO Zivid Data File\r\r\nTotal Data Number :3\r\r\n001 , XData:1.0000,  YData:5.0\r\r\n");
+        m_folder->Write("cut.TCD",
+                        "Orvex VO Zivid Data File\r\r\nTotal Data Number :3\r\r\n001 , XData:1.0000,  YData:5.0\r\r\n");
         Click(1002);
         QVERIFY(F().SaveCurveFileTo(QString::fromStdString(m_folder->File("plain.TCD"))));
         // delays below 0.045 s: the file keeps them as typed, and ADD warns of each as it reads
@@ -1344,13 +1380,19 @@ private slots:
             std::vector<std::string> messages; // %1: the file's path
             std::string pdf;                   // empty: verb.pdf in the test's folder
         } cases[] = {
-            {"gone.TCD", 1, {"Error to creage a new document.\nCannot open %1: " + std::string(std::strerror(ENOENT))}, {}},
+            {"gone.TCD",
+             1,
+             {"Error to creage a new document.\nCannot open %1: " + std::string(std::strerror(ENOENT))},
+             {}},
             {"cut.TCD", 1, {"The selected file is damaged (the file ends inside the points)."}, {}},
             {"empty.TCD", 1, {"The selected file isn't Orvex VO Zivid File Format."}, {}},
             {"pipe.TCD", 1, {"Error to creage a new document.\n%1" + notRegular}, {}},
             {"folder.TCD", 1, {"Error to creage a new document.\n%1" + notRegular}, {}},
             {"plain.TCD", 0, {}, {}},
-            {"fast.TCD", 0, {"50-1 Time Delay must be larger than 0.045ms.", "50-2 Time Delay must be larger than 0.045ms."}, {}},
+            {"fast.TCD",
+             0,
+             {"50-1 Time Delay must be larger than 0.045ms.", "50-2 Time Delay must be larger than 0.045ms."},
+             {}},
             // the page cannot go out: the file it was to go to is named, with the reason
             {"plain.TCD", 1, {"Cannot write " + noFolder + ": " + std::strerror(ENOENT)}, noFolder},
         };
@@ -1358,7 +1400,8 @@ private slots:
         for (const auto& platform : platforms)
             for (const auto& c : cases) {
                 const QString file = QString::fromStdString(m_folder->File(c.name));
-                const QString what = QStringLiteral("%1 on %2").arg(file, platform.value_or(QStringLiteral("the default platform")));
+                const QString what =
+                    QStringLiteral("%1 on %2").arg(file, platform.value_or(QStringLiteral("the default platform")));
                 const QString pdf = QString::fromStdString(c.pdf.empty() ? m_folder->File("verb.pdf") : c.pdf);
                 QFile::remove(pdf);
                 QProcess plonder;
@@ -1366,7 +1409,8 @@ private slots:
                 environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
                 if (platform)
                     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), *platform);
-                environment.insert(QStringLiteral("MOLT4K_PROFILE_DIR"), QString::fromStdString(m_folder->File("profile")));
+                environment.insert(QStringLiteral("MOLT4K_PROFILE_DIR"),
+                                   QString::fromStdString(m_folder->File("profile")));
                 environment.insert(QStringLiteral("MOLT4K_PRINT_PDF"), pdf);
                 plonder.setProcessEnvironment(environment);
                 plonder.start(QStringLiteral(PLONDER_PROGRAM), {QStringLiteral("--print"), file});
@@ -1379,12 +1423,15 @@ private slots:
                 const QString err = QString::fromLocal8Bit(plonder.readAllStandardError());
                 QVERIFY2(ended, qPrintable(what + QStringLiteral(" still waits: ") + err));
                 QCOMPARE(plonder.exitStatus(), QProcess::NormalExit);
-                QVERIFY2(plonder.exitCode() == c.status, qPrintable(what + QStringLiteral(": status %1\n").arg(plonder.exitCode()) + err));
+                QVERIFY2(plonder.exitCode() == c.status,
+                         qPrintable(what + QStringLiteral(": status %1\n").arg(plonder.exitCode()) + err));
                 QString expected;
                 for (const std::string& m : c.messages)
-                    expected += QStringLiteral("plonder: ") + QString::fromStdString(m).replace(QStringLiteral("%1"), file) + QStringLiteral("\n");
+                    expected += QStringLiteral("plonder: ") +
+                                QString::fromStdString(m).replace(QStringLiteral("%1"), file) + QStringLiteral("\n");
                 // the program's lines in order, and no other (Qt may add lines of its own about the session)
-                QVERIFY2(err.contains(expected) && err.count(QStringLiteral("plonder: ")) == qsizetype(c.messages.size()),
+                QVERIFY2(err.contains(expected) &&
+                             err.count(QStringLiteral("plonder: ")) == qsizetype(c.messages.size()),
                          qPrintable(what + QStringLiteral(":\n") + err));
                 // nor the printer's own complaints beside them, nor words about a diagram nobody sees
                 QVERIFY2(!err.contains(QStringLiteral("QPainter")) && !err.contains(QStringLiteral("Print DC")) &&
@@ -1399,7 +1446,8 @@ private slots:
                 QVERIFY(text.waitForFinished());
                 const QString out = QString::fromUtf8(text.readAllStandardOutput());
                 QVERIFY2(out.contains(QStringLiteral("ORVEX T-C CURVE DIAGRAM")), qPrintable(what));
-                QVERIFY2(out.contains(QStringLiteral("(ANSI-MI+0.00)*1.00:0.00")), qPrintable(what + QStringLiteral(":\n") + out));
+                QVERIFY2(out.contains(QStringLiteral("(ANSI-MI+0.00)*1.00:0.00")),
+                         qPrintable(what + QStringLiteral(":\n") + out));
                 QCOMPARE(out.count(QChar('\f')), 1);
             }
     }
@@ -1431,7 +1479,8 @@ private slots:
             QVERIFY(pm.hasMatch());
             const double w = pm.captured(1).toDouble(), h = pm.captured(2).toDouble();
             QCOMPARE(w > h, orientation == QPageLayout::Landscape);
-            const QRegularExpression word("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)<");
+            const QRegularExpression word(
+                "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)<");
             int words = 0;
             bool title = false;
             for (auto it = word.globalMatch(html); it.hasNext();) {

@@ -131,7 +131,8 @@ int MeasureInside(const std::string& name, const std::string& folder, int settle
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: idle_wakeups_bench [--seconds S] [--settle S] [ostrel|meridot|plonder|wistrel|vimbrel ...]\n");
+    std::fprintf(stderr,
+                 "usage: idle_wakeups_bench [--seconds S] [--settle S] [ostrel|meridot|plonder|wistrel|vimbrel ...]\n");
     return 2;
 }
 
@@ -183,8 +184,9 @@ int main(int argc, char** argv)
     for (const Program& program : chosen) {
         const std::string folder = top + "/" + program.name;
         mkdir(folder.c_str(), 0700);
-        std::vector<std::string> command{WITH_X_SERVER, "--", selfPath, "--inside", program.name, folder,
-                                         std::to_string(settle), std::to_string(seconds)};
+        std::vector<std::string> command{
+            WITH_X_SERVER,          "--", selfPath, "--inside", program.name, folder, std::to_string(settle),
+            std::to_string(seconds)};
         command.insert(command.end(), program.command.begin(), program.command.end());
         running[program.name] = Spawn(command, folder + "/measure.out", folder + "/measure.err");
     }
@@ -196,7 +198,8 @@ int main(int argc, char** argv)
             exit = WEXITSTATUS(exit);
         std::printf("\n%s", ReadText(folder + "/measure.out").c_str());
         if (exit != 0) {
-            std::printf("%s: not measured (status %d)\n%s", program.name, exit, ReadText(folder + "/measure.err").c_str());
+            std::printf("%s: not measured (status %d)\n%s", program.name, exit,
+                        ReadText(folder + "/measure.err").c_str());
             status = 1;
         }
     }

@@ -48,9 +48,13 @@ private slots:
         const QStringList names = molt4k::icons::Names();
         QVERIFY(names.size() > 0);
         for (const QString& name : names)
-            for (const auto& [size, ratio] : {std::pair{QSize(16, 16), 1.0}, {QSize(24, 24), 1.0}, {QSize(25, 24), 1.0},
-                                              {QSize(16, 16), 2.0}, {QSize(24, 24), 2.0}})
-                QTest::addRow("%s %dx%d@%g", qPrintable(name), size.width(), size.height(), ratio) << name << size << ratio;
+            for (const auto& [size, ratio] : {std::pair{QSize(16, 16), 1.0},
+                                              {QSize(24, 24), 1.0},
+                                              {QSize(25, 24), 1.0},
+                                              {QSize(16, 16), 2.0},
+                                              {QSize(24, 24), 2.0}})
+                QTest::addRow("%s %dx%d@%g", qPrintable(name), size.width(), size.height(), ratio)
+                    << name << size << ratio;
     }
     void everyPictureDrawsAtTheSizesOfTheToolbarsAndButtons()
     {
@@ -64,7 +68,8 @@ private slots:
     void everyProgramHasItsOwnPicture_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char* name : {"molt4k-ostrel", "molt4k-meridot", "molt4k-plonder", "molt4k-wistrel", "molt4k-vimbrel"})
+        for (const char* name :
+             {"molt4k-ostrel", "molt4k-meridot", "molt4k-plonder", "molt4k-wistrel", "molt4k-vimbrel"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void everyProgramHasItsOwnPicture()

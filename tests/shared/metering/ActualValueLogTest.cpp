@@ -8,9 +8,9 @@
 #include <csignal>
 #include <fstream>
 
+#include "shared/metering/core/ActualValueLog.h"
 #include "support/ScopedLocale.h"
 #include "support/TempFolder.h"
-#include "shared/metering/core/ActualValueLog.h"
 
 using namespace metering;
 namespace fs = std::filesystem;
@@ -123,8 +123,7 @@ TEST(ActualValueLogWriter, RollsOverToTheNextFileAfterTheLastNumber)
         const auto bytes = ReadAll(writer.Files()[f]);
         ASSERT_EQ(bytes.size(), expected[f] * 408);
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 10), "Data:00001") << "numbers restart in each file";
-        EXPECT_EQ(std::string(bytes.end() - 408, bytes.end() - 398),
-                  "Data:0000" + std::to_string(expected[f]));
+        EXPECT_EQ(std::string(bytes.end() - 408, bytes.end() - 398), "Data:0000" + std::to_string(expected[f]));
     }
 }
 
@@ -229,7 +228,8 @@ TEST(LogFileReader, RefusesAFileLongerThanAnyLogUnread)
     const struct {
         std::uint64_t size;
         platform::FileErrorKind kind;
-    } cases[] = {{kMaxLogFileBytes, platform::FileErrorKind::None}, {kMaxLogFileBytes + 1, platform::FileErrorKind::TooLarge}};
+    } cases[] = {{kMaxLogFileBytes, platform::FileErrorKind::None},
+                 {kMaxLogFileBytes + 1, platform::FileErrorKind::TooLarge}};
     for (const auto& c : cases) {
         const std::string path = folder.File("hole" + std::to_string(c.size) + ".bin");
         fs::resize_file(folder.Write("hole" + std::to_string(c.size) + ".bin", ""), c.size); // holes, no disk used

@@ -131,7 +131,8 @@ TEST(ControlPanelDocumented, EveryLampReadsItsDocumentedWordAndBit)
     };
     ASSERT_EQ(Lamps().size(), std::size(expected));
     for (const Expected& e : expected) {
-        const auto it = std::find_if(Lamps().begin(), Lamps().end(), [&](const LampDef& l) { return l.controlId == e.id; });
+        const auto it =
+            std::find_if(Lamps().begin(), Lamps().end(), [&](const LampDef& l) { return l.controlId == e.id; });
         ASSERT_NE(it, Lamps().end()) << e.id;
         EXPECT_EQ(it->word, e.word) << e.id;
         EXPECT_EQ(it->mask, e.mask) << e.id;

@@ -6,9 +6,9 @@
 #include <QtTest>
 
 #include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
 #include "shared/metering/widgets/CLedWidgets.h"
 #include "shared/metering/widgets/CMeterPages.h"
+#include "testing/ScriptedPromptService.h"
 
 using namespace metering;
 using platform::PromptAnswer;

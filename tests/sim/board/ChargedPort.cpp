@@ -40,8 +40,7 @@ void ChargedPort::Charge()
         m_chargeClock->Advance(std::chrono::duration_cast<platform::Micros>(m_charge));
     } else if (m_realCharge) {
         const auto until = std::chrono::steady_clock::now() + m_charge;
-        while (std::chrono::steady_clock::now() < until) {
-        }
+        while (std::chrono::steady_clock::now() < until) {}
     }
 }
 

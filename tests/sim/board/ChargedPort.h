@@ -2,8 +2,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <cstdint>
+#include <mutex>
 
 #include "core/Clock.h"
 #include "vimbrel/shell/core/ParallelPort.h"

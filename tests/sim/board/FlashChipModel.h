@@ -8,8 +8,8 @@
 namespace boardsim {
 
 struct FlashFaults {
-    bool eraseNeverDone = false;  // the erase runs forever: DQ7 never comes
-    bool dq5 = false;  // the erase exceeds the chip's time limit: DQ5 without DQ7
+    bool eraseNeverDone = false; // the erase runs forever: DQ7 never comes
+    bool dq5 = false;            // the erase exceeds the chip's time limit: DQ5 without DQ7
 };
 
 // One of the six flash chips as the kernel sees it: bytes that programming can

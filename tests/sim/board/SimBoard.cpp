@@ -148,18 +148,11 @@ void SimBoard::OnWord(std::uint32_t word)
     if (m_recordWords)
         m_received.push_back(word);
     switch (m_mode) {
-    case Mode::BootLoader:
-        LoaderWord(word);
-        break;
-    case Mode::Kernel:
-        KernelWord(word);
-        break;
-    case Mode::Program:
-        ProgramWord(word);
-        break;
+    case Mode::BootLoader: LoaderWord(word); break;
+    case Mode::Kernel: KernelWord(word); break;
+    case Mode::Program: ProgramWord(word); break;
     case Mode::Held:
-    case Mode::Idle:
-        break;
+    case Mode::Idle: break;
     }
 }
 
@@ -188,9 +181,7 @@ void SimBoard::LoaderWord(std::uint32_t word)
         m_index = 0;
         loader.stage = m_config.cpu == vimbrel::CpuType::C32 ? 2 : 3;
         break;
-    case 2:
-        loader.stage = 3;
-        break;
+    case 2: loader.stage = 3; break;
     default:
         m_ram[loader.address + m_index] = word;
         if (++m_index == loader.count)
@@ -272,9 +263,7 @@ void SimBoard::KernelWord(std::uint32_t word)
         if (++m_index == m_count)
             m_kernelState = KernelState::WordEnd;
         return;
-    case KernelState::WordEnd:
-        m_kernelState = KernelState::Idle;
-        return;
+    case KernelState::WordEnd: m_kernelState = KernelState::Idle; return;
     case KernelState::PageSize:
         m_pageSize = word;
         m_kernelState = word ? KernelState::PageAddress : KernelState::Idle;
@@ -294,8 +283,7 @@ void SimBoard::KernelWord(std::uint32_t word)
         }
         return;
     case KernelState::Idle:
-    case KernelState::Done:
-        break;
+    case KernelState::Done: break;
     }
 
     if (word == kPlaceholderKernelCheck) {
@@ -347,8 +335,7 @@ void SimBoard::ProgramWord(std::uint32_t word)
         m_writeState = WriteState::None;
         m_answer = 0;
         return;
-    case WriteState::None:
-        break;
+    case WriteState::None: break;
     }
     m_writeState = WriteState::None;
     if (word == 0x88000000) {
@@ -360,7 +347,8 @@ void SimBoard::ProgramWord(std::uint32_t word)
     } else if (Top(word) == 0) {
         // The variables change while the program booted is the demo.
         if (m_demo && Ram(kDemoCodeAddress) == kDemoFirstWord)
-            DemoValues(m_clock.Now() - m_demoStart, [this](std::uint32_t address, std::uint32_t value) { m_ram[address] = value; });
+            DemoValues(m_clock.Now() - m_demoStart,
+                       [this](std::uint32_t address, std::uint32_t value) { m_ram[address] = value; });
         m_answer = Ram(word);
     } else {
         m_answer = 0;

@@ -16,7 +16,7 @@
 namespace boardsim {
 
 // What the simulated board's programs agree on with the placeholder board programs.
-inline constexpr std::uint32_t kPlaceholderSignature = 0x56504C48;  // first data word of a placeholder kernel
+inline constexpr std::uint32_t kPlaceholderSignature = 0x56504C48; // first data word of a placeholder kernel
 inline constexpr std::uint32_t kPlaceholderKernelCheck = 0x5AC3E1F0;
 inline constexpr std::uint32_t kPlaceholderLinkTest = 0x1234ABCD;
 
@@ -25,7 +25,7 @@ enum class BootSwitch { Serial, Rom };
 
 struct BoardFaults {
     bool deadLine = false;  // the board hears nothing and its answer line stays high
-    bool wrongEcho = false;  // the running program echoes a wrong address to a write
+    bool wrongEcho = false; // the running program echoes a wrong address to a write
     // The kernel answers word k of the flash (counted from the base it was given) with a flipped bit.
     std::optional<std::uint32_t> verifyMismatchWord;
 };
@@ -36,7 +36,7 @@ struct BoardConfig {
     PodKind pod = PodKind::Pod20;
     bool powered = true;
     BootSwitch boot = BootSwitch::Serial;
-    int romBootArea = 0;  // which boot area the ROM switch boots (BootType numbering)
+    int romBootArea = 0; // which boot area the ROM switch boots (BootType numbering)
 };
 
 // The POD and a C3x board behind a printer port, at the pin level: the port's
@@ -102,28 +102,28 @@ private:
     std::vector<Access> m_log;
 
     std::uint8_t m_data = 0;
-    std::uint8_t m_controlPins = 0x04;  // line levels; the board starts released
+    std::uint8_t m_controlPins = 0x04; // line levels; the board starts released
     Mode m_mode = Mode::Idle;
     int m_resets = 0;
 
     // Word link, board side.
-    unsigned m_syncHistory = 0;  // (A, B) of the last rising edges, two bits each
-    int m_bit = -1;  // -1: waiting for a word's start
+    unsigned m_syncHistory = 0; // (A, B) of the last rising edges, two bits each
+    int m_bit = -1;             // -1: waiting for a word's start
     std::uint32_t m_shiftIn = 0;
-    std::uint32_t m_answer = 0;  // the word shifted out during the next transfer
-    std::uint32_t m_shifting = 0;  // the word being shifted out now
+    std::uint32_t m_answer = 0;   // the word shifted out during the next transfer
+    std::uint32_t m_shifting = 0; // the word being shifted out now
     bool m_answerLine = true;
     std::optional<std::uint32_t> m_lastWord;
-    std::optional<std::uint32_t> m_previousWord;  // the word before the one being answered
+    std::optional<std::uint32_t> m_previousWord; // the word before the one being answered
     bool m_recordWords = false;
     std::vector<std::uint32_t> m_received;
 
     // Boot loader.
     struct Loader {
-        int headerLeft = 0;  // C32 control words still to come
+        int headerLeft = 0; // C32 control words still to come
         std::uint32_t count = 0;
         std::uint32_t address = 0;
-        int stage = 0;  // 0 count, 1 address, 2 strobe, 3 data
+        int stage = 0; // 0 count, 1 address, 2 strobe, 3 data
         std::uint32_t firstBlock = 0;
         bool haveFirst = false;
     } m_loader;

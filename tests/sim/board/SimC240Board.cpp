@@ -13,10 +13,10 @@ using Tap = SimC240Board::Tap;
 constexpr std::uint8_t kControlInverted = 0x0B;
 constexpr std::uint8_t kHold = 0x08;  // the monitor's frame line, TRST for the TAP
 constexpr std::uint8_t kData = 0x10;  // monitor data, TDI
-constexpr std::uint8_t kClock = 0x20;  // bit clock, TCK
-constexpr std::uint8_t kFrame = 0x40;  // the monitor's byte frame, TMS
+constexpr std::uint8_t kClock = 0x20; // bit clock, TCK
+constexpr std::uint8_t kFrame = 0x40; // the monitor's byte frame, TMS
 constexpr std::size_t kPathBits = 724;
-constexpr int kTagBit = 560;  // a path field no host write touches
+constexpr int kTagBit = 560; // a path field no host write touches
 constexpr std::uint32_t kIrPath = 0x040004;
 constexpr std::uint32_t kIrAccess = 0x840084;
 constexpr std::uint32_t kIrGo = 0xC400C4;
@@ -25,32 +25,27 @@ constexpr std::uint32_t kRunning = 0x26FF00;
 
 // Next state for TMS 0 and TMS 1.
 constexpr Tap kNext[16][2] = {
-    {Tap::Idle, Tap::Reset},          {Tap::Idle, Tap::SelectDr},      {Tap::CaptureDr, Tap::SelectIr},
-    {Tap::ShiftDr, Tap::Exit1Dr},     {Tap::ShiftDr, Tap::Exit1Dr},    {Tap::PauseDr, Tap::UpdateDr},
-    {Tap::PauseDr, Tap::Exit2Dr},     {Tap::ShiftDr, Tap::UpdateDr},   {Tap::Idle, Tap::SelectDr},
-    {Tap::CaptureIr, Tap::Reset},     {Tap::ShiftIr, Tap::Exit1Ir},    {Tap::ShiftIr, Tap::Exit1Ir},
-    {Tap::PauseIr, Tap::UpdateIr},    {Tap::PauseIr, Tap::Exit2Ir},    {Tap::ShiftIr, Tap::UpdateIr},
+    {Tap::Idle, Tap::Reset},       {Tap::Idle, Tap::SelectDr},    {Tap::CaptureDr, Tap::SelectIr},
+    {Tap::ShiftDr, Tap::Exit1Dr},  {Tap::ShiftDr, Tap::Exit1Dr},  {Tap::PauseDr, Tap::UpdateDr},
+    {Tap::PauseDr, Tap::Exit2Dr},  {Tap::ShiftDr, Tap::UpdateDr}, {Tap::Idle, Tap::SelectDr},
+    {Tap::CaptureIr, Tap::Reset},  {Tap::ShiftIr, Tap::Exit1Ir},  {Tap::ShiftIr, Tap::Exit1Ir},
+    {Tap::PauseIr, Tap::UpdateIr}, {Tap::PauseIr, Tap::Exit2Ir},  {Tap::ShiftIr, Tap::UpdateIr},
     {Tap::Idle, Tap::SelectDr},
 };
 
-constexpr const char* kNames[16] = {"Test-Logic-Reset", "Run-Test/Idle", "Select-DR", "Capture-DR", "Shift-DR",
-                                    "Exit1-DR",         "Pause-DR",      "Exit2-DR",  "Update-DR",  "Select-IR",
-                                    "Capture-IR",       "Shift-IR",      "Exit1-IR",  "Pause-IR",   "Exit2-IR",
-                                    "Update-IR"};
+constexpr const char* kNames[16] = {
+    "Test-Logic-Reset", "Run-Test/Idle", "Select-DR",  "Capture-DR", "Shift-DR", "Exit1-DR", "Pause-DR", "Exit2-DR",
+    "Update-DR",        "Select-IR",     "Capture-IR", "Shift-IR",   "Exit1-IR", "Pause-IR", "Exit2-IR", "Update-IR"};
 
 // Steps of the standard machine that none of the host's fixed paths takes.
 bool Allowed(Tap from, bool tms)
 {
     switch (from) {
-    case Tap::SelectIr:
-        return !tms;
-    case Tap::CaptureIr:
-        return tms;
+    case Tap::SelectIr: return !tms;
+    case Tap::CaptureIr: return tms;
     case Tap::Exit2Dr:
-    case Tap::Exit2Ir:
-        return !tms;
-    default:
-        return true;
+    case Tap::Exit2Ir: return !tms;
+    default: return true;
     }
 }
 
@@ -148,7 +143,7 @@ void SimC240Board::MonitorByte(std::uint8_t byte)
 {
     if (m_recordMonitorBytes)
         m_monitorBytes.push_back(byte);
-    std::uint8_t next = byte;  // every byte is echoed one exchange later
+    std::uint8_t next = byte; // every byte is echoed one exchange later
     if ((byte & 0xF0) == 0xC0) {
         m_message.assign(1, byte);
     } else if (!m_message.empty()) {
@@ -219,25 +214,18 @@ void SimC240Board::TapClock(bool tms, bool tdi)
         m_irShift = m_halted ? kHalted : kRunning;
         m_irShifts = 0;
         break;
-    case Tap::CaptureDr:
-        CaptureDr();
-        break;
-    case Tap::UpdateIr:
-        UpdateIr();
-        break;
-    case Tap::UpdateDr:
-        UpdateDr();
-        break;
-    default:
-        break;
+    case Tap::CaptureDr: CaptureDr(); break;
+    case Tap::UpdateIr: UpdateIr(); break;
+    case Tap::UpdateDr: UpdateDr(); break;
+    default: break;
     }
 }
 
 void SimC240Board::CaptureDr()
 {
     m_shifted.clear();
-    const bool wordRead = (m_access == Access::ProgramRead && m_ir == kIrAccess) ||
-                          (m_access == Access::DataRead && m_ir == kIrPath);
+    const bool wordRead =
+        (m_access == Access::ProgramRead && m_ir == kIrAccess) || (m_access == Access::DataRead && m_ir == kIrPath);
     if (wordRead) {
         UpdateDemo();
         const std::uint16_t word = m_access == Access::ProgramRead ? ProgramRead(m_pointer) : Memory(1, m_pointer);
@@ -319,8 +307,7 @@ void SimC240Board::ApplyPath()
     const std::uint16_t tag = PathField(kTagBit);
     m_access = Access::None;
     switch (tag) {
-    case kPathTagState:
-        break;
+    case kPathTagState: break;
     case kPathTagProgramRead:
         m_access = Access::ProgramRead;
         m_pointer = PathField(164);
@@ -343,18 +330,13 @@ void SimC240Board::ApplyPath()
         // Where a result capture's characters 15 to 18 pick the word up.
         SetPathField(44, Memory(2, PathField(132)));
         break;
-    case kPathTagIoWriteA:
-        break;
-    case kPathTagIoWriteB:
-        IoWrite(PathField(425), PathField(47));
-        break;
+    case kPathTagIoWriteA: break;
+    case kPathTagIoWriteB: IoWrite(PathField(425), PathField(47)); break;
     case kPathTagRun:
         m_runArmed = true;
         m_runAddress = PathField(164);
         break;
-    default:
-        m_illegal.push_back("scan path loaded with unknown contents");
-        break;
+    default: m_illegal.push_back("scan path loaded with unknown contents"); break;
     }
 }
 
@@ -444,7 +426,7 @@ void SimC240Board::Execute(std::uint16_t address)
         for (std::uint32_t i = 0; i < length; ++i) {
             const std::uint32_t at = (q + i) & 0xFFFF;
             if (at < kOnChipFlashWords || at >= kExternalFlashFirst)
-                flashWord(at) &= data[(p + i) & 0xFFFF];  // programming only clears bits
+                flashWord(at) &= data[(p + i) & 0xFFFF]; // programming only clears bits
         }
         break;
     case 4: {
@@ -466,8 +448,7 @@ void SimC240Board::Execute(std::uint16_t address)
         data[0x61] = static_cast<std::uint16_t>(differences);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <array>
-#include <deque>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,8 +14,8 @@
 namespace boardsim {
 
 // What the placeholder C240 programs agree on with this board.
-inline constexpr std::uint16_t kPlaceholderAlgorithmSignature = 0x5650;  // word 0 at 0xFE00
-inline constexpr std::uint16_t kPathTagState = 0x5a00;  // scan-path bits 560-575 of each template
+inline constexpr std::uint16_t kPlaceholderAlgorithmSignature = 0x5650; // word 0 at 0xFE00
+inline constexpr std::uint16_t kPathTagState = 0x5a00;                  // scan-path bits 560-575 of each template
 inline constexpr std::uint16_t kPathTagProgramRead = 0x5a01;
 inline constexpr std::uint16_t kPathTagProgramWrite = 0x5a02;
 inline constexpr std::uint16_t kPathTagDataRead = 0x5a03;
@@ -29,13 +29,13 @@ inline constexpr std::uint32_t kOnChipFlashWords = 0x4000;
 inline constexpr std::uint32_t kExternalFlashFirst = 0x8000;
 
 struct C240Faults {
-    bool deadLine = false;  // the answer line (TDO and the monitor's) stays high
-    bool badCheckOnce = false;  // the monitor's first read answers a wrong check byte
-    bool neverHalts = false;  // a started algorithm never halts
-    bool clearFails = false;  // the clear step leaves a word set (check code 2)
-    bool eraseFails = false;  // the erase step leaves a word clear (check code 3)
-    bool externalEraseFails = false;  // the external chip erase does nothing (check code 4)
-    bool verifyMismatch = false;  // the verify algorithm reports a difference
+    bool deadLine = false;           // the answer line (TDO and the monitor's) stays high
+    bool badCheckOnce = false;       // the monitor's first read answers a wrong check byte
+    bool neverHalts = false;         // a started algorithm never halts
+    bool clearFails = false;         // the clear step leaves a word set (check code 2)
+    bool eraseFails = false;         // the erase step leaves a word clear (check code 3)
+    bool externalEraseFails = false; // the external chip erase does nothing (check code 4)
+    bool verifyMismatch = false;     // the verify algorithm reports a difference
     // A monitor write to this data-space address is refused (answered with a wrong check byte)
     // and changes nothing; -1 refuses none.
     std::int64_t refusedDataWrite = -1;
@@ -50,14 +50,28 @@ struct C240Faults {
 class SimC240Board final : public ChargedPort {
 public:
     enum class Tap {
-        Reset, Idle, SelectDr, CaptureDr, ShiftDr, Exit1Dr, PauseDr, Exit2Dr, UpdateDr,
-        SelectIr, CaptureIr, ShiftIr, Exit1Ir, PauseIr, Exit2Ir, UpdateIr,
+        Reset,
+        Idle,
+        SelectDr,
+        CaptureDr,
+        ShiftDr,
+        Exit1Dr,
+        PauseDr,
+        Exit2Dr,
+        UpdateDr,
+        SelectIr,
+        CaptureIr,
+        ShiftIr,
+        Exit1Ir,
+        PauseIr,
+        Exit2Ir,
+        UpdateIr,
     };
     struct Scan {
         bool ir = false;
-        std::uint32_t instruction = 0;  // the IR value in force (for an IR scan, the new one)
+        std::uint32_t instruction = 0; // the IR value in force (for an IR scan, the new one)
         std::size_t length = 0;
-        std::vector<std::uint8_t> bits;  // shifted in, first bit first
+        std::vector<std::uint8_t> bits; // shifted in, first bit first
     };
 
     explicit SimC240Board(PodKind pod = PodKind::Pod20, bool powered = true,
@@ -75,7 +89,10 @@ public:
     // Status polls a started algorithm runs before it halts.
     void SetRunPolls(int polls) { m_runPolls = polls; }
 
-    std::uint16_t& Memory(int space, std::uint32_t address) { return m_memory[static_cast<std::size_t>(space & 3)][address & 0xFFFF]; }
+    std::uint16_t& Memory(int space, std::uint32_t address)
+    {
+        return m_memory[static_cast<std::size_t>(space & 3)][address & 0xFFFF];
+    }
     std::uint16_t& OnChipFlash(std::uint32_t address) { return m_flash[address % kOnChipFlashWords]; }
     std::uint16_t& ExternalFlash(std::uint32_t address) { return m_external[(address - kExternalFlashFirst) & 0x7FFF]; }
 

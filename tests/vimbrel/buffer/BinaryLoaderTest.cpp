@@ -12,11 +12,12 @@ using namespace vimbrel::buffer;
 using vimbrel::CpuType;
 using vimbrel::test::CoffBuilder;
 
-constexpr std::uint32_t kStrobe0 = 0x0F041864;  // default STRB0 shifted by 8, plus 0x64
+constexpr std::uint32_t kStrobe0 = 0x0F041864; // default STRB0 shifted by 8, plus 0x64
 
 std::vector<std::uint8_t> Words(std::initializer_list<std::uint32_t> words) { return CoffBuilder::Words(words); }
 
-LoadSettings For(CpuType cpu) {
+LoadSettings For(CpuType cpu)
+{
     LoadSettings settings;
     settings.cpu = cpu;
     return settings;
@@ -26,17 +27,19 @@ struct RawCase {
     const char* name;
     CpuType cpu;
     std::vector<std::uint8_t> file;
-    std::vector<std::uint8_t> image;     // expected start of the buffer
+    std::vector<std::uint8_t> image; // expected start of the buffer
     int size;
-    std::vector<int> sectionOffsets;     // empty with sections unset: no list change
+    std::vector<int> sectionOffsets; // empty with sections unset: no list change
     bool listReplaced;
     const char* message;
 };
 
-TEST(BinaryLoader, LayoutsFoundAndImagesBuilt) {
+TEST(BinaryLoader, LayoutsFoundAndImagesBuilt)
+{
     std::vector<std::uint8_t> tenBytes = Words({8, 0x11223344});
     tenBytes.push_back(0xAA);
     tenBytes.push_back(0xBB);
+    // clang-format off
     const std::vector<RawCase> cases = {
         {"general binary of 10 bytes", CpuType::C31C33, tenBytes, tenBytes, 10, {}, false, texts::kGeneralBinary},
         {"C31 table copied", CpuType::C31C33, Words({8, 0x878, 2, 0x1000, 0xA, 0xB, 0}),
@@ -54,6 +57,7 @@ TEST(BinaryLoader, LayoutsFoundAndImagesBuilt) {
         {"count that wraps 32 bits", CpuType::C31C33, Words({0x40000000, 0x1000, 0}),
          Words({0x40000000, 0x1000, 0}), 12, {}, false, texts::kGeneralBinary},
     };
+    // clang-format on
     for (const RawCase& c : cases) {
         std::vector<std::uint8_t> buffer(4096, 0xFF);
         const LoadResult result = LoadProgramFile(c.file, buffer, For(c.cpu));
@@ -65,7 +69,8 @@ TEST(BinaryLoader, LayoutsFoundAndImagesBuilt) {
         EXPECT_EQ(result.sections.has_value(), c.listReplaced) << c.name;
         if (result.sections) {
             std::vector<int> offsets;
-            for (const CoffSection& s : *result.sections) offsets.push_back(s.bufferOffset);
+            for (const CoffSection& s : *result.sections)
+                offsets.push_back(s.bufferOffset);
             EXPECT_EQ(offsets, c.sectionOffsets) << c.name;
         }
         if (c.message == nullptr) {
@@ -77,10 +82,10 @@ TEST(BinaryLoader, LayoutsFoundAndImagesBuilt) {
     }
 }
 
-TEST(BinaryLoader, SectionsNameCountAndAddressTheBlocks) {
+TEST(BinaryLoader, SectionsNameCountAndAddressTheBlocks)
+{
     std::vector<std::uint8_t> buffer(4096, 0xFF);
-    const LoadResult result =
-        LoadBinary(Words({2, 0x1000, 0xA, 0xB, 1, 0x900000, 0xC, 0}), buffer, For(CpuType::C32));
+    const LoadResult result = LoadBinary(Words({2, 0x1000, 0xA, 0xB, 1, 0x900000, 0xC, 0}), buffer, For(CpuType::C32));
     ASSERT_TRUE(result.sections.has_value());
     const std::vector<CoffSection> expected = {{"Section0", 28, 0x1000, 0, 2}, {"Section1", 48, 0x900000, 0, 1}};
     EXPECT_EQ(*result.sections, expected);
@@ -96,7 +101,8 @@ struct FailureCase {
     std::uint64_t offset;
 };
 
-TEST(BinaryLoader, FailuresLeaveTheBufferUntouched) {
+TEST(BinaryLoader, FailuresLeaveTheBufferUntouched)
+{
     std::vector<std::uint8_t> cut = Words({1, 0x1000, 0xA});
     cut.push_back(0);
     cut.push_back(0);
@@ -120,7 +126,8 @@ TEST(BinaryLoader, FailuresLeaveTheBufferUntouched) {
     }
 }
 
-TEST(BinaryLoader, EmptyFileIsAGeneralBinaryOfSizeZero) {
+TEST(BinaryLoader, EmptyFileIsAGeneralBinaryOfSizeZero)
+{
     std::vector<std::uint8_t> buffer(64, 0xFF);
     const LoadResult result = LoadProgramFile({}, buffer, {});
     EXPECT_EQ(result.size, 0);
@@ -128,13 +135,14 @@ TEST(BinaryLoader, EmptyFileIsAGeneralBinaryOfSizeZero) {
     EXPECT_EQ(result.messages[0].text, texts::kGeneralBinary);
 }
 
-TEST(ParseBootImage, ChainsAndTheirEnds) {
+TEST(ParseBootImage, ChainsAndTheirEnds)
+{
     struct Case {
         const char* name;
         CpuType cpu;
         int layout;
         std::vector<std::uint8_t> buffer;
-        std::optional<std::size_t> sections;  // nullopt: the caller's list stays
+        std::optional<std::size_t> sections; // nullopt: the caller's list stays
     };
     const std::vector<Case> cases = {
         {"layout 0", CpuType::C31C33, 0, Words({8, 0x878, 1, 0x10, 5, 0}), std::nullopt},
@@ -155,14 +163,17 @@ TEST(ParseBootImage, ChainsAndTheirEnds) {
     }
 }
 
-TEST(StrobeWord, ByLoadAddress) {
+TEST(StrobeWord, ByLoadAddress)
+{
     const BusControl bus;
     const std::pair<std::uint32_t, std::uint32_t> cases[] = {
-        {0x000000, 0x0F041864}, {0x7FFFFF, 0x0F041864}, {0x800000, 0},          {0x810000, 0x5860},
-        {0x82FFFF, 0x5860},     {0x87FE00, 0},          {0x880000, 0x0F041864}, {0x8FFFFF, 0x0F041864},
-        {0x900000, 0x0F045868}, {0x7FFFFFFF, 0x0F045868}, {0x80000000, 0x0F041864},  // negative as signed
+        {0x000000, 0x0F041864},   {0x7FFFFF, 0x0F041864},   {0x800000, 0},
+        {0x810000, 0x5860},       {0x82FFFF, 0x5860},       {0x87FE00, 0},
+        {0x880000, 0x0F041864},   {0x8FFFFF, 0x0F041864},   {0x900000, 0x0F045868},
+        {0x7FFFFFFF, 0x0F045868}, {0x80000000, 0x0F041864}, // negative as signed
     };
-    for (const auto& [address, strobe] : cases) EXPECT_EQ(StrobeWord(address, bus), strobe) << std::hex << address;
+    for (const auto& [address, strobe] : cases)
+        EXPECT_EQ(StrobeWord(address, bus), strobe) << std::hex << address;
 }
 
-}  // namespace
+} // namespace

@@ -36,14 +36,17 @@ constexpr std::size_t kImage = 1 << 20;
 
 class Files {
 public:
-    Files() {
+    Files()
+    {
         std::mt19937 random(20);
         image_.resize(kImage);
-        for (auto& b : image_) b = static_cast<std::uint8_t>(random());
+        for (auto& b : image_)
+            b = static_cast<std::uint8_t>(random());
         vimbrel::test::WriteBytes(folder_.Path() / "image.bin", image_);
         const std::string in = "srec_cat '" + (folder_.Path() / "image.bin").string() + "' -binary -o '";
-        ok_ = vimbrel::test::RunCommand(in + Path("image.hex") + "' -Intel -address-length=3") == 0 &&
-              vimbrel::test::RunCommand(in + Path("image.s3") + "' -Motorola -address-length=4 -disable=data-count") == 0;
+        ok_ =
+            vimbrel::test::RunCommand(in + Path("image.hex") + "' -Intel -address-length=3") == 0 &&
+            vimbrel::test::RunCommand(in + Path("image.s3") + "' -Motorola -address-length=4 -disable=data-count") == 0;
     }
     bool Ok() const { return ok_; }
     std::string Path(const std::string& name) const { return (folder_.Path() / name).string(); }
@@ -55,12 +58,14 @@ private:
     bool ok_ = false;
 };
 
-Files& TheFiles() {
+Files& TheFiles()
+{
     static Files files;
     return files;
 }
 
-void LoadText(benchmark::State& state, const char* file) {
+void LoadText(benchmark::State& state, const char* file)
+{
     if (!TheFiles().Ok()) {
         state.SkipWithError("srec_cat is not installed");
         return;
@@ -69,7 +74,8 @@ void LoadText(benchmark::State& state, const char* file) {
     std::vector<std::uint8_t> buffer(2 * kImage, 0xFF);
     for (auto _ : state) {
         const LoadResult result = LoadProgramFile(text, buffer, {});
-        if (result.size != static_cast<int>(kImage)) state.SkipWithError("load failed");
+        if (result.size != static_cast<int>(kImage))
+            state.SkipWithError("load failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -77,7 +83,8 @@ void LoadText(benchmark::State& state, const char* file) {
 // Counts what the listing writes without keeping it.
 class CountingSink final : public OutputSink {
 public:
-    bool Write(std::string_view bytes) override {
+    bool Write(std::string_view bytes) override
+    {
         count_ += bytes.size();
         return true;
     }
@@ -87,7 +94,8 @@ private:
     std::uint64_t count_ = 0;
 };
 
-void Listing(benchmark::State& state) {
+void Listing(benchmark::State& state)
+{
     const std::vector<std::uint8_t>& image = TheFiles().Image();
     for (auto _ : state) {
         CountingSink sink;
@@ -111,10 +119,12 @@ struct ChildCost {
 
 // Spawns a program (no shell) with its standard output into `outputFile`, or else into the
 // returned text, and waits for it.
-ChildCost Spawn(char* const* argv, const std::string& outputFile) {
+ChildCost Spawn(char* const* argv, const std::string& outputFile)
+{
     ChildCost cost;
     int out[2] = {-1, -1};
-    if (outputFile.empty() && ::pipe(out) != 0) return cost;
+    if (outputFile.empty() && ::pipe(out) != 0)
+        return cost;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (outputFile.empty()) {
@@ -128,19 +138,23 @@ ChildCost Spawn(char* const* argv, const std::string& outputFile) {
     pid_t pid = 0;
     const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (outputFile.empty()) ::close(out[1]);
+    if (outputFile.empty())
+        ::close(out[1]);
     if (spawned != 0) {
-        if (outputFile.empty()) ::close(out[0]);
+        if (outputFile.empty())
+            ::close(out[0]);
         return cost;
     }
     if (outputFile.empty()) {
         char chunk[256];
-        for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) cost.output.append(chunk, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;)
+            cost.output.append(chunk, static_cast<std::size_t>(n));
         ::close(out[0]);
     }
     int status = 0;
     rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid) return cost;
+    if (::wait4(pid, &status, 0, &usage) != pid)
+        return cost;
     cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     cost.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
@@ -148,9 +162,11 @@ ChildCost Spawn(char* const* argv, const std::string& outputFile) {
     return cost;
 }
 
-ChildCost Spawn(std::vector<std::string> arguments, const std::string& outputFile) {
+ChildCost Spawn(std::vector<std::string> arguments, const std::string& outputFile)
+{
     std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
     argv.push_back(nullptr);
     return Spawn(argv.data(), outputFile);
 }
@@ -159,20 +175,23 @@ ChildCost Spawn(std::vector<std::string> arguments, const std::string& outputFil
 // into OUTPUT and prints its CPU seconds, peak kilobytes and whether it succeeded. A child starts
 // with its parent's peak memory as its own, so children are started from this small process,
 // not from the benchmark that holds the images.
-int MeasureChild(char** argv) {
+int MeasureChild(char** argv)
+{
     const ChildCost cost = Spawn(argv + 3, argv[2]);
     std::printf("%.6f %ld %d\n", cost.cpu, cost.peakKb, cost.ok ? 1 : 0);
     return 0;
 }
 
-std::string& Self() {
+std::string& Self()
+{
     static std::string self;
     return self;
 }
 
 // Runs a program in a process of its own, started by the launcher, with its standard output into
 // `outputFile` (else /dev/null).
-ChildCost RunChild(const std::vector<std::string>& arguments, const std::string& outputFile = {}) {
+ChildCost RunChild(const std::vector<std::string>& arguments, const std::string& outputFile = {})
+{
     std::vector<std::string> launch = {Self(), "--measure", outputFile.empty() ? "/dev/null" : outputFile};
     launch.insert(launch.end(), arguments.begin(), arguments.end());
     const ChildCost launcher = Spawn(std::move(launch), {});
@@ -185,12 +204,14 @@ ChildCost RunChild(const std::vector<std::string>& arguments, const std::string&
 
 // The median CPU time of `runs` runs of one command, and its largest peak memory; not ok when a
 // run failed.
-ChildCost Median(int runs, const std::vector<std::string>& arguments, const std::string& outputFile = {}) {
+ChildCost Median(int runs, const std::vector<std::string>& arguments, const std::string& outputFile = {})
+{
     std::vector<double> cpu;
     ChildCost result;
     for (int i = 0; i < runs; ++i) {
         const ChildCost run = RunChild(arguments, outputFile);
-        if (!run.ok) return {};
+        if (!run.ok)
+            return {};
         cpu.push_back(run.cpu);
         result.peakKb = std::max(result.peakKb, run.peakKb);
     }
@@ -201,9 +222,11 @@ ChildCost Median(int runs, const std::vector<std::string>& arguments, const std:
 }
 
 // The smallest buffer size the program allows that holds `bytes`.
-std::size_t BufferFor(std::size_t bytes) {
+std::size_t BufferFor(std::size_t bytes)
+{
     std::size_t size = 0x10000;
-    while (size < bytes) size *= 2;
+    while (size < bytes)
+        size *= 2;
     return size;
 }
 
@@ -217,17 +240,19 @@ struct Comparison {
     ChildCost ours;
     ChildCost oursLargest;
     ChildCost tool;
-    double wanted = 0;  // 0: no target
+    double wanted = 0; // 0: no target
 };
 
-void PrintComparison(const Comparison& row) {
+void PrintComparison(const Comparison& row)
+{
     if (!row.ours.ok || !row.oursLargest.ok || !row.tool.ok) {
         std::printf("%-34s a run failed\n", row.what);
         return;
     }
     const double fileMb = static_cast<double>(std::filesystem::file_size(row.file)) / 1e6;
     char wanted[32] = "";
-    if (row.wanted > 0) std::snprintf(wanted, sizeof wanted, " (wanted >= %.0fx)", row.wanted);
+    if (row.wanted > 0)
+        std::snprintf(wanted, sizeof wanted, " (wanted >= %.0fx)", row.wanted);
     std::printf("%-34s %6.1f %9.1f %9.1f %9.1f %8.2fx %8.2fx %9ld %9ld%s\n", row.what, fileMb, 1e3 * row.ours.cpu,
                 1e3 * row.oursLargest.cpu, 1e3 * row.tool.cpu, row.tool.cpu / row.ours.cpu,
                 row.tool.cpu / row.oursLargest.cpu, row.ours.peakKb, row.tool.peakKb, wanted);
@@ -238,9 +263,11 @@ void PrintComparison(const Comparison& row) {
 std::size_t SrecImageBytes(double megabytes) { return static_cast<std::size_t>(megabytes * 1e6 / 2.4); }
 
 // An S-record file of `bytes` random bytes made by srec_cat in `folder`; empty when it could not.
-std::string MakeSrecFile(const vimbrel::test::TempFolder& folder, std::size_t bytes, std::mt19937& random) {
+std::string MakeSrecFile(const vimbrel::test::TempFolder& folder, std::size_t bytes, std::mt19937& random)
+{
     std::vector<std::uint8_t> image(bytes);
-    for (auto& b : image) b = static_cast<std::uint8_t>(random());
+    for (auto& b : image)
+        b = static_cast<std::uint8_t>(random());
     const std::string bin = (folder.Path() / "s.bin").string();
     const std::string srec = (folder.Path() / ("s" + std::to_string(bytes) + ".srec")).string();
     vimbrel::test::WriteBytes(bin, image);
@@ -249,7 +276,8 @@ std::string MakeSrecFile(const vimbrel::test::TempFolder& folder, std::size_t by
 
 // Our load of a text file, saved as binary, against srec_cat converting it to binary.
 Comparison LoadAgainstSrecCat(const char* what, const std::string& tool, const std::string& file, const char* format,
-                              std::size_t imageBytes, const vimbrel::test::TempFolder& folder) {
+                              std::size_t imageBytes, const vimbrel::test::TempFolder& folder)
+{
     const std::string out = (folder.Path() / "out.bin").string();
     const auto ours = [&](std::size_t buffer) {
         return Median(5, {tool, "--buffer", std::to_string(buffer), "binary", file, out});
@@ -259,20 +287,21 @@ Comparison LoadAgainstSrecCat(const char* what, const std::string& tool, const s
     return row;
 }
 
-void WholeProcessTable(const std::string& tool) {
+void WholeProcessTable(const std::string& tool)
+{
     std::printf("\nWhole process against whole process, each reading the same file and writing its output file:\n"
                 "CPU time (user and system) of the child, median of 5 runs (objdump 3); ours with the smallest\n"
                 "buffer that holds the image and with the largest (64 MiB); peak resident memory of the child.\n");
-    std::printf("%-34s %6s %9s %9s %9s %9s %9s %9s %9s\n", "", "file", "ours", "ours", "tool", "tool/", "tool/",
-                "ours", "tool");
-    std::printf("%-34s %6s %9s %9s %9s %9s %9s %9s %9s\n", "", "MB", "ms CPU", "64 MiB", "ms CPU", "ours",
-                "ours 64", "peak KB", "peak KB");
+    std::printf("%-34s %6s %9s %9s %9s %9s %9s %9s %9s\n", "", "file", "ours", "ours", "tool", "tool/", "tool/", "ours",
+                "tool");
+    std::printf("%-34s %6s %9s %9s %9s %9s %9s %9s %9s\n", "", "MB", "ms CPU", "64 MiB", "ms CPU", "ours", "ours 64",
+                "peak KB", "peak KB");
     vimbrel::test::TempFolder folder;
     if (TheFiles().Ok()) {
         PrintComparison(LoadAgainstSrecCat("Intel hex load (srec_cat)", tool, TheFiles().Path("image.hex"), "-Intel",
                                            kImage, folder));
-        PrintComparison(LoadAgainstSrecCat("S3 load (srec_cat)", tool, TheFiles().Path("image.s3"), "-Motorola",
-                                           kImage, folder));
+        PrintComparison(
+            LoadAgainstSrecCat("S3 load (srec_cat)", tool, TheFiles().Path("image.s3"), "-Motorola", kImage, folder));
         std::mt19937 random(28);
         for (const double megabytes : {0.1, 1.0, 10.0}) {
             const std::size_t bytes = SrecImageBytes(megabytes);
@@ -287,13 +316,15 @@ void WholeProcessTable(const std::string& tool) {
 
     const std::string tools = vimbrel::test::Tic4xTools();
     if (tools.empty()) {
-        std::printf("the tic4x-coff tools are not built (tests/tools/build-tic4x-binutils.sh): no listing comparison\n");
+        std::printf(
+            "the tic4x-coff tools are not built (tests/tools/build-tic4x-binutils.sh): no listing comparison\n");
         return;
     }
     constexpr std::size_t kListingImage = 16u << 20;
     std::vector<std::uint8_t> image(kListingImage);
     std::mt19937 random(16);
-    for (auto& b : image) b = static_cast<std::uint8_t>(random());
+    for (auto& b : image)
+        b = static_cast<std::uint8_t>(random());
     const std::string bin = (folder.Path() / "image16.bin").string();
     vimbrel::test::WriteBytes(bin, image);
     image = {};
@@ -316,7 +347,8 @@ void WholeProcessTable(const std::string& tool) {
     }
 }
 
-long ResidentKb() {
+long ResidentKb()
+{
     std::ifstream statm("/proc/self/statm");
     long size = 0;
     long resident = 0;
@@ -327,7 +359,8 @@ long ResidentKb() {
 // The child's side: `--load file bufferBytes repeats` reads and loads the file into an
 // erased buffer `repeats` times, and prints the CPU seconds of one load and how far
 // its peak memory rose above what the process held before the buffer.
-int LoadChild(char** argv) {
+int LoadChild(char** argv)
+{
     const std::string path = argv[2];
     const std::size_t bufferBytes = std::strtoull(argv[3], nullptr, 10);
     const int repeats = std::atoi(argv[4]);
@@ -344,8 +377,10 @@ int LoadChild(char** argv) {
     const double start = testsupport::CpuSeconds();
     for (int i = 0; i < repeats; ++i) {
         std::vector<std::uint8_t> file;
-        if (platform::ReadFile(path, std::size_t{1} << 30, file)) return 1;
-        if (LoadProgramFile(file, buffer, {}).size == 0) return 2;
+        if (platform::ReadFile(path, std::size_t{1} << 30, file))
+            return 1;
+        if (LoadProgramFile(file, buffer, {}).size == 0)
+            return 2;
     }
     const double perLoad = (testsupport::CpuSeconds() - start) / repeats;
     rusage usage{};
@@ -360,7 +395,8 @@ struct LoadCost {
     long extraKb = 0;
 };
 
-LoadCost OurLoad(const std::string& self, const std::string& file, std::size_t bufferBytes, int repeats) {
+LoadCost OurLoad(const std::string& self, const std::string& file, std::size_t bufferBytes, int repeats)
+{
     // the load measures itself: no launcher
     const ChildCost child = Spawn({self, "--load", file, std::to_string(bufferBytes), std::to_string(repeats)}, {});
     LoadCost cost;
@@ -369,7 +405,8 @@ LoadCost OurLoad(const std::string& self, const std::string& file, std::size_t b
 }
 
 // What a load costs inside its process by the buffer it fills: the buffer's size must not show.
-void LoadCostTable(const std::string& self) {
+void LoadCostTable(const std::string& self)
+{
     vimbrel::test::TempFolder folder;
     constexpr std::size_t kBig = 64u << 20;
     constexpr std::size_t kSmall = 1u << 20;
@@ -403,11 +440,14 @@ void LoadCostTable(const std::string& self) {
     }
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--load") return LoadChild(argv);
-    if (argc >= 4 && std::string(argv[1]) == "--measure") return MeasureChild(argv);
+int main(int argc, char** argv)
+{
+    if (argc == 5 && std::string(argv[1]) == "--load")
+        return LoadChild(argv);
+    if (argc >= 4 && std::string(argv[1]) == "--measure")
+        return MeasureChild(argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");

@@ -21,13 +21,15 @@ using vimbrel::CpuType;
 using vimbrel::test::ReadBytes;
 using vimbrel::test::TempFolder;
 
-std::vector<std::uint8_t> Counting(std::size_t size) {
+std::vector<std::uint8_t> Counting(std::size_t size)
+{
     std::vector<std::uint8_t> buffer(size);
     std::iota(buffer.begin(), buffer.end(), std::uint8_t{0});
     return buffer;
 }
 
-TEST(BufferSave, DumpLinesInTheThreeViewModes) {
+TEST(BufferSave, DumpLinesInTheThreeViewModes)
+{
     std::vector<std::uint8_t> buffer = Counting(64);
     buffer[0] = 0x41;
     buffer[1] = 0x42;
@@ -38,13 +40,14 @@ TEST(BufferSave, DumpLinesInTheThreeViewModes) {
               "000000  41 42 7F 80 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F AB\x7F.............\r\n");
     EXPECT_EQ(FormatDumpLine(buffer, 0, ViewMode::Bits16),
               "000000  4241 807F 0504 0706 0908 0B0A 0D0C 0F0E BA.\x7F............\r\n");
-    EXPECT_EQ(FormatDumpLine(buffer, 0, ViewMode::Bits32),
-              "000000  807F4241 07060504 0B0A0908 0F0E0D0C .\x7F" "BA............\r\n");
+    EXPECT_EQ(FormatDumpLine(buffer, 0, ViewMode::Bits32), "000000  807F4241 07060504 0B0A0908 0F0E0D0C .\x7F"
+                                                           "BA............\r\n");
     EXPECT_EQ(FormatDumpLine(buffer, 32, ViewMode::Bits8),
               "000020  20 21 22 23 24 25 26 27 28 29 2A 2B 2C 2D 2E 2F  !\"#$%&'()*+,-./\r\n");
 }
 
-TEST(BufferSave, DumpRangeIsWholeLinesInsideTheBuffer) {
+TEST(BufferSave, DumpRangeIsWholeLinesInsideTheBuffer)
+{
     const std::vector<std::uint8_t> buffer = Counting(0x100);
     StringSink sink;
     ASSERT_EQ(WriteDump(buffer, 0, 0x20, ViewMode::Bits8, sink), WriteStatus::Written);
@@ -61,7 +64,8 @@ TEST(BufferSave, DumpRangeIsWholeLinesInsideTheBuffer) {
     EXPECT_EQ(WriteDump(buffer, 0x40, 0x40, ViewMode::Bits8, empty), WriteStatus::InvalidRange);
 }
 
-TEST(BufferSave, DefaultRangeEndsAtTheImagesLastByte) {
+TEST(BufferSave, DefaultRangeEndsAtTheImagesLastByte)
+{
     const SaveRangeTexts c31 = DefaultSaveRange(0x1234, CpuType::C31C33);
     EXPECT_EQ(c31.start, "0X000000");
     EXPECT_EQ(c31.end, "0X001233");
@@ -79,17 +83,22 @@ TEST(BufferSave, DefaultRangeEndsAtTheImagesLastByte) {
     EXPECT_EQ(sink.Data().size(), 0x1234u);
 }
 
-TEST(BufferSave, HexAddressTexts) {
+TEST(BufferSave, HexAddressTexts)
+{
+    // clang-format off
     const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
         {"0X001234", 0x1234},   {"1234H", 0x1234},   {"0x00ff", 0xFF},     {"1234", 0x1234},
         {" 0X10 ", 0x10},       {"FFFFFFFF", 0xFFFFFFFF},
         // the whole text or nothing: never its front, never wrapped past 32 bits
         {"", std::nullopt},     {"0XG1", std::nullopt}, {"0X10G", std::nullopt}, {"16-1", std::nullopt},
         {"-1", std::nullopt},   {"0X100000010", std::nullopt}};
-    for (const auto& [text, value] : cases) EXPECT_EQ(ParseHexAddress(text), value) << text;
+    // clang-format on
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(ParseHexAddress(text), value) << text;
 }
 
-TEST(BufferSave, BinaryRangeStaysInsideTheBuffer) {
+TEST(BufferSave, BinaryRangeStaysInsideTheBuffer)
+{
     const std::vector<std::uint8_t> buffer = Counting(0x100);
     StringSink sink;
     EXPECT_EQ(WriteBinaryRange(buffer, 0xF0, 0x20, sink), WriteStatus::InvalidRange);
@@ -99,9 +108,10 @@ TEST(BufferSave, BinaryRangeStaysInsideTheBuffer) {
     EXPECT_EQ(static_cast<std::uint8_t>(sink.Data().back()), 0xFF);
 }
 
-TEST(BufferSave, C3xListingEndsWithTheFirstWordAtOrPastTheEnd) {
+TEST(BufferSave, C3xListingEndsWithTheFirstWordAtOrPastTheEnd)
+{
     std::vector<std::uint8_t> buffer(0x1000, 0);
-    buffer[0x13] = 0x06;  // IDLE at word 4
+    buffer[0x13] = 0x06; // IDLE at word 4
     StringSink sink;
     ASSERT_EQ(WriteListing(buffer, 0, 0x10, CpuType::C31C33, sink), WriteStatus::Written);
     EXPECT_EQ(sink.Data(), " 000000  00000000              ABSF  R0,R0\r\n"
@@ -111,7 +121,8 @@ TEST(BufferSave, C3xListingEndsWithTheFirstWordAtOrPastTheEnd) {
                            " 000004  06000000              IDLE  \r\n");
 }
 
-TEST(BufferSave, C2xxListingKeepsATwoWordInstructionWhole) {
+TEST(BufferSave, C2xxListingKeepsATwoWordInstructionWhole)
+{
     std::vector<std::uint8_t> buffer(0x100, 0xFF);
     // NOP at word 0, then CALL with its address word at words 1-2
     const std::uint8_t program[] = {0x00, 0x8B, 0x89, 0x7A, 0x34, 0x12};
@@ -130,11 +141,12 @@ TEST(BufferSave, C2xxListingKeepsATwoWordInstructionWhole) {
 
 // A listing is far larger than what it lists (eleven bytes of text a C3x byte here): it goes into
 // the file as it is made, whatever its length, and is still saved whole or not at all.
-TEST(BufferSave, ListingGoesToTheFileAsItIsMade) {
+TEST(BufferSave, ListingGoesToTheFileAsItIsMade)
+{
     TempFolder folder;
     const std::string path = (folder.Path() / "image.asm").string();
     vimbrel::test::WriteText(path, "older");
-    const std::vector<std::uint8_t> buffer(0x200000, 0);  // every line " 0xxxxx  00000000 ... ABSF  R0,R0"
+    const std::vector<std::uint8_t> buffer(0x200000, 0); // every line " 0xxxxx  00000000 ... ABSF  R0,R0"
     constexpr std::uint64_t kLine = 44;
 
     // the furthest byte of the temporary file the file layer has been asked to write
@@ -182,19 +194,19 @@ TEST(BufferSave, ListingGoesToTheFileAsItIsMade) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
-TEST(BufferSave, FilesAreWrittenWholeOrNotAtAll) {
+TEST(BufferSave, FilesAreWrittenWholeOrNotAtAll)
+{
     TempFolder folder;
     const std::vector<std::uint8_t> buffer = Counting(0x40000);
     const std::string path = (folder.Path() / "dump.txt").string();
     vimbrel::test::WriteText(path, "older");
 
     int calls = 0;
-    const SaveResult cancelled = SaveDump(path, buffer, 0, 0x3FFFF, ViewMode::Bits8, [&](std::uint64_t, std::uint64_t) {
-        return ++calls < 2;
-    });
+    const SaveResult cancelled =
+        SaveDump(path, buffer, 0, 0x3FFFF, ViewMode::Bits8, [&](std::uint64_t, std::uint64_t) { return ++calls < 2; });
     EXPECT_EQ(cancelled.status, WriteStatus::Cancelled);
     EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd', 'e', 'r'}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);  // no temporary left
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1); // no temporary left
 
     const SaveResult binaryCancelled =
         SaveBinaryRange(path, buffer, 0, 0x40000, [](std::uint64_t done, std::uint64_t) { return done == 0; });
@@ -216,7 +228,8 @@ TEST(BufferSave, FilesAreWrittenWholeOrNotAtAll) {
 
 // A save that the system refuses says why on a second line, below the form's own text: a full
 // disk, or a folder that is not there. The file stays as it was.
-TEST(BufferSave, ARefusedSaveGivesTheSystemsReason) {
+TEST(BufferSave, ARefusedSaveGivesTheSystemsReason)
+{
     TempFolder folder;
     const std::vector<std::uint8_t> buffer = Counting(0x1000);
     const std::string path = (folder.Path() / "dump.txt").string();
@@ -237,10 +250,11 @@ TEST(BufferSave, ARefusedSaveGivesTheSystemsReason) {
         EXPECT_EQ(binary.messages[1], "Failed Buffer To Files");
     }
     EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd', 'e', 'r'}));
-    const SaveResult noFolder = SaveDump((folder.Path() / "missing" / "x.txt").string(), buffer, 0, 0x20, ViewMode::Bits8);
+    const SaveResult noFolder =
+        SaveDump((folder.Path() / "missing" / "x.txt").string(), buffer, 0, 0x20, ViewMode::Bits8);
     ASSERT_EQ(noFolder.messages.size(), 1U);
     EXPECT_NE(noFolder.messages[0].find("Can't Create File\n"), std::string::npos);
     EXPECT_NE(noFolder.messages[0].find(std::strerror(ENOENT)), std::string::npos) << noFolder.messages[0];
 }
 
-}  // namespace
+} // namespace

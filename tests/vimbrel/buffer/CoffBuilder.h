@@ -14,30 +14,31 @@ public:
         std::string name;
         std::uint32_t physical = 0;
         std::uint32_t virtualAddress = 0;
-        std::vector<std::uint8_t> data;  // raw bytes; size field = data.size() / unit
-        std::uint32_t sizeOverride = 0;   // when non-zero, the size field instead
+        std::vector<std::uint8_t> data; // raw bytes; size field = data.size() / unit
+        std::uint32_t sizeOverride = 0; // when non-zero, the size field instead
     };
     struct Symbol {
-        std::string name;                 // longer than 8: goes to the string table
+        std::string name; // longer than 8: goes to the string table
         std::uint32_t value = 0;
         std::int16_t section = 1;
         std::uint16_t type = 0;
         std::int8_t storageClass = 2;
-        std::vector<std::uint16_t> auxDimensions;  // one auxiliary entry when not empty
+        std::vector<std::uint16_t> auxDimensions; // one auxiliary entry when not empty
     };
 
     std::uint16_t magic = 0x93;
-    std::uint16_t target = 0x93;          // versioned formats only
+    std::uint16_t target = 0x93; // versioned formats only
     bool optionalHeader = true;
     std::uint16_t optionalMagic = 0x108;
-    unsigned unit = 4;                    // bytes per DSP word
+    unsigned unit = 4; // bytes per DSP word
     bool stringTable = true;
     std::vector<Section> sections;
     std::vector<Symbol> symbols;
 
     bool Versioned() const { return magic == 0xC0 || magic == 0xC1; }
 
-    std::vector<std::uint8_t> Build() const {
+    std::vector<std::uint8_t> Build() const
+    {
         const std::size_t fileHeader = Versioned() ? 22 : 20;
         const std::size_t optional = optionalHeader ? 28 : 0;
         std::size_t pos = fileHeader + optional + 40 * sections.size();
@@ -48,7 +49,8 @@ public:
         }
         const std::size_t symbolTable = pos;
         std::size_t entries = 0;
-        for (const Symbol& s : symbols) entries += s.auxDimensions.empty() ? 1 : 2;
+        for (const Symbol& s : symbols)
+            entries += s.auxDimensions.empty() ? 1 : 2;
 
         std::vector<std::uint8_t> out;
         Put16(out, magic);
@@ -58,7 +60,8 @@ public:
         Put32(out, static_cast<std::uint32_t>(entries));
         Put16(out, static_cast<std::uint16_t>(optional));
         Put16(out, 0);
-        if (Versioned()) Put16(out, target);
+        if (Versioned())
+            Put16(out, target);
         if (optionalHeader) {
             Put16(out, optionalMagic);
             out.resize(out.size() + 26, 0);
@@ -72,7 +75,8 @@ public:
             Put32(out, static_cast<std::uint32_t>(rawAt[i]));
             out.resize(out.size() + 16, 0);
         }
-        for (const Section& s : sections) out.insert(out.end(), s.data.begin(), s.data.end());
+        for (const Section& s : sections)
+            out.insert(out.end(), s.data.begin(), s.data.end());
 
         std::string strings;
         for (const Symbol& s : symbols) {
@@ -105,26 +109,32 @@ public:
         return out;
     }
 
-    static std::vector<std::uint8_t> Words(std::initializer_list<std::uint32_t> words) {
+    static std::vector<std::uint8_t> Words(std::initializer_list<std::uint32_t> words)
+    {
         std::vector<std::uint8_t> out;
-        for (std::uint32_t w : words) Put32(out, w);
+        for (std::uint32_t w : words)
+            Put32(out, w);
         return out;
     }
 
-    static void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+    static void Put16(std::vector<std::uint8_t>& out, std::uint16_t v)
+    {
         out.push_back(static_cast<std::uint8_t>(v));
         out.push_back(static_cast<std::uint8_t>(v >> 8));
     }
-    static void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    static void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     }
 
 private:
-    static void PutName(std::vector<std::uint8_t>& out, const std::string& name) {
+    static void PutName(std::vector<std::uint8_t>& out, const std::string& name)
+    {
         char field[8] = {};
         std::memcpy(field, name.data(), std::min<std::size_t>(8, name.size()));
         out.insert(out.end(), field, field + 8);
     }
 };
 
-}  // namespace vimbrel::test
+} // namespace vimbrel::test

@@ -11,37 +11,37 @@
 namespace {
 
 using namespace vimbrel::buffer;
-using vimbrel::CpuType;
 using platform::ReadLe32;
+using vimbrel::CpuType;
 using vimbrel::test::CoffBuilder;
 
-std::vector<std::uint8_t> Ramp(std::size_t words, std::uint32_t first) {
+std::vector<std::uint8_t> Ramp(std::size_t words, std::uint32_t first)
+{
     std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i < words; ++i) CoffBuilder::Put32(out, first + static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < words; ++i)
+        CoffBuilder::Put32(out, first + static_cast<std::uint32_t>(i));
     return out;
 }
 
 // The C31 program of the worked example: .text 0x40 words at 0x1000, .bss, .data 0x10 words at 0x2000.
-CoffBuilder WorkedExample() {
+CoffBuilder WorkedExample()
+{
     CoffBuilder coff;
     coff.sections = {{".text", 0x1000, 0x1000, Ramp(0x40, 0x100), 0},
                      {".bss", 0x3000, 0x3000, {}, 0x100},
                      {".data", 0x2000, 0x2000, Ramp(0x10, 0x900), 0}};
     coff.symbols = {
-        {"_main", 0x1000, 1, 0x24, 2, {}},
-        {".text", 0x1000, 1, 0x04, 3, {}},
-        {"a$b", 0x1004, 1, 0x04, 2, {}},
-        {"label", 0x1008, 1, 0x04, 6, {}},
-        {"_zero", 0, 1, 0x04, 2, {}},
-        {"_buf", 0x2000, 2, 0x34, 2, {100}},
-        {"_io", 0x9800, 3, 0x04, 2, {}},
-        {"_a_long_variable_name", 0x2004, 2, 0x12, 3, {}},
+        {"_main", 0x1000, 1, 0x24, 2, {}},     {".text", 0x1000, 1, 0x04, 3, {}},
+        {"a$b", 0x1004, 1, 0x04, 2, {}},       {"label", 0x1008, 1, 0x04, 6, {}},
+        {"_zero", 0, 1, 0x04, 2, {}},          {"_buf", 0x2000, 2, 0x34, 2, {100}},
+        {"_io", 0x9800, 3, 0x04, 2, {}},       {"_a_long_variable_name", 0x2004, 2, 0x12, 3, {}},
         {"_grid", 0x2008, 2, 0x36, 2, {7, 3}},
     };
     return coff;
 }
 
-LoadSettings For(CpuType cpu) {
+LoadSettings For(CpuType cpu)
+{
     LoadSettings settings;
     settings.cpu = cpu;
     return settings;
@@ -49,7 +49,8 @@ LoadSettings For(CpuType cpu) {
 
 std::uint32_t Word(const std::vector<std::uint8_t>& buffer, std::size_t index) { return ReadLe32(buffer, 4 * index); }
 
-TEST(CoffReader, WorkedC31ExampleBuildsTheBootTable) {
+TEST(CoffReader, WorkedC31ExampleBuildsTheBootTable)
+{
     std::vector<std::uint8_t> buffer(0x100000, 0xFF);
     const LoadResult result = LoadProgramFile(WorkedExample().Build(), buffer, For(CpuType::C31C33));
     ASSERT_EQ(result.size, 348);
@@ -67,13 +68,15 @@ TEST(CoffReader, WorkedC31ExampleBuildsTheBootTable) {
     EXPECT_EQ(Word(buffer, 86), 0u);
     EXPECT_EQ(buffer[348], 0xFF);
     ASSERT_TRUE(result.sections.has_value());
-    const std::vector<CoffSection> expected = {{".text", 16, 0x1000, 0x1000, 0x40}, {".data", 280, 0x2000, 0x2000, 0x10}};
+    const std::vector<CoffSection> expected = {{".text", 16, 0x1000, 0x1000, 0x40},
+                                               {".data", 280, 0x2000, 0x2000, 0x10}};
     EXPECT_EQ(*result.sections, expected);
     EXPECT_TRUE(result.messages.empty());
     EXPECT_TRUE(result.recordsLoadedFile);
 }
 
-TEST(CoffReader, WorkedExampleUnderC32GetsStrobeWords) {
+TEST(CoffReader, WorkedExampleUnderC32GetsStrobeWords)
+{
     std::vector<std::uint8_t> buffer(0x100000, 0xFF);
     const LoadResult result = LoadCoff(WorkedExample().Build(), buffer, For(CpuType::C32));
     ASSERT_EQ(result.size, 4 * (4 + 3 + 64 + 3 + 16 + 1));
@@ -88,7 +91,8 @@ TEST(CoffReader, WorkedExampleUnderC32GetsStrobeWords) {
     EXPECT_EQ((*result.sections)[1].bufferOffset, 296);
 }
 
-TEST(CoffReader, SymbolsFilteredNamedAndTyped) {
+TEST(CoffReader, SymbolsFilteredNamedAndTyped)
+{
     std::vector<std::uint8_t> buffer(0x100000, 0xFF);
     const LoadResult result = LoadCoff(WorkedExample().Build(), buffer, For(CpuType::C31C33));
     ASSERT_TRUE(result.symbols.has_value());
@@ -103,7 +107,8 @@ TEST(CoffReader, SymbolsFilteredNamedAndTyped) {
     EXPECT_EQ(result.symbols->arrayLengths, (std::vector<int>{100, 7}));
 }
 
-TEST(CoffReader, VersionedAndC24xHeaders) {
+TEST(CoffReader, VersionedAndC24xHeaders)
+{
     CoffBuilder c1 = WorkedExample();
     c1.magic = 0xC1;
     c1.target = 0x93;
@@ -130,7 +135,8 @@ TEST(CoffReader, VersionedAndC24xHeaders) {
     EXPECT_EQ(LoadProgramFile(c24.Build(), c240, For(CpuType::C240)).size, 12);
 }
 
-TEST(CoffReader, OtherFamilyWarnsAndKeepsTheCpuTypesLayout) {
+TEST(CoffReader, OtherFamilyWarnsAndKeepsTheCpuTypesLayout)
+{
     CoffBuilder c24;
     c24.magic = 0x92;
     c24.sections = {{".text", 0x40, 0x40, Ramp(2, 7), 0}};
@@ -143,10 +149,11 @@ TEST(CoffReader, OtherFamilyWarnsAndKeepsTheCpuTypesLayout) {
     const LoadResult asC240 = LoadCoff(WorkedExample().Build(), buffer, For(CpuType::C240));
     ASSERT_FALSE(asC240.messages.empty());
     EXPECT_EQ(asC240.messages[0].text, texts::kCoffReadAs3x);
-    EXPECT_EQ(asC240.size, 2 * (2 + 0x40 + 2 + 0x10 + 1));  // 16-bit units
+    EXPECT_EQ(asC240.size, 2 * (2 + 0x40 + 2 + 0x10 + 1)); // 16-bit units
 }
 
-TEST(CoffReader, MissingStringTableKeepsSymbolsAndSaysHow) {
+TEST(CoffReader, MissingStringTableKeepsSymbolsAndSaysHow)
+{
     CoffBuilder coff = WorkedExample();
     coff.stringTable = false;
     coff.symbols.clear();
@@ -160,12 +167,13 @@ TEST(CoffReader, MissingStringTableKeepsSymbolsAndSaysHow) {
     EXPECT_EQ(result.messages[0], (LoadMessage{texts::kCoffNoSymbols, MessageIcon::None}));
 }
 
-TEST(CoffReader, NamesPastTheStringTableAreNumbered) {
+TEST(CoffReader, NamesPastTheStringTableAreNumbered)
+{
     CoffBuilder coff = WorkedExample();
     std::vector<std::uint8_t> file = coff.Build();
     // point the long name's offset past the string table
     const std::size_t symbols = ReadLe32(file, 8);
-    const std::size_t longName = symbols + 18 * 8;  // entry 8: _buf's auxiliary entry comes before it
+    const std::size_t longName = symbols + 18 * 8; // entry 8: _buf's auxiliary entry comes before it
     ASSERT_EQ(ReadLe32(file, longName), 0u);
     file[longName + 4] = 0xF0;
     std::vector<std::uint8_t> buffer(0x100000, 0xFF);
@@ -181,7 +189,8 @@ struct FailureCase {
     const char* message;
 };
 
-TEST(CoffReader, FailuresReturnZeroWithoutFallbackAndChangeNothing) {
+TEST(CoffReader, FailuresReturnZeroWithoutFallbackAndChangeNothing)
+{
     CoffBuilder badOptional = WorkedExample();
     badOptional.optionalMagic = 0x107;
     CoffBuilder big;
@@ -228,9 +237,10 @@ TEST(CoffReader, FailuresReturnZeroWithoutFallbackAndChangeNothing) {
     EXPECT_EQ(buffer, std::vector<std::uint8_t>(0x100000, 0x5A));
 }
 
-TEST(CoffReader, NoCoffMagicAtAllIsReadAsBinaryAsItsMessageSays) {
+TEST(CoffReader, NoCoffMagicAtAllIsReadAsBinaryAsItsMessageSays)
+{
     std::vector<std::uint8_t> file = WorkedExample().Build();
-    file[1] = 0x01;  // magic 0x193
+    file[1] = 0x01; // magic 0x193
     std::vector<std::uint8_t> buffer(0x100000, 0xFF);
     const LoadResult result = LoadProgramFile(file, buffer, For(CpuType::C31C33));
     EXPECT_EQ(result.format, LoadFormat::Binary);
@@ -240,7 +250,8 @@ TEST(CoffReader, NoCoffMagicAtAllIsReadAsBinaryAsItsMessageSays) {
     EXPECT_EQ(result.messages[1].text, texts::kGeneralBinary);
 }
 
-TEST(CoffReader, RomLoadPutsTheRomWidthAndNoSymbols) {
+TEST(CoffReader, RomLoadPutsTheRomWidthAndNoSymbols)
+{
     const std::vector<std::uint8_t> file = WorkedExample().Build();
     for (const auto& [choice, width] : {std::pair{1, 16u}, {2, 16u}, {3, 8u}, {4, 8u}}) {
         std::vector<std::uint8_t> buffer(0x100000, 0xFF);
@@ -253,4 +264,4 @@ TEST(CoffReader, RomLoadPutsTheRomWidthAndNoSymbols) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -16,17 +16,24 @@ using vimbrel::test::TempFolder;
 
 using Bytes = std::vector<std::uint8_t>;
 
-TEST(RomSplit, BaseNameStripsOnlyTheFileNamesExtension) {
+TEST(RomSplit, BaseNameStripsOnlyTheFileNamesExtension)
+{
     const std::pair<const char*, const char*> cases[] = {
-        {"/out/rom.bin", "/out/rom"},   {"/v1.2/rom", "/v1.2/rom"}, {"/v1.2/rom.bin", "/v1.2/rom"},
-        {"rom", "rom"},                 {"a.b.c", "a.b"},           {"/home/u/.rom", "/home/u/.rom"},
+        {"/out/rom.bin", "/out/rom"},
+        {"/v1.2/rom", "/v1.2/rom"},
+        {"/v1.2/rom.bin", "/v1.2/rom"},
+        {"rom", "rom"},
+        {"a.b.c", "a.b"},
+        {"/home/u/.rom", "/home/u/.rom"},
     };
-    for (const auto& [path, base] : cases) EXPECT_EQ(RomBaseName(path), base) << path;
+    for (const auto& [path, base] : cases)
+        EXPECT_EQ(RomBaseName(path), base) << path;
     EXPECT_EQ(WithExtension("/v1.2/out.txt", ".bin"), "/v1.2/out.bin");
     EXPECT_EQ(WithExtension("/v1.2/out", ".asm"), "/v1.2/out.asm");
 }
 
-TEST(RomSplit, ChoiceThreeGivesOneByteOfEachWordPerChip) {
+TEST(RomSplit, ChoiceThreeGivesOneByteOfEachWordPerChip)
+{
     const Bytes image = CoffBuilder::Words({8, 0x12345678, 0x40, 0x1000});
     const auto chips = SplitRomImage(image, 16, RomChoice::Rom8x4);
     ASSERT_EQ(chips.size(), 4u);
@@ -35,7 +42,8 @@ TEST(RomSplit, ChoiceThreeGivesOneByteOfEachWordPerChip) {
     EXPECT_EQ(chips[3], std::string("\x00\x12\x00\x00", 4));
 }
 
-TEST(RomSplit, ChoiceOneGivesLowAndHighHalves) {
+TEST(RomSplit, ChoiceOneGivesLowAndHighHalves)
+{
     const Bytes image = CoffBuilder::Words({16, 0xAABBCCDD});
     const auto chips = SplitRomImage(image, 8, RomChoice::Rom16x2);
     ASSERT_EQ(chips.size(), 2u);
@@ -43,7 +51,8 @@ TEST(RomSplit, ChoiceOneGivesLowAndHighHalves) {
     EXPECT_EQ(chips[1], std::string("\x00\x00\xBB\xAA", 4));
 }
 
-TEST(RomSplit, BytesPastTheImageOrTheBufferAreErased) {
+TEST(RomSplit, BytesPastTheImageOrTheBufferAreErased)
+{
     const Bytes buffer = {1, 2, 3, 4, 5, 6};
     // image of 6 bytes split in 4-byte units: the last unit's upper half is past the image
     auto chips = SplitRomImage(buffer, 6, RomChoice::Rom16x2);
@@ -57,7 +66,8 @@ TEST(RomSplit, BytesPastTheImageOrTheBufferAreErased) {
     EXPECT_EQ(chips[0], std::string("\x01\x02\x03\x04\x05\xFF", 6));
 }
 
-TEST(RomSplit, WritersNameTheFilesAfterTheBase) {
+TEST(RomSplit, WritersNameTheFilesAfterTheBase)
+{
     TempFolder folder;
     std::filesystem::create_directory(folder.Path() / "v1.2");
     const std::string base = RomBaseName((folder.Path() / "v1.2" / "rom.bin").string());
@@ -73,7 +83,8 @@ TEST(RomSplit, WritersNameTheFilesAfterTheBase) {
     EXPECT_EQ(ReadBytes(folder.Path() / "v1.2" / "rom2.bin"), (Bytes{0x00, 0x08, 0x00}));
 }
 
-TEST(RomSplit, FailuresAndCancelWriteNoFile) {
+TEST(RomSplit, FailuresAndCancelWriteNoFile)
+{
     TempFolder folder;
     const Bytes image(0x40000, 0x11);
     const std::string base = (folder.Path() / "rom").string();
@@ -86,4 +97,4 @@ TEST(RomSplit, FailuresAndCancelWriteNoFile) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
-}  // namespace
+} // namespace

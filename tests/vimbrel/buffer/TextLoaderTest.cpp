@@ -28,67 +28,72 @@ std::vector<std::uint8_t> Erased() { return std::vector<std::uint8_t>(kBufferSiz
 
 struct SrecCase {
     const char* name;
-    const char* output;  // srec_cat output options
-    std::uint32_t base;  // load address of the image
+    const char* output; // srec_cat output options
+    std::uint32_t base; // load address of the image
 };
 
 // Images with holes and odd lengths, written by srec_cat in each record form and
 // read back by srec_cat as the reference binary with 0xFF fill.
 class AgainstSrecCat : public ::testing::TestWithParam<SrecCase> {};
 
-TEST_P(AgainstSrecCat, FillsTheBufferAsSrecCatDoes) {
-    if (!vimbrel::test::HaveProgram("srec_cat")) GTEST_SKIP() << "srec_cat is not installed (Debian srecord)";
+TEST_P(AgainstSrecCat, FillsTheBufferAsSrecCatDoes)
+{
+    if (!vimbrel::test::HaveProgram("srec_cat"))
+        GTEST_SKIP() << "srec_cat is not installed (Debian srecord)";
     const SrecCase& c = GetParam();
     TempFolder folder;
     std::mt19937 random(0x5EC + c.base);
     for (int round = 0; round < 4; ++round) {
-        const std::size_t length = 1000 + random() % 20000 + (round % 2);  // odd and even lengths
+        const std::size_t length = 1000 + random() % 20000 + (round % 2); // odd and even lengths
         std::vector<std::uint8_t> image(length);
-        for (auto& b : image) b = static_cast<std::uint8_t>(random());
+        for (auto& b : image)
+            b = static_cast<std::uint8_t>(random());
         WriteBytes(folder.Path() / "image.bin", image);
         const std::uint32_t holeStart = c.base + 100 + random() % 500;
         const std::uint32_t holeEnd = holeStart + 1 + random() % 300;
         const std::string input = "'" + (folder.Path() / "image.bin").string() + "' -binary -offset " +
                                   std::to_string(c.base) + " -exclude " + std::to_string(holeStart) + " " +
                                   std::to_string(holeEnd);
-        ASSERT_EQ(RunCommand("srec_cat " + input + " -o '" + (folder.Path() / "image.txt").string() + "' " + c.output), 0);
+        ASSERT_EQ(RunCommand("srec_cat " + input + " -o '" + (folder.Path() / "image.txt").string() + "' " + c.output),
+                  0);
         const std::uint32_t end = c.base + static_cast<std::uint32_t>(length);
         ASSERT_EQ(RunCommand("srec_cat '" + (folder.Path() / "image.txt").string() + "' " +
-                      (std::string(c.output).find("Intel") != std::string::npos ? "-Intel" : "-Motorola") +
-                      " -fill 0xFF 0 " + std::to_string(end) + " -o '" + (folder.Path() / "expected.bin").string() +
-                      "' -binary"),
+                             (std::string(c.output).find("Intel") != std::string::npos ? "-Intel" : "-Motorola") +
+                             " -fill 0xFF 0 " + std::to_string(end) + " -o '" +
+                             (folder.Path() / "expected.bin").string() + "' -binary"),
                   0);
         const std::vector<std::uint8_t> file = ReadBytes(folder.Path() / "image.txt");
         std::vector<std::uint8_t> buffer = Erased();
         const LoadResult result = LoadProgramFile(file, buffer, {});
         ASSERT_TRUE(result.messages.empty()) << result.messages.front().text;
-        EXPECT_EQ(result.size, static_cast<int>(end));  // highest index + 1
+        EXPECT_EQ(result.size, static_cast<int>(end)); // highest index + 1
         std::vector<std::uint8_t> expected = ReadBytes(folder.Path() / "expected.bin");
         expected.resize(kBufferSize, 0xFF);
         EXPECT_TRUE(buffer == expected) << c.name << " round " << round;
         EXPECT_FALSE(result.bootImage);
-        EXPECT_FALSE(result.sections.has_value());  // text formats leave the lists alone
+        EXPECT_FALSE(result.sections.has_value()); // text formats leave the lists alone
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, AgainstSrecCat,
-    ::testing::Values(SrecCase{"S1", "-Motorola -address-length=2 -disable=data-count", 0x0040},
-                      SrecCase{"S2", "-Motorola -address-length=3 -disable=data-count", 0x12345},
-                      SrecCase{"S3", "-Motorola -address-length=4 -disable=data-count", 0x21003},
-                      SrecCase{"IntelSegments", "-Intel -address-length=3", 0x1F00D}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, AgainstSrecCat,
+                         ::testing::Values(SrecCase{"S1", "-Motorola -address-length=2 -disable=data-count", 0x0040},
+                                           SrecCase{"S2", "-Motorola -address-length=3 -disable=data-count", 0x12345},
+                                           SrecCase{"S3", "-Motorola -address-length=4 -disable=data-count", 0x21003},
+                                           SrecCase{"IntelSegments", "-Intel -address-length=3", 0x1F00D}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Makes `name` in the folder from a binary image with srec_cat; output holds its options.
 void SrecCat(const TempFolder& folder, const std::vector<std::uint8_t>& image, const std::string& input,
-             const std::string& name, const std::string& output) {
+             const std::string& name, const std::string& output)
+{
     WriteBytes(folder.Path() / "image.bin", image);
     ASSERT_EQ(RunCommand("srec_cat '" + (folder.Path() / "image.bin").string() + "' -binary " + input + " -o '" +
-                  (folder.Path() / name).string() + "' " + output),
+                         (folder.Path() / name).string() + "' " + output),
               0);
 }
 
-std::vector<std::string> Lines(const std::vector<std::uint8_t>& file) {
+std::vector<std::string> Lines(const std::vector<std::uint8_t>& file)
+{
     std::vector<std::string> lines;
     std::string line;
     for (const std::uint8_t c : file) {
@@ -99,18 +104,22 @@ std::vector<std::string> Lines(const std::vector<std::uint8_t>& file) {
             line.push_back(static_cast<char>(c));
         }
     }
-    if (!line.empty()) lines.push_back(line);
+    if (!line.empty())
+        lines.push_back(line);
     return lines;
 }
 
-std::vector<std::uint8_t> Join(const std::vector<std::string>& lines) {
+std::vector<std::uint8_t> Join(const std::vector<std::string>& lines)
+{
     std::string text;
-    for (const std::string& line : lines) text += line + "\n";
+    for (const std::string& line : lines)
+        text += line + "\n";
     return Bytes(text);
 }
 
 // A Motorola record given its type and bytes (count first), with its check sum.
-std::string SRecord(char type, const std::vector<std::uint8_t>& bytes) {
+std::string SRecord(char type, const std::vector<std::uint8_t>& bytes)
+{
     char digits[4];
     std::string line = std::string("S") + type;
     unsigned sum = 0;
@@ -123,12 +132,15 @@ std::string SRecord(char type, const std::vector<std::uint8_t>& bytes) {
     return line + digits;
 }
 
-TEST(TextLoaders, DefaultSrecCatOutputLoadsWithItsCountRecord) {
-    if (!vimbrel::test::HaveProgram("srec_cat")) GTEST_SKIP() << "srec_cat is not installed (Debian srecord)";
+TEST(TextLoaders, DefaultSrecCatOutputLoadsWithItsCountRecord)
+{
+    if (!vimbrel::test::HaveProgram("srec_cat"))
+        GTEST_SKIP() << "srec_cat is not installed (Debian srecord)";
     TempFolder folder;
     std::mt19937 random(0xC0);
     std::vector<std::uint8_t> image(3000);
-    for (auto& b : image) b = static_cast<std::uint8_t>(random());
+    for (auto& b : image)
+        b = static_cast<std::uint8_t>(random());
     // S-records end with an S5 data count; one byte a record needs more records than S5 counts: S6
     struct Case {
         const char* output;
@@ -148,8 +160,10 @@ TEST(TextLoaders, DefaultSrecCatOutputLoadsWithItsCountRecord) {
     }
 }
 
-TEST(TextLoaders, IntelExtendedLinearAddressesStayRefused) {
-    if (!vimbrel::test::HaveProgram("srec_cat")) GTEST_SKIP() << "srec_cat is not installed (Debian srecord)";
+TEST(TextLoaders, IntelExtendedLinearAddressesStayRefused)
+{
+    if (!vimbrel::test::HaveProgram("srec_cat"))
+        GTEST_SKIP() << "srec_cat is not installed (Debian srecord)";
     TempFolder folder;
     // Intel files above 64 KiB start with a type 04 record
     SrecCat(folder, std::vector<std::uint8_t>(3000, 0x5A), "-offset 0x20000", "out.txt", "-Intel");
@@ -168,7 +182,7 @@ TEST(TextLoaders, IntelExtendedLinearAddressesStayRefused) {
 struct Damage {
     const char* name;
     std::function<std::size_t(std::vector<std::string>& lines, std::size_t victim)> apply;
-    const char* message;  // %zu: the line
+    const char* message; // %zu: the line
     LoadError error;
 };
 
@@ -214,23 +228,27 @@ const Damage kDamages[] = {
 
 struct DamageTarget {
     const char* name;
-    const char* output;  // srec_cat output options
+    const char* output; // srec_cat output options
 };
 
 class DamagedFiles : public ::testing::TestWithParam<DamageTarget> {};
 
 // Files srec_cat writes, damaged in one line: the load is refused with that line
 // named, and the buffer keeps the image loaded before.
-TEST_P(DamagedFiles, AreRefusedWithTheLineAndChangeNothing) {
-    if (!vimbrel::test::HaveProgram("srec_cat")) GTEST_SKIP() << "srec_cat is not installed (Debian srecord)";
+TEST_P(DamagedFiles, AreRefusedWithTheLineAndChangeNothing)
+{
+    if (!vimbrel::test::HaveProgram("srec_cat"))
+        GTEST_SKIP() << "srec_cat is not installed (Debian srecord)";
     TempFolder folder;
     std::mt19937 random(0xDA);
     std::vector<std::uint8_t> image(4000);
-    for (auto& b : image) b = static_cast<std::uint8_t>(random());
+    for (auto& b : image)
+        b = static_cast<std::uint8_t>(random());
     SrecCat(folder, image, "-offset 0x100", "good.txt", GetParam().output);
     const std::vector<std::string> good = Lines(ReadBytes(folder.Path() / "good.txt"));
     std::vector<std::uint8_t> before(kBufferSize);
-    for (auto& b : before) b = static_cast<std::uint8_t>(random());
+    for (auto& b : before)
+        b = static_cast<std::uint8_t>(random());
     for (const Damage& damage : kDamages) {
         // the first data record, one in the middle and the last one
         for (const std::size_t victim : {std::size_t{1}, good.size() / 2, good.size() - 2}) {
@@ -262,13 +280,15 @@ INSTANTIATE_TEST_SUITE_P(Forms, DamagedFiles,
                                            DamageTarget{"Intel", "-Intel -address-length=3"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TextLoaders, ACountRecordMustCountTheDataRecords) {
-    if (!vimbrel::test::HaveProgram("srec_cat")) GTEST_SKIP() << "srec_cat is not installed (Debian srecord)";
+TEST(TextLoaders, ACountRecordMustCountTheDataRecords)
+{
+    if (!vimbrel::test::HaveProgram("srec_cat"))
+        GTEST_SKIP() << "srec_cat is not installed (Debian srecord)";
     TempFolder folder;
     SrecCat(folder, std::vector<std::uint8_t>(2000, 0x77), "", "good.txt", "-Motorola");
     const std::vector<std::string> good = Lines(ReadBytes(folder.Path() / "good.txt"));
     ASSERT_EQ(good.back().substr(0, 2), "S5");
-    const std::size_t records = good.size() - 2;  // S0 first, S5 last
+    const std::size_t records = good.size() - 2; // S0 first, S5 last
     struct Case {
         const char* name;
         std::function<void(std::vector<std::string>&)> change;
@@ -278,8 +298,8 @@ TEST(TextLoaders, ACountRecordMustCountTheDataRecords) {
         {"a record twice", [](std::vector<std::string>& lines) { lines.insert(lines.begin() + 3, lines[3]); }},
         {"one more counted",
          [records](std::vector<std::string>& lines) {
-             lines.back() = SRecord('5', {3, static_cast<std::uint8_t>((records + 1) >> 8),
-                                          static_cast<std::uint8_t>(records + 1)});
+             lines.back() = SRecord(
+                 '5', {3, static_cast<std::uint8_t>((records + 1) >> 8), static_cast<std::uint8_t>(records + 1)});
          }},
     };
     for (const Case& c : cases) {
@@ -299,11 +319,12 @@ struct TextCase {
     const char* text;
     int size;
     LoadFormat format;
-    const char* message;          // or null
-    std::size_t failedLine;       // 0: none
+    const char* message;    // or null
+    std::size_t failedLine; // 0: none
 };
 
-TEST(TextLoaders, RecordsFieldsAndErrors) {
+TEST(TextLoaders, RecordsFieldsAndErrors)
+{
     const TextCase cases[] = {
         {"only end record", ":00000001FF\n", 1, LoadFormat::IntelHex, nullptr, 0},
         {"segment", ":020000021000EC\n:02000400ABCD82\n:00000001FF\n", 0x10006, LoadFormat::IntelHex, nullptr, 0},
@@ -312,8 +333,8 @@ TEST(TextLoaders, RecordsFieldsAndErrors) {
         {"line without colon", ":01000000AA55\nxyz\n", 0, LoadFormat::IntelHex, texts::kNotIntelHex, 2},
         {"empty line", ":01000000AA55\n\n:00000001FF\n", 0, LoadFormat::IntelHex, texts::kNotIntelHex, 2},
         {"type 4", ":01000000AA55\n:020000040001F9\n", 0, LoadFormat::IntelHex, texts::kUnknownRecord, 2},
-        {"past the buffer", ":020000023800C4\n:10FFF0000000000000000000000000000000000001\n", 0,
-         LoadFormat::IntelHex, texts::kTooLarge, 2},
+        {"past the buffer", ":020000023800C4\n:10FFF0000000000000000000000000000000000001\n", 0, LoadFormat::IntelHex,
+         texts::kTooLarge, 2},
         {"crlf", ":02001000ABCD76\r\n:00000001FF\r\n", 0x12, LoadFormat::IntelHex, nullptr, 0},
         {"Intel trailing blanks", ":02001000ABCD76\t \r\n:00000001FF\t\n", 0x12, LoadFormat::IntelHex, nullptr, 0},
         {"S1 then S9", "S0030000FC\nS1050010ABCD72\nS9030000FC\n", 0x12, LoadFormat::MotorolaS, nullptr, 0},
@@ -329,7 +350,8 @@ TEST(TextLoaders, RecordsFieldsAndErrors) {
         {"count too small for the address", "S1020012EB\n", 0, LoadFormat::MotorolaS,
          "Record Length Error at line 1 !!!", 1},
         {"trailing blanks", "S1050010ABCD72 \t\r\nS9030000FC\r\n", 0x12, LoadFormat::MotorolaS, nullptr, 0},
-        {"Intel type 2 of one byte", ":0100000210ED\n", 0, LoadFormat::IntelHex, "Record Length Error at line 1 !!!", 1},
+        {"Intel type 2 of one byte", ":0100000210ED\n", 0, LoadFormat::IntelHex, "Record Length Error at line 1 !!!",
+         1},
         {"Intel type read as hex", ":01000000AA55\n:0000000AF6\n", 0, LoadFormat::IntelHex, texts::kUnknownRecord, 2},
         {"bare colon", ":01000000AA55\n:\n", 0, LoadFormat::IntelHex, "Record Length Error at line 2 !!!", 2},
         {"no S", "S1050010ABCD72\n:01\n", 0, LoadFormat::MotorolaS, texts::kNotMotorola, 2},
@@ -352,7 +374,8 @@ TEST(TextLoaders, RecordsFieldsAndErrors) {
     }
 }
 
-TEST(TextLoaders, DataLandsWhereTheRecordsSayAndTheRestIsKept) {
+TEST(TextLoaders, DataLandsWhereTheRecordsSayAndTheRestIsKept)
+{
     std::vector<std::uint8_t> buffer(kBufferSize, 0x11);
     const LoadResult result = LoadProgramFile(Bytes(":020000021000EC\n:02000400ABCD82\n:00000001FF\n"), buffer, {});
     EXPECT_EQ(result.size, 0x10006);
@@ -362,7 +385,8 @@ TEST(TextLoaders, DataLandsWhereTheRecordsSayAndTheRestIsKept) {
     EXPECT_EQ(buffer[0x10006], 0x11);
 }
 
-TEST(Detection, FirstBytesChooseTheLoader) {
+TEST(Detection, FirstBytesChooseTheLoader)
+{
     struct Case {
         const char* name;
         std::string text;
@@ -374,7 +398,11 @@ TEST(Detection, FirstBytesChooseTheLoader) {
         {"capital S word", "Some text\n", LoadFormat::Binary},
         {"colon data record", ":01000000AA55\n", LoadFormat::IntelHex},
         {"colon, byte 7 not 0", ":01000010AA55\n", LoadFormat::Binary},
-        {"zero byte before byte 7", std::string(":0100\0" "00AA55\n", 13), LoadFormat::Binary},
+        {"zero byte before byte 7",
+         std::string(":0100\0"
+                     "00AA55\n",
+                     13),
+         LoadFormat::Binary},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> buffer = Erased();
@@ -382,4 +410,4 @@ TEST(Detection, FirstBytesChooseTheLoader) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -28,7 +28,8 @@ struct ListedSymbol {
     std::string name;
 };
 
-std::vector<CoffSection> SectionsOf(const std::string& objdumpH) {
+std::vector<CoffSection> SectionsOf(const std::string& objdumpH)
+{
     // "  0 .text         00000003  00001000  00001000  000000b6  2**0" then the flags line
     const std::regex header(R"(^\s*\d+\s+(\S+)\s+([0-9a-f]+)\s+([0-9a-f]+)\s+([0-9a-f]+)\s+[0-9a-f]+\s+\S+$)");
     std::vector<CoffSection> sections;
@@ -36,7 +37,8 @@ std::vector<CoffSection> SectionsOf(const std::string& objdumpH) {
     std::string line;
     while (std::getline(in, line)) {
         std::smatch m;
-        if (!std::regex_match(line, m, header)) continue;
+        if (!std::regex_match(line, m, header))
+            continue;
         std::string flags;
         std::getline(in, flags);
         const std::string name = m[1];
@@ -50,7 +52,8 @@ std::vector<CoffSection> SectionsOf(const std::string& objdumpH) {
     return sections;
 }
 
-std::vector<ListedSymbol> SymbolsOf(const std::string& objdumpT) {
+std::vector<ListedSymbol> SymbolsOf(const std::string& objdumpT)
+{
     const std::regex entry(
         R"(^\[\s*\d+\]\(sec\s+(-?\d+)\)\(fl 0x[0-9a-f]+\)\(ty\s+([0-9a-f]+)\)\(scl\s+(\d+)\) \(nx \d+\) 0x([0-9a-f]+) (.*)$)");
     std::vector<ListedSymbol> symbols;
@@ -58,7 +61,8 @@ std::vector<ListedSymbol> SymbolsOf(const std::string& objdumpT) {
     std::string line;
     while (std::getline(in, line)) {
         std::smatch m;
-        if (!std::regex_match(line, m, entry)) continue;
+        if (!std::regex_match(line, m, entry))
+            continue;
         symbols.push_back({std::stoi(m[1]), static_cast<unsigned>(std::stoul(m[2], nullptr, 16)), std::stoi(m[3]),
                            static_cast<std::uint32_t>(std::stoul(m[4], nullptr, 16)), m[5]});
     }
@@ -67,7 +71,8 @@ std::vector<ListedSymbol> SymbolsOf(const std::string& objdumpT) {
 
 class Tic4xTools : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         tools_ = vimbrel::test::Tic4xTools();
         if (tools_.empty()) {
             GTEST_SKIP() << "NOTICE: the tic4x-coff tools are not built; run tests/tools/build-tic4x-binutils.sh "
@@ -79,7 +84,8 @@ protected:
     std::string tools_;
 };
 
-TEST_P(Tic4xTools, LoadsWhatObjdumpLists) {
+TEST_P(Tic4xTools, LoadsWhatObjdumpLists)
+{
     TempFolder folder;
     const std::string source = std::string(VIMBREL_FIXTURES) + "/program.s";
     const std::string object = (folder.Path() / "program.o").string();
@@ -135,7 +141,8 @@ TEST_P(Tic4xTools, LoadsWhatObjdumpLists) {
         }
         ASSERT_TRUE(result.symbols.has_value());
         std::vector<std::string> loaded;
-        for (const CoffSymbol& s : result.symbols->symbols) loaded.push_back(s.name + "@" + std::to_string(s.address));
+        for (const CoffSymbol& s : result.symbols->symbols)
+            loaded.push_back(s.name + "@" + std::to_string(s.address));
         EXPECT_EQ(loaded, expected);
         EXPECT_EQ(result.symbols->arrayLengths, std::vector<int>{4});
     }
@@ -144,14 +151,16 @@ TEST_P(Tic4xTools, LoadsWhatObjdumpLists) {
 INSTANTIATE_TEST_SUITE_P(Formats, Tic4xTools, ::testing::Values("coff0-tic4x", "coff1-tic4x"),
                          [](const auto& info) { return std::string(info.param[4] == '0' ? "Old" : "Versioned"); });
 
-}  // namespace
+} // namespace
 
 // GNU as and the tic4x linker write COFF2 unless told otherwise: File Open takes such a file as a
 // general binary, its bytes as they stand with no sections or symbols, and the objcopy command
 // the README gives makes the COFF0 file it reads with them.
-TEST(Tic4xCoff2, LoadsAsAGeneralBinaryUntilConvertedToCoff0) {
+TEST(Tic4xCoff2, LoadsAsAGeneralBinaryUntilConvertedToCoff0)
+{
     const std::string tools = vimbrel::test::Tic4xTools();
-    if (tools.empty()) GTEST_SKIP() << "NOTICE: the tic4x-coff tools are not built; run tests/tools/build-tic4x-binutils.sh";
+    if (tools.empty())
+        GTEST_SKIP() << "NOTICE: the tic4x-coff tools are not built; run tests/tools/build-tic4x-binutils.sh";
     const auto tool = [&tools](const std::string& name) { return "'" + tools + "/tic4x-coff-" + name + "' "; };
     TempFolder folder;
     const std::string source = std::string(VIMBREL_FIXTURES) + "/program.s";

@@ -3,7 +3,8 @@
 
 // The COFF reader as File Open uses it and as the ROM-boot maker does, for a
 // 16-bit and an 8-bit ROM.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     using namespace vimbrel;
     fuzz::FuzzLoader(data, size, [](auto file, auto image, const auto& settings) {
         return buffer::LoadCoff(file, image, settings);

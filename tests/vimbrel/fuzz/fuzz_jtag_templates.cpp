@@ -20,23 +20,28 @@ private:
     std::uint8_t m_reads = 0;
 };
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     using namespace vimbrel;
     C240Programs programs;
     std::string error;
     if (!ParseJtagTemplates(std::string_view(reinterpret_cast<const char*>(data), size), programs.templates, error)) {
         // a refusal quotes the file by a short, printable excerpt, whatever the file holds
-        if (error.empty() || error.size() > 300) std::abort();
+        if (error.empty() || error.size() > 300)
+            std::abort();
         for (const char c : error)
-            if (c < 0x20 || c == 0x7F) std::abort();
+            if (c < 0x20 || c == 0x7F)
+                std::abort();
         return 0;
     }
     for (const std::string& text : programs.templates) {
-        if (text.size() < kPathTemplateChars) std::abort();
+        if (text.size() < kPathTemplateChars)
+            std::abort();
     }
-    for (auto& algorithm : programs.algorithms) algorithm.assign(kAlgorithmBlockWords, 0xFFFF);
+    for (auto& algorithm : programs.algorithms)
+        algorithm.assign(kAlgorithmBlockWords, 0xFFFF);
     QuietPort port;
     CC240Jtag jtag(port);
     jtag.SetPrograms(programs);

@@ -5,9 +5,11 @@
 #include "vimbrel/buffer/core/RomSplit.h"
 
 // The listing, dump and ROM split writers over any buffer content and range.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     using namespace vimbrel;
-    if (size < 4) return 0;
+    if (size < 4)
+        return 0;
     const std::int64_t start = data[0] * 7;
     const std::int64_t end = start + data[1] * 13 - 300;
     const std::span<const std::uint8_t> buffer(data + 2, size - 2);

@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-#include "vimbrel/shell/widgets/CVimbrelApp.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
+#include "vimbrel/shell/widgets/CVimbrelApp.h"
 
 namespace vimbrel_testing {
 

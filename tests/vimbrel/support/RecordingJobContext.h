@@ -59,8 +59,8 @@ public:
     platform::ScriptedPromptService prompts;
     std::vector<std::string> events;
     std::vector<int> percents;
-    int lastPosition = -1;  // the count last given to the progress dialog
-    int cancelAfterSteps = -1;  // Cancel once this many progress steps were shown
+    int lastPosition = -1;     // the count last given to the progress dialog
+    int cancelAfterSteps = -1; // Cancel once this many progress steps were shown
 
 private:
     platform::Clock& m_clock;

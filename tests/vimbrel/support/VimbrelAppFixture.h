@@ -13,8 +13,8 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "SimBoard.h"
 #include "SimC240Board.h"

@@ -19,20 +19,21 @@ namespace {
 
 using vimbrel::views::CDisassembler;
 
-constexpr char kUntouched = static_cast<char>(0xA5);  // no writer puts this byte in a line
-constexpr std::size_t kMeasuringRoom = 1024;        // far more than any line, whatever kLineRoom says
+constexpr char kUntouched = static_cast<char>(0xA5); // no writer puts this byte in a line
+constexpr std::size_t kMeasuringRoom = 1024;         // far more than any line, whatever kLineRoom says
 // The window AddShortFloat hands to_chars from where the number starts.
 constexpr std::size_t kFloatWindow = 32;
 
 struct Written {
-    std::size_t line = 0;    // the line's length
-    std::size_t reach = 0;   // how far from the line's start the writer touched the room
-    std::size_t extent = 0;  // the room the line needs: what was touched, or a float's window at the end
+    std::size_t line = 0;   // the line's length
+    std::size_t reach = 0;  // how far from the line's start the writer touched the room
+    std::size_t extent = 0; // the room the line needs: what was touched, or a float's window at the end
     std::string text;
 };
 
 template <typename Write>
-Written Measure(Write&& write) {
+Written Measure(Write&& write)
+{
     std::array<char, kMeasuringRoom> room;
     room.fill(kUntouched);
     const char* end = write(room.data());
@@ -40,19 +41,22 @@ Written Measure(Write&& write) {
     w.line = static_cast<std::size_t>(end - room.data());
     w.text.assign(room.data(), w.line);
     w.reach = room.size();
-    while (w.reach > 0 && room[w.reach - 1] == kUntouched) --w.reach;
+    while (w.reach > 0 && room[w.reach - 1] == kUntouched)
+        --w.reach;
     w.extent = std::max(w.reach, w.line + kFloatWindow);
     return w;
 }
 
-Written C3x(std::uint32_t word) {
+Written C3x(std::uint32_t word)
+{
     const std::array<std::uint8_t, 4> bytes = {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
                                                static_cast<std::uint8_t>(word >> 16),
                                                static_cast<std::uint8_t>(word >> 24)};
     return Measure([&](char* out) { return CDisassembler::WriteC3xLine(bytes, 0, out); });
 }
 
-Written C2xx(std::uint16_t first, std::uint16_t second) {
+Written C2xx(std::uint16_t first, std::uint16_t second)
+{
     const std::array<std::uint8_t, 4> bytes = {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(first >> 8),
                                                static_cast<std::uint8_t>(second),
                                                static_cast<std::uint8_t>(second >> 8)};
@@ -63,7 +67,8 @@ Written C2xx(std::uint16_t first, std::uint16_t second) {
 // How much wider the address column is at the largest offset than at offset 0 (both lines of
 // bytes past the buffer's end, so the same "???" text).
 template <typename Write>
-std::size_t WidestAddressGrowth(Write&& write) {
+std::size_t WidestAddressGrowth(Write&& write)
+{
     const std::size_t widest = std::numeric_limits<std::size_t>::max() & ~std::size_t{3};
     const Written near = Measure([&](char* out) { return write(0, out); });
     const Written far = Measure([&](char* out) { return write(widest, out); });
@@ -83,7 +88,8 @@ struct C3xClass {
 
 // The line of a class that needs the most room: each group swept through all its values with the
 // others held, over again until no group makes the line need more.
-Written LongestC3x(const C3xClass& c) {
+Written LongestC3x(const C3xClass& c)
+{
     std::uint32_t best = c.value;
     Written longest = C3x(best);
     for (bool better = true; better;) {
@@ -107,7 +113,8 @@ Written LongestC3x(const C3xClass& c) {
     return longest;
 }
 
-TEST(DisassemblerLineRoom, TheLongestLineOfEveryC3xOpcodeClassFits) {
+TEST(DisassemblerLineRoom, TheLongestLineOfEveryC3xOpcodeClassFits)
+{
     const C3xClass classes[] = {
         {"two-operand", 0x00000000, 0xE0000000, {0x1FE00000, 0x0060FFFF, 0x001F0000}},
         {"three-operand", 0x20000000, 0xE0000000, {0x1FE00000, 0x0060FFFF, 0x001F0000}},
@@ -121,9 +128,8 @@ TEST(DisassemblerLineRoom, TheLongestLineOfEveryC3xOpcodeClassFits) {
         {"conditional return", 0x78000000, 0xF8000000, {0x07FF0000, 0x0000FFFF}},
         {"conditional load", 0x40000000, 0xE0000000, {0x1FE00000, 0x0060FFFF, 0x001F0000}},
     };
-    const std::size_t growth = WidestAddressGrowth([](std::size_t offset, char* out) {
-        return CDisassembler::WriteC3xLine({}, offset, out);
-    });
+    const std::size_t growth =
+        WidestAddressGrowth([](std::size_t offset, char* out) { return CDisassembler::WriteC3xLine({}, offset, out); });
     for (const C3xClass& c : classes) {
         const Written w = LongestC3x(c);
         EXPECT_NE(w.text.substr(w.text.size() - 3), "???") << c.name;
@@ -131,7 +137,8 @@ TEST(DisassemblerLineRoom, TheLongestLineOfEveryC3xOpcodeClassFits) {
     }
 }
 
-TEST(DisassemblerLineRoom, TheLongestC2xxLineFits) {
+TEST(DisassemblerLineRoom, TheLongestC2xxLineFits)
+{
     const std::size_t growth = WidestAddressGrowth([](std::size_t offset, char* out) {
         int count = 0;
         return CDisassembler::WriteC2xxLine({}, offset, out, count);
@@ -141,9 +148,10 @@ TEST(DisassemblerLineRoom, TheLongestC2xxLineFits) {
     for (std::uint32_t first = 0; first <= 0xFFFF; ++first)
         for (const std::uint16_t second : {std::uint16_t{0}, std::uint16_t{0xFFFF}}) {
             const Written w = C2xx(static_cast<std::uint16_t>(first), second);
-            if (w.extent > longest.extent) longest = w;
+            if (w.extent > longest.extent)
+                longest = w;
         }
     EXPECT_LE(longest.extent + growth, CDisassembler::kLineRoom) << longest.text;
 }
 
-}  // namespace
+} // namespace

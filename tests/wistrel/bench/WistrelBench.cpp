@@ -27,10 +27,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <csignal>
 #include <map>
 #include <optional>
 #include <string>
@@ -68,7 +68,8 @@ int Decode(int frames)
     std::vector<std::uint8_t> capture;
     const auto samples = dnp3sim::SampleFrames();
     for (int i = 0; i < frames; ++i) {
-        const auto envelope = dnp3sim::Envelope(static_cast<std::uint16_t>(i), samples[static_cast<std::size_t>(i) % samples.size()]);
+        const auto envelope =
+            dnp3sim::Envelope(static_cast<std::uint16_t>(i), samples[static_cast<std::size_t>(i) % samples.size()]);
         capture.insert(capture.end(), envelope.begin(), envelope.end());
     }
     CountingOutput output;
@@ -218,7 +219,8 @@ Outcome RunScenario(const Scenario& scenario, int seconds)
     if (scenario.minimal)
         args << QStringLiteral("--minimal");
     if (scenario.shape == Shape::Second)
-        args << QStringLiteral("--burst") << QStringLiteral("1") << QStringLiteral("--gaps") << QStringLiteral("1000-1000");
+        args << QStringLiteral("--burst") << QStringLiteral("1") << QStringLiteral("--gaps")
+             << QStringLiteral("1000-1000");
     else if (scenario.shape == Shape::Bursts)
         args << QStringLiteral("--burst") << QStringLiteral("4") << QStringLiteral("--gaps") << QStringLiteral("5-400");
     else if (scenario.shape == Shape::Polled)
@@ -251,8 +253,7 @@ Outcome RunScenario(const Scenario& scenario, int seconds)
     std::printf("line: %s, %s at %d baud, Auto Buffer Save on, window %dx%d on a %dx%d screen (%s), %d s%s\n",
                 ShapeName(scenario.shape), kind, scenario.baud, placed.width(), placed.height(),
                 frame.screen()->size().width(), frame.screen()->size().height(),
-                frame.isMaximized() ? "maximised" : "not maximised", seconds,
-                scenario.busy ? ", every core busy" : "");
+                frame.isMaximized() ? "maximised" : "not maximised", seconds, scenario.busy ? ", every core busy" : "");
     std::fflush(stdout);
 
     wistrel::CFrameList* list = frame.FrameBar()->List();
@@ -320,9 +321,8 @@ Outcome RunScenario(const Scenario& scenario, int seconds)
             return;
         const double cpu = CpuSeconds();
         const double span = (ms - lastMs) / 1000.0;
-        std::printf("  %3lld s: %5.0f frames/s, CPU %5.2f %%, pending %zu bytes\n",
-                    static_cast<long long>(ms / 1000), (frames - lastFrames) / span, 100.0 * (cpu - lastCpu) / span,
-                    frame.PendingBytes());
+        std::printf("  %3lld s: %5.0f frames/s, CPU %5.2f %%, pending %zu bytes\n", static_cast<long long>(ms / 1000),
+                    (frames - lastFrames) / span, 100.0 * (cpu - lastCpu) / span, frame.PendingBytes());
         std::fflush(stdout);
         lastFrames = frames;
         lastCpu = cpu;
@@ -400,8 +400,9 @@ Outcome RunScenario(const Scenario& scenario, int seconds)
     if (scenario.minimal)
         std::printf(" (%.1f %% of the line)", 100.0 * frames / span / lineRate);
     std::printf(", %llu sync rejects\n", static_cast<unsigned long long>(rejects));
-    std::printf("  CPU: %.2f %% of a core, whole process over wall time (GUI thread %.2f %%, reader and others %.2f %%)\n",
-                100.0 * process / span, 100.0 * gui / span, 100.0 * (process - gui) / span);
+    std::printf(
+        "  CPU: %.2f %% of a core, whole process over wall time (GUI thread %.2f %%, reader and others %.2f %%)\n",
+        100.0 * process / span, 100.0 * gui / span, 100.0 * (process - gui) / span);
     std::printf("  threads (CPU, wake-ups a second):");
     for (const auto& [id, t] : threads) {
         if (t.name == wistrel::CCommPort::kReaderThreadName)
@@ -420,7 +421,8 @@ Outcome RunScenario(const Scenario& scenario, int seconds)
         std::printf("  the peer fell behind its own byte schedule by up to %.0f ms (the line paused there)\n",
                     peerLateMs);
     std::printf("  backlog: at most %zu bytes handed over and not yet decoded at a sample; %d logs saved\n",
-                worstPending, static_cast<int>(QDir(dir.filePath(QStringLiteral("logs"))).entryList(QDir::Files).size()));
+                worstPending,
+                static_cast<int>(QDir(dir.filePath(QStringLiteral("logs"))).entryList(QDir::Files).size()));
     std::printf("  list and view behind the line, over %zu refreshes: oldest new frame mean %.0f ms, 99 %% %.0f ms, "
                 "worst %.0f ms; newest frame median %.0f ms\n",
                 worstPerRefresh.size(), mean, At(worstPerRefresh, 0.99), At(worstPerRefresh, 1.0),
@@ -463,7 +465,9 @@ int Line(int argc, char** argv, int seconds, int baud, bool mixed, const std::ve
                     "CPU %5.2f %%, reader %4.0f wake-ups/s%s\n",
                     o.scenario.baud, ShapeName(o.scenario.shape), o.scenario.busy ? "cores busy" : "quiet",
                     o.worstEarlyMs, o.worstLateMs, o.early, o.timedFrames, o.cpuPercent, o.readerWakeUps,
-                    !o.ok ? "  NO FRAMES TIMED" : failed ? "  FAILED" : "");
+                    !o.ok    ? "  NO FRAMES TIMED"
+                    : failed ? "  FAILED"
+                             : "");
         result |= failed ? 1 : 0;
     }
     return result;
@@ -502,14 +506,15 @@ int main(int argc, char** argv)
                 shapes.clear();
         } else if (!std::strcmp(argv[i], "--load") && hasValue) {
             const std::string load = argv[++i];
-            loads = load == "quiet" ? std::vector<bool>{false}
+            loads = load == "quiet"  ? std::vector<bool>{false}
                     : load == "busy" ? std::vector<bool>{true}
                     : load == "both" ? std::vector<bool>{false, true}
                                      : std::vector<bool>{};
         }
     }
     if (shapes.empty() || loads.empty()) {
-        std::fprintf(stderr, "wistrel_bench: --shape is saturated, second, bursts or polled; --load quiet, busy or both\n");
+        std::fprintf(stderr,
+                     "wistrel_bench: --shape is saturated, second, bursts or polled; --load quiet, busy or both\n");
         return 2;
     }
     if (mode == "decode")

@@ -31,7 +31,7 @@ Decoded DecodeFile(const Bytes& capture)
 
 TEST(CaptureDecode, ACaptureCutInsideAnEnvelopeSaysItsLastFrameIsIncomplete)
 {
-    const Bytes first = dnp3sim::Envelope(1, dnp3sim::MinimalFrame());                // 8 + 10 bytes
+    const Bytes first = dnp3sim::Envelope(1, dnp3sim::MinimalFrame()); // 8 + 10 bytes
     const Bytes second = dnp3sim::Envelope(2, dnp3sim::SampleFrames().front());
     const std::size_t frameLength = second.size() - wistrel::kEnvelopeHeader;
     Bytes whole = first;
@@ -48,7 +48,8 @@ TEST(CaptureDecode, ACaptureCutInsideAnEnvelopeSaysItsLastFrameIsIncomplete)
         {2, "inside its envelope header (2 of 8 bytes)"},
         {7, "inside its envelope header (7 of 8 bytes)"},
         {8, "after 0 of its " + std::to_string(frameLength) + " bytes"},
-        {second.size() - 1, "after " + std::to_string(frameLength - 1) + " of its " + std::to_string(frameLength) + " bytes"},
+        {second.size() - 1,
+         "after " + std::to_string(frameLength - 1) + " of its " + std::to_string(frameLength) + " bytes"},
     };
     for (const auto& cut : cuts) {
         SCOPED_TRACE(cut.keep);
@@ -56,7 +57,8 @@ TEST(CaptureDecode, ACaptureCutInsideAnEnvelopeSaysItsLastFrameIsIncomplete)
         const Decoded d = DecodeFile(capture);
         EXPECT_EQ(d.status, 1);
         EXPECT_EQ(d.err, "wistrel-decode: 1 frames, 0 sync rejects, 0 length rejects\n"
-                         "wistrel-decode: the last frame is incomplete: the capture ends " + cut.says + "\n");
+                         "wistrel-decode: the last frame is incomplete: the capture ends " +
+                             cut.says + "\n");
         // the whole frame before it is decoded and listed all the same
         EXPECT_NE(d.out.find("REQUEST LINK STATUS"), std::string::npos);
         EXPECT_NE(d.out.find("\n1\t"), std::string::npos);
@@ -151,12 +153,8 @@ TEST(CaptureDecode, TheProgramGivesHelpOnTheStandardOutput)
         int status;
         bool usageOnOut;
     } cases[] = {
-        {{"--help"}, 0, true},
-        {{"-h"}, 0, true},
-        {{"--rows", "--help"}, 0, true},
-        {{capture, "-h"}, 0, true},
-        {{}, 2, false},
-        {{"--hex", capture}, 2, false},
+        {{"--help"}, 0, true},          {{"-h"}, 0, true}, {{"--rows", "--help"}, 0, true},
+        {{capture, "-h"}, 0, true},     {{}, 2, false},    {{"--hex", capture}, 2, false},
         {{capture, capture}, 2, false},
     };
     for (const auto& c : cases) {
@@ -188,12 +186,13 @@ TEST(CaptureDecode, TheProgramSaysOnceThatACaptureCutInItsFirstFrameIsIncomplete
     };
     for (const auto& cut : cuts) {
         SCOPED_TRACE(cut.keep);
-        const std::string file =
-            folder.Write("cut.bin", std::string(envelope.begin(), envelope.begin() + static_cast<std::ptrdiff_t>(cut.keep)));
+        const std::string file = folder.Write(
+            "cut.bin", std::string(envelope.begin(), envelope.begin() + static_cast<std::ptrdiff_t>(cut.keep)));
         const Ran ran = RunProgram({"--rows", file}, folder);
         EXPECT_EQ(ran.status, 1);
         EXPECT_EQ(ran.err, "wistrel-decode: 0 frames, 0 sync rejects, 0 length rejects\n"
-                           "wistrel-decode: the last frame is incomplete: the capture ends " + cut.says + "\n");
+                           "wistrel-decode: the last frame is incomplete: the capture ends " +
+                               cut.says + "\n");
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <poll.h>
 #include <pty.h>
@@ -218,8 +218,8 @@ TEST(CommPort, ByteOfAReadIsTimedBackFromTheRead)
         std::size_t index;
         milliseconds after; // from T0
     };
-    for (const Case c : {Case{49, 100ms}, Case{48, 98ms}, Case{30, 62ms}, Case{20, 42ms}, Case{19, 40ms},
-                         Case{0, 40ms}})
+    for (const Case c :
+         {Case{49, 100ms}, Case{48, 98ms}, Case{30, 62ms}, Case{20, 42ms}, Case{19, 40ms}, Case{0, 40ms}})
         EXPECT_EQ(stamp.ByteTime(c.index), T0() + c.after) << "byte " << c.index;
 }
 
@@ -242,9 +242,8 @@ TEST(CommPort, ReaderSleepsUntilTheFirstByteAndThenUntilTheFrameCanHaveEnded)
         {true, std::nullopt, Nanos(1'101'041'666), Nanos(1'101'041'666)},       // woken to close
     };
     EXPECT_EQ(reader.line->Waits(), expected);
-    EXPECT_EQ(reader.line->Reads(), (std::vector<Read>{{Nanos(1'001'041'666), 1},
-                                                      {Nanos(1'019'791'654), 17},
-                                                      {Nanos(1'039'583'308), 0}}));
+    EXPECT_EQ(reader.line->Reads(),
+              (std::vector<Read>{{Nanos(1'001'041'666), 1}, {Nanos(1'019'791'654), 17}, {Nanos(1'039'583'308), 0}}));
     // a character after it ended
     EXPECT_EQ(reader.FrameTimes(), std::vector<Nanos>{Nanos(1'019'791'654)});
     std::lock_guard lock(reader.owner.mutex);
@@ -273,10 +272,10 @@ TEST(CommPort, ReaderWaitsForTheRestOfALongFrameAndAtLeastFiveMillisecondsAfterA
     };
     EXPECT_EQ(reader.line->Waits(), expected);
     EXPECT_EQ(reader.line->Reads(), (std::vector<Read>{{Nanos(1'000'086'805), 1},
-                                                      {Nanos(1'001'649'295), 18},
-                                                      {Nanos(1'026'128'305), 282},
-                                                      {Nanos(1'031'128'305), 35},
-                                                      {Nanos(1'036'128'305), 0}}));
+                                                       {Nanos(1'001'649'295), 18},
+                                                       {Nanos(1'026'128'305), 282},
+                                                       {Nanos(1'031'128'305), 35},
+                                                       {Nanos(1'036'128'305), 0}}));
     // The long frame is timed as it ended: the next one had begun. The two short frames, read
     // together after the line fell silent, are timed late, not early (they ended at
     // 1'027'603'990 and 1'029'166'480).
@@ -304,8 +303,7 @@ TEST(CommPort, LateReaderTimesFramesAcrossPausesNeverBeforeTheyCame)
     ASSERT_GE(reads.size(), 2u);
     EXPECT_EQ(reads[0], (Read{Nanos(41'041'666), 34}));
     EXPECT_EQ(reads[1], (Read{Nanos(86'041'666), 20}));
-    EXPECT_EQ(reader.FrameTimes(),
-              (std::vector<Nanos>{Nanos(24'375'010), Nanos(67'291'678), Nanos(86'041'666)}));
+    EXPECT_EQ(reader.FrameTimes(), (std::vector<Nanos>{Nanos(24'375'010), Nanos(67'291'678), Nanos(86'041'666)}));
 }
 
 struct ScriptedFrame {
@@ -378,10 +376,11 @@ TEST(CommPort, ReaderTimesFramesByTheirLastByteOnEveryLineShape)
         const char* name;
         int baud;
         std::vector<ScriptedFrame> frames;
-        Nanos tolerance;  // how late a frame may be timed
+        Nanos tolerance;   // how late a frame may be timed
         std::size_t reads; // the reads that brought bytes, at most
     };
     constexpr Nanos second{1'000'000'000}, none{0};
+    // clang-format off
     const std::vector<Shape> shapes = {
         {"one frame after a second of silence, twice", 9600, {{second, 0}, {second, 0}}, kChar9600, 4},
         {"saturated", 9600, {{none, 0}, {none, 0}, {none, 250}, {none, 0}, {none, 0}}, kChar9600, 7},
@@ -397,6 +396,7 @@ TEST(CommPort, ReaderTimesFramesByTheirLastByteOnEveryLineShape)
         {"silences a little longer than the shortest wait", 115200,
          {{second, 0}, {Nanos(6'000'000), 0}, {Nanos(7'000'000), 0}}, kChar115200, 6},
     };
+    // clang-format on
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
         const Nanos character = shape.baud == 9600 ? kChar9600 : kChar115200;
@@ -525,7 +525,8 @@ TEST(CommPort, WritingACommandKeepsReceivedBytes)
     ASSERT_EQ(::write(pty.master, stream.data(), stream.size()), 300);
     ASSERT_TRUE(port.StartMonitoring());
     ASSERT_TRUE(port.WriteToPort(wistrel::kStartCommand));
-    EXPECT_EQ(pty.ReadMaster(4, 2s), std::vector<std::uint8_t>(wistrel::kStartCommand.begin(), wistrel::kStartCommand.end()));
+    EXPECT_EQ(pty.ReadMaster(4, 2s),
+              std::vector<std::uint8_t>(wistrel::kStartCommand.begin(), wistrel::kStartCommand.end()));
     ASSERT_TRUE(owner.WaitBytes(300, 2s));
     std::lock_guard lock(owner.mutex);
     EXPECT_EQ(owner.received, stream);
@@ -540,8 +541,7 @@ TEST(CommPort, CommandsQueuedTogetherAllLeaveInOrder)
     ASSERT_TRUE(port.WriteToPort(wistrel::kStartCommand));
     ASSERT_TRUE(port.WriteToPort(wistrel::kStopCommand));
     ASSERT_TRUE(port.WriteToPort(wistrel::kStartCommand));
-    EXPECT_EQ(pty.ReadMaster(12, 2s),
-              (std::vector<std::uint8_t>{0, 0, 0x6D, 0, 0, 0, 0x6E, 0, 0, 0, 0x6D, 0}));
+    EXPECT_EQ(pty.ReadMaster(12, 2s), (std::vector<std::uint8_t>{0, 0, 0x6D, 0, 0, 0, 0x6E, 0, 0, 0, 0x6D, 0}));
 }
 
 TEST(CommPort, CloseLetsAQueuedStopLeaveFirst)
@@ -554,7 +554,8 @@ TEST(CommPort, CloseLetsAQueuedStopLeaveFirst)
     port.ClosePort();
     EXPECT_FALSE(port.IsOpen());
     EXPECT_FALSE(port.IsMonitoring());
-    EXPECT_EQ(pty.ReadMaster(4, 2s), std::vector<std::uint8_t>(wistrel::kStopCommand.begin(), wistrel::kStopCommand.end()));
+    EXPECT_EQ(pty.ReadMaster(4, 2s),
+              std::vector<std::uint8_t>(wistrel::kStopCommand.begin(), wistrel::kStopCommand.end()));
     EXPECT_FALSE(port.WriteToPort(wistrel::kStartCommand));
 }
 
@@ -632,8 +633,9 @@ TEST(CommPort, SerialLineThatHangsUpIsReportedOnceAsSuch)
     port.ClosePort(); // the reader has ended: every report it made is in
 
     std::lock_guard lock(owner.mutex);
-    EXPECT_EQ(owner.errors, std::vector<std::string>{CCommPort::ErrorText(
-                                "ReadFile()", "The line hung up: the device was removed or closed at its other end.", 2)});
+    EXPECT_EQ(owner.errors,
+              std::vector<std::string>{CCommPort::ErrorText(
+                  "ReadFile()", "The line hung up: the device was removed or closed at its other end.", 2)});
 }
 
 // A line that hangs up is lost at the first report, whether a read or a queued command meets

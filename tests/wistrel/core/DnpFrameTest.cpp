@@ -25,49 +25,48 @@ const std::string kIndent(21, ' ');
 TEST(DnpFrame, HeaderBlockAloneGivesOneDumpLineAndEmptySections)
 {
     const auto decoded = DecodeFrame(FromHex("05 64 05 C9 01 00 03 00 75 3E"), "09:05:07:042", "7");
-    EXPECT_EQ(decoded.text,
-              "\r\n"
-              "    05 64 05 C9 01 00 03 00 75 3E \r\n"
-              "\r\n"
-              "       Link Header : Master >>> Slave\r\n"
-              "                     From Initiator\r\n"
-              "                     FCV(0), FCB(0)\r\n"
-              "                     Source(00003), Destination(00001), Length(005)\r\n"
-              "                     REQUEST LINK STATUS\r\n"
-              "\r\n"
-              "\r\n"
-              "\r\n");
-    const wistrel::FrameColumns expected = {"7", "09:05:07:042", "5", "1100", "REQUEST LINK STATUS", "00001",
-                                            "00003", "***", "***", "***", "***"};
+    EXPECT_EQ(decoded.text, "\r\n"
+                            "    05 64 05 C9 01 00 03 00 75 3E \r\n"
+                            "\r\n"
+                            "       Link Header : Master >>> Slave\r\n"
+                            "                     From Initiator\r\n"
+                            "                     FCV(0), FCB(0)\r\n"
+                            "                     Source(00003), Destination(00001), Length(005)\r\n"
+                            "                     REQUEST LINK STATUS\r\n"
+                            "\r\n"
+                            "\r\n"
+                            "\r\n");
+    const wistrel::FrameColumns expected = {
+        "7", "09:05:07:042", "5", "1100", "REQUEST LINK STATUS", "00001", "00003", "***", "***", "***", "***"};
     EXPECT_EQ(decoded.columns, expected);
 }
 
 TEST(DnpFrame, ResponseWithDeviceRestartShowsIinLineAndColumn)
 {
-    const auto decoded = DecodeFrame(FromHex("05 64 0A 44 03 00 01 00 F8 32 C0 C0 81 80 00 B3 F3"), "12:00:00:000", "1");
-    EXPECT_EQ(decoded.text,
-              "\r\n"
-              "    05 64 0A 44 03 00 01 00 F8 32 \r\n"
-              "    C0 C0 81 80 00 B3 F3 \r\n"
-              "\r\n"
-              "       Link Header : Slave >>> Master\r\n"
-              "                     From Initiator\r\n"
-              "                     FCV(0), FCB(0)\r\n"
-              "                     Source(00001), Destination(00003), Length(010)\r\n"
-              "                     UNCONFIRMED USER DATA\r\n"
-              "\r\n"
-              "  Transport Header : 0xC0\r\n"
-              "                     First(1), Final(1)\r\n"
-              "                     Sequence(00)\r\n"
-              "\r\n"
-              "Application Header : 0xC081\r\n"
-              "                     First(1), Final(1), Confirm(0)\r\n"
-              "                     Sequence(00)\r\n"
-              "                     RESPONSE\r\n"
-              "\r\n"
-              "               IIN : 0x8000\r\n"
-              "                     Device Restart\r\n"
-              "\r\n");
+    const auto decoded =
+        DecodeFrame(FromHex("05 64 0A 44 03 00 01 00 F8 32 C0 C0 81 80 00 B3 F3"), "12:00:00:000", "1");
+    EXPECT_EQ(decoded.text, "\r\n"
+                            "    05 64 0A 44 03 00 01 00 F8 32 \r\n"
+                            "    C0 C0 81 80 00 B3 F3 \r\n"
+                            "\r\n"
+                            "       Link Header : Slave >>> Master\r\n"
+                            "                     From Initiator\r\n"
+                            "                     FCV(0), FCB(0)\r\n"
+                            "                     Source(00001), Destination(00003), Length(010)\r\n"
+                            "                     UNCONFIRMED USER DATA\r\n"
+                            "\r\n"
+                            "  Transport Header : 0xC0\r\n"
+                            "                     First(1), Final(1)\r\n"
+                            "                     Sequence(00)\r\n"
+                            "\r\n"
+                            "Application Header : 0xC081\r\n"
+                            "                     First(1), Final(1), Confirm(0)\r\n"
+                            "                     Sequence(00)\r\n"
+                            "                     RESPONSE\r\n"
+                            "\r\n"
+                            "               IIN : 0x8000\r\n"
+                            "                     Device Restart\r\n"
+                            "\r\n");
     EXPECT_EQ(decoded.columns[3], "0100");
     EXPECT_EQ(decoded.columns[7], "ALONE (0)");
     EXPECT_EQ(decoded.columns[8], "ALONE (0)");
@@ -80,9 +79,8 @@ TEST(DnpFrame, OneFullDataBlockIsOneLineWithNoBreakAfterItsLastOctet)
     const auto frame = FromHex("05 64 15 C4 01 00 03 00 E3 BC C0 C1 01 3C 02 06 3C 03 06 3C 04 06 3C 01 06 00 F5 B6");
     ASSERT_EQ(frame.size(), 28u);
     const auto text = DecodeFrame(frame).text;
-    EXPECT_EQ(text.substr(0, text.find("\r\n\r\n")),
-              "\r\n    05 64 15 C4 01 00 03 00 E3 BC \r\n"
-              "    C0 C1 01 3C 02 06 3C 03 06 3C 04 06 3C 01 06 00 F5 B6 ");
+    EXPECT_EQ(text.substr(0, text.find("\r\n\r\n")), "\r\n    05 64 15 C4 01 00 03 00 E3 BC \r\n"
+                                                     "    C0 C1 01 3C 02 06 3C 03 06 3C 04 06 3C 01 06 00 F5 B6 ");
     EXPECT_NE(text.find("                     READ\r\n"), std::string::npos);
 }
 
@@ -91,10 +89,9 @@ TEST(DnpFrame, EveryFurtherDumpLineHoldsOneDataBlock)
     const auto frame = FromHex("05 64 25 44 03 00 01 00 98 87 81 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 6C 6A "
                                "10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 27 03");
     const auto text = DecodeFrame(frame).text;
-    EXPECT_EQ(text.substr(0, text.find("\r\n\r\n")),
-              "\r\n    05 64 25 44 03 00 01 00 98 87 \r\n"
-              "    81 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 6C 6A \r\n"
-              "    10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 27 03 ");
+    EXPECT_EQ(text.substr(0, text.find("\r\n\r\n")), "\r\n    05 64 25 44 03 00 01 00 98 87 \r\n"
+                                                     "    81 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 6C 6A \r\n"
+                                                     "    10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 27 03 ");
 }
 
 struct ControlCase {
@@ -122,17 +119,21 @@ TEST_P(LinkControl, GivesItsLinesLcbAndName)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkControl,
     ::testing::Values(
-        ControlCase{0xF3, "Master >>> Slave\r\n                     From Initiator\r\n                     FCV(1), FCB(1)\r\n",
-                    "1111", "USER DATA, CONFIRM EXPECTED"},
-        ControlCase{0xD3, "Master >>> Slave\r\n                     From Initiator\r\n                     FCV(1), FCB(0)\r\n",
-                    "1101", "USER DATA, CONFIRM EXPECTED"},
-        ControlCase{0xE3, "Master >>> Slave\r\n                     From Initiator\r\n                     FCV(0), FCB(1)\r\n",
-                    "1110", "USER DATA, CONFIRM EXPECTED"},
-        ControlCase{0x01, "Slave >>> Master\r\n                     From Responder\r\n                     DFC(0)\r\n", "0000",
-                    "CONFIRM NACK (LINK NOT RESET)"},
-        ControlCase{0x11, "Slave >>> Master\r\n                     From Responder\r\n                     DFC(1)\r\n", "0001",
-                    "CONFIRM NACK"},
-        ControlCase{0x45, "Slave >>> Master\r\n                     From Initiator\r\n", "0100", "UNKNOWN FUNCTION CODE"},
+        ControlCase{
+            0xF3, "Master >>> Slave\r\n                     From Initiator\r\n                     FCV(1), FCB(1)\r\n",
+            "1111", "USER DATA, CONFIRM EXPECTED"},
+        ControlCase{
+            0xD3, "Master >>> Slave\r\n                     From Initiator\r\n                     FCV(1), FCB(0)\r\n",
+            "1101", "USER DATA, CONFIRM EXPECTED"},
+        ControlCase{
+            0xE3, "Master >>> Slave\r\n                     From Initiator\r\n                     FCV(0), FCB(1)\r\n",
+            "1110", "USER DATA, CONFIRM EXPECTED"},
+        ControlCase{0x01, "Slave >>> Master\r\n                     From Responder\r\n                     DFC(0)\r\n",
+                    "0000", "CONFIRM NACK (LINK NOT RESET)"},
+        ControlCase{0x11, "Slave >>> Master\r\n                     From Responder\r\n                     DFC(1)\r\n",
+                    "0001", "CONFIRM NACK"},
+        ControlCase{0x45, "Slave >>> Master\r\n                     From Initiator\r\n", "0100",
+                    "UNKNOWN FUNCTION CODE"},
         ControlCase{0x0B, "From Responder\r\n                     DFC(0)\r\n", "0000", "STATUS OF LINK"},
         ControlCase{0x8E, "Master >>> Slave\r\n                     From Responder\r\n", "1000",
                     "LINK SERVICE NOT FUNCTIONING"},
@@ -149,7 +150,8 @@ TEST(DnpFrame, EveryControlOctetGivesItsBitsAndANamedFunction)
         const std::string lcb = {char('0' + ((control >> 7) & 1)), char('0' + ((control >> 6) & 1)),
                                  char('0' + ((control >> 5) & 1)), char('0' + ((control >> 4) & 1))};
         EXPECT_EQ(decoded.columns[3], lcb) << control;
-        EXPECT_EQ(decoded.columns[4], CDnpFrame::LinkFunctionName(control & 0x0F, (control >> 6) & 1, (control >> 4) & 1));
+        EXPECT_EQ(decoded.columns[4],
+                  CDnpFrame::LinkFunctionName(control & 0x0F, (control >> 6) & 1, (control >> 4) & 1));
         EXPECT_FALSE(decoded.columns[4].empty());
     }
 }
@@ -215,8 +217,10 @@ TEST(DnpFrame, ApplicationControlColumnSpellsSegmentConfirmAndUnsolicited)
         const char* applicationColumn;
     };
     const Case cases[] = {
-        {0xC5, 0xA3, "ALONE (5)", "FIRST C (3)"},   {0x41, 0x40, "FIRST (1)", "FINAL (0)"},
-        {0x4A, 0xF2, "FIRST (10)", "ALONE C U (2)"}, {0x7F, 0x1F, "FIRST (63)", "CONTINUE U (15)"},
+        {0xC5, 0xA3, "ALONE (5)", "FIRST C (3)"},
+        {0x41, 0x40, "FIRST (1)", "FINAL (0)"},
+        {0x4A, 0xF2, "FIRST (10)", "ALONE C U (2)"},
+        {0x7F, 0x1F, "FIRST (63)", "CONTINUE U (15)"},
     };
     for (const Case& c : cases) {
         dnp3sim::Bytes frame = Repaired("05 64 08 C4 01 00 03 00 00 00 00 00 01 00 00");
@@ -320,8 +324,9 @@ TEST(DnpFrame, LengthsOutsideTheFrameRangeAreRefused)
 TEST(DnpFrameCrc, MatchesTheDnpCheckValue)
 {
     const std::string check = "123456789";
-    EXPECT_EQ(dnp3sim::Crc(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(check.data()), check.size())),
-              0xEA82);
+    EXPECT_EQ(
+        dnp3sim::Crc(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(check.data()), check.size())),
+        0xEA82);
     EXPECT_EQ(dnp3sim::LinkFrame(0xC9, 1, 3), FromHex("05 64 05 C9 01 00 03 00 75 3E"));
 }
 

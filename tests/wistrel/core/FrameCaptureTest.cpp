@@ -103,33 +103,62 @@ std::vector<StreamCase> Cases()
     };
     std::vector<StreamCase> cases;
     cases.push_back({"length 10 is a header block alone",
-                     [=] { return env(1, dnp3sim::LinkFrame(0xC9, 1, 3)); }, {"----", "frame"}, 1, 0, 0});
-    cases.push_back({"length 292 is the longest frame", [=] {
+                     [=] { return env(1, dnp3sim::LinkFrame(0xC9, 1, 3)); },
+                     {"----", "frame"},
+                     1,
+                     0,
+                     0});
+    cases.push_back({"length 292 is the longest frame",
+                     [=] {
                          Bytes f = UserFrame(250);
                          EXPECT_EQ(f.size(), 292u);
                          return env(2, f);
-                     }, {"----", "frame"}, 1, 0, 0});
-    cases.push_back({"length 9 is refused, its bytes are noise", [=] { return Bytes{0x16, 0x64, 0x05, 0x16, 0, 3, 0, 9, 0x41}; },
-                     {"Data Length Field Error\r\n", "Sync/Nosie (0x41)...\r\n"}, 0, 1, 1});
-    cases.push_back({"length 293 is refused", [=] { return Bytes{0x16, 0x64, 0x05, 0x16, 0, 4, 0x01, 0x25}; },
-                     {"Data Length Field Error\r\n"}, 0, 0, 1});
+                     },
+                     {"----", "frame"},
+                     1,
+                     0,
+                     0});
+    cases.push_back({"length 9 is refused, its bytes are noise",
+                     [=] { return Bytes{0x16, 0x64, 0x05, 0x16, 0, 3, 0, 9, 0x41}; },
+                     {"Data Length Field Error\r\n", "Sync/Nosie (0x41)...\r\n"},
+                     0,
+                     1,
+                     1});
+    cases.push_back({"length 293 is refused",
+                     [=] { return Bytes{0x16, 0x64, 0x05, 0x16, 0, 4, 0x01, 0x25}; },
+                     {"Data Length Field Error\r\n"},
+                     0,
+                     0,
+                     1});
     cases.push_back({"a noise byte gives one line and the frame follows",
-                     [=] { return cat({Bytes{0x5A}, env(5, dnp3sim::LinkFrame(0xC9, 1, 3))}); },
-                     {"Sync/Nosie (0x5A)...\r\n", "----", "frame"}, 1, 1, 0});
-    cases.push_back({"a stray 0x16 loses the frame after it", [=] {
+                     [=] {
+                         return cat({Bytes{0x5A}, env(5, dnp3sim::LinkFrame(0xC9, 1, 3))});
+                     },
+                     {"Sync/Nosie (0x5A)...\r\n", "----", "frame"},
+                     1,
+                     1,
+                     0});
+    cases.push_back({"a stray 0x16 loses the frame after it",
+                     [=] {
                          return cat({Bytes{0x16}, Bytes{0x16, 0x64, 0x05, 0x16, 0x00, 0x06}});
                      },
                      {"Sync/Nosie (0x16)...\r\n", "Sync/Nosie (0x64)...\r\n", "Sync/Nosie (0x05)...\r\n",
                       "Sync/Nosie (0x00)...\r\n", "Sync/Nosie (0x06)...\r\n"},
-                     0, 5, 0});
-    cases.push_back({"a truncated envelope takes its rest from the next", [=] {
+                     0,
+                     5,
+                     0});
+    cases.push_back({"a truncated envelope takes its rest from the next",
+                     [=] {
                          Bytes first = env(7, dnp3sim::LinkFrame(0xC9, 1, 3));
                          first.resize(8 + 5);
                          Bytes second = env(8, dnp3sim::LinkFrame(0x0B, 3, 1));
                          second.resize(5);
                          return cat({first, second});
                      },
-                     {"----", "frame"}, 1, 0, 0});
+                     {"----", "frame"},
+                     1,
+                     0,
+                     0});
     return cases;
 }
 

@@ -97,8 +97,9 @@ TEST_F(LogKeeperTest, CleanupDeletesOnlyOldLogsOfOurOwnNames)
     EXPECT_EQ(keeper.CleanupIfDue(folder.String(), kSaveTime), 2);
     EXPECT_FALSE(Has(old));
     EXPECT_FALSE(Has(oldSuffixed));
-    for (const std::string& kept : {exactly72h, recent, std::string("Wistrel-notes.txt"), std::string("Wistrel backup.txt"),
-                                    std::string("report.txt"), std::string("Wistrel-2000년09월01일 00시00분00초.txt")})
+    for (const std::string& kept :
+         {exactly72h, recent, std::string("Wistrel-notes.txt"), std::string("Wistrel backup.txt"),
+          std::string("report.txt"), std::string("Wistrel-2000년09월01일 00시00분00초.txt")})
         EXPECT_TRUE(Has(kept)) << kept;
 }
 
@@ -263,11 +264,7 @@ TEST_F(LogKeeperTest, LinesFollowTheTextAcrossAppendsClearsAndSets)
     wistrel::LogSettings settings;
     settings.maxBufferKB = 1;
     const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"no line end"},
-        {"one\r\n", "two\r\n"},
-        {"cut in a line", " end\r", "\n", "\r\n\r\n", "last"},
-        {"\n\n\n"},
+        {}, {"no line end"}, {"one\r\n", "two\r\n"}, {"cut in a line", " end\r", "\n", "\r\n\r\n", "last"}, {"\n\n\n"},
     };
     for (const auto& appends : cases) {
         wistrel::MonitorText text;
@@ -277,7 +274,8 @@ TEST_F(LogKeeperTest, LinesFollowTheTextAcrossAppendsClearsAndSets)
             whole += piece;
         }
         EXPECT_EQ(lines(text), split(whole)) << whole;
-        EXPECT_EQ(text.LineStart(text.LineCount() - 1), whole.rfind('\n') == std::string::npos ? 0 : whole.rfind('\n') + 1);
+        EXPECT_EQ(text.LineStart(text.LineCount() - 1),
+                  whole.rfind('\n') == std::string::npos ? 0 : whole.rfind('\n') + 1);
     }
 
     wistrel::MonitorText text;

@@ -30,9 +30,14 @@ void AppendCrc(Bytes& out, std::size_t from)
 Bytes LinkFrame(std::uint8_t control, std::uint16_t destination, std::uint16_t source,
                 std::span<const std::uint8_t> userData)
 {
-    Bytes out = {0x05, 0x64, static_cast<std::uint8_t>(5 + userData.size()), control,
-                 static_cast<std::uint8_t>(destination), static_cast<std::uint8_t>(destination >> 8),
-                 static_cast<std::uint8_t>(source), static_cast<std::uint8_t>(source >> 8)};
+    Bytes out = {0x05,
+                 0x64,
+                 static_cast<std::uint8_t>(5 + userData.size()),
+                 control,
+                 static_cast<std::uint8_t>(destination),
+                 static_cast<std::uint8_t>(destination >> 8),
+                 static_cast<std::uint8_t>(source),
+                 static_cast<std::uint8_t>(source >> 8)};
     AppendCrc(out, 0);
     for (std::size_t at = 0; at < userData.size(); at += 16) {
         const std::size_t start = out.size();
@@ -60,8 +65,14 @@ void RepairCrcs(Bytes& frame)
 
 Bytes Envelope(std::uint16_t sequence, std::span<const std::uint8_t> frame)
 {
-    Bytes out = {0x16, 0x64, 0x05, 0x16, static_cast<std::uint8_t>(sequence >> 8), static_cast<std::uint8_t>(sequence),
-                 static_cast<std::uint8_t>(frame.size() >> 8), static_cast<std::uint8_t>(frame.size())};
+    Bytes out = {0x16,
+                 0x64,
+                 0x05,
+                 0x16,
+                 static_cast<std::uint8_t>(sequence >> 8),
+                 static_cast<std::uint8_t>(sequence),
+                 static_cast<std::uint8_t>(frame.size() >> 8),
+                 static_cast<std::uint8_t>(frame.size())};
     out.insert(out.end(), frame.begin(), frame.end());
     return out;
 }

@@ -144,9 +144,8 @@ void Dnp3StreamSim::Serve()
     // slow a 115200 baud line (a byte every 87 us) by half.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     using Clock = std::chrono::steady_clock;
-    const auto byteTime = m_options.baudRate > 0
-                              ? std::chrono::nanoseconds(10'000'000'000LL / m_options.baudRate)
-                              : std::chrono::nanoseconds(0);
+    const auto byteTime = m_options.baudRate > 0 ? std::chrono::nanoseconds(10'000'000'000LL / m_options.baudRate)
+                                                 : std::chrono::nanoseconds(0);
     Clock::time_point nextByte = Clock::now();
     std::uint8_t input[256];
     for (;;) {

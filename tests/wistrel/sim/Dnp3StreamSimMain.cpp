@@ -56,14 +56,14 @@ int main(int argc, char** argv)
             const std::string range = next();
             const auto dash = range.find('-');
             options.gapMin = std::chrono::milliseconds(std::atoll(range.substr(0, dash).c_str()));
-            options.gapMax = dash == std::string::npos ? options.gapMin
-                                                       : std::chrono::milliseconds(std::atoll(range.substr(dash + 1).c_str()));
+            options.gapMax = dash == std::string::npos
+                                 ? options.gapMin
+                                 : std::chrono::milliseconds(std::atoll(range.substr(dash + 1).c_str()));
             if (options.gapMax < options.gapMin || options.gapMin.count() < 0) {
                 Usage();
                 return 2;
             }
-        }
-        else {
+        } else {
             Usage();
             return arg == "--help" || arg == "-h" ? 0 : 2;
         }

@@ -2,36 +2,36 @@
 // and the monitor end to end against the simulated protocol monitor on a pseudo-terminal.
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QContextMenuEvent>
 #include <QBackingStore>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
-#include <QWheelEvent>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QTimer>
 #include <QPageSetupDialog>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
-#include <QPushButton>
-#include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -41,20 +41,20 @@
 #include <thread>
 #include <unistd.h>
 
-#include "support/PdfInfo.h"
 #include "Dnp3StreamSim.h"
 #include "qt/Profile.h"
 #include "qt/QtPromptService.h"
 #include "qt/ReportPrinter.h"
 #include "qt/WindowPlacement.h"
 #include "support/ModalDriver.h"
+#include "support/PdfInfo.h"
 #include "support/TempFolder.h"
 #include "support/ToolbarSight.h"
 #include "testing/ScriptedPromptService.h"
 #include "testing/WriteFaults.h"
 #include "wistrel/widgets/CCommSettingDlg.h"
-#include "wistrel/widgets/CLogBufferSetupDlg.h"
 #include "wistrel/widgets/CFrameList.h"
+#include "wistrel/widgets/CLogBufferSetupDlg.h"
 #include "wistrel/widgets/CMainFrame.h"
 #include "wistrel/widgets/CMonitorBar.h"
 #include "wistrel/widgets/COrvexView.h"
@@ -289,8 +289,8 @@ private slots:
         QTest::addColumn<bool>("duringCapture");
         for (const char* scrolling : {"wheel", "scroll bar", "keys"})
             for (const bool during : {true, false})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(scrolling),
-                                                                     during ? "during a capture" : "after it")))
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1, %2").arg(QLatin1String(scrolling), during ? "during a capture" : "after it")))
                     << QString::fromLatin1(scrolling) << during;
     }
 
@@ -324,8 +324,9 @@ private slots:
             for (int i = 0; i < std::abs(steps); ++i) {
                 if (scrolling == QLatin1String("wheel")) {
                     const QPoint at = list->viewport()->rect().center();
-                    QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, steps > 0 ? -120 : 120),
-                                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(),
+                                      QPoint(0, steps > 0 ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                                      Qt::NoScrollPhase, false);
                     QApplication::sendEvent(list->viewport(), &wheel);
                 } else if (scrolling == QLatin1String("scroll bar")) {
                     QScrollBar* bar = list->verticalScrollBar();
@@ -767,7 +768,10 @@ private slots:
             bool accepts; // the way out asks for the text to be taken
             std::function<void(QDialog*, QLineEdit*)> leave;
         } waysOut[] = {
-            {"OK", true, [](QDialog* d, QLineEdit*) { QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("c1")), Qt::LeftButton); }},
+            {"OK", true,
+             [](QDialog* d, QLineEdit*) {
+                 QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("c1")), Qt::LeftButton);
+             }},
             {"Enter", true, [](QDialog*, QLineEdit* field) { QTest::keyClick(field, Qt::Key_Return); }},
             {"Escape", false, [](QDialog*, QLineEdit* field) { QTest::keyClick(field, Qt::Key_Escape); }},
             {"close box", false, [](QDialog* d, QLineEdit*) { d->close(); }},
@@ -776,8 +780,8 @@ private slots:
             const char* keys;
             int value; // 0: refused
         } typed[] = {
-            {"12,5", 0}, {"4-11", 0}, {"1 5", 0}, {"1e2", 0}, {"0x10", 0}, {"5.0", 0},
-            {"0", 0},    {"1001", 0}, {"-3", 0},  {"+3", 3},  {"007", 7},  {" 12 ", 12}, {"1000", 1000},
+            {"12,5", 0}, {"4-11", 0}, {"1 5", 0}, {"1e2", 0}, {"0x10", 0},  {"5.0", 0},     {"0", 0},
+            {"1001", 0}, {"-3", 0},   {"+3", 3},  {"007", 7}, {" 12 ", 12}, {"1000", 1000},
         };
         CMainFrame frame(*m_profile);
         for (const auto& way : waysOut)
@@ -804,8 +808,9 @@ private slots:
                 QVERIFY2(shown == keys, qPrintable(what + QStringLiteral(": the field shows ") + shown));
                 const bool refused = way.accepts && t.value == 0;
                 QVERIFY2(stayed == refused, qPrintable(what));
-                QVERIFY2(m_prompts.Texts() == (refused ? std::vector<std::string>{"Please enter an integer between 1 and 1000."}
-                                                       : std::vector<std::string>{}),
+                QVERIFY2(m_prompts.Texts() ==
+                             (refused ? std::vector<std::string>{"Please enter an integer between 1 and 1000."}
+                                      : std::vector<std::string>{}),
                          qPrintable(what));
                 QVERIFY2(frame.Settings().maxBufferKB == (way.accepts && t.value ? t.value : 100), qPrintable(what));
             }
@@ -837,7 +842,8 @@ private slots:
     void portThatCannotBeSetIsAFailure()
     {
         CMainFrame frame(*m_profile);
-        m_profile->WriteString(QStringLiteral("Communication"), QStringLiteral("Device7"), QStringLiteral("/dev/wistrel-none"));
+        m_profile->WriteString(QStringLiteral("Communication"), QStringLiteral("Device7"),
+                               QStringLiteral("/dev/wistrel-none"));
         frame.ApplyCommSetting(7, {19200, 'N', 8, 1});
         QVERIFY(!frame.IsPortOpen());
         QCOMPARE(frame.SettingText(), QStringLiteral("포트 설정 실패"));
@@ -1030,7 +1036,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 5000);
             QApplication::processEvents();
             QVERIFY2(shown.size() == 1, qPrintable(shown.join(QStringLiteral("|"))));
-            QVERIFY2(shown[0].contains(QStringLiteral("ReadFile() Failed")) && shown[0].contains(QStringLiteral("hung up")),
+            QVERIFY2(shown[0].contains(QStringLiteral("ReadFile() Failed")) &&
+                         shown[0].contains(QStringLiteral("hung up")),
                      qPrintable(shown[0]));
             QTRY_VERIFY(!frame->IsPortOpen());
             QVERIFY(!start->isEnabled() && !stop->isEnabled());
@@ -1088,7 +1095,7 @@ private slots:
         QVERIFY(frame.View()->FirstVisibleLine() > 0); // the view is full and shows its end
         PaintedArea view(viewport), list(listport);
         Feed(frame, dnp3sim::Bytes{0x5A}); // one line of text, no row
-        Feed(frame, Numbered(41));          // 11 lines and a row
+        Feed(frame, Numbered(41));         // 11 lines and a row
         frame.Refresh();
         QTRY_VERIFY(view.events > 0 && list.events > 0);
         QApplication::processEvents();
@@ -1101,7 +1108,8 @@ private slots:
         QVERIFY2(listRows <= 2, qPrintable(QString::number(listRows)));
         QCOMPARE(List(frame)->Text(0, 0), QStringLiteral("41"));
         QVERIFY(ShownText(frame).endsWith(QStringLiteral("Sync/Nosie (0x5A)...\n") +
-                                          QString::fromStdString(frame.Monitor().History(0)).remove(QLatin1Char('\r'))
+                                          QString::fromStdString(frame.Monitor().History(0))
+                                              .remove(QLatin1Char('\r'))
                                               .prepend(QString::fromLatin1(wistrel::CFrameCapture::kSeparator))));
     }
 
@@ -1120,8 +1128,9 @@ private slots:
         bool sameTraffic = true;
         const auto refresh = [&] {
             for (int i = 0; i < 3; ++i, ++sequence)
-                Feed(frame, sameTraffic ? dnp3sim::Envelope(static_cast<std::uint16_t>(sequence), dnp3sim::MinimalFrame())
-                                        : Numbered(sequence));
+                Feed(frame, sameTraffic
+                                ? dnp3sim::Envelope(static_cast<std::uint16_t>(sequence), dnp3sim::MinimalFrame())
+                                : Numbered(sequence));
             frame.Refresh();
             QApplication::processEvents();
         };
@@ -1143,7 +1152,8 @@ private slots:
         };
         const int repeating = list->Header()->sectionViewportPosition(2);
         const QRect wholeView(view->mapTo(&frame, QPoint()), view->size());
-        const QRect repeatingCells(rows->mapTo(&frame, QPoint(repeating, 0)), QSize(rows->width() - repeating, rows->height()));
+        const QRect repeatingCells(rows->mapTo(&frame, QPoint(repeating, 0)),
+                                   QSize(rows->width() - repeating, rows->height()));
         const QRect numberAndTime(rows->mapTo(&frame, QPoint()), QSize(repeating, 3 * list->RowRect(0).height()));
 
         for (int i = 0; i < 20; ++i)
@@ -1171,7 +1181,8 @@ private slots:
         for (int i = 0; i < 20; ++i)
             refresh();
         const int text = list->Header()->length();
-        const QRect viewRight(view->mapTo(&frame, QPoint(view->width() / 2, 0)), QSize(view->width() / 2, view->height()));
+        const QRect viewRight(view->mapTo(&frame, QPoint(view->width() / 2, 0)),
+                              QSize(view->width() / 2, view->height()));
         const QRect listRight(rows->mapTo(&frame, QPoint(text, 0)), QSize(rows->width() - text, rows->height()));
         QVERIFY(viewRight.width() > 100 && listRight.width() > 100);
         mark(viewRight);
@@ -1221,8 +1232,10 @@ private slots:
                 const QImage shown = OnScreen(port).convertToFormat(QImage::Format_RGB32);
                 const QImage full = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
                 if (shown != full)
-                    return QStringLiteral("%1 %2, %3 drops, frame %4").arg(port->parentWidget()->objectName(),
-                                                                             QLatin1String(when)).arg(drops).arg(sequence);
+                    return QStringLiteral("%1 %2, %3 drops, frame %4")
+                        .arg(port->parentWidget()->objectName(), QLatin1String(when))
+                        .arg(drops)
+                        .arg(sequence);
             }
             blankedView.on = blankedList.on = true;
             ++compared;
@@ -1453,8 +1466,11 @@ private slots:
             const int lines = static_cast<int>(view->ShownText().count(QLatin1Char('\n'))) + 1;
             const int first = view->FirstVisibleLine();
             if (first + view->VisibleLines() < lines)
-                return QStringLiteral("%1: lines %2 to %3 of %4 in sight").arg(QLatin1String(when)).arg(first)
-                    .arg(first + view->VisibleLines()).arg(lines);
+                return QStringLiteral("%1: lines %2 to %3 of %4 in sight")
+                    .arg(QLatin1String(when))
+                    .arg(first)
+                    .arg(first + view->VisibleLines())
+                    .arg(lines);
             view->SyncScrollBars();
             if (view->verticalScrollBar()->value() != view->verticalScrollBar()->maximum())
                 return QStringLiteral("%1: the bar is not at its end").arg(QLatin1String(when));
@@ -1566,8 +1582,13 @@ private slots:
         frame.findChild<QAction*>(QStringLiteral("a57609"))->trigger();
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral(", "))));
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1x%2 at %3,%4").arg(placed.width()).arg(placed.height()).arg(placed.x()).arg(placed.y())));
-        QVERIFY2(shown.height() >= shown.width() / 2, qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+        QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                                                       .arg(placed.width())
+                                                       .arg(placed.height())
+                                                       .arg(placed.x())
+                                                       .arg(placed.y())));
+        QVERIFY2(shown.height() >= shown.width() / 2,
+                 qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
     }
 
     // Alt+F is the "Wistrel Bar" key; the File menu opens with F10 (and the mouse).
@@ -1597,7 +1618,11 @@ private slots:
         frame.showNormal();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         const QRect placed = frame.frameGeometry();
-        QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1x%2 at %3,%4").arg(placed.width()).arg(placed.height()).arg(placed.x()).arg(placed.y())));
+        QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                                                       .arg(placed.width())
+                                                       .arg(placed.height())
+                                                       .arg(placed.x())
+                                                       .arg(placed.y())));
         // the size it wants, less what the title bar and borders the window system put around it take
         const QMargins margins = platform::KnownFrameMargins(frame);
         QVERIFY(!margins.isNull());

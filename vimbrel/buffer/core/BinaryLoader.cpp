@@ -16,30 +16,34 @@ enum Layout : int { kNoLayout = 0, kHeaderless = 1, kWithoutWidthWord = 2, kComp
 enum class ScanOutcome { Accepted, Rejected, IrregularEnd };
 
 struct Scan {
-    std::uint64_t first;        // byte position of the first count word
-    std::uint64_t headerWords;  // words before each block's data, count included
-    bool endsBeforeLastByte;    // a count position at L - 1 already ends the walk
+    std::uint64_t first;       // byte position of the first count word
+    std::uint64_t headerWords; // words before each block's data, count included
+    bool endsBeforeLastByte;   // a count position at L - 1 already ends the walk
     int layout;
 };
 
 // Walks the count words of a boot table from scan.first; irregularAt gets the
 // position of a count word cut by the end of the file.
-ScanOutcome Walk(std::span<const std::uint8_t> file, const Scan& scan, bool firstCutRejects,
-                 std::uint64_t& irregularAt) {
+ScanOutcome Walk(std::span<const std::uint8_t> file, const Scan& scan, bool firstCutRejects, std::uint64_t& irregularAt)
+{
     const std::uint64_t length = file.size();
     const std::uint64_t limit = scan.endsBeforeLastByte ? (length == 0 ? 0 : length - 1) : length;
     std::uint64_t q = scan.first;
     bool first = true;
     while (true) {
-        if (q >= limit) return ScanOutcome::Rejected;
+        if (q >= limit)
+            return ScanOutcome::Rejected;
         if (length - q < 4) {
-            if (first && firstCutRejects) return ScanOutcome::Rejected;
+            if (first && firstCutRejects)
+                return ScanOutcome::Rejected;
             irregularAt = q;
             return ScanOutcome::IrregularEnd;
         }
         const std::uint64_t count = ReadLe32(file, q);
-        if (length - q - 4 < 4 * count) return ScanOutcome::Rejected;
-        if (count == 0) return ScanOutcome::Accepted;
+        if (length - q - 4 < 4 * count)
+            return ScanOutcome::Rejected;
+        if (count == 0)
+            return ScanOutcome::Accepted;
         q += 4 * count + 4 * scan.headerWords;
         first = false;
     }
@@ -47,17 +51,20 @@ ScanOutcome Walk(std::span<const std::uint8_t> file, const Scan& scan, bool firs
 
 // Size of the C32 image built from a headerless table: four header words, then
 // per block count, address, strobe and data, then the zero count.
-std::uint64_t StrobedImageSize(std::span<const std::uint8_t> file) {
+std::uint64_t StrobedImageSize(std::span<const std::uint8_t> file)
+{
     std::uint64_t size = 16;
     for (std::uint64_t q = 0;;) {
         const std::uint64_t count = ReadLe32(file, q);
-        if (count == 0) return size + 4;
+        if (count == 0)
+            return size + 4;
         size += 12 + 4 * count;
         q += 8 + 4 * count;
     }
 }
 
-void BuildStrobedImage(std::span<const std::uint8_t> file, detail::ImageDraft& image, const BusControl& bus) {
+void BuildStrobedImage(std::span<const std::uint8_t> file, detail::ImageDraft& image, const BusControl& bus)
+{
     image.PutLe32(0, kBootWidthWord);
     image.PutLe32(4, bus.iostrb);
     image.PutLe32(8, bus.strb0);
@@ -66,7 +73,8 @@ void BuildStrobedImage(std::span<const std::uint8_t> file, detail::ImageDraft& i
     for (std::uint64_t q = 0;;) {
         const std::uint32_t count = ReadLe32(file, q);
         image.PutLe32(p, count);
-        if (count == 0) return;
+        if (count == 0)
+            return;
         const std::uint32_t address = ReadLe32(file, q + 4);
         image.PutLe32(p + 4, address);
         image.PutLe32(p + 8, StrobeWord(address, bus));
@@ -79,7 +87,8 @@ void BuildStrobedImage(std::span<const std::uint8_t> file, detail::ImageDraft& i
 // The boot-table layout found goes to `layout`: the caller lists its sections once
 // the image is in the buffer.
 LoadResult BinaryInto(std::span<const std::uint8_t> file, detail::ImageDraft& image, const LoadSettings& settings,
-                      int& layout) {
+                      int& layout)
+{
     const std::uint64_t length = file.size();
     const bool c31 = settings.cpu == CpuType::C31C33;
     const bool widthFirst = length >= 4 && ReadLe32(file, 0) == kBootWidthWord;
@@ -89,26 +98,26 @@ LoadResult BinaryInto(std::span<const std::uint8_t> file, detail::ImageDraft& im
     // false when the walk ran into a cut count word: the load stops there
     const auto scan = [&](const Scan& walk, bool firstCutRejects) -> bool {
         switch (Walk(file, walk, firstCutRejects, cutAt)) {
-            case ScanOutcome::Accepted:
-                layout = walk.layout;
-                return true;
-            case ScanOutcome::Rejected:
-                return true;
-            case ScanOutcome::IrregularEnd:
-                return false;
+        case ScanOutcome::Accepted: layout = walk.layout; return true;
+        case ScanOutcome::Rejected: return true;
+        case ScanOutcome::IrregularEnd: return false;
         }
         return true;
     };
 
     bool regular = true;
     if (c31) {
-        if (widthFirst) regular = scan({8, 2, false, kComplete}, true);
-        if (regular && layout == kNoLayout) regular = scan({0, 2, false, kHeaderless}, false);
+        if (widthFirst)
+            regular = scan({8, 2, false, kComplete}, true);
+        if (regular && layout == kNoLayout)
+            regular = scan({0, 2, false, kHeaderless}, false);
     } else {
         const Scan withoutWidth{12, 3, true, kWithoutWidthWord};
         regular = widthFirst ? scan({16, 3, false, kComplete}, true) : scan(withoutWidth, false);
-        if (regular && layout == kNoLayout) regular = scan({0, 2, true, kHeaderless}, false);
-        if (regular && layout == kNoLayout) regular = scan(withoutWidth, false);
+        if (regular && layout == kNoLayout)
+            regular = scan({0, 2, true, kHeaderless}, false);
+        if (regular && layout == kNoLayout)
+            regular = scan(withoutWidth, false);
     }
     if (!regular) {
         LoadResult irregular = detail::Failure(LoadFormat::Binary, LoadError::IrregularEnd, texts::kIrregularEnd);
@@ -117,8 +126,10 @@ LoadResult BinaryInto(std::span<const std::uint8_t> file, detail::ImageDraft& im
     }
 
     std::uint64_t size = length;
-    if (layout == kWithoutWidthWord) size = length + 4;
-    if (layout == kHeaderless) size = c31 ? length + 8 : StrobedImageSize(file);
+    if (layout == kWithoutWidthWord)
+        size = length + 4;
+    if (layout == kHeaderless)
+        size = c31 ? length + 8 : StrobedImageSize(file);
     if (length > image.Capacity() || size > image.Capacity()) {
         LoadResult tooLarge = detail::Failure(LoadFormat::Binary, LoadError::TooLarge, texts::kTooLarge);
         tooLarge.failedOffset = image.Capacity();
@@ -132,7 +143,8 @@ LoadResult BinaryInto(std::span<const std::uint8_t> file, detail::ImageDraft& im
         result.messages.push_back({texts::kGeneralBinary, MessageIcon::Error});
         image.Refer(0, file);
         result.size = static_cast<int>(length);
-        if (length == 0) result.error = LoadError::NothingLoaded;
+        if (length == 0)
+            result.error = LoadError::NothingLoaded;
         return result;
     }
     if (layout == kComplete) {
@@ -153,10 +165,10 @@ LoadResult BinaryInto(std::span<const std::uint8_t> file, detail::ImageDraft& im
     return result;
 }
 
-}  // namespace
+} // namespace
 
-LoadResult LoadBinary(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer,
-                      const LoadSettings& settings) {
+LoadResult LoadBinary(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer, const LoadSettings& settings)
+{
     int layout = kNoLayout;
     LoadResult result = detail::LoadThroughDraft(
         buffer, [&](detail::ImageDraft& image) { return BinaryInto(file, image, settings, layout); });
@@ -165,4 +177,4 @@ LoadResult LoadBinary(std::span<const std::uint8_t> file, std::span<std::uint8_t
     return result;
 }
 
-}  // namespace vimbrel::buffer
+} // namespace vimbrel::buffer

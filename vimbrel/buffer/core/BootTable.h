@@ -22,10 +22,10 @@ struct BusControl {
 // One loaded section (or boot-table block) of the image in the buffer.
 struct CoffSection {
     std::string name;
-    int bufferOffset = 0;            // byte offset of the first data word in the buffer
+    int bufferOffset = 0; // byte offset of the first data word in the buffer
     std::uint32_t loadAddress = 0;
     std::uint32_t virtualAddress = 0;
-    int size = 0;                    // in DSP words (32-bit C3x, 16-bit C24x)
+    int size = 0; // in DSP words (32-bit C3x, 16-bit C24x)
 
     friend bool operator==(const CoffSection&, const CoffSection&) = default;
 };
@@ -40,7 +40,6 @@ std::uint32_t StrobeWord(std::uint32_t loadAddress, const BusControl& bus);
 // nullopt: layout is 0 or word 0 is not the width word 8, and the caller's list stays.
 // An empty list: the chain ran into erased memory (a count of 0xFFFFFFFF).
 // A block whose header or data would pass the end of the buffer ends the list.
-std::optional<std::vector<CoffSection>> ParseBootImage(std::span<const std::uint8_t> buffer, CpuType cpu,
-                                                       int layout);
+std::optional<std::vector<CoffSection>> ParseBootImage(std::span<const std::uint8_t> buffer, CpuType cpu, int layout);
 
-}  // namespace vimbrel::buffer
+} // namespace vimbrel::buffer

@@ -17,8 +17,8 @@ enum class ViewMode : int { Bits8 = 0, Bits16 = 1, Bits32 = 2 };
 enum class WriteStatus {
     Written,
     Cancelled,
-    InvalidRange,    // "Invalid Address"
-    NothingToWrite,  // listing range empty after its bounds: no file, no message
+    InvalidRange,   // "Invalid Address"
+    NothingToWrite, // listing range empty after its bounds: no file, no message
     CannotCreate,
     WriteFailed,
 };
@@ -58,9 +58,9 @@ WriteStatus WriteListing(std::span<const std::uint8_t> buffer, std::int64_t star
 // The same into a file, saved whole or not at all, with the messages of each form.
 SaveResult SaveBinaryRange(const std::string& path, std::span<const std::uint8_t> buffer, std::int64_t start,
                            std::int64_t count, const ProgressFn& progress = {});
-SaveResult SaveDump(const std::string& path, std::span<const std::uint8_t> buffer, std::int64_t start,
-                    std::int64_t end, ViewMode mode, const ProgressFn& progress = {});
+SaveResult SaveDump(const std::string& path, std::span<const std::uint8_t> buffer, std::int64_t start, std::int64_t end,
+                    ViewMode mode, const ProgressFn& progress = {});
 SaveResult SaveListing(const std::string& path, std::span<const std::uint8_t> buffer, std::int64_t start,
                        std::int64_t end, CpuType cpu, const ProgressFn& progress = {});
 
-}  // namespace vimbrel::buffer
+} // namespace vimbrel::buffer

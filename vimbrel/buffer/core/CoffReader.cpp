@@ -25,33 +25,37 @@ constexpr std::uint64_t kSectionHeaderSize = 40;
 constexpr std::uint64_t kSymbolSize = 18;
 constexpr std::size_t kMaxSymbolName = 79;
 
-constexpr std::array<const char*, 16> kBaseTypes = {
-    "void",  "s_char", "char", "s_int",     "int",    "l_int",       "float", "d_word",
-    "struc", "union",  "enum", "l_d_float", "u_char", "u_s_integer", "u_int", "u_l_int"};
+constexpr std::array<const char*, 16> kBaseTypes = {"void",   "s_char",      "char",  "s_int",  "int",  "l_int",
+                                                    "float",  "d_word",      "struc", "union",  "enum", "l_d_float",
+                                                    "u_char", "u_s_integer", "u_int", "u_l_int"};
 constexpr std::array<const char*, 4> kDerivedTypes = {"non", "pointer", "function", "array"};
 
-const char* StorageClassText(int storageClass) {
+const char* StorageClassText(int storageClass)
+{
     switch (storageClass) {
-        case 2: return "external";
-        case 3: return "static";
-        case 8: return "structure member";
-        case 11: return "union member";
-        case 13: return "type definition";
-        case 14: return "uninitialized static";
-        default: return nullptr;
+    case 2: return "external";
+    case 3: return "static";
+    case 8: return "structure member";
+    case 11: return "union member";
+    case 13: return "type definition";
+    case 14: return "uninitialized static";
+    default: return nullptr;
     }
 }
 
-LoadResult Fail(LoadError error, const char* text, std::uint64_t offset) {
+LoadResult Fail(LoadError error, const char* text, std::uint64_t offset)
+{
     LoadResult result = detail::Failure(LoadFormat::Coff, error, text);
     result.failedOffset = offset;
     return result;
 }
 
 // Name of a fixed 8-character field, up to its first NUL.
-std::string FixedName(std::span<const std::uint8_t> file, std::uint64_t at) {
+std::string FixedName(std::span<const std::uint8_t> file, std::uint64_t at)
+{
     std::string name;
-    for (std::uint64_t i = 0; i < 8 && file[at + i] != 0; ++i) name.push_back(static_cast<char>(file[at + i]));
+    for (std::uint64_t i = 0; i < 8 && file[at + i] != 0; ++i)
+        name.push_back(static_cast<char>(file[at + i]));
     return name;
 }
 
@@ -60,12 +64,13 @@ struct Sections {
     std::uint64_t imageSize = 0;
 };
 
-}  // namespace
+} // namespace
 
 namespace detail {
 
 LoadResult LoadCoffImage(std::span<const std::uint8_t> file, ImageDraft& image, const LoadSettings& settings,
-                         bool forRom, int romChoice, bool& readAsBinary) {
+                         bool forRom, int romChoice, bool& readAsBinary)
+{
     readAsBinary = false;
     const std::uint64_t length = file.size();
     std::vector<LoadMessage> notes;
@@ -73,7 +78,8 @@ LoadResult LoadCoffImage(std::span<const std::uint8_t> file, ImageDraft& image, 
         result.messages.insert(result.messages.begin(), notes.begin(), notes.end());
         return result;
     };
-    if (length < kFileHeaderSize) return Fail(LoadError::CoffUnexpectedEnd, texts::kCoffUnexpectedEnd, length);
+    if (length < kFileHeaderSize)
+        return Fail(LoadError::CoffUnexpectedEnd, texts::kCoffUnexpectedEnd, length);
 
     const std::uint16_t magic = ReadLe16(file, 0);
     const std::uint16_t sectionCount = ReadLe16(file, 2);
@@ -86,30 +92,33 @@ LoadResult LoadCoffImage(std::span<const std::uint8_t> file, ImageDraft& image, 
     bool accepted = false;
     std::uint64_t pos = kOldFileHeaderSize;
     switch (magic) {
-        case kMagicC24x:
-            if (IsC3x(settings.cpu)) notes.push_back({texts::kCoffReadAs24x, MessageIcon::Error});
-            accepted = optionalSizeKnown;
-            break;
-        case kMagicC3x:
-            if (settings.cpu == CpuType::C240) notes.push_back({texts::kCoffReadAs3x, MessageIcon::Error});
-            accepted = optionalSizeKnown;
-            break;
-        case kVersion0:
-        case kVersion1:
-            // an optional header of another size would be read as section headers
-            accepted = (target == kMagicC24x || target == kMagicC3x) && optionalSizeKnown;
-            pos = kFileHeaderSize;
-            break;
-        default: {
-            readAsBinary = true;
-            LoadResult result;
-            result.format = LoadFormat::Coff;
-            result.error = LoadError::NotCoff;
-            result.messages.push_back({texts::kCoffReadAsBinary, MessageIcon::None});
-            return result;
-        }
+    case kMagicC24x:
+        if (IsC3x(settings.cpu))
+            notes.push_back({texts::kCoffReadAs24x, MessageIcon::Error});
+        accepted = optionalSizeKnown;
+        break;
+    case kMagicC3x:
+        if (settings.cpu == CpuType::C240)
+            notes.push_back({texts::kCoffReadAs3x, MessageIcon::Error});
+        accepted = optionalSizeKnown;
+        break;
+    case kVersion0:
+    case kVersion1:
+        // an optional header of another size would be read as section headers
+        accepted = (target == kMagicC24x || target == kMagicC3x) && optionalSizeKnown;
+        pos = kFileHeaderSize;
+        break;
+    default: {
+        readAsBinary = true;
+        LoadResult result;
+        result.format = LoadFormat::Coff;
+        result.error = LoadError::NotCoff;
+        result.messages.push_back({texts::kCoffReadAsBinary, MessageIcon::None});
+        return result;
     }
-    if (!accepted) return withNotes(Fail(LoadError::NotCoff, texts::kCoffNotCoff, 0));
+    }
+    if (!accepted)
+        return withNotes(Fail(LoadError::NotCoff, texts::kCoffNotCoff, 0));
 
     if (optionalSize == kOptionalHeaderSize) {
         if (length - pos < kOptionalHeaderSize)
@@ -129,11 +138,14 @@ LoadResult LoadCoffImage(std::span<const std::uint8_t> file, ImageDraft& image, 
     std::uint64_t p = 0;
     if (cpu != CpuType::C240) {
         const std::uint32_t width = forRom && (romChoice == 1 || romChoice == 2) ? 16 : kBootWidthWord;
-        const std::array<std::uint32_t, 4> header = {width, cpu == CpuType::C32 ? settings.bus.iostrb : settings.bus.pbcr,
+        const std::array<std::uint32_t, 4> header = {width,
+                                                     cpu == CpuType::C32 ? settings.bus.iostrb : settings.bus.pbcr,
                                                      settings.bus.strb0, settings.bus.strb1};
         const std::uint64_t words = cpu == CpuType::C32 ? 4 : 2;
-        if ((words + 1) * 4 > bufferSize) return tooLarge(pos);
-        for (std::uint64_t i = 0; i < words; ++i) image.PutLe32(4 * i, header[i]);
+        if ((words + 1) * 4 > bufferSize)
+            return tooLarge(pos);
+        for (std::uint64_t i = 0; i < words; ++i)
+            image.PutLe32(4 * i, header[i]);
         p = 4 * words;
     } else if (unit > bufferSize) {
         return tooLarge(pos);
@@ -157,14 +169,17 @@ LoadResult LoadCoffImage(std::span<const std::uint8_t> file, ImageDraft& image, 
         const std::uint64_t rawData = ReadLe32(file, pos + 20);
         const std::uint64_t header = pos;
         pos += kSectionHeaderSize;
-        if (words == 0 || name == ".stack" || name == ".bss" || name == ".sysmem") continue;
+        if (words == 0 || name == ".stack" || name == ".bss" || name == ".sysmem")
+            continue;
 
         const std::uint64_t lead = cpu == CpuType::C32 ? 3 : 2;
         const std::uint64_t dataBytes = words * unit;
-        if (p + (lead + 1) * unit + dataBytes > bufferSize) return tooLarge(header);
+        if (p + (lead + 1) * unit + dataBytes > bufferSize)
+            return tooLarge(header);
         writeUnit(p, static_cast<std::uint32_t>(words));
         writeUnit(p + unit, physical);
-        if (cpu == CpuType::C32) writeUnit(p + 2 * unit, StrobeWord(physical, settings.bus));
+        if (cpu == CpuType::C32)
+            writeUnit(p + 2 * unit, StrobeWord(physical, settings.bus));
         p += lead * unit;
         if (rawData > length || length - rawData < dataBytes)
             return withNotes(Fail(LoadError::CoffSizeError, texts::kCoffSizeError, header));
@@ -180,7 +195,8 @@ LoadResult LoadCoffImage(std::span<const std::uint8_t> file, ImageDraft& image, 
     result.size = static_cast<int>(p + unit);
     result.sections = std::move(sections);
     result.messages = notes;
-    if (forRom) return result;
+    if (forRom)
+        return result;
 
     const std::uint64_t strings = symbolTable + kSymbolSize * symbolCount;
     if (strings > length || length - strings < 4) {
@@ -223,7 +239,8 @@ LoadResult LoadCoffImage(std::span<const std::uint8_t> file, ImageDraft& image, 
             symbol.address = value | (section == 3 ? 0x10000u : 0u);
             if (derived == 3) {
                 // keep "[0]" when a long name is cut: the symbol list pairs it with its length
-                if (name.size() > kMaxSymbolName - 3) name.resize(kMaxSymbolName - 3);
+                if (name.size() > kMaxSymbolName - 3)
+                    name.resize(kMaxSymbolName - 3);
                 name += "[0]";
             } else if (name.size() > kMaxSymbolName) {
                 name.resize(kMaxSymbolName);
@@ -235,8 +252,7 @@ LoadResult LoadCoffImage(std::span<const std::uint8_t> file, ImageDraft& image, 
             table.symbols.push_back(std::move(symbol));
             if (derived == 3 && table.arrayLengths.size() < kMaxArrayLengths) {
                 const std::uint64_t aux = at + kSymbolSize;
-                const bool hasAux = auxCount > 0 && i + 1 < symbolCount && aux <= length &&
-                                    length - aux >= kSymbolSize;
+                const bool hasAux = auxCount > 0 && i + 1 < symbolCount && aux <= length && length - aux >= kSymbolSize;
                 table.arrayLengths.push_back(hasAux ? ReadLe16(file, aux + 8) : 0);
             }
         }
@@ -247,10 +263,10 @@ LoadResult LoadCoffImage(std::span<const std::uint8_t> file, ImageDraft& image, 
     return result;
 }
 
-}  // namespace detail
+} // namespace detail
 
-LoadResult LoadCoff(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer,
-                    const LoadSettings& settings) {
+LoadResult LoadCoff(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer, const LoadSettings& settings)
+{
     bool readAsBinary = false;
     return detail::LoadThroughDraft(buffer, [&](detail::ImageDraft& image) {
         return detail::LoadCoffImage(file, image, settings, false, 0, readAsBinary);
@@ -258,11 +274,12 @@ LoadResult LoadCoff(std::span<const std::uint8_t> file, std::span<std::uint8_t> 
 }
 
 LoadResult LoadCoffForRom(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer,
-                          const LoadSettings& settings, int romChoice) {
+                          const LoadSettings& settings, int romChoice)
+{
     bool readAsBinary = false;
     return detail::LoadThroughDraft(buffer, [&](detail::ImageDraft& image) {
         return detail::LoadCoffImage(file, image, settings, true, romChoice, readAsBinary);
     });
 }
 
-}  // namespace vimbrel::buffer
+} // namespace vimbrel::buffer

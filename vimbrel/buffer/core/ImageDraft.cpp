@@ -5,8 +5,10 @@
 
 namespace vimbrel::buffer::detail {
 
-void ImageDraft::Copy(std::uint64_t at, std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return;
+void ImageDraft::Copy(std::uint64_t at, std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty())
+        return;
     assert(at + bytes.size() <= capacity_);
     // records in address order grow one run
     if (!runs_.empty()) {
@@ -21,24 +23,29 @@ void ImageDraft::Copy(std::uint64_t at, std::span<const std::uint8_t> bytes) {
     owned_.insert(owned_.end(), bytes.begin(), bytes.end());
 }
 
-void ImageDraft::PutLe16(std::uint64_t at, std::uint16_t value) {
+void ImageDraft::PutLe16(std::uint64_t at, std::uint16_t value)
+{
     const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
     Copy(at, bytes);
 }
 
-void ImageDraft::PutLe32(std::uint64_t at, std::uint32_t value) {
+void ImageDraft::PutLe32(std::uint64_t at, std::uint32_t value)
+{
     const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
                                    static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
     Copy(at, bytes);
 }
 
-void ImageDraft::Refer(std::uint64_t at, std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return;
+void ImageDraft::Refer(std::uint64_t at, std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty())
+        return;
     assert(at + bytes.size() <= capacity_);
     runs_.push_back({at, bytes.data(), 0, bytes.size()});
 }
 
-void ImageDraft::CommitTo(std::span<std::uint8_t> target) const {
+void ImageDraft::CommitTo(std::span<std::uint8_t> target) const
+{
     assert(target.size() == capacity_);
     for (const Run& run : runs_) {
         const std::uint8_t* from = run.referred != nullptr ? run.referred : owned_.data() + run.from;
@@ -46,4 +53,4 @@ void ImageDraft::CommitTo(std::span<std::uint8_t> target) const {
     }
 }
 
-}  // namespace vimbrel::buffer::detail
+} // namespace vimbrel::buffer::detail

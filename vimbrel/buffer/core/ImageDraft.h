@@ -30,7 +30,7 @@ public:
 private:
     struct Run {
         std::uint64_t at;
-        const std::uint8_t* referred;  // null: owned_ from `from`
+        const std::uint8_t* referred; // null: owned_ from `from`
         std::size_t from;
         std::size_t length;
     };
@@ -39,4 +39,4 @@ private:
     std::vector<std::uint8_t> owned_;
 };
 
-}  // namespace vimbrel::buffer::detail
+} // namespace vimbrel::buffer::detail

@@ -32,4 +32,4 @@ inline constexpr const char* kCoffReadAs3x =
 inline constexpr const char* kCoffNoSymbols =
     "Loaded Out file don't have symbol imformation\nPlease insert -s option in compile option(command file)";
 
-}  // namespace vimbrel::buffer::texts
+} // namespace vimbrel::buffer::texts

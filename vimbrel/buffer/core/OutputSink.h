@@ -16,7 +16,8 @@ public:
 
 class StringSink final : public OutputSink {
 public:
-    bool Write(std::string_view bytes) override {
+    bool Write(std::string_view bytes) override
+    {
         data_.append(bytes);
         return true;
     }
@@ -29,4 +30,4 @@ private:
 // Progress of a long write: done out of total; returning false cancels it.
 using ProgressFn = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
-}  // namespace vimbrel::buffer
+} // namespace vimbrel::buffer

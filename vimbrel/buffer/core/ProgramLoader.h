@@ -14,10 +14,10 @@ namespace vimbrel::buffer {
 
 // One program symbol of a COFF file, as the symbol list shows it.
 struct CoffSymbol {
-    std::uint32_t address = 0;      // bit 16 set for section 3
-    std::string name;               // "[0]" appended for an array
-    std::string typeText;           // "array of int", "function of int", ...
-    std::string storageClassText;   // "external", "static", ...
+    std::uint32_t address = 0;    // bit 16 set for section 3
+    std::string name;             // "[0]" appended for an array
+    std::string typeText;         // "array of int", "function of int", ...
+    std::string storageClassText; // "external", "static", ...
 
     friend bool operator==(const CoffSymbol&, const CoffSymbol&) = default;
 };
@@ -25,7 +25,7 @@ struct CoffSymbol {
 // Symbols of one COFF file with the first dimension of each listed array, in list order.
 struct SymbolTable {
     std::vector<CoffSymbol> symbols;
-    std::vector<int> arrayLengths;  // at most kMaxArrayLengths
+    std::vector<int> arrayLengths; // at most kMaxArrayLengths
 };
 inline constexpr std::size_t kMaxArrayLengths = 1000;
 
@@ -33,19 +33,19 @@ enum class LoadFormat { None, MotorolaS, IntelHex, Coff, Binary };
 
 enum class LoadError {
     None,
-    IrregularEnd,      // boot-table scan ran into a cut count word
-    TooLarge,          // the image does not fit the buffer
+    IrregularEnd, // boot-table scan ran into a cut count word
+    TooLarge,     // the image does not fit the buffer
     NotIntelHex,
     NotMotorola,
     UnknownRecord,
     BadCheckSum,
-    DamagedRecord,     // a character that is no hex digit, a line shorter or longer than its count
-    BadRecordCount,    // an S5 or S6 record that counts other than the data records before it
-    NotCoff,           // COFF magic known but header not accepted
+    DamagedRecord,  // a character that is no hex digit, a line shorter or longer than its count
+    BadRecordCount, // an S5 or S6 record that counts other than the data records before it
+    NotCoff,        // COFF magic known but header not accepted
     CoffUnexpectedEnd,
     CoffSizeError,
     CoffOptionalMagic,
-    NothingLoaded,     // an empty raw file
+    NothingLoaded, // an empty raw file
 };
 
 enum class MessageIcon { Error, None };
@@ -66,9 +66,9 @@ struct LoadSettings {
 // Outcome of one load. The target buffer is written only when size is not 0;
 // on failure it, and the caller's lists, stay as they were.
 struct LoadResult {
-    int size = 0;                    // image size in bytes; 0: failed or nothing loaded
+    int size = 0; // image size in bytes; 0: failed or nothing loaded
     LoadFormat format = LoadFormat::None;
-    bool bootImage = false;          // the buffer now holds a boot table
+    bool bootImage = false; // the buffer now holds a boot table
     // Set when the load replaces the caller's section list (possibly by an empty one).
     std::optional<std::vector<CoffSection>> sections;
     // Set when the load replaces the symbol list and array lengths.
@@ -77,8 +77,8 @@ struct LoadResult {
     bool recordsLoadedFile = false;
     std::vector<LoadMessage> messages;
     LoadError error = LoadError::None;
-    std::optional<std::size_t> failedLine;      // 1-based, text formats
-    std::optional<std::uint64_t> failedOffset;  // byte offset, binary formats
+    std::optional<std::size_t> failedLine;     // 1-based, text formats
+    std::optional<std::uint64_t> failedOffset; // byte offset, binary formats
 
     bool Succeeded() const { return size != 0; }
 };
@@ -91,15 +91,13 @@ LoadResult LoadProgramFile(std::span<const std::uint8_t> file, std::span<std::ui
 
 LoadResult LoadMotorolaS(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer);
 LoadResult LoadIntelHex(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer);
-LoadResult LoadBinary(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer,
-                      const LoadSettings& settings);
+LoadResult LoadBinary(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer, const LoadSettings& settings);
 
 // TI COFF (C3x 0x93, C24x 0x92, versioned 0xC0/0xC1) into the boot table of the CPU type.
-LoadResult LoadCoff(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer,
-                    const LoadSettings& settings);
+LoadResult LoadCoff(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer, const LoadSettings& settings);
 // The same without symbols, for ROM boot: ROM choices 1 and 2 (16-bit ROMs) put 16
 // into the width word.
 LoadResult LoadCoffForRom(std::span<const std::uint8_t> file, std::span<std::uint8_t> buffer,
                           const LoadSettings& settings, int romChoice);
 
-}  // namespace vimbrel::buffer
+} // namespace vimbrel::buffer

@@ -26,7 +26,7 @@ std::vector<std::string> SplitRomImage(std::span<const std::uint8_t> buffer, std
 
 struct RomWriteResult {
     enum class Status { Written, Cancelled, InvalidAddress, CannotOpen } status = Status::Written;
-    std::vector<std::string> files;    // the files written (or that would have been)
+    std::vector<std::string> files; // the files written (or that would have been)
     std::vector<std::string> messages;
 
     bool Ok() const { return status == Status::Written; }
@@ -45,4 +45,4 @@ RomWriteResult WriteRom8x4(std::span<const std::uint8_t> buffer, const std::stri
 RomWriteResult WriteRom8x2(std::span<const std::uint8_t> buffer, const std::string& baseName, std::int64_t n,
                            const ProgressFn& progress = {});
 
-}  // namespace vimbrel::buffer
+} // namespace vimbrel::buffer

@@ -66,7 +66,8 @@ bool LoadForRom(CVimbrelApp& app, const QString& path, int choice)
     frame->NotifyBufferChanged();
     if (app.BufferEditorFrame)
         app.BufferEditorFrame->update();
-    if (CBufEditFrame* editor = app.BufferEditorFrame ? qobject_cast<CBufEditFrame*>(app.BufferEditorFrame->widget()) : nullptr)
+    if (CBufEditFrame* editor =
+            app.BufferEditorFrame ? qobject_cast<CBufEditFrame*>(app.BufferEditorFrame->widget()) : nullptr)
         editor->View()->viewport()->update();
     return true;
 }
@@ -118,8 +119,8 @@ void OnRomBootFiles(CVimbrelApp& app)
     CMainFrame* frame = app.MainFrame();
     if (frame->IsBoardBusy())
         return;
-    CRomBootFileDlg dialog(app.Profile(), [&app](const QString& path, int choice) { return LoadForRom(app, path, choice); },
-                           frame);
+    CRomBootFileDlg dialog(
+        app.Profile(), [&app](const QString& path, int choice) { return LoadForRom(app, path, choice); }, frame);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const std::string base = dialog.BaseName().toStdString();

@@ -80,20 +80,17 @@ void CBufEditDoc::SaveBuffer(QWidget* dialogParent)
     if (dialog.exec() != CBufferSaveDlg::Save)
         return;
     // The dialog ends with Save only for a range it read whole.
-    const auto start = static_cast<std::int64_t>(vimbrel::buffer::ParseHexAddress(dialog.StartText().toStdString()).value_or(0));
-    const auto end = static_cast<std::int64_t>(vimbrel::buffer::ParseHexAddress(dialog.EndText().toStdString()).value_or(0));
+    const auto start =
+        static_cast<std::int64_t>(vimbrel::buffer::ParseHexAddress(dialog.StartText().toStdString()).value_or(0));
+    const auto end =
+        static_cast<std::int64_t>(vimbrel::buffer::ParseHexAddress(dialog.EndText().toStdString()).value_or(0));
     switch (dialog.Option()) {
     case 1:
         SetSaveFileName(dialog.FileName());
         WriteBinary(start, end - start + 1);
         break;
-    case 2:
-        WriteDump(start, end, dialog.FileName(), static_cast<vimbrel::buffer::ViewMode>(settings.viewMode));
-        break;
-    case 3:
-        WriteListing(start, end, dialog.FileName());
-        break;
-    default:
-        break;
+    case 2: WriteDump(start, end, dialog.FileName(), static_cast<vimbrel::buffer::ViewMode>(settings.viewMode)); break;
+    case 3: WriteListing(start, end, dialog.FileName()); break;
+    default: break;
     }
 }

@@ -38,8 +38,10 @@ CBufEditFrame::CBufEditFrame(vimbrel::MainFrameState& state, platform::Profile& 
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("b103"));
     m_bar->setWindowTitle(QStringLiteral("도구 모음"));
-    m_viewMode = List(QStringLiteral("c1012"), {QStringLiteral("  8BIT"), QStringLiteral("16BIT"), QStringLiteral("32BIT")}, m_bar);
-    m_addrMode = List(QStringLiteral("c1013"), {QStringLiteral("1 BYTE"), QStringLiteral("2 BYTE"), QStringLiteral("4 BYTE")}, m_bar);
+    m_viewMode = List(QStringLiteral("c1012"),
+                      {QStringLiteral("  8BIT"), QStringLiteral("16BIT"), QStringLiteral("32BIT")}, m_bar);
+    m_addrMode = List(QStringLiteral("c1013"),
+                      {QStringLiteral("1 BYTE"), QStringLiteral("2 BYTE"), QStringLiteral("4 BYTE")}, m_bar);
     m_dataType = List(QStringLiteral("c1014"), {QStringLiteral("0123 : Moto"), QStringLiteral("3210 : Intel")}, m_bar);
     // Each label with its list; the pairs wrap into rows in a narrow window, texts whole.
     auto* barLayout = new FlowLayout(m_bar);
@@ -79,10 +81,7 @@ CBufEditFrame::CBufEditFrame(vimbrel::MainFrameState& state, platform::Profile& 
     connect(m_dataType, &QComboBox::activated, m_view, &CBufEditView::SetDataType);
 }
 
-CBufEditFrame::~CBufEditFrame()
-{
-    m_placement.Save(*this);
-}
+CBufEditFrame::~CBufEditFrame() { m_placement.Save(*this); }
 
 QMdiSubWindow* CBufEditFrame::SubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
 

@@ -34,7 +34,8 @@ int HexValue(QChar c)
 
 } // namespace
 
-CBufEditView::CBufEditView(vimbrel::MainFrameState& state, QWidget* parent) : QAbstractScrollArea(parent), m_state(state)
+CBufEditView::CBufEditView(vimbrel::MainFrameState& state, QWidget* parent)
+    : QAbstractScrollArea(parent), m_state(state)
 {
     setObjectName(QStringLiteral("CBufEditView"));
     m_font = QFont(QStringLiteral("돋움"));
@@ -336,28 +337,21 @@ bool CBufEditView::focusNextPrevChild(bool) { return false; }
 void CBufEditView::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_PageUp:
-        ScrollLines(-m_lines);
-        return;
-    case Qt::Key_PageDown:
-        ScrollLines(m_lines);
-        return;
+    case Qt::Key_PageUp: ScrollLines(-m_lines); return;
+    case Qt::Key_PageDown: ScrollLines(m_lines); return;
     case Qt::Key_End:
     case Qt::Key_Home:
     case Qt::Key_Left:
     case Qt::Key_Up:
     case Qt::Key_Right:
-    case Qt::Key_Down:
-        MoveCaret(event->key());
-        return;
+    case Qt::Key_Down: MoveCaret(event->key()); return;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         m_area = 1 - m_area;
         m_columnStep = m_area + 1;
         viewport()->update();
         return;
-    default:
-        break;
+    default: break;
     }
     const QString text = event->text();
     if (text.isEmpty() || m_lines == 0) {
@@ -392,26 +386,13 @@ void CBufEditView::MoveCaret(int key)
     int c = m_column;
     int r = m_row;
     switch (key) {
-    case Qt::Key_End:
-        c = 31;
-        break;
-    case Qt::Key_Home:
-        c = 0;
-        break;
-    case Qt::Key_Left:
-        c -= m_columnStep;
-        break;
-    case Qt::Key_Right:
-        c += m_columnStep;
-        break;
-    case Qt::Key_Up:
-        r -= 1;
-        break;
-    case Qt::Key_Down:
-        r += 1;
-        break;
-    default:
-        return;
+    case Qt::Key_End: c = 31; break;
+    case Qt::Key_Home: c = 0; break;
+    case Qt::Key_Left: c -= m_columnStep; break;
+    case Qt::Key_Right: c += m_columnStep; break;
+    case Qt::Key_Up: r -= 1; break;
+    case Qt::Key_Down: r += 1; break;
+    default: return;
     }
     // Past either end of a line the caret goes on at the other end of the next line.
     if (c < 0) {

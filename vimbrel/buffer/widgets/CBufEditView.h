@@ -92,8 +92,8 @@ private:
     int m_addrMode = 2;
     int m_dataType = 1;
     std::int64_t m_top = 0;
-    int m_area = 0;  // 0 hexadecimal digits, 1 ASCII column
-    int m_column = 0;  // hexadecimal digit of the line, 0 to 31, in both areas
+    int m_area = 0;   // 0 hexadecimal digits, 1 ASCII column
+    int m_column = 0; // hexadecimal digit of the line, 0 to 31, in both areas
     int m_row = 0;
     int m_columnStep = 1;
     mutable std::int64_t m_highestRead = 0;

@@ -136,14 +136,10 @@ QString CBufferSaveDlg::FileName() const { return m_file->text(); }
 QString CBufferSaveDlg::OptionExtension() const
 {
     switch (Option()) {
-    case 1:
-        return QStringLiteral(".bin");
-    case 2:
-        return QStringLiteral(".txt");
-    case 3:
-        return QStringLiteral(".asm");
-    default:
-        return {};
+    case 1: return QStringLiteral(".bin");
+    case 2: return QStringLiteral(".txt");
+    case 3: return QStringLiteral(".asm");
+    default: return {};
     }
 }
 
@@ -172,8 +168,8 @@ bool CBufferSaveDlg::eventFilter(QObject* watched, QEvent* event)
 void CBufferSaveDlg::OnOptionClicked(const QString& extension)
 {
     // Only the file name's own extension changes; a folder with a point stays whole.
-    m_file->setText(QString::fromStdString(vimbrel::buffer::WithExtension(m_file->text().toStdString(),
-                                                                          extension.toStdString())));
+    m_file->setText(
+        QString::fromStdString(vimbrel::buffer::WithExtension(m_file->text().toStdString(), extension.toStdString())));
 }
 
 void CBufferSaveDlg::OnFileNameLeft()

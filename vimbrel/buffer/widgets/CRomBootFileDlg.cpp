@@ -21,7 +21,10 @@ const QString kSection = QStringLiteral("Initial Setup");
 const QString kCoffKey = QStringLiteral("InitialDirectory1");
 const QString kOutputKey = QStringLiteral("InitialDirectory2");
 
-void Notify(const char* text) { platform::Prompts().Show(text, platform::PromptIcon::None, platform::PromptButtons::Ok, "Notify"); }
+void Notify(const char* text)
+{
+    platform::Prompts().Show(text, platform::PromptIcon::None, platform::PromptButtons::Ok, "Notify");
+}
 
 constexpr const char* kChooseType = "원하는 ROM Boot Type을 설정하십시요.";
 constexpr const char* kChooseCoff = "Buffer에 Load될 Coff File를\r\n선택 하십시요.";
@@ -57,7 +60,8 @@ CRomBootFileDlg::CRomBootFileDlg(platform::Profile& profile, LoadFn load, QWidge
         layout->addWidget(m_radios[i]);
     }
 
-    layout->addWidget(new QLabel(QStringLiteral("Step2 : 원하는 Coff File(*.out)를 지정하시고, Load 버튼을 누르십시요. "), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Step2 : 원하는 Coff File(*.out)를 지정하시고, Load 버튼을 누르십시요. "), this));
     m_coff = new QLineEdit(this);
     m_coff->setObjectName(QStringLiteral("c1000"));
     auto* coffBrowse = new QPushButton(QStringLiteral("..."), this);
@@ -70,7 +74,8 @@ CRomBootFileDlg::CRomBootFileDlg(platform::Profile& profile, LoadFn load, QWidge
     coffRow->addWidget(loadButton);
     layout->addLayout(coffRow);
 
-    layout->addWidget(new QLabel(QStringLiteral("Step3 : Directory && File Name을 지정하시고, OK 버튼을 누르십시요."), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Step3 : Directory && File Name을 지정하시고, OK 버튼을 누르십시요."), this));
     m_output = new QLineEdit(this);
     m_output->setObjectName(QStringLiteral("c1001"));
     auto* outputBrowse = new QPushButton(QStringLiteral("..."), this);

@@ -29,8 +29,8 @@ struct C240FlashSetup {
     std::uint8_t portIndex = 0;
     std::uint8_t portSpeed = 1;
     bool externalFlash = false;
-    std::vector<std::uint16_t> image;  // the boot table as 16-bit words
-    int imageSize = 0;  // bytes
+    std::vector<std::uint16_t> image; // the boot table as 16-bit words
+    int imageSize = 0;                // bytes
 };
 
 // What the main frame keeps for its one JTAG path: the programs, loaded once.
@@ -56,11 +56,11 @@ void RunHwResetJob(const ResetJobSetup& setup, ParallelPort& port, BoardJobConte
 
 // The memory read (32842): what dialog 174 chose.
 struct MemReadRequest {
-    int memoryType = 0;  // 0 program, 1 data, 2 I/O
+    int memoryType = 0; // 0 program, 1 data, 2 I/O
     unsigned start = 0;
     unsigned size = 0;
-    bool insert = false;  // frame the words as one boot-table block
-    unsigned bufferStart = 0;  // words
+    bool insert = false;      // frame the words as one boot-table block
+    unsigned bufferStart = 0; // words
 };
 
 // Checks the dialog's texts, each one whole hexadecimal number ("0X" in front or "H" behind
@@ -73,7 +73,7 @@ std::uint32_t MemReadExtentWords(const MemReadRequest& request);
 std::uint32_t MemReadImageSize(const MemReadRequest& request);
 
 struct MemReadResult {
-    std::vector<std::uint16_t> words;  // what was read, in order
+    std::vector<std::uint16_t> words; // what was read, in order
     bool cancelled = false;
 };
 MemReadResult RunMemReadJob(const MemReadRequest& request, CC240Jtag& jtag, ParallelPort& port,

@@ -11,19 +11,16 @@ namespace vimbrel {
 namespace {
 
 constexpr std::array<const char*, kJtagTemplateCount> kTemplateNames{
-    "StateTemplate",   "ResultTemplate",       "DataReadTemplate", "DataWriteTemplate", "ProgramReadTemplate",
+    "StateTemplate",        "ResultTemplate", "DataReadTemplate", "DataWriteTemplate", "ProgramReadTemplate",
     "ProgramWriteTemplate", "IoReadTemplate", "IoWriteTemplateA", "IoWriteTemplateB",  "RunTemplate"};
 
 constexpr std::array<const char*, kC240AlgorithmCount> kAlgorithmFiles{
-    "c240-algorithm-clear.txt",  "c240-algorithm-erase.txt",  "c240-algorithm-program.txt",
-    "c240-algorithm-check.txt",  "c240-algorithm-verify.txt", "c240-algorithm-startup.txt"};
+    "c240-algorithm-clear.txt", "c240-algorithm-erase.txt",  "c240-algorithm-program.txt",
+    "c240-algorithm-check.txt", "c240-algorithm-verify.txt", "c240-algorithm-startup.txt"};
 
 constexpr std::array<std::size_t, kC240AlgorithmCount> kAlgorithmLengths{174, 218, 252, 126, 134, 18};
 
-bool IsPlaceholder(std::string_view text)
-{
-    return text.substr(0, kPlaceholderHeader.size()) == kPlaceholderHeader;
-}
+bool IsPlaceholder(std::string_view text) { return text.substr(0, kPlaceholderHeader.size()) == kPlaceholderHeader; }
 
 std::string WithoutComment(const std::string& line)
 {
@@ -110,8 +107,8 @@ bool ParseC240Algorithm(std::string_view text, C240Algorithm id, std::vector<std
         }
     }
     if (words.size() != C240AlgorithmLength(id)) {
-        error = "it holds " + std::to_string(words.size()) + " words instead of " +
-                std::to_string(C240AlgorithmLength(id));
+        error =
+            "it holds " + std::to_string(words.size()) + " words instead of " + std::to_string(C240AlgorithmLength(id));
         return false;
     }
     words.resize(kAlgorithmBlockWords, 0xFFFF);
@@ -146,7 +143,8 @@ C240ProgramsResult LoadC240Programs(const std::filesystem::path& folder, bool al
         return result;
     std::string error;
     if (!ParseJtagTemplates(text, programs.templates, error)) {
-        result.error = "The board program " + (folder / kJtagTemplatesFileName).string() + " is not usable: " + error + ".";
+        result.error =
+            "The board program " + (folder / kJtagTemplatesFileName).string() + " is not usable: " + error + ".";
         return result;
     }
     for (int i = 0; i < kC240AlgorithmCount; ++i) {
@@ -154,8 +152,8 @@ C240ProgramsResult LoadC240Programs(const std::filesystem::path& folder, bool al
         if (!read(C240AlgorithmFileName(id), text))
             return result;
         if (!ParseC240Algorithm(text, id, programs.algorithms[static_cast<std::size_t>(i)], error)) {
-            result.error = "The board program " + (folder / C240AlgorithmFileName(id)).string() +
-                           " is not usable: " + error + ".";
+            result.error =
+                "The board program " + (folder / C240AlgorithmFileName(id)).string() + " is not usable: " + error + ".";
             return result;
         }
     }

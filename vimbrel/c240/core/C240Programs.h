@@ -41,13 +41,13 @@ inline constexpr std::size_t kPathTemplateChars = 181;
 
 struct C240Programs {
     std::array<std::string, kJtagTemplateCount> templates;
-    std::array<std::vector<std::uint16_t>, kC240AlgorithmCount> algorithms;  // 256 words each
+    std::array<std::vector<std::uint16_t>, kC240AlgorithmCount> algorithms; // 256 words each
     bool placeholder = false;
 };
 
 struct C240ProgramsResult {
     std::optional<C240Programs> programs;
-    std::string error;  // what the user is told when there are none
+    std::string error; // what the user is told when there are none
 };
 
 // Template file: "Name hexdigits" per line ('#' comments; a placeholder's first
@@ -55,8 +55,7 @@ struct C240ProgramsResult {
 bool ParseJtagTemplates(std::string_view text, std::array<std::string, kJtagTemplateCount>& templates,
                         std::string& error);
 // Algorithm file: 16-bit hexadecimal words, its algorithm's length, padded to 256 words with 0xFFFF.
-bool ParseC240Algorithm(std::string_view text, C240Algorithm id, std::vector<std::uint16_t>& words,
-                        std::string& error);
+bool ParseC240Algorithm(std::string_view text, C240Algorithm id, std::vector<std::uint16_t>& words, std::string& error);
 
 // Reads the templates and the six algorithms from the board-programs folder.
 // Placeholders are refused unless allowed, naming the file to supply.

@@ -448,7 +448,8 @@ int CC240Jtag::ReadBlock(std::span<std::uint16_t> words, int space, unsigned add
         else
             BeginDataRead(address);
         for (int i = 0; i < count; ++i) {
-            words[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(space == 0 ? ReadProgramWord() : ReadDataWord());
+            words[static_cast<std::size_t>(i)] =
+                static_cast<std::uint16_t>(space == 0 ? ReadProgramWord() : ReadDataWord());
             ++read;
             if (Cancelled())
                 break;
@@ -460,7 +461,8 @@ int CC240Jtag::ReadBlock(std::span<std::uint16_t> words, int space, unsigned add
             EndDataRead();
     } else {
         for (int i = 0; i < count; ++i) {
-            words[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(ReadIoWord((address + static_cast<unsigned>(i)) & 0xFFFF));
+            words[static_cast<std::size_t>(i)] =
+                static_cast<std::uint16_t>(ReadIoWord((address + static_cast<unsigned>(i)) & 0xFFFF));
             ++read;
             if (Cancelled())
                 break;
@@ -552,19 +554,15 @@ int CC240Jtag::RunAlgorithm(int type, C240Algorithm table)
     const std::vector<std::uint16_t>& words = m_algorithms[static_cast<std::size_t>(table)];
     WriteBlock(0, kAlgorithmAddress, words);
     switch (type) {
-    case 0:
-        return RunAndWait(kAlgorithmAddress);
+    case 0: return RunAndWait(kAlgorithmAddress);
     case 1:
     case 2: {
         const int result = ProgramOrVerify(type);
         SetModeBit(0);
         return result;
     }
-    case 3:
-        Run(kAlgorithmAddress);
-        return kC240Ok;
-    default:
-        return kC240Ok;
+    case 3: Run(kAlgorithmAddress); return kC240Ok;
+    default: return kC240Ok;
     }
 }
 
@@ -589,17 +587,10 @@ int CC240Jtag::CheckFlash(int type)
 {
     // Expected value, first address, 1, length in words.
     switch (type) {
-    case 0:
-        SetParameters(0x0000, 0x0000, 0x4000, 1);
-        break;
-    case 1:
-        SetParameters(0xFFFF, 0x0000, 0x4000, 1);
-        break;
-    case 2:
-        SetParameters(0xFFFF, 0x8000, 0x7F80, 1);
-        break;
-    default:
-        break;
+    case 0: SetParameters(0x0000, 0x0000, 0x4000, 1); break;
+    case 1: SetParameters(0xFFFF, 0x0000, 0x4000, 1); break;
+    case 2: SetParameters(0xFFFF, 0x8000, 0x7F80, 1); break;
+    default: break;
     }
     const int result = RunAlgorithm(0, C240Algorithm::Check);
     if (result != kC240Ok)
@@ -710,7 +701,8 @@ int CC240Jtag::ProgramOrVerify(int type)
                 char text[80];
                 std::snprintf(text, sizeof text, "wordCnt : %X, verifyResult : %X", chunk, second);
                 if (m_context)
-                    m_context->Tell(platform::Prompt{text, "Test", platform::PromptIcon::None, platform::PromptButtons::Ok});
+                    m_context->Tell(
+                        platform::Prompt{text, "Test", platform::PromptIcon::None, platform::PromptButtons::Ok});
                 mismatch = true;
             }
         }

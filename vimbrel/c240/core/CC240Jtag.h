@@ -43,7 +43,7 @@ enum C240Result : int {
     kC240ClearCheck = 2,
     kC240EraseCheck = 3,
     kC240ExternalCheck = 4,
-    kC240VerifyMismatch = 5,  // a verify chunk reported a difference
+    kC240VerifyMismatch = 5, // a verify chunk reported a difference
     kC240NoImage = 8,
     kC240Cancelled = 9,
 };

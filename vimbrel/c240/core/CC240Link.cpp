@@ -13,7 +13,10 @@ std::uint8_t AddressByte(unsigned address, int position)
 
 CC240Link::CC240Link(ParallelPort& port, platform::Clock& clock) : CParallelPort(port, 0, 0), m_delay(clock) {}
 
-void CC240Link::SetPortType(int type) { SetPort(static_cast<std::uint8_t>(type >= 0 && type <= 2 ? type : 0), RepeatCount()); }
+void CC240Link::SetPortType(int type)
+{
+    SetPort(static_cast<std::uint8_t>(type >= 0 && type <= 2 ? type : 0), RepeatCount());
+}
 
 void CC240Link::SetTiming(std::int32_t byteDelayUs, int repeatCount)
 {

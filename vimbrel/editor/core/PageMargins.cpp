@@ -8,7 +8,8 @@ namespace vimbrel {
 
 std::optional<int> ReadMarginHundredths(std::string_view text)
 {
-    const platform::NumberText number = platform::ReadNumberText(text, {.negative = false, .point = true, .hex = false});
+    const platform::NumberText number =
+        platform::ReadNumberText(text, {.negative = false, .point = true, .hex = false});
     if (number.state != platform::NumberTextState::Acceptable || number.value > 100.0)
         return std::nullopt;
     // the digits behind the point, blanks at the end aside

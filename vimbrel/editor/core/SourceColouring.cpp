@@ -7,6 +7,7 @@ namespace vimbrel {
 namespace {
 
 // "transient" stands twice, as in the table the colouring has always used.
+// clang-format off
 constexpr std::array<std::string_view, 97> kSourceKeywords{
     "__asm",      "enum",      "__multiple_inheritance", "template",   "auto",       "__except",
     "__single_inheritance", "this", "__based",     "explicit",   "__virtual_inheritance", "thread",
@@ -23,6 +24,7 @@ constexpr std::array<std::string_view, 97> kSourceKeywords{
     "struct",     "xalloc",    "else",       "main",       "switch",     "interface",  "persistent",
     "_persistent", "transient", "depend",    "ondemand",   "transient",  "cset",       "useindex",
     "indexdef"};
+// clang-format on
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
@@ -93,8 +95,8 @@ LineState ColourSourceLine(LineState state, std::span<const char16_t> line, std:
     bool backOne = false;
     std::int32_t wordStart = -1;
     const auto testWord = [&](std::int32_t end) {
-        const std::span<const char16_t> word = line.subspan(static_cast<std::size_t>(wordStart),
-                                                            static_cast<std::size_t>(end - wordStart));
+        const std::span<const char16_t> word =
+            line.subspan(static_cast<std::size_t>(wordStart), static_cast<std::size_t>(end - wordStart));
         if (IsSourceKeyword(word))
             add(wordStart, kColourKeyword);
         else if (IsSourceNumber(word))

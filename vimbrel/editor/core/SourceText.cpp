@@ -5,12 +5,9 @@ namespace vimbrel {
 const char* LineEndText(LineEnd end)
 {
     switch (end) {
-    case LineEnd::Lf:
-        return "\n";
-    case LineEnd::Cr:
-        return "\r";
-    case LineEnd::CrLf:
-        break;
+    case LineEnd::Lf: return "\n";
+    case LineEnd::Cr: return "\r";
+    case LineEnd::CrLf: break;
     }
     return "\r\n";
 }

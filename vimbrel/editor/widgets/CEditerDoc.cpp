@@ -18,18 +18,12 @@ CEditerHighlighter::CEditerHighlighter(QTextDocument* document) : QSyntaxHighlig
 QColor CEditerHighlighter::Colour(int index)
 {
     switch (index) {
-    case vimbrel::kColourKeyword:
-        return QColor(0, 0, 255);
-    case vimbrel::kColourComment:
-        return QColor(0, 128, 0);
-    case vimbrel::kColourNumber:
-        return QColor(255, 0, 0);
-    case vimbrel::kColourString:
-        return QColor(128, 0, 0);
-    case vimbrel::kColourPreprocessor:
-        return QColor(0, 128, 192);
-    default:
-        return {};
+    case vimbrel::kColourKeyword: return QColor(0, 0, 255);
+    case vimbrel::kColourComment: return QColor(0, 128, 0);
+    case vimbrel::kColourNumber: return QColor(255, 0, 0);
+    case vimbrel::kColourString: return QColor(128, 0, 0);
+    case vimbrel::kColourPreprocessor: return QColor(0, 128, 192);
+    default: return {};
     }
 }
 
@@ -127,9 +121,9 @@ bool CEditerDoc::Save(const QString& path, QString& error)
     const QByteArray bytes = Bytes();
     // the file's own name when it is saved where it is: its shown name may not encode back to it
     const std::string file = !m_file.empty() && path == m_path ? m_file : QFile::encodeName(path).toStdString();
-    const platform::FileError failed = platform::WriteFileAtomically(
-        file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                      static_cast<std::size_t>(bytes.size())));
+    const platform::FileError failed =
+        platform::WriteFileAtomically(file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                      static_cast<std::size_t>(bytes.size())));
     if (failed) {
         error = QString::fromStdString(failed.Text());
         return false;

@@ -1,10 +1,10 @@
 #pragma once
-#include <string>
 #include <QFont>
 #include <QObject>
 #include <QString>
 #include <QSyntaxHighlighter>
 #include <QTextBlockUserData>
+#include <string>
 
 #include "vimbrel/editor/core/SourceColouring.h"
 #include "vimbrel/editor/core/SourceText.h"
@@ -26,7 +26,7 @@ protected:
 class BookmarkData : public QTextBlockUserData {
 public:
     bool bookmark = false;
-    int number = -1;  // numbered bookmark 0-9 on this line, -1 for none
+    int number = -1; // numbered bookmark 0-9 on this line, -1 for none
 };
 
 // The source document: one text shared by every pane of its frame, its file and

@@ -144,9 +144,11 @@ CEditerFrame::CEditerFrame(CEditerDoc* doc, QWidget* parent) : QWidget(parent), 
     connect(toggle, &QAction::triggered, this, [view] { view()->ToggleBookmark(); });
     QAction* nextMark = Command(this, 37224, QStringLiteral("Next Bookmark"), QKeySequence(QStringLiteral("F2")));
     connect(nextMark, &QAction::triggered, this, [view] { view()->NextBookmark(); });
-    QAction* previousMark = Command(this, 37225, QStringLiteral("Previous Bookmark"), QKeySequence(QStringLiteral("Shift+F2")));
+    QAction* previousMark =
+        Command(this, 37225, QStringLiteral("Previous Bookmark"), QKeySequence(QStringLiteral("Shift+F2")));
     connect(previousMark, &QAction::triggered, this, [view] { view()->PreviousBookmark(); });
-    QAction* clear = Command(this, 37226, QStringLiteral("Clear All Bookmarks"), QKeySequence(QStringLiteral("Ctrl+Shift+F2")));
+    QAction* clear =
+        Command(this, 37226, QStringLiteral("Clear All Bookmarks"), QKeySequence(QStringLiteral("Ctrl+Shift+F2")));
     connect(clear, &QAction::triggered, this, [view] { view()->ClearAllBookmarks(); });
     connect(Command(this, 37000, QStringLiteral("삭제"), {}), &QAction::triggered, this, [view] {
         QTextCursor cursor = view()->textCursor();
@@ -155,7 +157,8 @@ CEditerFrame::CEditerFrame(CEditerDoc* doc, QWidget* parent) : QWidget(parent), 
         else
             cursor.deleteChar();
     });
-    connect(Command(this, 57642, QStringLiteral("전체 선택"), {}), &QAction::triggered, this, [view] { view()->selectAll(); });
+    connect(Command(this, 57642, QStringLiteral("전체 선택"), {}), &QAction::triggered, this,
+            [view] { view()->selectAll(); });
     connect(Command(this, 37220, QStringLiteral("Clear Bookmarks"), {}), &QAction::triggered, this,
             [view] { view()->ClearNumberedBookmarks(); });
     for (int number = 0; number < 10; ++number) {
@@ -196,8 +199,9 @@ CEditerFrame::CEditerFrame(CEditerDoc* doc, QWidget* parent) : QWidget(parent), 
     });
 
     askSavePath = [this](const QString& suggested) {
-        return QFileDialog::getSaveFileName(this, QString(), suggested,
-                                            QStringLiteral("C++/C/Header Files (*.Cpp *.C *.H *.cpp *.c *.h);;All  Files (*)"));
+        return QFileDialog::getSaveFileName(
+            this, QString(), suggested,
+            QStringLiteral("C++/C/Header Files (*.Cpp *.C *.H *.cpp *.c *.h);;All  Files (*)"));
     };
 }
 
@@ -331,7 +335,8 @@ bool CEditerFrame::OnFilePrintPreview()
     QPrinter& printer = Printer();
     ApplyMargins(printer);
     printer.setDocName(Title());
-    platform::ReportPrinter::Preview(this, printer, [this](QPainter& painter, QPrinter& target) { DrawPages(painter, target); });
+    platform::ReportPrinter::Preview(this, printer,
+                                     [this](QPainter& painter, QPrinter& target) { DrawPages(painter, target); });
     return true;
 }
 
@@ -341,8 +346,10 @@ bool CEditerFrame::AskMargins(QMarginsF& margins)
     dialog.setObjectName(QStringLiteral("pageSetup"));
     dialog.setWindowTitle(QStringLiteral("쪽 설정"));
     auto* grid = new QGridLayout(&dialog);
-    const std::pair<const char*, const char*> fields[4] = {
-        {"leftMargin", "Left (mm):"}, {"topMargin", "Top (mm):"}, {"rightMargin", "Right (mm):"}, {"bottomMargin", "Bottom (mm):"}};
+    const std::pair<const char*, const char*> fields[4] = {{"leftMargin", "Left (mm):"},
+                                                           {"topMargin", "Top (mm):"},
+                                                           {"rightMargin", "Right (mm):"},
+                                                           {"bottomMargin", "Bottom (mm):"}};
     const qreal values[4] = {margins.left(), margins.top(), margins.right(), margins.bottom()};
     // Plain fields: every character typed stays and shows; OK takes each whole text or refuses it.
     QLineEdit* edits[4];
@@ -443,7 +450,8 @@ bool CEditerFrame::SearchDialog(bool replace)
     button(QStringLiteral("findNext"), QStringLiteral("Find Next"), [this] { OnFindNext(false); })->setDefault(true);
     if (replace) {
         button(QStringLiteral("replace"), QStringLiteral("Replace"), [this] { ActiveView()->Replace(m_search); });
-        button(QStringLiteral("replaceAll"), QStringLiteral("Replace All"), [this] { ActiveView()->ReplaceAll(m_search); });
+        button(QStringLiteral("replaceAll"), QStringLiteral("Replace All"),
+               [this] { ActiveView()->ReplaceAll(m_search); });
     }
     auto* close = new QPushButton(QStringLiteral("Close"), &dialog);
     close->setObjectName(QStringLiteral("close"));
@@ -473,7 +481,8 @@ void CEditerFrame::closeEvent(QCloseEvent* event)
         return;
     }
     const std::string name = Title().toStdString();
-    switch (platform::Prompts().Show("Save changes to " + name + "?", PromptIcon::Warning, PromptButtons::YesNoCancel)) {
+    switch (
+        platform::Prompts().Show("Save changes to " + name + "?", PromptIcon::Warning, PromptButtons::YesNoCancel)) {
     case PromptAnswer::Yes:
         // A save that failed keeps the window and its edits.
         if (OnFileSave())
@@ -481,11 +490,7 @@ void CEditerFrame::closeEvent(QCloseEvent* event)
         else
             event->ignore();
         return;
-    case PromptAnswer::No:
-        event->accept();
-        return;
-    default:
-        event->ignore();
-        return;
+    case PromptAnswer::No: event->accept(); return;
+    default: event->ignore(); return;
     }
 }

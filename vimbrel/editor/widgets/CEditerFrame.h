@@ -1,7 +1,7 @@
 #pragma once
+#include <QMarginsF>
 #include <QWidget>
 #include <array>
-#include <QMarginsF>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,7 +28,8 @@ public:
     // The profile keeps the last find and replace ("CrystalEdit\\Find", "CrystalEdit\\Replace").
     static CEditerFrame* Create(const QString& path, QWidget* parent = nullptr, platform::Profile* profile = nullptr);
     // The same for a path in the system's bytes.
-    static CEditerFrame* CreateForFile(const std::string& file, QWidget* parent = nullptr, platform::Profile* profile = nullptr);
+    static CEditerFrame* CreateForFile(const std::string& file, QWidget* parent = nullptr,
+                                       platform::Profile* profile = nullptr);
 
     ~CEditerFrame() override;
 

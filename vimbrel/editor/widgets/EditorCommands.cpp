@@ -27,14 +27,12 @@ std::vector<EditorCommand> MakeCommands()
         {37226, "Clear All Bookmarks\tCtrl+Shift+F2", "선택한 Bookmark를 지웁니다.\nClear All Bookmarks"},
         {},
     };
-    static const char* const kToggle[10] = {"Bookmark 0\tCtrl+0", "Bookmark 1\tCtrl+1", "Bookmark 2\tCtrl+2",
-                                            "Bookmark 3\tCtrl+3", "Bookmark 4\tCtrl+4", "Bookmark 5\tCtrl+5",
-                                            "Bookmark 6\tCtrl+6", "Bookmark 7\tCtrl+7", "Bookmark 8\tCtrl+8",
-                                            "Bookmark 9\tCtrl+9"};
-    static const char* const kGo[10] = {"Bookmark 0\tAlt+0", "Bookmark 1\tAlt+1", "Bookmark 2\tAlt+2",
-                                        "Bookmark 3\tAlt+3", "Bookmark 4\tAlt+4", "Bookmark 5\tAlt+5",
-                                        "Bookmark 6\tAlt+6", "Bookmark 7\tAlt+7", "Bookmark 8\tAlt+8",
-                                        "Bookmark 9\tAlt+9"};
+    static const char* const kToggle[10] = {
+        "Bookmark 0\tCtrl+0", "Bookmark 1\tCtrl+1", "Bookmark 2\tCtrl+2", "Bookmark 3\tCtrl+3", "Bookmark 4\tCtrl+4",
+        "Bookmark 5\tCtrl+5", "Bookmark 6\tCtrl+6", "Bookmark 7\tCtrl+7", "Bookmark 8\tCtrl+8", "Bookmark 9\tCtrl+9"};
+    static const char* const kGo[10] = {
+        "Bookmark 0\tAlt+0", "Bookmark 1\tAlt+1", "Bookmark 2\tAlt+2", "Bookmark 3\tAlt+3", "Bookmark 4\tAlt+4",
+        "Bookmark 5\tAlt+5", "Bookmark 6\tAlt+6", "Bookmark 7\tAlt+7", "Bookmark 8\tAlt+8", "Bookmark 9\tAlt+9"};
     for (int number = 0; number < 10; ++number)
         commands.push_back({37200 + number, kToggle[number], nullptr, "Toggle Bookmark"});
     for (int number = 0; number < 10; ++number)

@@ -8,10 +8,10 @@ class QAction;
 // label (with its keys after a tab), and the prompt the status bar shows while the
 // item or button is highlighted (status text, then tooltip after a line feed).
 struct EditorCommand {
-    int id = 0;          // 0: a separator
+    int id = 0; // 0: a separator
     const char* label = nullptr;
     const char* prompt = nullptr;
-    const char* submenu = nullptr;  // the popup inside the edit popup that holds it, or null
+    const char* submenu = nullptr; // the popup inside the edit popup that holds it, or null
 };
 
 const std::vector<EditorCommand>& EditMenuCommands();

@@ -15,7 +15,7 @@ bool ValidDisplay(CpuType cpu, int code)
     return cpu == CpuType::C240 && code >= 7 && code <= 9;
 }
 
-}  // namespace
+} // namespace
 
 AddressList::AddressList(CpuType cpu) : cpu_(cpu)
 {
@@ -117,10 +117,7 @@ void AddressList::SetDisplay(const std::vector<int>& rows, WatchDisplay display)
             displays_[static_cast<std::size_t>(row)] = display;
 }
 
-int AddressList::Step() const
-{
-    return cpu_ == CpuType::C240 && !IsSixteenBit(continuousDisplay_) ? 2 : 1;
-}
+int AddressList::Step() const { return cpu_ == CpuType::C240 && !IsSixteenBit(continuousDisplay_) ? 2 : 1; }
 
 std::int64_t AddressList::ClampAbove(std::int64_t start, int rowsPerPage) const
 {
@@ -133,12 +130,12 @@ std::int64_t AddressList::ScrollBy(Scroll code, int rowsPerPage, int thumb)
     const std::int64_t step = Step();
     const std::int64_t page = step * rowsPerPage;
     switch (code) {
-        case Scroll::LineUp: start_ -= step; break;
-        case Scroll::LineDown: start_ += step; break;
-        case Scroll::PageUp: start_ -= page; break;
-        case Scroll::PageDown: start_ += page; break;
-        case Scroll::Thumb: start_ = cpu_ == CpuType::C240 ? thumb : 2LL * thumb; break;
-        case Scroll::Other: break;
+    case Scroll::LineUp: start_ -= step; break;
+    case Scroll::LineDown: start_ += step; break;
+    case Scroll::PageUp: start_ -= page; break;
+    case Scroll::PageDown: start_ += page; break;
+    case Scroll::Thumb: start_ = cpu_ == CpuType::C240 ? thumb : 2LL * thumb; break;
+    case Scroll::Other: break;
     }
     start_ = ClampAbove(start_, rowsPerPage);
     return start_;
@@ -193,13 +190,13 @@ std::string AddressList::AddressText(std::uint32_t address) const
 const char* AddressList::TypeText(WatchDisplay display)
 {
     switch (display) {
-        case WatchDisplay::Int32: return "int";
-        case WatchDisplay::UInt32: return "u_int";
-        case WatchDisplay::Float: return "float";
-        case WatchDisplay::Hex32: return "hex";
-        case WatchDisplay::Int16: return "s_int";
-        case WatchDisplay::UInt16: return "s_uint";
-        case WatchDisplay::Hex16: return "s_hex";
+    case WatchDisplay::Int32: return "int";
+    case WatchDisplay::UInt32: return "u_int";
+    case WatchDisplay::Float: return "float";
+    case WatchDisplay::Hex32: return "hex";
+    case WatchDisplay::Int16: return "s_int";
+    case WatchDisplay::UInt16: return "s_uint";
+    case WatchDisplay::Hex16: return "s_hex";
     }
     return "";
 }
@@ -210,4 +207,4 @@ const char* AddressList::SpaceText(int space)
     return space >= 0 && space <= 2 ? kTexts[space] : "MAP_DS";
 }
 
-}  // namespace vimbrel::monitor
+} // namespace vimbrel::monitor

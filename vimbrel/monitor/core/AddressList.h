@@ -100,4 +100,4 @@ private:
     std::int64_t start_ = 0;
 };
 
-}  // namespace vimbrel::monitor
+} // namespace vimbrel::monitor

@@ -16,10 +16,10 @@ namespace vimbrel::monitor {
 
 // How a value typed for a board row or register reaches the board.
 enum class BoardWord {
-    C3x,         // one 32-bit word; a real in the C3x float format
-    C240Pair,    // the C240's 32-bit types: low half at the address, high half at the address + 1;
-                 // a real as an IEEE single
-    C240Single,  // the C240's 16-bit types and its registers: one 16-bit word
+    C3x,        // one 32-bit word; a real in the C3x float format
+    C240Pair,   // the C240's 32-bit types: low half at the address, high half at the address + 1;
+                // a real as an IEEE single
+    C240Single, // the C240's 16-bit types and its registers: one 16-bit word
 };
 // The word of a watch or address row: on a C240 board its display type decides, whatever is typed.
 BoardWord RowWord(CpuType cpu, WatchDisplay display);
@@ -41,14 +41,14 @@ ValueField RowField(CpuType cpu, WatchDisplay display);
 ValueField RegisterField(CpuType cpu, RegisterDisplay display);
 
 enum class TypedValueState {
-    Empty,           // no text but blanks: nothing to write and nothing to say
+    Empty, // no text but blanks: nothing to write and nothing to say
     Accepted,
-    HexWithoutMark,  // hexadecimal digits without "0X" in front or "H" behind: the dialog's own hint
-    Refused,         // any other text, or a number that does not fit the word
+    HexWithoutMark, // hexadecimal digits without "0X" in front or "H" behind: the dialog's own hint
+    Refused,        // any other text, or a number that does not fit the word
 };
 struct TypedValue {
     TypedValueState state = TypedValueState::Empty;
-    std::uint32_t bits = 0;  // what the word holds: 16 bits for one C240 word, else 32
+    std::uint32_t bits = 0; // what the word holds: 16 bits for one C240 word, else 32
 };
 
 // The whole text, blanks at its ends aside, as one number of the field, the same in every desktop
@@ -67,7 +67,7 @@ std::string ValueFieldRule(ValueField field);
 // One board word a confirmed value writes.
 struct WordWrite {
     std::uint32_t address = 0;
-    std::uint32_t value = 0;  // C3x 32 bits, C240 16 bits
+    std::uint32_t value = 0; // C3x 32 bits, C240 16 bits
     bool operator==(const WordWrite&) const = default;
 };
 // The words of an accepted value at an address (C240 addresses wrap at 0xFFFF).
@@ -84,4 +84,4 @@ std::string WriteFailure(BoardWord word, const std::vector<WordWrite>& writes, s
 // "Input Data"'s hint for hexadecimal digits without their mark.
 inline constexpr const char* kValueEntryHint = "Attach 0X characters front or H characters behind.";
 
-}  // namespace vimbrel::monitor
+} // namespace vimbrel::monitor

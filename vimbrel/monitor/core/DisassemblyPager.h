@@ -31,7 +31,7 @@ public:
     // Rebuilds the listing from the first line; keeps a full page inside the buffer.
     void Refresh();
     const std::vector<std::string>& Lines() const { return lines_; }
-    std::string Text() const;  // every line followed by "\r\n"
+    std::string Text() const; // every line followed by "\r\n"
 
     std::int64_t FirstOffset() const { return first_; }
     std::int64_t PageSize() const { return pageSize_; }
@@ -78,4 +78,4 @@ std::optional<std::uint32_t> ParseJumpAddress(const std::string& text, int shift
 inline constexpr const char* kJumpAddressRule =
     "The address is one number from 0 to 0FFFFFFFH: decimal, or hexadecimal with 0X in front or H behind.";
 
-}  // namespace vimbrel::monitor
+} // namespace vimbrel::monitor

@@ -16,125 +16,144 @@ const std::vector<std::string> kC3xEntries{"Float(32bit)", "Signed Integer(32bit
 const std::vector<std::string> kC240Entries{"Float(32bit)", "Signed Integer(32bit)", "Signed Integer(16bit)",
                                             "Unsigned Integer(32bit)", "Unsigned Integer(16bit)"};
 
-float AsFloat(std::uint32_t bits) {
+float AsFloat(std::uint32_t bits)
+{
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
-void AppendValue(std::string& line, int typeCode, std::uint32_t value, bool padded) {
+void AppendValue(std::string& line, int typeCode, std::uint32_t value, bool padded)
+{
     char text[64];
     switch (typeCode) {
-        case 1: {
-            // "%10g" or "%g"
-            const std::string general = platform::FormatGeneral(AsFloat(value), 6);
-            if (padded && general.size() < 10) line.append(10 - general.size(), ' ');
-            line += general;
-            return;
-        }
-        case 2:
-            std::snprintf(text, sizeof text, padded ? "%10i" : "%i", static_cast<std::int32_t>(value));
-            break;
-        case 3:
-            std::snprintf(text, sizeof text, padded ? "%10u" : "%u", value);
-            break;
-        case 4:
-            std::snprintf(text, sizeof text, padded ? "%10i" : "%i", static_cast<int>(static_cast<std::int16_t>(value)));
-            break;
-        case 5:
-            std::snprintf(text, sizeof text, padded ? "%10u" : "%u", static_cast<unsigned>(value & 0xFFFF));
-            break;
-        default:
-            return;
+    case 1: {
+        // "%10g" or "%g"
+        const std::string general = platform::FormatGeneral(AsFloat(value), 6);
+        if (padded && general.size() < 10)
+            line.append(10 - general.size(), ' ');
+        line += general;
+        return;
+    }
+    case 2: std::snprintf(text, sizeof text, padded ? "%10i" : "%i", static_cast<std::int32_t>(value)); break;
+    case 3: std::snprintf(text, sizeof text, padded ? "%10u" : "%u", value); break;
+    case 4:
+        std::snprintf(text, sizeof text, padded ? "%10i" : "%i", static_cast<int>(static_cast<std::int16_t>(value)));
+        break;
+    case 5: std::snprintf(text, sizeof text, padded ? "%10u" : "%u", static_cast<unsigned>(value & 0xFFFF)); break;
+    default: return;
     }
     line += text;
 }
 
-int Stride(MemoryBoard board, int typeCode) {
-    if (typeCode == 0) return 0;
-    if (board == MemoryBoard::C3x) return 1;
+int Stride(MemoryBoard board, int typeCode)
+{
+    if (typeCode == 0)
+        return 0;
+    if (board == MemoryBoard::C3x)
+        return 1;
     return IsSixteenBit(typeCode) ? 1 : 2;
 }
 
-}  // namespace
+} // namespace
 
-std::optional<std::uint32_t> ParseAddressText(const std::string& text) {
+std::optional<std::uint32_t> ParseAddressText(const std::string& text)
+{
     return vimbrel::ReadFieldNumber(text, vimbrel::FieldDigits::Decimal, 0xFFFFFFFF);
 }
 
-std::string RangeWarning(MemoryBoard board, int field, std::uint32_t value) {
+std::string RangeWarning(MemoryBoard board, int field, std::uint32_t value)
+{
     if (board == MemoryBoard::C3x) {
-        if (value <= 0xFFFFFF) return {};
-        if (field == 0) return "Again Setup of Length1 is non over 0xFFFFFF.";
+        if (value <= 0xFFFFFF)
+            return {};
+        if (field == 0)
+            return "Again Setup of Length1 is non over 0xFFFFFF.";
         return "Again Setup of Start Address" + std::to_string(field) + " non over 0xFFFFFF.";
     }
-    if (value <= 0xFFFF) return {};
-    if (field == 0) return "Again Setup Length1 non over 0xFFFF.";
-    if (field == 2) return "Again Setup of Start Address2 non over 0xFFFF";
+    if (value <= 0xFFFF)
+        return {};
+    if (field == 0)
+        return "Again Setup Length1 non over 0xFFFF.";
+    if (field == 2)
+        return "Again Setup of Start Address2 non over 0xFFFF";
     return "Again Setup of Start Address" + std::to_string(field) + " non over 0xFFFF.";
 }
 
-const std::vector<std::string>& TypeEntries(MemoryBoard board) {
+const std::vector<std::string>& TypeEntries(MemoryBoard board)
+{
     return board == MemoryBoard::C3x ? kC3xEntries : kC240Entries;
 }
 
-int TypeCodeOf(MemoryBoard board, const std::string& entry) {
-    if (entry.empty()) return 0;
-    if (entry == "Float(32bit)") return 1;
-    if (entry == "Signed Integer(32bit)") return 2;
-    if (entry == "Unsigned Integer(32bit)") return 3;
-    if (board == MemoryBoard::C240 && entry == "Signed Integer(16bit)") return 4;
-    if (board == MemoryBoard::C240 && entry == "Unsigned Integer(16bit)") return 5;
+int TypeCodeOf(MemoryBoard board, const std::string& entry)
+{
+    if (entry.empty())
+        return 0;
+    if (entry == "Float(32bit)")
+        return 1;
+    if (entry == "Signed Integer(32bit)")
+        return 2;
+    if (entry == "Unsigned Integer(32bit)")
+        return 3;
+    if (board == MemoryBoard::C240 && entry == "Signed Integer(16bit)")
+        return 4;
+    if (board == MemoryBoard::C240 && entry == "Unsigned Integer(16bit)")
+        return 5;
     return 0;
 }
 
 bool IsSixteenBit(int typeCode) { return typeCode == 4 || typeCode == 5; }
 
-std::string LoadingText(MemoryBoard board, int block, const std::array<bool, 4>& enabled, int typeCode) {
+std::string LoadingText(MemoryBoard board, int block, const std::array<bool, 4>& enabled, int typeCode)
+{
     const std::string head = "Data" + std::to_string(block) + " is loading";
-    if (board == MemoryBoard::C240) return head + (IsSixteenBit(typeCode) ? "......" : ".......");
+    if (board == MemoryBoard::C240)
+        return head + (IsSixteenBit(typeCode) ? "......" : ".......");
     const bool one = enabled[0], two = enabled[1], three = enabled[2];
     int points = 4;
     switch (block) {
-        case 1:
-            points = 4;
-            break;
-        case 2:
-        case 3:
-            points = one ? 5 : 6;
-            break;
-        default:
-            if (!one)
-                points = 6;
-            else if (two)
-                points = 5;
-            else
-                points = three ? 6 : 4;
-            break;
+    case 1: points = 4; break;
+    case 2:
+    case 3: points = one ? 5 : 6; break;
+    default:
+        if (!one)
+            points = 6;
+        else if (two)
+            points = 5;
+        else
+            points = three ? 6 : 4;
+        break;
     }
     return head + std::string(static_cast<std::size_t>(points), '.');
 }
 
 std::int64_t MaxLength(MemoryBoard board) { return board == MemoryBoard::C3x ? 0x1000000 : 0x10000; }
 
-std::string RequestRefusal(const MemoryReadRequest& request) {
+std::string RequestRefusal(const MemoryReadRequest& request)
+{
     bool any = false;
-    for (const bool enabled : request.enabled) any = any || enabled;
-    if (!any) return {};
-    if (request.length < 1 || request.length > MaxLength(request.board)) return kInvalidAddress;
+    for (const bool enabled : request.enabled)
+        any = any || enabled;
+    if (!any)
+        return {};
+    if (request.length < 1 || request.length > MaxLength(request.board))
+        return kInvalidAddress;
     const bool c3x = request.board == MemoryBoard::C3x;
     const std::int64_t last = c3x ? 0xFFFFFF : 0xFFFF;
     for (std::size_t k = 0; k < 4; ++k) {
-        if (!request.enabled[k]) continue;
+        if (!request.enabled[k])
+            continue;
         // Words each value takes: a C3x block reads its words whatever its type, a C240 block
         // without a type reads none.
         const int code = request.typeCode[k];
         const std::int64_t words = c3x ? 1 : code == 0 ? 0 : IsSixteenBit(code) ? 1 : 2;
         const auto start = static_cast<std::int64_t>(static_cast<std::uint32_t>(request.start[k]));
         const std::int64_t end = start + words * request.length - 1;
-        if (words == 0 || end <= last) continue;
+        if (words == 0 || end <= last)
+            continue;
         char text[160];
-        std::snprintf(text, sizeof text, "%s\nData%d: %lld values from 0x%0*llX end at 0x%llX, past the board's last address 0x%0*llX.",
+        std::snprintf(text, sizeof text,
+                      "%s\nData%d: %lld values from 0x%0*llX end at 0x%llX, past the board's last address 0x%0*llX.",
                       kInvalidAddress, static_cast<int>(k) + 1, static_cast<long long>(request.length), c3x ? 6 : 4,
                       static_cast<unsigned long long>(start), static_cast<unsigned long long>(end), c3x ? 6 : 4,
                       static_cast<unsigned long long>(last));
@@ -145,15 +164,18 @@ std::string RequestRefusal(const MemoryReadRequest& request) {
 
 bool WriteMemoryTable(MemoryBoard board, const std::vector<MemorySaveColumn>& columns, std::int64_t length,
                       const std::function<bool(std::string_view piece)>& sink,
-                      const std::function<void(std::int64_t line)>& lineDone) {
-    if (columns.empty()) return true;
+                      const std::function<void(std::int64_t line)>& lineDone)
+{
+    if (columns.empty())
+        return true;
     // Lines go out in pieces of about this many bytes.
     constexpr std::size_t kPiece = 64 * 1024;
     std::string text;
     const bool single = columns.size() == 1;
     const char* digits = board == MemoryBoard::C3x ? "%06X" : "%04X";
     std::vector<std::uint32_t> address;
-    for (const MemorySaveColumn& column : columns) address.push_back(static_cast<std::uint32_t>(column.start));
+    for (const MemorySaveColumn& column : columns)
+        address.push_back(static_cast<std::uint32_t>(column.start));
     char field[48];
     for (std::int64_t i = 0; i < length; ++i) {
         std::string line;
@@ -167,9 +189,11 @@ bool WriteMemoryTable(MemoryBoard board, const std::vector<MemorySaveColumn>& co
             address[c] += static_cast<std::uint32_t>(Stride(board, column.typeCode));
         }
         text += line + "\r\n";
-        if (lineDone) lineDone(i);
+        if (lineDone)
+            lineDone(i);
         if (text.size() >= kPiece) {
-            if (!sink(text)) return false;
+            if (!sink(text))
+                return false;
             text.clear();
         }
     }
@@ -178,7 +202,8 @@ bool WriteMemoryTable(MemoryBoard board, const std::vector<MemorySaveColumn>& co
 
 platform::FileError WriteMemoryTable(platform::AtomicFileWriter& file, MemoryBoard board,
                                      const std::vector<MemorySaveColumn>& columns, std::int64_t length,
-                                     const std::function<void(std::int64_t line)>& lineDone) {
+                                     const std::function<void(std::int64_t line)>& lineDone)
+{
     platform::FileError error;
     WriteMemoryTable(
         board, columns, length,
@@ -191,7 +216,8 @@ platform::FileError WriteMemoryTable(platform::AtomicFileWriter& file, MemoryBoa
 }
 
 std::string FormatMemoryTable(MemoryBoard board, const std::vector<MemorySaveColumn>& columns, std::int64_t length,
-                              const std::function<void(std::int64_t line)>& lineDone) {
+                              const std::function<void(std::int64_t line)>& lineDone)
+{
     std::string text;
     WriteMemoryTable(
         board, columns, length,
@@ -204,25 +230,30 @@ std::string FormatMemoryTable(MemoryBoard board, const std::vector<MemorySaveCol
 }
 
 MemoryReadResult ReadMemoryBlocks(const MemoryReadRequest& request, const WordReader& read,
-                                  const ReadProgress& progress, const std::function<void(int block)>& blockStarted) {
+                                  const ReadProgress& progress, const std::function<void(int block)>& blockStarted)
+{
     MemoryReadResult result;
     const std::int64_t length = request.length > 0 ? request.length : 0;
     std::int64_t total = 0;
     for (int n = 0; n < 4; ++n)
-        if (request.enabled[static_cast<std::size_t>(n)]) total += length;
+        if (request.enabled[static_cast<std::size_t>(n)])
+            total += length;
     std::int64_t done = 0;
     for (int n = 0; n < 4; ++n) {
         const auto k = static_cast<std::size_t>(n);
-        if (!request.enabled[k]) continue;
+        if (!request.enabled[k])
+            continue;
         MemorySaveColumn column;
         column.block = n + 1;
         column.start = request.start[k];
         column.typeCode = request.typeCode[k];
-        if (blockStarted) blockStarted(n + 1);
+        if (blockStarted)
+            blockStarted(n + 1);
         const bool c3x = request.board == MemoryBoard::C3x;
         // a C240 block without a type reads nothing
         const bool reads = c3x || column.typeCode != 0;
-        if (reads) column.values.resize(static_cast<std::size_t>(length));
+        if (reads)
+            column.values.resize(static_cast<std::size_t>(length));
         const auto base = static_cast<std::uint32_t>(request.start[k]);
         for (std::int64_t i = 0; reads && i < length; ++i) {
             std::uint32_t value = 0;
@@ -231,7 +262,8 @@ MemoryReadResult ReadMemoryBlocks(const MemoryReadRequest& request, const WordRe
                 value = static_cast<std::uint32_t>(read(0, base + index));
             } else if (IsSixteenBit(column.typeCode)) {
                 const std::int64_t word = read(request.space[k], (base + index) & 0xFFFF);
-                if (word < 0) ++result.failedReads;
+                if (word < 0)
+                    ++result.failedReads;
                 value = static_cast<std::uint32_t>(word) & 0xFFFF;
             } else {
                 const std::int64_t low = read(request.space[k], (base + 2 * index) & 0xFFFF);
@@ -247,10 +279,11 @@ MemoryReadResult ReadMemoryBlocks(const MemoryReadRequest& request, const WordRe
             }
         }
         if (c3x && column.typeCode == 1)
-            for (std::uint32_t& value : column.values) value = views::CC3xFloat::C3xToIeee(value);
+            for (std::uint32_t& value : column.values)
+                value = views::CC3xFloat::C3xToIeee(value);
         result.columns.push_back(std::move(column));
     }
     return result;
 }
 
-}  // namespace vimbrel::monitor
+} // namespace vimbrel::monitor

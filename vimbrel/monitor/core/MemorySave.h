@@ -18,10 +18,10 @@ enum class MemoryBoard { C3x, C240 };
 
 // One block of the save as a column of the text table.
 struct MemorySaveColumn {
-    int block = 1;                  // 1 to 4
-    std::int32_t start = 0;         // first word address
-    int typeCode = 0;               // 0 nothing, 1 float, 2 signed 32, 3 unsigned 32, 4 signed 16, 5 unsigned 16
-    std::vector<std::uint32_t> values;  // floats as IEEE single bit patterns
+    int block = 1;                     // 1 to 4
+    std::int32_t start = 0;            // first word address
+    int typeCode = 0;                  // 0 nothing, 1 float, 2 signed 32, 3 unsigned 32, 4 signed 16, 5 unsigned 16
+    std::vector<std::uint32_t> values; // floats as IEEE single bit patterns
 };
 
 // Start-address and length text: the whole text as one whole number, hexadecimal with "0X" in
@@ -67,7 +67,7 @@ struct MemoryReadRequest {
     std::array<bool, 4> enabled{true, false, false, false};
     std::array<std::int32_t, 4> start{0, 1000, 2000, 3000};
     std::array<int, 4> typeCode{1, 1, 1, 1};
-    std::array<int, 4> space{1, 1, 1, 1};  // C240: 0 program, 1 data, 2 I/O
+    std::array<int, 4> space{1, 1, 1, 1}; // C240: 0 program, 1 data, 2 I/O
     std::int64_t length = 500;
 };
 // Why a save of the request may not start, or empty when it may. With a block enabled, a length
@@ -89,4 +89,4 @@ MemoryReadResult ReadMemoryBlocks(const MemoryReadRequest& request, const WordRe
                                   const ReadProgress& progress = {},
                                   const std::function<void(int block)>& blockStarted = {});
 
-}  // namespace vimbrel::monitor
+} // namespace vimbrel::monitor

@@ -48,4 +48,4 @@ std::optional<std::int64_t> ParseLineLimit(const std::string& text);
 inline constexpr const char* kLineLimitRule =
     "The line number is one whole number: decimal, or hexadecimal with 0X in front or H behind.";
 
-}  // namespace vimbrel::monitor
+} // namespace vimbrel::monitor

@@ -148,76 +148,75 @@ const RegisterEntry kC240Registers[] = {
     {0xFFFF, "WSGR(IS) Wait-State Generator Control Register"},
 };
 
-}  // namespace
+} // namespace
 
-std::span<const RegisterEntry> RegisterTable(CpuType cpu) {
+std::span<const RegisterEntry> RegisterTable(CpuType cpu)
+{
     switch (cpu) {
-        case CpuType::C31C33:
-            return kC31Registers;
-        case CpuType::C32:
-            return kC32Registers;
-        case CpuType::C240:
-            return kC240Registers;
+    case CpuType::C31C33: return kC31Registers;
+    case CpuType::C32: return kC32Registers;
+    case CpuType::C240: return kC240Registers;
     }
     return {};
 }
 
 int C240RegisterSpace(std::uint32_t address) { return address == 0xFFFF ? 2 : 1; }
 
-const char* DisplayTypeText(RegisterDisplay type) {
+const char* DisplayTypeText(RegisterDisplay type)
+{
     switch (type) {
-        case RegisterDisplay::Int:
-            return "int";
-        case RegisterDisplay::UInt:
-            return "u_int";
-        case RegisterDisplay::Float:
-            return "float";
-        case RegisterDisplay::Hex:
-            return "hex";
+    case RegisterDisplay::Int: return "int";
+    case RegisterDisplay::UInt: return "u_int";
+    case RegisterDisplay::Float: return "float";
+    case RegisterDisplay::Hex: return "hex";
     }
     return "";
 }
 
-std::string RegisterAddressText(CpuType cpu, std::uint32_t address) {
+std::string RegisterAddressText(CpuType cpu, std::uint32_t address)
+{
     char text[16];
     std::snprintf(text, sizeof text, cpu == CpuType::C240 ? "0x%04X" : "0x%06X", address);
     return text;
 }
 
-std::string RegisterValueText(CpuType cpu, RegisterDisplay type, std::int64_t value) {
+std::string RegisterValueText(CpuType cpu, RegisterDisplay type, std::int64_t value)
+{
     char text[48];
     const auto word = static_cast<std::uint32_t>(value);
     switch (type) {
-        case RegisterDisplay::Int:
-            std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(word));
-            break;
-        case RegisterDisplay::UInt:
-            std::snprintf(text, sizeof text, "%u", word);
-            break;
-        case RegisterDisplay::Float:
-            if (cpu == CpuType::C240) return {};
-            return platform::FormatGeneral(views::CC3xFloat::C3xToFloat(word), 6);
-        case RegisterDisplay::Hex:
-            std::snprintf(text, sizeof text, cpu == CpuType::C240 && value >= 0 ? "0x%04X" : "0x%08X", word);
-            break;
+    case RegisterDisplay::Int: std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(word)); break;
+    case RegisterDisplay::UInt: std::snprintf(text, sizeof text, "%u", word); break;
+    case RegisterDisplay::Float:
+        if (cpu == CpuType::C240)
+            return {};
+        return platform::FormatGeneral(views::CC3xFloat::C3xToFloat(word), 6);
+    case RegisterDisplay::Hex:
+        std::snprintf(text, sizeof text, cpu == CpuType::C240 && value >= 0 ? "0x%04X" : "0x%08X", word);
+        break;
     }
     return text;
 }
 
-int ClampPeriod(long long periodMs) {
+int ClampPeriod(long long periodMs)
+{
     return static_cast<int>(std::clamp<long long>(periodMs, kMinPeriodMs, kMaxPeriodMs));
 }
 
-std::optional<int> PeriodFromText(const std::string& text) {
+std::optional<int> PeriodFromText(const std::string& text)
+{
     const std::optional<std::int64_t> period = platform::ReadInteger(text, {.negative = true});
-    if (!period || *period < kMinPeriodMs || *period > kMaxPeriodMs) return std::nullopt;
+    if (!period || *period < kMinPeriodMs || *period > kMaxPeriodMs)
+        return std::nullopt;
     return static_cast<int>(*period);
 }
 
-int StepPeriod(int position, bool up) {
+int StepPeriod(int position, bool up)
+{
     const int base = (position / 10) * 10;
-    if (!up && base <= kMinPeriodMs) return kMinPeriodMs;
+    if (!up && base <= kMinPeriodMs)
+        return kMinPeriodMs;
     return ClampPeriod(base + (up ? 10 : -10));
 }
 
-}  // namespace vimbrel::monitor
+} // namespace vimbrel::monitor

@@ -11,7 +11,7 @@ namespace vimbrel::monitor {
 
 // One peripheral register as the register window lists it.
 struct RegisterEntry {
-    std::uint32_t address;  // C3x word address; C240 data-space address (I/O space for 0xFFFF)
+    std::uint32_t address; // C3x word address; C240 data-space address (I/O space for 0xFFFF)
     const char* name;
 };
 
@@ -44,4 +44,4 @@ inline constexpr const char* kPeriodRule = "The period is one whole number of mi
 // multiple of 10 below), never below 10.
 int StepPeriod(int position, bool up);
 
-}  // namespace vimbrel::monitor
+} // namespace vimbrel::monitor

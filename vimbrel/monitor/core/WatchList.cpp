@@ -14,39 +14,47 @@ namespace vimbrel::monitor {
 
 namespace {
 
-std::string Format(const char* format, std::uint32_t value) {
+std::string Format(const char* format, std::uint32_t value)
+{
     char text[32];
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
 
 // A row's address as the symbol list wrote it ("0x%06X").
-std::uint32_t ParseHex(const std::string& text) {
+std::uint32_t ParseHex(const std::string& text)
+{
     return vimbrel::ReadFieldNumber(text, vimbrel::FieldDigits::Hex, 0xFFFFFFFF).value_or(0);
 }
 
-bool EndsWith(const std::string& text, const std::string& tail) {
+bool EndsWith(const std::string& text, const std::string& tail)
+{
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // "buf[3]" -> ("buf", 3); nothing for other names.
-std::optional<std::pair<std::string, int>> ElementOf(const std::string& name) {
-    if (name.empty() || name.back() != ']') return std::nullopt;
+std::optional<std::pair<std::string, int>> ElementOf(const std::string& name)
+{
+    if (name.empty() || name.back() != ']')
+        return std::nullopt;
     const std::size_t open = name.rfind('[');
-    if (open == std::string::npos || open + 2 > name.size() - 1) return std::nullopt;
+    if (open == std::string::npos || open + 2 > name.size() - 1)
+        return std::nullopt;
     const std::string digits = name.substr(open + 1, name.size() - open - 2);
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return std::make_pair(name.substr(0, open), std::atoi(digits.c_str()));
 }
 
-}  // namespace
+} // namespace
 
-bool IsSixteenBit(WatchDisplay display) {
+bool IsSixteenBit(WatchDisplay display)
+{
     return display == WatchDisplay::Int16 || display == WatchDisplay::UInt16 || display == WatchDisplay::Hex16;
 }
 
-WatchDisplay DisplayOfType(CpuType cpu, const std::string& typeText) {
+WatchDisplay DisplayOfType(CpuType cpu, const std::string& typeText)
+{
     std::string key = typeText;
     if (const std::size_t of = key.find("of"); of != std::string::npos)
         key = of + 3 <= key.size() ? key.substr(of + 3) : std::string();
@@ -65,44 +73,40 @@ WatchDisplay DisplayOfType(CpuType cpu, const std::string& typeText) {
         {"l_hex", {WatchDisplay::Hex32, WatchDisplay::Hex32}},
     };
     const auto it = kTable.find(key);
-    if (it == kTable.end()) return c240 ? WatchDisplay::Hex16 : WatchDisplay::Hex32;
+    if (it == kTable.end())
+        return c240 ? WatchDisplay::Hex16 : WatchDisplay::Hex32;
     return c240 ? it->second.second : it->second.first;
 }
 
-std::string FormatWatchValue(CpuType cpu, WatchDisplay display, std::int64_t low, std::int64_t high) {
+std::string FormatWatchValue(CpuType cpu, WatchDisplay display, std::int64_t low, std::int64_t high)
+{
     std::uint32_t word = static_cast<std::uint32_t>(low);
     if (cpu == CpuType::C240 && !IsSixteenBit(display))
         word = (static_cast<std::uint32_t>(high) & 0xFFFF) << 16 | (static_cast<std::uint32_t>(low) & 0xFFFF);
-    if (cpu == CpuType::C240 && IsSixteenBit(display)) word &= 0xFFFF;
+    if (cpu == CpuType::C240 && IsSixteenBit(display))
+        word &= 0xFFFF;
     char text[48];
     switch (display) {
-        case WatchDisplay::Int32:
-            std::snprintf(text, sizeof text, "%i", static_cast<std::int32_t>(word));
-            break;
-        case WatchDisplay::UInt32:
-        case WatchDisplay::UInt16:
-            std::snprintf(text, sizeof text, "%u", word);
-            break;
-        case WatchDisplay::Float: {
-            const std::uint32_t bits = cpu == CpuType::C240 ? word : views::CC3xFloat::C3xToIeee(word);
-            float value;
-            std::memcpy(&value, &bits, sizeof value);
-            return platform::FormatGeneral(value, 6);
-        }
-        case WatchDisplay::Hex32:
-            std::snprintf(text, sizeof text, "0x%08X", word);
-            break;
-        case WatchDisplay::Int16:
-            std::snprintf(text, sizeof text, "%i", static_cast<int>(static_cast<std::int16_t>(word)));
-            break;
-        case WatchDisplay::Hex16:
-            std::snprintf(text, sizeof text, "0x%04X", word);
-            break;
+    case WatchDisplay::Int32: std::snprintf(text, sizeof text, "%i", static_cast<std::int32_t>(word)); break;
+    case WatchDisplay::UInt32:
+    case WatchDisplay::UInt16: std::snprintf(text, sizeof text, "%u", word); break;
+    case WatchDisplay::Float: {
+        const std::uint32_t bits = cpu == CpuType::C240 ? word : views::CC3xFloat::C3xToIeee(word);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return platform::FormatGeneral(value, 6);
+    }
+    case WatchDisplay::Hex32: std::snprintf(text, sizeof text, "0x%08X", word); break;
+    case WatchDisplay::Int16:
+        std::snprintf(text, sizeof text, "%i", static_cast<int>(static_cast<std::int16_t>(word)));
+        break;
+    case WatchDisplay::Hex16: std::snprintf(text, sizeof text, "0x%04X", word); break;
     }
     return text;
 }
 
-std::vector<SymbolRow> SymbolRows(const buffer::SymbolTable& table) {
+std::vector<SymbolRow> SymbolRows(const buffer::SymbolTable& table)
+{
     std::vector<SymbolRow> rows;
     std::size_t array = 0;
     for (const buffer::CoffSymbol& symbol : table.symbols) {
@@ -118,23 +122,31 @@ std::vector<SymbolRow> SymbolRows(const buffer::SymbolTable& table) {
     return rows;
 }
 
-bool WatchList::Add(const SymbolRow& symbol) {
+bool WatchList::Add(const SymbolRow& symbol)
+{
     for (const WatchRow& row : rows_)
-        if (row.name == symbol.name) return false;
-    if (rows_.size() >= kMaxFromSymbols) rows_.erase(rows_.begin());
+        if (row.name == symbol.name)
+            return false;
+    if (rows_.size() >= kMaxFromSymbols)
+        rows_.erase(rows_.begin());
     rows_.push_back({symbol.name, {}, symbol.type, symbol.address, symbol.arraySize, WatchDisplay::Hex32});
-    for (WatchRow& row : rows_) row.display = DisplayOfType(cpu_, row.type);
+    for (WatchRow& row : rows_)
+        row.display = DisplayOfType(cpu_, row.type);
     return true;
 }
 
-int WatchList::Stride(WatchDisplay display) const {
-    if (cpu_ != CpuType::C240) return 1;
+int WatchList::Stride(WatchDisplay display) const
+{
+    if (cpu_ != CpuType::C240)
+        return 1;
     return IsSixteenBit(display) ? 1 : 2;
 }
 
-bool WatchList::Reconcile(const std::vector<SymbolRow>& symbols) {
+bool WatchList::Reconcile(const std::vector<SymbolRow>& symbols)
+{
     std::map<std::string, const SymbolRow*> byName;
-    for (const SymbolRow& symbol : symbols) byName.emplace(symbol.name, &symbol);
+    for (const SymbolRow& symbol : symbols)
+        byName.emplace(symbol.name, &symbol);
     bool changed = false;
     std::vector<WatchRow> kept;
     for (WatchRow& row : rows_) {
@@ -152,8 +164,10 @@ bool WatchList::Reconcile(const std::vector<SymbolRow>& symbols) {
     return changed;
 }
 
-WatchList::ArrayResult WatchList::ToggleArray(std::size_t r) {
-    if (r >= rows_.size() || !EndsWith(rows_[r].name, "[0]")) return ArrayResult::NotArray;
+WatchList::ArrayResult WatchList::ToggleArray(std::size_t r)
+{
+    if (r >= rows_.size() || !EndsWith(rows_[r].name, "[0]"))
+        return ArrayResult::NotArray;
     const WatchRow base = rows_[r];
     const std::string stem = base.name.substr(0, base.name.size() - 3);
     const int n = std::clamp(std::atoi(base.arraySize.c_str()), 0, kMaxElements);
@@ -162,14 +176,18 @@ WatchList::ArrayResult WatchList::ToggleArray(std::size_t r) {
         std::size_t end = r + 1;
         while (end < rows_.size()) {
             const auto element = ElementOf(rows_[end].name);
-            if (!element || element->first != stem || element->second == 0) break;
+            if (!element || element->first != stem || element->second == 0)
+                break;
             ++end;
         }
-        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(r + 1), rows_.begin() + static_cast<std::ptrdiff_t>(end));
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(r + 1),
+                    rows_.begin() + static_cast<std::ptrdiff_t>(end));
         return ArrayResult::Collapsed;
     }
-    if (n <= 1) return ArrayResult::Expanded;
-    if (rows_.size() + static_cast<std::size_t>(n - 1) > kMaxRows) return ArrayResult::TooMany;
+    if (n <= 1)
+        return ArrayResult::Expanded;
+    if (rows_.size() + static_cast<std::size_t>(n - 1) > kMaxRows)
+        return ArrayResult::TooMany;
     const std::uint32_t address = ParseHex(base.address);
     std::vector<WatchRow> elements;
     for (int k = 1; k < n; ++k) {
@@ -185,7 +203,8 @@ WatchList::ArrayResult WatchList::ToggleArray(std::size_t r) {
     return ArrayResult::Expanded;
 }
 
-void WatchList::SetDisplay(const std::vector<std::size_t>& rows, WatchDisplay display, const std::string& typeText) {
+void WatchList::SetDisplay(const std::vector<std::size_t>& rows, WatchDisplay display, const std::string& typeText)
+{
     for (const std::size_t r : rows)
         if (r < rows_.size()) {
             rows_[r].display = display;
@@ -193,39 +212,42 @@ void WatchList::SetDisplay(const std::vector<std::size_t>& rows, WatchDisplay di
         }
 }
 
-void WatchList::Delete(std::vector<std::size_t> rows) {
+void WatchList::Delete(std::vector<std::size_t> rows)
+{
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        if (*it < rows_.size()) rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*it));
+        if (*it < rows_.size())
+            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*it));
 }
 
-void WatchList::Sort(int column) {
+void WatchList::Sort(int column)
+{
     const auto text = [column](const WatchRow& row) -> const std::string& {
         switch (column) {
-            case 0:
-                return row.name;
-            case 2:
-                return row.type;
-            case 3:
-                return row.address;
-            default:
-                return row.arraySize;
+        case 0: return row.name;
+        case 2: return row.type;
+        case 3: return row.address;
+        default: return row.arraySize;
         }
     };
-    if (column == 1 || column < 0 || column > 4) return;
+    if (column == 1 || column < 0 || column > 4)
+        return;
     if (column == 4) {
         std::stable_sort(rows_.begin(), rows_.end(), [](const WatchRow& a, const WatchRow& b) {
             return std::atoi(a.arraySize.c_str()) > std::atoi(b.arraySize.c_str());
         });
         return;
     }
-    std::stable_sort(rows_.begin(), rows_.end(),
-                     [&text](const WatchRow& a, const WatchRow& b) { return platform::AsciiLower(text(a)) < platform::AsciiLower(text(b)); });
+    std::stable_sort(rows_.begin(), rows_.end(), [&text](const WatchRow& a, const WatchRow& b) {
+        return platform::AsciiLower(text(a)) < platform::AsciiLower(text(b));
+    });
 }
 
-void SortSymbolRows(std::vector<SymbolRow>& rows, int column) {
-    if (column < 0 || column > 4) return;
+void SortSymbolRows(std::vector<SymbolRow>& rows, int column)
+{
+    if (column < 0 || column > 4)
+        return;
     if (column == 4) {
         std::stable_sort(rows.begin(), rows.end(), [](const SymbolRow& a, const SymbolRow& b) {
             return std::atoi(a.arraySize.c_str()) > std::atoi(b.arraySize.c_str());
@@ -234,27 +256,35 @@ void SortSymbolRows(std::vector<SymbolRow>& rows, int column) {
     }
     const auto text = [column](const SymbolRow& row) -> const std::string& {
         switch (column) {
-            case 0: return row.name;
-            case 1: return row.address;
-            case 2: return row.type;
-            default: return row.storageClass;
+        case 0: return row.name;
+        case 1: return row.address;
+        case 2: return row.type;
+        default: return row.storageClass;
         }
     };
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&text](const SymbolRow& a, const SymbolRow& b) { return platform::AsciiLower(text(a)) < platform::AsciiLower(text(b)); });
+    std::stable_sort(rows.begin(), rows.end(), [&text](const SymbolRow& a, const SymbolRow& b) {
+        return platform::AsciiLower(text(a)) < platform::AsciiLower(text(b));
+    });
 }
 
-std::vector<std::size_t> WatchList::VisibleRows(std::size_t top, std::size_t count, std::size_t perPage) {
+std::vector<std::size_t> WatchList::VisibleRows(std::size_t top, std::size_t count, std::size_t perPage)
+{
     std::vector<std::size_t> rows;
-    for (std::size_t r = top; r < count && r < top + perPage; ++r) rows.push_back(r);
+    for (std::size_t r = top; r < count && r < top + perPage; ++r)
+        rows.push_back(r);
     return rows;
 }
 
-std::uint32_t WatchList::Address(std::size_t row) const { return row < rows_.size() ? ParseHex(rows_[row].address) : 0; }
+std::uint32_t WatchList::Address(std::size_t row) const
+{
+    return row < rows_.size() ? ParseHex(rows_[row].address) : 0;
+}
 
-int WatchList::WordCount(std::size_t row) const {
-    if (row >= rows_.size() || cpu_ != CpuType::C240) return 1;
+int WatchList::WordCount(std::size_t row) const
+{
+    if (row >= rows_.size() || cpu_ != CpuType::C240)
+        return 1;
     return IsSixteenBit(rows_[row].display) ? 1 : 2;
 }
 
-}  // namespace vimbrel::monitor
+} // namespace vimbrel::monitor

@@ -21,10 +21,10 @@ std::string FormatWatchValue(CpuType cpu, WatchDisplay display, std::int64_t low
 // One row of the symbol list: the name without one leading '_'.
 struct SymbolRow {
     std::string name;
-    std::string address;    // "0x%06X"
+    std::string address; // "0x%06X"
     std::string type;
     std::string storageClass;
-    std::string arraySize;  // "%i" for names ending in "[0]", else empty
+    std::string arraySize; // "%i" for names ending in "[0]", else empty
 };
 std::vector<SymbolRow> SymbolRows(const buffer::SymbolTable& table);
 // The symbol list's sorts: columns 0 to 3 as text (ascending, case-insensitive),
@@ -84,4 +84,4 @@ private:
     std::vector<WatchRow> rows_;
 };
 
-}  // namespace vimbrel::monitor
+} // namespace vimbrel::monitor

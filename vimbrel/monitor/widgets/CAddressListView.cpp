@@ -92,7 +92,9 @@ CAddressListView::CAddressListView(vimbrel::CpuType cpu, platform::Profile& prof
 
 CAddressListView::~CAddressListView()
 {
-    m_model.Save([this](const std::string& key, int value) { m_profile.WriteInt(kSection, QString::fromStdString(key), value); });
+    m_model.Save([this](const std::string& key, int value) {
+        m_profile.WriteInt(kSection, QString::fromStdString(key), value);
+    });
 }
 
 void CAddressListView::SetColumns()
@@ -182,8 +184,9 @@ void CAddressListView::Apply(const std::vector<AddressList::RowRead>& reads,
         if (read.row >= m_list->rowCount())
             continue;
         Cell(read.row, 0)->setText(QString::fromStdString(m_model.AddressText(read.address)));
-        Cell(read.row, 1)->setText(QString::fromStdString(
-            vimbrel::monitor::FormatWatchValue(m_cpu, read.display, values[i].first, values[i].second)));
+        Cell(read.row, 1)
+            ->setText(QString::fromStdString(
+                vimbrel::monitor::FormatWatchValue(m_cpu, read.display, values[i].first, values[i].second)));
         int column = 2;
         if (!continuous) {
             Cell(read.row, column++)->setText(QString::fromLatin1(AddressList::TypeText(read.display)));
@@ -195,9 +198,9 @@ void CAddressListView::Apply(const std::vector<AddressList::RowRead>& reads,
         }
         if (!c240 && m_model.Disassemble() && column < m_list->columnCount()) {
             const auto word = static_cast<std::uint32_t>(values[i].first);
-            const std::array<std::uint8_t, 4> bytes{static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
-                                                    static_cast<std::uint8_t>(word >> 16),
-                                                    static_cast<std::uint8_t>(word >> 24)};
+            const std::array<std::uint8_t, 4> bytes{
+                static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+                static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
             std::string line;
             vimbrel::views::CDisassembler::DisassembleC3x(bytes, 0, line);
             Cell(read.row, column)->setText(QString::fromStdString(line));
@@ -261,7 +264,7 @@ bool CAddressListView::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_list && event->type() == QEvent::Wheel && m_model.Continuous()) {
         OnScroll(static_cast<QWheelEvent*>(event)->angleDelta().y() > 0 ? QAbstractSlider::SliderSingleStepSub
-                                                                           : QAbstractSlider::SliderSingleStepAdd);
+                                                                        : QAbstractSlider::SliderSingleStepAdd);
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -298,14 +301,14 @@ void CAddressListView::OnScroll(int action)
     using Scroll = AddressList::Scroll;
     Scroll code = Scroll::Other;
     switch (action) {
-        case QAbstractSlider::SliderSingleStepSub: code = Scroll::LineUp; break;
-        case QAbstractSlider::SliderSingleStepAdd: code = Scroll::LineDown; break;
-        case QAbstractSlider::SliderPageStepSub: code = Scroll::PageUp; break;
-        case QAbstractSlider::SliderPageStepAdd: code = Scroll::PageDown; break;
-        case QAbstractSlider::SliderMove:
-        case QAbstractSlider::SliderToMinimum:
-        case QAbstractSlider::SliderToMaximum: code = Scroll::Thumb; break;
-        default: break;
+    case QAbstractSlider::SliderSingleStepSub: code = Scroll::LineUp; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = Scroll::LineDown; break;
+    case QAbstractSlider::SliderPageStepSub: code = Scroll::PageUp; break;
+    case QAbstractSlider::SliderPageStepAdd: code = Scroll::PageDown; break;
+    case QAbstractSlider::SliderMove:
+    case QAbstractSlider::SliderToMinimum:
+    case QAbstractSlider::SliderToMaximum: code = Scroll::Thumb; break;
+    default: break;
     }
     const int perPage = RowsPerPage();
     const std::int64_t start = m_model.ScrollBy(code, perPage, m_scroll->sliderPosition());
@@ -391,7 +394,8 @@ void CAddressListView::FillMenu(QMenu& menu)
         action->setObjectName(QStringLiteral("a%1").arg(id));
         return action;
     };
-    connect(add(32909, continuous ? QStringLiteral("Change To Discrete Mode") : QStringLiteral("Change To Continuous Mode")),
+    connect(add(32909,
+                continuous ? QStringLiteral("Change To Discrete Mode") : QStringLiteral("Change To Continuous Mode")),
             &QAction::triggered, this, &CAddressListView::ToggleMode);
     QAction* go = add(32779, QStringLiteral("Go  To  Address"));
     go->setEnabled(continuous);

@@ -50,8 +50,8 @@ public:
     // The popup's commands, added to menu, then the frame's (extendMenu).
     void FillMenu(QMenu& menu);
 
-    std::function<void()> changeData;  // Change Data on this list (32780 and double click)
-    std::function<void(QMenu&)> extendMenu;  // the frame's commands at the end of the popup
+    std::function<void()> changeData;       // Change Data on this list (32780 and double click)
+    std::function<void(QMenu&)> extendMenu; // the frame's commands at the end of the popup
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

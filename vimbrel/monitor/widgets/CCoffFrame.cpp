@@ -2,13 +2,13 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QKeyEvent>
-#include <QMenu>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
@@ -19,15 +19,15 @@
 #include <ctime>
 
 #include "core/FileIo.h"
-#include "vimbrel/monitor/widgets/CAddressListView.h"
-#include "vimbrel/monitor/widgets/PeriodStepper.h"
-#include "vimbrel/shell/widgets/FlowLayout.h"
 #include "core/PromptService.h"
 #include "qt/Profile.h"
+#include "vimbrel/monitor/widgets/CAddressListView.h"
+#include "vimbrel/monitor/widgets/PeriodStepper.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
-#include "vimbrel/shell/widgets/UpperCaseEdit.h"
+#include "vimbrel/shell/widgets/FlowLayout.h"
 #include "vimbrel/shell/widgets/ListColumns.h"
+#include "vimbrel/shell/widgets/UpperCaseEdit.h"
 #include "vimbrel/shell/widgets/WindowPlacement.h"
 
 using vimbrel::monitor::WatchDisplay;
@@ -80,8 +80,7 @@ void SetRow(QTableWidget* table, int row, const QStringList& texts)
 
 } // namespace
 
-CInputDataDlg::CInputDataDlg(vimbrel::monitor::ValueField field, const QString& name, QWidget* parent,
-                             bool addressMode)
+CInputDataDlg::CInputDataDlg(vimbrel::monitor::ValueField field, const QString& name, QWidget* parent, bool addressMode)
     : QDialog(parent), m_field(field)
 {
     setObjectName(QStringLiteral("d139"));
@@ -121,16 +120,14 @@ void CInputDataDlg::OnOk()
 {
     const vimbrel::monitor::TypedValue typed = vimbrel::monitor::ReadTypedValue(m_edit->text().toStdString(), m_field);
     switch (typed.state) {
-    case vimbrel::monitor::TypedValueState::Empty:
-        return;
+    case vimbrel::monitor::TypedValueState::Empty: return;
     case vimbrel::monitor::TypedValueState::HexWithoutMark:
         platform::Prompts().Show(vimbrel::monitor::kValueEntryHint);
         return;
     case vimbrel::monitor::TypedValueState::Refused:
         platform::Prompts().Show(vimbrel::monitor::ValueFieldRule(m_field));
         return;
-    case vimbrel::monitor::TypedValueState::Accepted:
-        break;
+    case vimbrel::monitor::TypedValueState::Accepted: break;
     }
     m_value = typed.bits;
     accept();
@@ -139,8 +136,7 @@ void CInputDataDlg::OnOk()
 CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::Clock& clock, RegisterPortFactory ports,
                        std::function<void(const QString&)> openDocument, QWidget* parent)
     : QWidget(parent), m_frame(frame), m_profile(profile), m_clock(clock), m_ports(std::move(ports)),
-      m_openDocument(std::move(openDocument)),
-      m_cpu(frame.State().GetSettings().cpuType), m_list(m_cpu)
+      m_openDocument(std::move(openDocument)), m_cpu(frame.State().GetSettings().cpuType), m_list(m_cpu)
 {
     setObjectName(QStringLiteral("CCoffFrame"));
     setWindowTitle(QStringLiteral("Data Monitor"));
@@ -176,7 +172,8 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
     browse->setObjectName(QStringLiteral("c1009"));
     browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, [this] {
-        QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.TXT (*.txt *.TXT);;*.* (*)"));
+        QString path =
+            QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.TXT (*.txt *.TXT);;*.* (*)"));
         if (path.isEmpty())
             return;
         if (!path.contains(QLatin1Char('.')))
@@ -218,8 +215,8 @@ CCoffFrame::CCoffFrame(CMainFrame& frame, platform::Profile& profile, platform::
     });
 
     m_symbols = Table(QStringLiteral("c1051"),
-                      {QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Type"), QStringLiteral("Storage Class"),
-                       QStringLiteral("Size Of Array")},
+                      {QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Type"),
+                       QStringLiteral("Storage Class"), QStringLiteral("Size Of Array")},
                       {100, 80, 60, 80, 80}, this);
     m_watch = Table(QStringLiteral("c1023"),
                     {QStringLiteral("Name"), QStringLiteral("Value"), QStringLiteral("Type"), QStringLiteral("Address"),
@@ -415,7 +412,8 @@ void CCoffFrame::EnterValue(const QString& name, bool addressMode, std::uint32_t
     if (dialog.exec() != QDialog::Accepted || !dialog.Value())
         return;
     const vimbrel::monitor::BoardWord word = field.word;
-    const std::vector<vimbrel::monitor::WordWrite> writes = vimbrel::monitor::ValueWrites(word, address, *dialog.Value());
+    const std::vector<vimbrel::monitor::WordWrite> writes =
+        vimbrel::monitor::ValueWrites(word, address, *dialog.Value());
     const bool c240 = m_cpu == vimbrel::CpuType::C240;
     const RegisterPortFactory ports = m_ports;
     m_frame.Board().Start([ports, writes, word, c240, space](vimbrel::BoardJobContext& context) {
@@ -499,7 +497,8 @@ void CCoffFrame::Poll()
             values.emplace_back(low, high);
         }
         QMetaObject::invokeMethod(
-            self.data(), [self, rows, values, addressReads, addressValues, space] {
+            self.data(),
+            [self, rows, values, addressReads, addressValues, space] {
                 if (!self)
                     return;
                 self->m_passPending = false;
@@ -509,8 +508,8 @@ void CCoffFrame::Poll()
                     if (rows[i] >= list.size())
                         continue;
                     vimbrel::monitor::WatchRow& row = list[rows[i]];
-                    row.value = vimbrel::monitor::FormatWatchValue(self->m_cpu, row.display, values[i].first,
-                                                                   values[i].second);
+                    row.value =
+                        vimbrel::monitor::FormatWatchValue(self->m_cpu, row.display, values[i].first, values[i].second);
                     if (QTableWidgetItem* item = self->m_watch->item(static_cast<int>(rows[i]), 1))
                         item->setText(QString::fromStdString(row.value));
                 }
@@ -653,7 +652,8 @@ void CCoffFrame::showEvent(QShowEvent* event)
     const bool started = m_frame.Board().TryRun(this, [ports, clock, self] {
         const bool ok = ports(*clock).test();
         QMetaObject::invokeMethod(
-            self.data(), [self, ok] {
+            self.data(),
+            [self, ok] {
                 if (self && ok)
                     self->m_getData->setChecked(true);
             },

@@ -4,8 +4,8 @@
 
 #include "vimbrel/shell/widgets/WindowPlacement.h"
 #include <QWidget>
-#include <functional>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -109,8 +109,8 @@ private:
     std::vector<std::size_t> SelectedWatchRows() const;
     // Asks for a value in the row's word and writes it as one board job (C240: in the given
     // memory space).
-    void EnterValue(const QString& name, bool addressMode, std::uint32_t address, vimbrel::monitor::WatchDisplay display,
-                    int space);
+    void EnterValue(const QString& name, bool addressMode, std::uint32_t address,
+                    vimbrel::monitor::WatchDisplay display, int space);
     void StopLog();
 
     CMainFrame& m_frame;

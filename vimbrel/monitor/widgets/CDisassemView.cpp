@@ -63,10 +63,7 @@ CDisassemView::CDisassemView(vimbrel::MainFrameState& state, platform::Profile& 
     Refresh();
 }
 
-CDisassemView::~CDisassemView()
-{
-    m_placement.Save(*this);
-}
+CDisassemView::~CDisassemView() { m_placement.Save(*this); }
 
 void CDisassemView::Refresh()
 {
@@ -120,29 +117,14 @@ void CDisassemView::OpenWideEnough()
 void CDisassemView::OnScrollAction(int action)
 {
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
-        m_pager.LineUp();
-        break;
-    case QAbstractSlider::SliderSingleStepAdd:
-        m_pager.LineDown();
-        break;
-    case QAbstractSlider::SliderPageStepSub:
-        m_pager.PageUp();
-        break;
-    case QAbstractSlider::SliderPageStepAdd:
-        m_pager.PageDown();
-        break;
-    case QAbstractSlider::SliderToMinimum:
-        m_pager.Top();
-        break;
-    case QAbstractSlider::SliderToMaximum:
-        m_pager.Bottom();
-        break;
-    case QAbstractSlider::SliderMove:
-        m_pager.Thumb(m_scroll->sliderPosition());
-        break;
-    default:
-        return;
+    case QAbstractSlider::SliderSingleStepSub: m_pager.LineUp(); break;
+    case QAbstractSlider::SliderSingleStepAdd: m_pager.LineDown(); break;
+    case QAbstractSlider::SliderPageStepSub: m_pager.PageUp(); break;
+    case QAbstractSlider::SliderPageStepAdd: m_pager.PageDown(); break;
+    case QAbstractSlider::SliderToMinimum: m_pager.Top(); break;
+    case QAbstractSlider::SliderToMaximum: m_pager.Bottom(); break;
+    case QAbstractSlider::SliderMove: m_pager.Thumb(m_scroll->sliderPosition()); break;
+    default: return;
     }
     // The scroll bar applies its own step after this signal: put the thumb where the listing is.
     QTimer::singleShot(0, this, &CDisassemView::Refresh);
@@ -152,26 +134,13 @@ void CDisassemView::OnScrollAction(int action)
 void CDisassemView::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_PageUp:
-        OnScrollAction(QAbstractSlider::SliderPageStepSub);
-        return;
-    case Qt::Key_PageDown:
-        OnScrollAction(QAbstractSlider::SliderPageStepAdd);
-        return;
-    case Qt::Key_Home:
-        OnScrollAction(QAbstractSlider::SliderToMinimum);
-        return;
-    case Qt::Key_End:
-        OnScrollAction(QAbstractSlider::SliderToMaximum);
-        return;
-    case Qt::Key_Up:
-        OnScrollAction(QAbstractSlider::SliderSingleStepSub);
-        return;
-    case Qt::Key_Down:
-        OnScrollAction(QAbstractSlider::SliderSingleStepAdd);
-        return;
-    default:
-        QWidget::keyPressEvent(event);
+    case Qt::Key_PageUp: OnScrollAction(QAbstractSlider::SliderPageStepSub); return;
+    case Qt::Key_PageDown: OnScrollAction(QAbstractSlider::SliderPageStepAdd); return;
+    case Qt::Key_Home: OnScrollAction(QAbstractSlider::SliderToMinimum); return;
+    case Qt::Key_End: OnScrollAction(QAbstractSlider::SliderToMaximum); return;
+    case Qt::Key_Up: OnScrollAction(QAbstractSlider::SliderSingleStepSub); return;
+    case Qt::Key_Down: OnScrollAction(QAbstractSlider::SliderSingleStepAdd); return;
+    default: QWidget::keyPressEvent(event);
     }
 }
 

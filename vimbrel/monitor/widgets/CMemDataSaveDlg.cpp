@@ -1,11 +1,9 @@
 #include "vimbrel/monitor/widgets/CMemDataSaveDlg.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
-#include <QPainter>
-#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -14,9 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -50,13 +50,25 @@ const Ids kC3xIds{{"c1116", "c1117", "c1121", "c1125"},
                   {"c1107", "c1118", "c1122", "c1126"},
                   {"c1108", "c1119", "c1123", "c1127"},
                   {},
-                  "c1109", "c1129", "c1196", "c1195", "c1192", "c1198"};
+                  "c1109",
+                  "c1129",
+                  "c1196",
+                  "c1195",
+                  "c1192",
+                  "c1198"};
 const Ids kC240Ids{{"c1131", "c1133", "c1140", "c1147"},
                    {"c1110", "c1134", "c1141", "c1149"},
                    {"c1111", "c1135", "c1142", "c1150"},
-                   {{{"c1112", "c1113", "c1114"}, {"c1137", "c1138", "c1139"}, {"c1144", "c1145", "c1146"},
+                   {{{"c1112", "c1113", "c1114"},
+                     {"c1137", "c1138", "c1139"},
+                     {"c1144", "c1145", "c1146"},
                      {"c1065", "c1066", "c1152"}}},
-                   "c1132", "c1154", "c1193", "c1194", "c1191", "c1197"};
+                   "c1132",
+                   "c1154",
+                   "c1193",
+                   "c1194",
+                   "c1191",
+                   "c1197"};
 
 } // namespace
 
@@ -109,15 +121,17 @@ void ClipAnimation::paintEvent(QPaintEvent*)
     painter.drawRect(QRectF(x + 0.5, 13.5, 14, 13));
 }
 
-CMemDataSaveDlg::CMemDataSaveDlg(MemoryBoard board, CMainFrame& frame, platform::Profile& profile, ReaderFactory readers,
-                                 std::function<void(const QString&)> openDocument, QWidget* parent)
+CMemDataSaveDlg::CMemDataSaveDlg(MemoryBoard board, CMainFrame& frame, platform::Profile& profile,
+                                 ReaderFactory readers, std::function<void(const QString&)> openDocument,
+                                 QWidget* parent)
     : QDialog(parent), m_board(board), m_frame(frame), m_profile(profile), m_readers(std::move(readers)),
       m_openDocument(std::move(openDocument))
 {
     const bool c3x = board == MemoryBoard::C3x;
     const Ids& ids = c3x ? kC3xIds : kC240Ids;
     setObjectName(c3x ? QStringLiteral("d181") : QStringLiteral("d180"));
-    setWindowTitle(c3x ? QStringLiteral("TMS320C31/32 Memory Data Save") : QStringLiteral("TMS320C240 Memory Data Save"));
+    setWindowTitle(c3x ? QStringLiteral("TMS320C31/32 Memory Data Save")
+                       : QStringLiteral("TMS320C240 Memory Data Save"));
 
     auto* grid = new QGridLayout;
     static const char* const kC3xBoxes[] = {"Data1", "Data2", "Data3", "Data4"};
@@ -142,7 +156,8 @@ CMemDataSaveDlg::CMemDataSaveDlg(MemoryBoard board, CMainFrame& frame, platform:
         grid->addWidget(m_enabled[k], n, 0);
         grid->addWidget(new QLabel(c3x ? QStringLiteral("Data Type :") : QStringLiteral("Data Type:"), this), n, 1);
         grid->addWidget(m_types[k], n, 2);
-        grid->addWidget(new QLabel(c3x ? QStringLiteral("Start Address :") : QStringLiteral("Start Address"), this), n, 3);
+        grid->addWidget(new QLabel(c3x ? QStringLiteral("Start Address :") : QStringLiteral("Start Address"), this), n,
+                        3);
         grid->addWidget(m_starts[k], n, 4);
         if (!c3x) {
             m_spaces[k] = new QButtonGroup(this);
@@ -158,7 +173,8 @@ CMemDataSaveDlg::CMemDataSaveDlg(MemoryBoard board, CMainFrame& frame, platform:
             }
             grid->addLayout(row, n, 5);
         }
-        m_starts[k]->setText(QString::number(m_profile.GetInt(kSection, Key(("Address" + std::to_string(n + 1)).c_str()), defaults[n])));
+        m_starts[k]->setText(
+            QString::number(m_profile.GetInt(kSection, Key(("Address" + std::to_string(n + 1)).c_str()), defaults[n])));
         const int field = n + 1;
         connect(m_starts[k], &QLineEdit::textChanged, this, [this, field, k] { Warn(field, m_starts[k]); });
     }
@@ -221,7 +237,8 @@ QString CMemDataSaveDlg::Key(const char* stem) const
 {
     const QString suffix = m_board == MemoryBoard::C3x ? QStringLiteral("_3X") : QStringLiteral("_24X");
     if (QLatin1String(stem) == QLatin1String("File_Name"))
-        return (m_board == MemoryBoard::C3x ? QStringLiteral("3X") : QStringLiteral("24X")) + QStringLiteral("_File_Name");
+        return (m_board == MemoryBoard::C3x ? QStringLiteral("3X") : QStringLiteral("24X")) +
+               QStringLiteral("_File_Name");
     return QString::fromLatin1(stem) + suffix;
 }
 
@@ -251,7 +268,8 @@ void CMemDataSaveDlg::CompleteFileName()
 
 void CMemDataSaveDlg::OnBrowseFile()
 {
-    QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.TXT (*.txt *.TXT);;*.* (*)"));
+    QString path =
+        QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.TXT (*.txt *.TXT);;*.* (*)"));
     if (path.isEmpty())
         return;
     if (!path.contains(QLatin1Char('.')))
@@ -279,7 +297,8 @@ std::optional<vimbrel::monitor::MemoryReadRequest> CMemDataSaveDlg::Request(std:
         }
         request.start[k] = static_cast<std::int32_t>(start.value_or(0));
         // An entry typed over (no entry selected) has no type.
-        const QString entry = m_types[k]->currentIndex() < 0 || m_types[k]->currentText() != m_types[k]->itemText(m_types[k]->currentIndex())
+        const QString entry = m_types[k]->currentIndex() < 0 ||
+                                      m_types[k]->currentText() != m_types[k]->itemText(m_types[k]->currentIndex())
                                   ? QString()
                                   : m_types[k]->currentText();
         request.typeCode[k] = vimbrel::monitor::TypeCodeOf(m_board, entry.toStdString());
@@ -352,7 +371,8 @@ void CMemDataSaveDlg::OnFileSave()
                 const QString text = QString::fromStdString(vimbrel::monitor::LoadingText(
                     request.board, block, request.enabled, request.typeCode[static_cast<std::size_t>(block - 1)]));
                 QMetaObject::invokeMethod(
-                    self.data(), [self, text] {
+                    self.data(),
+                    [self, text] {
                         if (!self)
                             return;
                         self->m_status->setText(text);
@@ -377,9 +397,9 @@ void CMemDataSaveDlg::OnFileSave()
     progress.SetRange(0, static_cast<int>(request.length));
     progress.show();
     // The lines go to the file as they are made; the old file is replaced once all are there.
-    platform::FileError error = vimbrel::monitor::WriteMemoryTable(
-        file, m_board, result->columns, request.length,
-        [&progress](std::int64_t line) { progress.SetPos(static_cast<int>(line)); });
+    platform::FileError error =
+        vimbrel::monitor::WriteMemoryTable(file, m_board, result->columns, request.length,
+                                           [&progress](std::int64_t line) { progress.SetPos(static_cast<int>(line)); });
     if (!error)
         error = file.Commit();
     progress.hide();

@@ -89,8 +89,8 @@ class CMemDataSave3xDlg final : public CMemDataSaveDlg {
 public:
     CMemDataSave3xDlg(CMainFrame& frame, platform::Profile& profile, ReaderFactory readers,
                       std::function<void(const QString&)> openDocument, QWidget* parent = nullptr)
-        : CMemDataSaveDlg(vimbrel::monitor::MemoryBoard::C3x, frame, profile, std::move(readers), std::move(openDocument),
-                          parent)
+        : CMemDataSaveDlg(vimbrel::monitor::MemoryBoard::C3x, frame, profile, std::move(readers),
+                          std::move(openDocument), parent)
     {
     }
 };

@@ -77,16 +77,14 @@ bool CDataInputDlg::ParseValue()
 {
     const vimbrel::monitor::TypedValue typed = vimbrel::monitor::ReadTypedValue(m_edit->text().toStdString(), m_field);
     switch (typed.state) {
-    case vimbrel::monitor::TypedValueState::Empty:
-        return false;
+    case vimbrel::monitor::TypedValueState::Empty: return false;
     case vimbrel::monitor::TypedValueState::HexWithoutMark:
         platform::Prompts().Show(vimbrel::monitor::kDataInputHint);
         return false;
     case vimbrel::monitor::TypedValueState::Refused:
         platform::Prompts().Show(vimbrel::monitor::ValueFieldRule(m_field));
         return false;
-    case vimbrel::monitor::TypedValueState::Accepted:
-        break;
+    case vimbrel::monitor::TypedValueState::Accepted: break;
     }
     m_value = typed.bits;
     return true;
@@ -112,8 +110,8 @@ void CDataInputDlg::OnOk()
     accept();
 }
 
-CRegisterView::CRegisterView(CMainFrame& frame, platform::Profile& profile, platform::Clock& clock, RegisterPortFactory ports,
-                             QWidget* parent)
+CRegisterView::CRegisterView(CMainFrame& frame, platform::Profile& profile, platform::Clock& clock,
+                             RegisterPortFactory ports, QWidget* parent)
     : QWidget(parent), m_frame(frame), m_profile(profile), m_clock(clock), m_ports(std::move(ports)),
       m_cpu(frame.State().GetSettings().cpuType)
 {
@@ -190,13 +188,15 @@ void CRegisterView::BuildList()
     m_types.assign(table.size(), RegisterDisplay::Hex);
     m_list->clear();
     m_list->setColumnCount(4);
-    m_list->setHorizontalHeaderLabels({QStringLiteral("Address"), QStringLiteral("Name"), QStringLiteral("Value"),
-                                       QStringLiteral("Type")});
+    m_list->setHorizontalHeaderLabels(
+        {QStringLiteral("Address"), QStringLiteral("Name"), QStringLiteral("Value"), QStringLiteral("Type")});
     SetColumnWidths(*m_list, {70, 200, 100, 70});
     m_list->setRowCount(static_cast<int>(table.size()));
     for (int r = 0; r < static_cast<int>(table.size()); ++r) {
         const vimbrel::monitor::RegisterEntry& entry = table[static_cast<std::size_t>(r)];
-        m_list->setItem(r, 0, new QTableWidgetItem(QString::fromStdString(vimbrel::monitor::RegisterAddressText(m_cpu, entry.address))));
+        m_list->setItem(
+            r, 0,
+            new QTableWidgetItem(QString::fromStdString(vimbrel::monitor::RegisterAddressText(m_cpu, entry.address))));
         m_list->setItem(r, 1, new QTableWidgetItem(QString::fromLatin1(entry.name)));
         m_list->setItem(r, 2, new QTableWidgetItem(QString()));
         m_list->setItem(r, 3, new QTableWidgetItem(QStringLiteral("hex")));
@@ -241,7 +241,8 @@ void CRegisterView::RunTest(bool silent)
     const bool started = m_frame.Board().TryRun(this, [ports, clock, self, silent] {
         const bool ok = ports(*clock).test();
         QMetaObject::invokeMethod(
-            self.data(), [self, ok, silent] {
+            self.data(),
+            [self, ok, silent] {
                 if (!self)
                     return;
                 if (ok) {
@@ -315,7 +316,8 @@ void CRegisterView::Poll()
             values.push_back(port.read(address));
         }
         QMetaObject::invokeMethod(
-            self.data(), [self, rows, values] {
+            self.data(),
+            [self, rows, values] {
                 if (!self)
                     return;
                 self->m_passPending = false;
@@ -357,7 +359,8 @@ void CRegisterView::OnChangeData()
     int row = selected.front().row();
     for (const QModelIndex& index : selected)
         row = std::min(row, index.row());
-    const vimbrel::monitor::RegisterEntry& entry = vimbrel::monitor::RegisterTable(m_cpu)[static_cast<std::size_t>(row)];
+    const vimbrel::monitor::RegisterEntry& entry =
+        vimbrel::monitor::RegisterTable(m_cpu)[static_cast<std::size_t>(row)];
     CDataInputDlg dialog(vimbrel::monitor::RegisterField(m_cpu, m_types[static_cast<std::size_t>(row)]),
                          QString::fromLatin1(entry.name), this);
     if (dialog.exec() != QDialog::Accepted)
@@ -386,9 +389,11 @@ void CRegisterView::contextMenuEvent(QContextMenuEvent* event)
     QAction* change = add(32824, QStringLiteral("Change Data"));
     menu.addSeparator();
     QAction* real = c3x ? add(32812, QStringLiteral("Float        Point")) : nullptr;
-    QAction* sint = add(32809, c3x ? QStringLiteral("Signed     Integer ") : QStringLiteral("Signed     Integer(16bit)"));
+    QAction* sint =
+        add(32809, c3x ? QStringLiteral("Signed     Integer ") : QStringLiteral("Signed     Integer(16bit)"));
     QAction* uint = add(32810, c3x ? QStringLiteral("Unsigned Integer") : QStringLiteral("Unsigned Integer(16bit)"));
-    QAction* hex = add(32811, c3x ? QStringLiteral("Hex         Decimal") : QStringLiteral("Hex         Decimal(16bit)"));
+    QAction* hex =
+        add(32811, c3x ? QStringLiteral("Hex         Decimal") : QStringLiteral("Hex         Decimal(16bit)"));
     menu.addSeparator();
     QAction* bar = add(32848, c3x ? QStringLiteral("도구 모음(&T)") : QStringLiteral("도구모음(&T)"));
     QAction* chosen = menu.exec(event->globalPos());

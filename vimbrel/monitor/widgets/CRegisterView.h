@@ -27,9 +27,9 @@ class Profile;
 
 // What a register pass uses of the board, made on the board thread for each pass.
 struct RegisterPort {
-    std::function<std::int64_t(std::uint32_t address)> read;  // the word, or -1 for a failed read
-    std::function<bool(std::uint32_t address, std::uint32_t value)> write;  // false: the board refused
-    std::function<bool()> test;  // the link test
+    std::function<std::int64_t(std::uint32_t address)> read;               // the word, or -1 for a failed read
+    std::function<bool(std::uint32_t address, std::uint32_t value)> write; // false: the board refused
+    std::function<bool()> test;                                            // the link test
     // C240 only: a word in a given memory space (0 program, 1 data, 2 I/O).
     std::function<std::int64_t(int space, std::uint32_t address)> readIn;
     std::function<bool(int space, std::uint32_t address, std::uint32_t value)> writeIn;

@@ -139,8 +139,9 @@ void InstallMonitorWindows(CVimbrelApp& app)
         return new CRegisterView(*owner.MainFrame(), owner.Profile(), owner.BoardClock(), RegisterPorts(owner, true));
     });
     app.SetViewFactory(CVimbrelApp::DataMonitor, [](CVimbrelApp& owner, const QString&) -> QWidget* {
-        auto* monitor = new CCoffFrame(*owner.MainFrame(), owner.Profile(), owner.BoardClock(), RegisterPorts(owner, false),
-                                       [&owner](const QString& path) { owner.OpenDocumentFile(path); });
+        auto* monitor =
+            new CCoffFrame(*owner.MainFrame(), owner.Profile(), owner.BoardClock(), RegisterPorts(owner, false),
+                           [&owner](const QString& path) { owner.OpenDocumentFile(path); });
         if (vimbrel::IsC3x(owner.MainFrame()->State().GetSettings().cpuType))
             monitor->memorySave = [&owner] { OnMemoryDataSave3x(owner); };
         else

@@ -13,8 +13,8 @@ namespace vimbrel {
 
 // The main frame's two flash commands.
 enum class FlashCommand {
-    WriteAndVerify,  // 32820 "Flash Write": program, then verify
-    Write,  // 32917 "Flash Write": program only, after the file-change check
+    WriteAndVerify, // 32820 "Flash Write": program, then verify
+    Write,          // 32917 "Flash Write": program only, after the file-change check
 };
 
 // What a board command needs around the frame state on the GUI thread.
@@ -34,8 +34,7 @@ bool ConfirmFlashCommand(FlashCommand command, MainFrameState& frame, CommandEnv
 // The GUI half of a flash command: its gates and questions, then the checks that
 // keep a command off the port (board programs, address range). Returns the job's
 // setup when the board work should start, with the image and programs copied in.
-std::optional<FlashJobSetup> PrepareFlashCommand(FlashCommand command, MainFrameState& frame,
-                                                 CommandEnvironment& env);
+std::optional<FlashJobSetup> PrepareFlashCommand(FlashCommand command, MainFrameState& frame, CommandEnvironment& env);
 
 // The board half, run on the board thread.
 void RunFlashJob(FlashCommand command, const FlashJobSetup& setup, ParallelPort& port, BoardJobContext& context);

@@ -38,16 +38,11 @@ std::optional<std::uint32_t> ParseHexWord(std::string_view token)
 const char* BoardProgramFileName(BoardProgramId id)
 {
     switch (id) {
-    case BoardProgramId::C3xKernelA:
-        return "c3x-kernel-a.txt";
-    case BoardProgramId::C3xKernelB:
-        return "c3x-kernel-b.txt";
-    case BoardProgramId::C3xKernelC:
-        return "c3x-kernel-c.txt";
-    case BoardProgramId::C3xKernelCheck:
-        return "c3x-kernel-check.txt";
-    case BoardProgramId::C3xLinkTest:
-        return "c3x-link-test.txt";
+    case BoardProgramId::C3xKernelA: return "c3x-kernel-a.txt";
+    case BoardProgramId::C3xKernelB: return "c3x-kernel-b.txt";
+    case BoardProgramId::C3xKernelC: return "c3x-kernel-c.txt";
+    case BoardProgramId::C3xKernelCheck: return "c3x-kernel-check.txt";
+    case BoardProgramId::C3xLinkTest: return "c3x-link-test.txt";
     }
     return "";
 }

@@ -16,11 +16,11 @@ namespace vimbrel {
 // The programs a board runs that this tool sends or agrees with, each a file in
 // the board-programs folder so a user with the real programs can install them.
 enum class BoardProgramId {
-    C3xKernelA,  // flash kernel for the C31/C33
-    C3xKernelB,  // flash kernel for the C32 with erase-then-program chips
-    C3xKernelC,  // flash kernel for the C32 with page-programmed chips
-    C3xKernelCheck,  // the word the kernels echo once running
-    C3xLinkTest,  // the word the board's program answers to a link test
+    C3xKernelA,     // flash kernel for the C31/C33
+    C3xKernelB,     // flash kernel for the C32 with erase-then-program chips
+    C3xKernelC,     // flash kernel for the C32 with page-programmed chips
+    C3xKernelCheck, // the word the kernels echo once running
+    C3xLinkTest,    // the word the board's program answers to a link test
 };
 
 const char* BoardProgramFileName(BoardProgramId id);
@@ -37,7 +37,7 @@ struct BoardProgram {
 
 struct BoardProgramResult {
     std::optional<BoardProgram> program;
-    std::string error;  // what the user is told when there is no program
+    std::string error; // what the user is told when there is no program
 };
 
 // The board-programs folder: the configured one when there is one, else "boardprograms" beside

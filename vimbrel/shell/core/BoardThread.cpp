@@ -10,7 +10,8 @@ public:
 
     platform::PromptAnswer Tell(const platform::Prompt& prompt) override
     {
-        BoardEvent event{BoardEvent::Kind::Prompt, {}, 0, prompt, std::make_shared<std::promise<platform::PromptAnswer>>()};
+        BoardEvent event{
+            BoardEvent::Kind::Prompt, {}, 0, prompt, std::make_shared<std::promise<platform::PromptAnswer>>()};
         std::future<platform::PromptAnswer> answer = event.answer->get_future();
         m_owner.m_sink(std::move(event));
         // A GUI that went away cannot answer: give up at shutdown.

@@ -19,13 +19,13 @@ namespace vimbrel {
 struct BoardEvent {
     enum class Kind {
         JobStarted,
-        ProgressBegin,  // caption
-        ProgressCaption,  // caption
-        ProgressPercent,  // percent
+        ProgressBegin,   // caption
+        ProgressCaption, // caption
+        ProgressPercent, // percent
         ProgressEnd,
         ErasingBegin,
         ErasingEnd,
-        Prompt,  // prompt; the receiver must set answer
+        Prompt, // prompt; the receiver must set answer
         JobFinished,
     };
     Kind kind;
@@ -75,7 +75,7 @@ private:
     std::condition_variable m_idle;
     std::deque<std::function<void()>> m_queue;
     bool m_running = false;
-    std::set<const void*> m_taskOwners;  // owners with a task queued or running
+    std::set<const void*> m_taskOwners; // owners with a task queued or running
     std::thread m_thread;
 };
 

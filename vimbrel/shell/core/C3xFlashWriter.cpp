@@ -22,8 +22,8 @@ std::chrono::milliseconds EraseTimeLimit(FlashType flash)
 std::uint32_t ImageWordCount(std::size_t imageBytes) { return static_cast<std::uint32_t>((imageBytes + 3) / 4); }
 
 CC3xFlashWriter::CC3xFlashWriter(ParallelPort& port, const FlashJobSetup& setup, BoardJobContext& context)
-    : CC3xLink(port, setup.portIndex, setup.portSpeed, setup.cpu, context.Clock(), setup.timing),
-      m_setup(setup), m_context(context), m_pageDelay(context.Clock()), m_base(FlashBase(setup.cpu, setup.bootType))
+    : CC3xLink(port, setup.portIndex, setup.portSpeed, setup.cpu, context.Clock(), setup.timing), m_setup(setup),
+      m_context(context), m_pageDelay(context.Clock()), m_base(FlashBase(setup.cpu, setup.bootType))
 {
 }
 

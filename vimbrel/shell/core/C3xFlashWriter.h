@@ -15,8 +15,8 @@ inline constexpr std::uint32_t kKernelErase = 0xEE000000;
 inline constexpr std::uint32_t kKernelRead = 0x77000000;
 inline constexpr std::uint32_t kKernelWordProgram = 0x88000000;
 inline constexpr std::uint32_t kKernelPageProgram = 0x99000000;
-inline constexpr std::uint32_t kEraseDoneBit = 0x80;  // DQ7
-inline constexpr std::uint32_t kEraseTimeLimitBit = 0x20;  // DQ5
+inline constexpr std::uint32_t kEraseDoneBit = 0x80;      // DQ7
+inline constexpr std::uint32_t kEraseTimeLimitBit = 0x20; // DQ5
 
 // What the flash writer works on, copied from the settings and the buffer when
 // the command starts.

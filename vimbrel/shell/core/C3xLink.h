@@ -9,8 +9,8 @@ namespace vimbrel {
 
 // Pauses of the C3x link, taken from the settings when a link is built.
 struct C3xLinkTiming {
-    std::int32_t commUnitDelayUs = 300;  // before each 32-bit word
-    std::int32_t resetDelayMs = 500;  // each half of the reset pulse
+    std::int32_t commUnitDelayUs = 300; // before each 32-bit word
+    std::int32_t resetDelayMs = 500;    // each half of the reset pulse
 };
 
 // Data-register lines of a word transfer.
@@ -36,8 +36,8 @@ inline constexpr std::uint32_t kWriteDiscard = 0x44000000;
 class CC3xLink : public CParallelPort {
 public:
     // linkTestWord: what the board's program answers to a link test (a board-program file).
-    CC3xLink(ParallelPort& port, std::uint8_t portIndex, std::uint8_t repeatCount, CpuType cpu,
-             platform::Clock& clock, C3xLinkTiming timing, std::uint32_t linkTestWord = 0);
+    CC3xLink(ParallelPort& port, std::uint8_t portIndex, std::uint8_t repeatCount, CpuType cpu, platform::Clock& clock,
+             C3xLinkTiming timing, std::uint32_t linkTestWord = 0);
 
     void SetTiming(C3xLinkTiming timing) { m_timing = timing; }
     const C3xLinkTiming& Timing() const { return m_timing; }

@@ -11,8 +11,7 @@ std::optional<std::uint32_t> ParseStrobeHex(std::string_view text)
 
 std::string StrobeRule(std::string_view name)
 {
-    return std::string(name) +
-           " takes one hexadecimal number from 0 to FFFFFFFF (0X in front or H behind allowed).";
+    return std::string(name) + " takes one hexadecimal number from 0 to FFFFFFFF (0X in front or H behind allowed).";
 }
 
 } // namespace vimbrel

@@ -21,16 +21,11 @@ namespace {
 const char* FormatName(buffer::LoadFormat format)
 {
     switch (format) {
-    case buffer::LoadFormat::MotorolaS:
-        return "a Motorola S-record file";
-    case buffer::LoadFormat::IntelHex:
-        return "an Intel hex file";
-    case buffer::LoadFormat::Coff:
-        return "a COFF file";
-    case buffer::LoadFormat::Binary:
-        return "a general binary file";
-    case buffer::LoadFormat::None:
-        break;
+    case buffer::LoadFormat::MotorolaS: return "a Motorola S-record file";
+    case buffer::LoadFormat::IntelHex: return "an Intel hex file";
+    case buffer::LoadFormat::Coff: return "a COFF file";
+    case buffer::LoadFormat::Binary: return "a general binary file";
+    case buffer::LoadFormat::None: break;
     }
     return "a file of no known format";
 }

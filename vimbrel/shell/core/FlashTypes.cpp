@@ -49,14 +49,10 @@ std::uint32_t FlashBase(CpuType cpu, std::int32_t bootType)
 const char* FlashTypePaneText(std::int32_t type)
 {
     switch (type) {
-    case 0:
-        return "AM29F010";
-    case 1:
-        return "AM29F040";
-    case 2:
-        return "??";
-    default:
-        return nullptr;
+    case 0: return "AM29F010";
+    case 1: return "AM29F040";
+    case 2: return "??";
+    default: return nullptr;
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,11 +14,11 @@ namespace vimbrel {
 
 // What a load left in the memory buffer.
 struct LoadedProgram {
-    std::size_t size = 0;  // bytes of the image; 0 when nothing usable was loaded
-    buffer::LoadFormat format = buffer::LoadFormat::None;  // what the file was read as
-    bool bootTable = false;  // the image is a boot table the board can boot
-    bool recordFile = false;  // the caller records the file to watch it for changes
-    std::string message;  // what the user is told (shown also after a good load)
+    std::size_t size = 0;                                 // bytes of the image; 0 when nothing usable was loaded
+    buffer::LoadFormat format = buffer::LoadFormat::None; // what the file was read as
+    bool bootTable = false;                               // the image is a boot table the board can boot
+    bool recordFile = false;                              // the caller records the file to watch it for changes
+    std::string message;                                  // what the user is told (shown also after a good load)
     bool messageIsError = true;
     // The loader's own messages, shown in order before message.
     std::vector<buffer::LoadMessage> notices;

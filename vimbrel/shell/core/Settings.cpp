@@ -12,7 +12,8 @@ struct IntKey {
     std::function<void(Settings&, int)> set;
 };
 
-template <typename T> IntKey Plain(const char* key, T Settings::*member)
+template <typename T>
+IntKey Plain(const char* key, T Settings::*member)
 {
     return {key, [member](const Settings& s) { return static_cast<int>(s.*member); },
             [member](Settings& s, int v) { s.*member = static_cast<T>(v); }};

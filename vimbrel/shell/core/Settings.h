@@ -40,14 +40,14 @@ bool IsValidBufferSize(std::int64_t size);
 
 // Every key of "[Configuration]" with its member; the defaults are a first start's.
 struct Settings {
-    std::int32_t commUnitDelay = 300;  // µs before each C3x word
+    std::int32_t commUnitDelay = 300; // µs before each C3x word
     std::int32_t jtagReset = 1;
     std::int32_t spiReset = 0;
-    std::int32_t bufferSize = kDefaultBufferSize;  // size in use this run
-    std::int32_t nextBufferSize = kDefaultBufferSize;  // written at exit
+    std::int32_t bufferSize = kDefaultBufferSize;     // size in use this run
+    std::int32_t nextBufferSize = kDefaultBufferSize; // written at exit
     std::int32_t externalFlashOption = 0;
-    std::uint8_t port = 0;  // the frame's own port index: always LPT1
-    std::uint8_t jtagPort = 0;  // "Port" as read: only the C240 JTAG path uses it
+    std::uint8_t port = 0;     // the frame's own port index: always LPT1
+    std::uint8_t jtagPort = 0; // "Port" as read: only the C240 JTAG path uses it
     bool isStatusBar = true;
     bool isToolBar = true;
     bool isCustomToolBar = true;
@@ -76,7 +76,7 @@ struct Settings {
     std::int32_t cx = 800;
     std::int32_t cy = 600;
     std::int32_t isCloseConsole = 0;
-    std::int32_t resetDelay = 500;  // ms, each half of the reset pulse
+    std::int32_t resetDelay = 500; // ms, each half of the reset pulse
     // Where the board programs are: empty means "boardprograms" beside the program, or the
     // installed copy when nothing lies there (FindBoardProgramsFolder).
     std::string boardPrograms;

@@ -42,7 +42,7 @@ std::string ToolNameFromCommand(const std::string& command);
 // never given to a shell) and the working directory; none when the tool has no command.
 struct ToolLaunch {
     std::string program;
-    std::vector<std::string> leadingArguments;  // before the split argument text
+    std::vector<std::string> leadingArguments; // before the split argument text
     std::string arguments;
     std::string directory;
 };

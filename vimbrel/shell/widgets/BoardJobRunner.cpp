@@ -17,7 +17,8 @@ BoardJobRunner::BoardJobRunner(platform::Clock& clock, QObject* parent) : QObjec
         if (!self)
             return;
         QMetaObject::invokeMethod(
-            self.data(), [self, event = std::move(event)] {
+            self.data(),
+            [self, event = std::move(event)] {
                 if (self)
                     self->Handle(event);
             },
@@ -46,9 +47,7 @@ bool BoardJobRunner::Start(vimbrel::BoardThread::Job job)
 void BoardJobRunner::Handle(const BoardEvent& event)
 {
     switch (event.kind) {
-    case BoardEvent::Kind::JobStarted:
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-        break;
+    case BoardEvent::Kind::JobStarted: QApplication::setOverrideCursor(Qt::BusyCursor); break;
     case BoardEvent::Kind::ProgressBegin:
         delete m_progress;
         m_progress = new CProgressDlg;
@@ -65,9 +64,7 @@ void BoardJobRunner::Handle(const BoardEvent& event)
         if (m_progress)
             m_progress->ShowPercent(event.percent);
         break;
-    case BoardEvent::Kind::ProgressEnd:
-        delete m_progress;
-        break;
+    case BoardEvent::Kind::ProgressEnd: delete m_progress; break;
     case BoardEvent::Kind::ErasingBegin:
         delete m_erasing;
         m_erasing = new CErasingDlg;
@@ -75,9 +72,7 @@ void BoardJobRunner::Handle(const BoardEvent& event)
         connect(m_erasing, &CErasingDlg::cancelRequested, this, [this] { m_thread->Cancel(); });
         m_erasing->show();
         break;
-    case BoardEvent::Kind::ErasingEnd:
-        delete m_erasing;
-        break;
+    case BoardEvent::Kind::ErasingEnd: delete m_erasing; break;
     case BoardEvent::Kind::Prompt: {
         QApplication::restoreOverrideCursor();
         const platform::PromptAnswer answer = platform::Prompts().Ask(event.prompt);

@@ -8,7 +8,6 @@
 #include "vimbrel/shell/widgets/CErasingDlg.h"
 #include "vimbrel/shell/widgets/CProgressDlg.h"
 
-
 // Runs board jobs on the board thread and plays their events on the GUI thread:
 // the application-modal progress and erasing dialogs and the message boxes, in order.
 class BoardJobRunner : public QObject {

@@ -71,8 +71,9 @@ void C240CommandRunner::OnMemoryRead()
         return;
     }
     // reading stops the board's program: the question opens with No
-    if (platform::Prompts().AskBeforeChange("Read then TMS320C240 Inside Flash Write & Verify\n\n Stop Program. Are you Continue?",
-                                            PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes)
+    if (platform::Prompts().AskBeforeChange(
+            "Read then TMS320C240 Inside Flash Write & Verify\n\n Stop Program. Are you Continue?",
+            PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes)
         return;
     vimbrel::Settings& settings = state.GetSettings();
     CMemRead240Dlg dialog(state.Buffer().size(), &m_frame);

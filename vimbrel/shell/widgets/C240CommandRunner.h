@@ -19,13 +19,13 @@ public:
 
     vimbrel::CC240Jtag& Jtag() { return m_jtag; }
 
-    void OnFlashWrite(bool verify);  // 32820, 32917
-    void OnMemoryRead();  // 32842
-    void OnJtagReset();  // 32957
-    void OnHwReset();  // 32958
-    void OnBoardReset();  // 32804
-    void OnToggleJtagReset();  // 32926
-    void OnToggleHwReset();  // 32927
+    void OnFlashWrite(bool verify); // 32820, 32917
+    void OnMemoryRead();            // 32842
+    void OnJtagReset();             // 32957
+    void OnHwReset();               // 32958
+    void OnBoardReset();            // 32804
+    void OnToggleJtagReset();       // 32926
+    void OnToggleHwReset();         // 32927
 
 private:
     vimbrel::ParallelPort* PortFor(std::uint8_t index);

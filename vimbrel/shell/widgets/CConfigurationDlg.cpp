@@ -44,10 +44,11 @@ CConfigurationDlg::CConfigurationDlg(CMainFrame& frame, QWidget* parent) : QDial
     auto* bootLayout = new QVBoxLayout(bootBox);
     m_boot = new QButtonGroup(this);
     const bool c31 = settings.cpuType == CpuType::C31C33;
-    const QStringList labels = c31 ? QStringList{QStringLiteral("Boot1(INT0 : 0x1000)"), QStringLiteral("Boot2(INT1 : 0x400000)"),
-                                                 QStringLiteral("Boot3(INT2 : 0xFFF000)")}
-                                   : QStringList{QStringLiteral("Boot1 (INT0 : 0x1000)"), QStringLiteral("Boot2 (INT1 : 0x810000)"),
-                                                 QStringLiteral("Boot3 (INT2 : 0x900000)")};
+    const QStringList labels =
+        c31 ? QStringList{QStringLiteral("Boot1(INT0 : 0x1000)"), QStringLiteral("Boot2(INT1 : 0x400000)"),
+                          QStringLiteral("Boot3(INT2 : 0xFFF000)")}
+            : QStringList{QStringLiteral("Boot1 (INT0 : 0x1000)"), QStringLiteral("Boot2 (INT1 : 0x810000)"),
+                          QStringLiteral("Boot3 (INT2 : 0x900000)")};
     for (int i = 0; i < 3; ++i) {
         auto* radio = new QRadioButton(labels[i], bootBox);
         radio->setObjectName(QStringLiteral("c%1").arg(1058 + i));

@@ -29,8 +29,8 @@
 #include "vimbrel/shell/widgets/ElidingPathLabel.h"
 #include "vimbrel/shell/widgets/ProfileSettingsStore.h"
 
-using vimbrel::CpuType;
 using platform::PromptIcon;
+using vimbrel::CpuType;
 using vimbrel::ProfileSettingsStore;
 
 namespace {
@@ -170,16 +170,20 @@ void CMainFrame::BuildMenus()
     auto* file = new QMenu(QStringLiteral("파일(&F)"), this);
     file->setObjectName(QStringLiteral("documentMenu120"));
     m_documentMenu = file;
-    appCommand(57600, QStringLiteral("새 화일(&N)"), &CVimbrelApp::OnFileNew)->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-    appCommand(57601, QStringLiteral("열기(&O)..."), &CVimbrelApp::OnFileOpen)->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    appCommand(57600, QStringLiteral("새 화일(&N)"), &CVimbrelApp::OnFileNew)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    appCommand(57601, QStringLiteral("열기(&O)..."), &CVimbrelApp::OnFileOpen)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     file->addAction(Action(57600));
     file->addAction(Action(57601));
     for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{
              {57602, "닫기(&C)"}, {57603, "저장(&S)\tCtrl+S"}, {57604, "다른 이름으로 저장(&A)..."}})
         file->addAction(MakeAction(id, QString::fromUtf8(text)));
     file->addSeparator();
-    for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{
-             {57607, "인쇄(&P)...\tCtrl+P"}, {57609, "인쇄 미리 보기(&V)"}, {57605, "쪽 설정(&G)"}, {57606, "인쇄 설정(&R)..."}})
+    for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{{57607, "인쇄(&P)...\tCtrl+P"},
+                                                                                     {57609, "인쇄 미리 보기(&V)"},
+                                                                                     {57605, "쪽 설정(&G)"},
+                                                                                     {57606, "인쇄 설정(&R)..."}})
         file->addAction(MakeAction(id, QString::fromUtf8(text)));
     file->addSeparator();
     file->addAction(MakeAction(57616, QStringLiteral("최근 파일")));
@@ -311,10 +315,8 @@ bool CMainFrame::BoardWindowActive() const
     case CVimbrelApp::BufferEditor:
     case CVimbrelApp::DataMonitor:
     case CVimbrelApp::Registers:
-    case CVimbrelApp::Graph:
-        return true;
-    default:
-        return false;
+    case CVimbrelApp::Graph: return true;
+    default: return false;
     }
 }
 
@@ -376,6 +378,7 @@ void CMainFrame::BuildToolBars()
         int id;
         const char* tip;
     };
+    // clang-format off
     const Slot buttons[] = {
         {32852, "File Open"}, {0, nullptr}, {32773, "버퍼 에디터"}, {32771, "디스어셈블"}, {32772, "데이타 모니터"},
         {32822, "레지스터 "}, {0, nullptr}, {32917, "Flash Write"}, {32820, "Flash Write"}, {32842, "롬 읽기"},
@@ -383,6 +386,7 @@ void CMainFrame::BuildToolBars()
         {32817, "사용 환경"}, {32933, "Dsp Memory Data Save"}, {32932, "DSP Memory Data Save"},
         {32949, "Dos Mode  롬 프로그램"},
     };
+    // clang-format on
     for (const Slot& slot : buttons) {
         if (slot.id == 0) {
             m_toolBar->addSeparator();
@@ -419,8 +423,10 @@ void CMainFrame::BuildStatusBar()
     m_loadOutcome->setObjectName(QStringLiteral("loadOutcome"));
     statusBar()->addWidget(m_loadOutcome, 1);
     statusBar()->showMessage(QStringLiteral("Ready"));
-    const std::pair<int, const char*> panes[] = {{kPaneLpt, "LPT1"},       {kPanePod, "POWER OFF"},
-                                                 {kPaneCpu, "TMS320C31:Boot1"}, {kPaneFlash, "AM29F010"},
+    const std::pair<int, const char*> panes[] = {{kPaneLpt, "LPT1"},
+                                                 {kPanePod, "POWER OFF"},
+                                                 {kPaneCpu, "TMS320C31:Boot1"},
+                                                 {kPaneFlash, "AM29F010"},
                                                  {kPaneSize, "File Size : 000000H"}};
     for (const auto& [id, text] : panes) {
         auto* pane = new QLabel(QString::fromLatin1(text), this);
@@ -464,15 +470,9 @@ void CMainFrame::ShowCpuPane()
     const vimbrel::Settings& settings = m_state.GetSettings();
     QString text;
     switch (settings.cpuType) {
-    case CpuType::C31C33:
-        text = QStringLiteral("TMS-31:");
-        break;
-    case CpuType::C32:
-        text = QStringLiteral("TMS-32:");
-        break;
-    case CpuType::C240:
-        text = QStringLiteral("TMS-240");
-        break;
+    case CpuType::C31C33: text = QStringLiteral("TMS-31:"); break;
+    case CpuType::C32: text = QStringLiteral("TMS-32:"); break;
+    case CpuType::C240: text = QStringLiteral("TMS-240"); break;
     }
     if (vimbrel::IsC3x(settings.cpuType))
         text += QStringLiteral("Boot%1").arg(settings.bootType + 1);
@@ -487,7 +487,8 @@ void CMainFrame::ShowFlashTypePane()
 
 void CMainFrame::SetSizePane(std::uint32_t value)
 {
-    m_panes.value(kPaneSize)->setText(QStringLiteral("size:") + QStringLiteral("%1").arg(value, 7, 16, QLatin1Char(' ')).toUpper() +
+    m_panes.value(kPaneSize)->setText(QStringLiteral("size:") +
+                                      QStringLiteral("%1").arg(value, 7, 16, QLatin1Char(' ')).toUpper() +
                                       QStringLiteral("H"));
 }
 
@@ -728,8 +729,8 @@ void CMainFrame::PlaceOnScreen()
     platform::PlaceMainWindow(*this, [&settings](const QRect& area, const QMargins& frame) {
         const QSize outer(std::clamp(settings.cx, 320, std::max(320, area.width())),
                           std::clamp(settings.cy, 240, std::max(240, area.height())));
-        return platform::MainWindowPlace{platform::WholeFrameRect(outer.shrunkBy(frame), frame, area).marginsRemoved(frame),
-                                         QSize(), false};
+        return platform::MainWindowPlace{
+            platform::WholeFrameRect(outer.shrunkBy(frame), frame, area).marginsRemoved(frame), QSize(), false};
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <QHash>
 #include <QMainWindow>
-#include <array>
 #include <QPointer>
+#include <array>
 #include <memory>
 
 #include "vimbrel/shell/core/CParallelPort.h"
@@ -159,11 +159,11 @@ private:
     CMainToolBar* m_toolBar = nullptr;
     QToolBar* m_userToolBar = nullptr;
     QMenu* m_toolsMenu = nullptr;
-    QHash<int, QAction*> m_userToolButtons;  // the user-tools toolbar's ten buttons
+    QHash<int, QAction*> m_userToolButtons; // the user-tools toolbar's ten buttons
     std::array<QString, 10> m_userToolNames;
-    QHash<int, QAction*> m_actions;  // menu 120 and the main toolbar
-    QHash<int, QAction*> m_toolButtons;  // the main toolbar's own buttons
-    QList<QAction*> m_childMenuActions;  // menu 121
+    QHash<int, QAction*> m_actions;     // menu 120 and the main toolbar
+    QHash<int, QAction*> m_toolButtons; // the main toolbar's own buttons
+    QList<QAction*> m_childMenuActions; // menu 121
     QList<QMenu*> m_mainMenus;
     QList<QMenu*> m_childMenus;
     QMenu* m_fileMenu = nullptr;

@@ -11,8 +11,8 @@
 #include "vimbrel/editor/widgets/CEditerDoc.h"
 #include "vimbrel/editor/widgets/CEditerFrame.h"
 #include "vimbrel/editor/widgets/EditorCommands.h"
-#include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/core/RecentFiles.h"
+#include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
 #include "vimbrel/shell/widgets/ProfileSettingsStore.h"
 
@@ -25,8 +25,8 @@ struct DocumentCommand {
 };
 
 constexpr DocumentCommand kDocumentCommands[] = {
-    {57603, &CEditerFrame::OnFileSave},         {57604, &CEditerFrame::OnFileSaveAs},
-    {57607, &CEditerFrame::OnFilePrint},        {57609, &CEditerFrame::OnFilePrintPreview},
+    {57603, &CEditerFrame::OnFileSave},      {57604, &CEditerFrame::OnFileSaveAs},
+    {57607, &CEditerFrame::OnFilePrint},     {57609, &CEditerFrame::OnFilePrintPreview},
     {57605, &CEditerFrame::OnFilePageSetup},
 };
 
@@ -106,7 +106,7 @@ void CMainFrame::ArrangeIcons()
 {
     const QRect area = m_mdi->viewport()->rect();
     int x = 0;
-    int top = -1;  // of the row being filled, from the bottom up
+    int top = -1; // of the row being filled, from the bottom up
     for (QMdiSubWindow* window : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
         if (!window->isVisible() || !window->isMinimized())
             continue;
@@ -135,8 +135,8 @@ void CMainFrame::RebuildRecentDocuments()
     placeholder->setVisible(documents.empty());
     for (std::size_t i = 0; i < documents.size(); ++i) {
         const QString path = QString::fromStdString(documents[i]);
-        auto* item = new QAction(QString::fromStdString(vimbrel::RecentDocumentLabel(static_cast<int>(i), documents[i])),
-                                 m_documentMenu);
+        auto* item = new QAction(
+            QString::fromStdString(vimbrel::RecentDocumentLabel(static_cast<int>(i), documents[i])), m_documentMenu);
         item->setObjectName(QStringLiteral("a%1").arg(57616 + static_cast<int>(i)));
         item->setProperty("recentDocument", path);
         connect(item, &QAction::triggered, &m_app, [this, path] { m_app.OpenRecentDocument(path); });

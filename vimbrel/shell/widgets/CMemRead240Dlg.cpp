@@ -87,9 +87,8 @@ void CMemRead240Dlg::accept()
     vimbrel::MemReadRequest request;
     request.insert = m_bInsert != 0;
     request.memoryType = m_nMemoryType;
-    if (m_nMemoryType > 2 ||
-        !vimbrel::ParseMemReadRequest(m_strStartAddress.toStdString(), m_strReadSize.toStdString(),
-                                      m_strBufferStart.toStdString(), m_bufferBytes, request)) {
+    if (m_nMemoryType > 2 || !vimbrel::ParseMemReadRequest(m_strStartAddress.toStdString(), m_strReadSize.toStdString(),
+                                                           m_strBufferStart.toStdString(), m_bufferBytes, request)) {
         platform::Prompts().Show("Setup of fault Value.", platform::PromptIcon::Error);
         return;
     }

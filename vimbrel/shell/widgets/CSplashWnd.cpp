@@ -9,7 +9,7 @@
 namespace {
 bool g_enabled = false;
 CSplashWnd* g_splash = nullptr;
-}
+} // namespace
 
 void CSplashWnd::EnableSplash(bool enable) { g_enabled = enable; }
 
@@ -60,11 +60,8 @@ bool CSplashWnd::FilterInput(QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonPress:
-        HideSplash();
-        return true;
-    default:
-        return false;
+    case QEvent::NonClientAreaMouseButtonPress: HideSplash(); return true;
+    default: return false;
     }
 }
 

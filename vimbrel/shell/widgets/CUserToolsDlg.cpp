@@ -104,9 +104,9 @@ CUserToolsDlg::CUserToolsDlg(vimbrel::SettingsStore& store, QWidget* parent)
             LoadCurrentTool();
         }
     });
-    for (QWidget* watched : {static_cast<QWidget*>(m_nameEdit), static_cast<QWidget*>(m_command),
-                             static_cast<QWidget*>(m_arguments), static_cast<QWidget*>(m_directory),
-                             static_cast<QWidget*>(m_list), m_list->viewport()})
+    for (QWidget* watched :
+         {static_cast<QWidget*>(m_nameEdit), static_cast<QWidget*>(m_command), static_cast<QWidget*>(m_arguments),
+          static_cast<QWidget*>(m_directory), static_cast<QWidget*>(m_list), m_list->viewport()})
         watched->installEventFilter(this);
 
     pickFile = [this](const QString& folder, const QStringList& filters) {
@@ -273,20 +273,11 @@ bool CUserToolsDlg::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == m_list) {
             switch (key->key()) {
-            case Qt::Key_End:
-                SelectLine(m_list->count() - 1);
-                return true;
-            case Qt::Key_Home:
-                SelectLine(0);
-                return true;
-            case Qt::Key_Insert:
-                OnNew();
-                return true;
-            case Qt::Key_Delete:
-                OnDelete();
-                return true;
-            default:
-                break;
+            case Qt::Key_End: SelectLine(m_list->count() - 1); return true;
+            case Qt::Key_Home: SelectLine(0); return true;
+            case Qt::Key_Insert: OnNew(); return true;
+            case Qt::Key_Delete: OnDelete(); return true;
+            default: break;
             }
         }
     } else if (event->type() == QEvent::MouseButtonRelease && watched == m_list->viewport() &&

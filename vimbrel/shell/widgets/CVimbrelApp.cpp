@@ -1,6 +1,6 @@
+#include "vimbrel/shell/widgets/CVimbrelApp.h"
 #include "vimbrel/editor/widgets/CEditerDoc.h"
 #include "vimbrel/editor/widgets/CEditerFrame.h"
-#include "vimbrel/shell/widgets/CVimbrelApp.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -57,7 +57,8 @@ CVimbrelApp::CVimbrelApp(vimbrel::PortProvider& ports, platform::Clock& clock)
     g_app = this;
     setObjectName(QStringLiteral("CVimbrelApp"));
     SetViewFactory(SourceEditor, [](CVimbrelApp& app, const QString& path) -> QWidget* {
-        const bool opening = !app.m_openingFile.empty() && QFile::decodeName(QByteArray::fromStdString(app.m_openingFile)) == path;
+        const bool opening =
+            !app.m_openingFile.empty() && QFile::decodeName(QByteArray::fromStdString(app.m_openingFile)) == path;
         CEditerFrame* editor = opening ? CEditerFrame::CreateForFile(app.m_openingFile, nullptr, &app.Profile())
                                        : CEditerFrame::Create(path, nullptr, &app.Profile());
         if (editor) {
@@ -97,14 +98,17 @@ bool CVimbrelApp::InitInstance(const QStringList& arguments)
 
 bool CVimbrelApp::Start(const std::vector<std::string>& arguments)
 {
-    const QString profilePath = platform::Profile::PathFor(QString::fromLatin1(kProfileKey), QString::fromLatin1(kApplication));
+    const QString profilePath =
+        platform::Profile::PathFor(QString::fromLatin1(kProfileKey), QString::fromLatin1(kApplication));
     QDir().mkpath(QFileInfo(profilePath).absolutePath());
     // A second copy ends silently.
-    m_lock = std::make_unique<QLockFile>(QFileInfo(profilePath).absolutePath() + QStringLiteral("/VimbrelInstance.lock"));
+    m_lock =
+        std::make_unique<QLockFile>(QFileInfo(profilePath).absolutePath() + QStringLiteral("/VimbrelInstance.lock"));
     if (!m_lock->tryLock(0))
         return false;
 
-    m_profile = std::make_unique<platform::Profile>(QString::fromLatin1(kProfileKey), QString::fromLatin1(kApplication));
+    m_profile =
+        std::make_unique<platform::Profile>(QString::fromLatin1(kProfileKey), QString::fromLatin1(kApplication));
     ProfileSettingsStore store(*m_profile);
     vimbrel::Settings settings;
     settings.Load(store);
@@ -163,7 +167,8 @@ bool CVimbrelApp::Start(const std::vector<std::string>& arguments)
 std::filesystem::path CVimbrelApp::BoardProgramsFolder() const
 {
     const std::string configured = m_frame ? m_frame->State().GetSettings().boardPrograms : std::string();
-    return vimbrel::FindBoardProgramsFolder(configured, QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+    return vimbrel::FindBoardProgramsFolder(configured,
+                                            QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
                                             MOLT4K_BOARD_PROGRAMS_FROM_BIN);
 }
 
@@ -192,7 +197,8 @@ void CVimbrelApp::PollBoardStatus()
         vimbrel::CParallelPort link(*port, 0, speed);
         const vimbrel::PodStatus status = vimbrel::PollPodStatus(link);
         QMetaObject::invokeMethod(
-            frame.data(), [frame, status] {
+            frame.data(),
+            [frame, status] {
                 if (frame)
                     frame->ApplyPodStatus(status);
             },
@@ -203,7 +209,7 @@ void CVimbrelApp::PollBoardStatus()
 QMdiSubWindow* CVimbrelApp::OpenNewDocument(Template type, const QString& path)
 {
     if (type == Graph)
-        return nullptr;  // no window shows a graph in this version
+        return nullptr; // no window shows a graph in this version
     QWidget* view = nullptr;
     if (const auto factory = m_factories.value(type)) {
         view = factory(*this, path);
@@ -232,23 +238,12 @@ QMdiSubWindow* CVimbrelApp::OpenNewDocument(Template type, const QString& path)
         frame->setGeometry(place);
     m_frame->WatchChild(frame);
     switch (type) {
-    case Disassembly:
-        DisassemblyFrame = frame;
-        break;
-    case BufferEditor:
-        BufferEditorFrame = frame;
-        break;
-    case DataMonitor:
-        DataMonitorFrame = frame;
-        break;
-    case Registers:
-        RegisterFrame = frame;
-        break;
-    case Messages:
-        MessageFrame = frame;
-        break;
-    default:
-        break;
+    case Disassembly: DisassemblyFrame = frame; break;
+    case BufferEditor: BufferEditorFrame = frame; break;
+    case DataMonitor: DataMonitorFrame = frame; break;
+    case Registers: RegisterFrame = frame; break;
+    case Messages: MessageFrame = frame; break;
+    default: break;
     }
     connect(frame, &QObject::destroyed, this, [this, frame, type] { Forget(frame, type); });
     if (maximised)
@@ -271,23 +266,12 @@ QString CVimbrelApp::ChildTitle(const QWidget& view, const QString& path)
 void CVimbrelApp::Forget(QMdiSubWindow*, Template type)
 {
     switch (type) {
-    case Disassembly:
-        DisassemblyOpen = false;
-        break;
-    case BufferEditor:
-        BufferEditorOpen = false;
-        break;
-    case DataMonitor:
-        DataMonitorOpen = false;
-        break;
-    case Registers:
-        RegisterOpen = false;
-        break;
-    case Messages:
-        MessageWindowCreated = false;
-        break;
-    default:
-        break;
+    case Disassembly: DisassemblyOpen = false; break;
+    case BufferEditor: BufferEditorOpen = false; break;
+    case DataMonitor: DataMonitorOpen = false; break;
+    case Registers: RegisterOpen = false; break;
+    case Messages: MessageWindowCreated = false; break;
+    default: break;
     }
 }
 
@@ -350,13 +334,17 @@ void CVimbrelApp::OnFileNew()
 
 void CVimbrelApp::OnFileOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(),
-                                                      QStringLiteral("C++/C/Header Files (*.Cpp *.C *.H *.cpp *.c *.h);;All  Files (*)"));
+    const QString path = QFileDialog::getOpenFileName(
+        m_frame.get(), QString(), QString(),
+        QStringLiteral("C++/C/Header Files (*.Cpp *.C *.H *.cpp *.c *.h);;All  Files (*)"));
     if (!path.isEmpty() && OpenNewDocument(SourceEditor, path))
         AddRecentDocument(path);
 }
 
-QWidget* CVimbrelApp::OpenSourceFile(const QString& path) { return OpenSourceFile(QFile::encodeName(path).toStdString()); }
+QWidget* CVimbrelApp::OpenSourceFile(const QString& path)
+{
+    return OpenSourceFile(QFile::encodeName(path).toStdString());
+}
 
 QWidget* CVimbrelApp::OpenSourceFile(const std::string& file)
 {
@@ -387,9 +375,10 @@ void CVimbrelApp::OnAppAbout()
     icon->setObjectName(QStringLiteral("icon"));
     icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
     icon->setAlignment(Qt::AlignTop);
-    auto* text = new QLabel(QStringLiteral("Vimbrel %1\nDSP board tool for the MOLT4K recloser control\nOrvex K&M Co. Ltd.")
-                                .arg(QCoreApplication::applicationVersion()),
-                            &about);
+    auto* text =
+        new QLabel(QStringLiteral("Vimbrel %1\nDSP board tool for the MOLT4K recloser control\nOrvex K&M Co. Ltd.")
+                       .arg(QCoreApplication::applicationVersion()),
+                   &about);
     text->setObjectName(QStringLiteral("text"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
     connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
@@ -422,8 +411,9 @@ void CVimbrelApp::OnFilePrintSetup()
 
 void CVimbrelApp::OnFileOpenImage()
 {
-    const QString path = QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(),
-                                                      QStringLiteral("Coff Files (*.Out *.out);;Bin  Files (*.Bin *.bin);;All  Files (*)"));
+    const QString path = QFileDialog::getOpenFileName(
+        m_frame.get(), QString(), QString(),
+        QStringLiteral("Coff Files (*.Out *.out);;Bin  Files (*.Bin *.bin);;All  Files (*)"));
     if (!path.isEmpty())
         LoadImage(path);
 }
@@ -470,8 +460,8 @@ vimbrel::LoadedProgram LoadInto(vimbrel::ProgramLoader& loader, CMainFrame& fram
     }
     std::string lastText;
     for (const vimbrel::buffer::LoadMessage& notice : loaded.notices) {
-        platform::Prompts().Show(notice.text,
-                                 notice.icon == vimbrel::buffer::MessageIcon::Error ? PromptIcon::Error : PromptIcon::None);
+        platform::Prompts().Show(notice.text, notice.icon == vimbrel::buffer::MessageIcon::Error ? PromptIcon::Error
+                                                                                                 : PromptIcon::None);
         lastText = notice.text;
     }
     if (!loaded.message.empty()) {

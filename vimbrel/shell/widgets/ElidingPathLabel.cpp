@@ -123,7 +123,8 @@ QStringList PathLines(const QFontMetrics& metrics, const QString& text, qsizetyp
     QStringList lines;
     const QString word = lead + Shortest(folders) + name + glued;
     if (!opening.isEmpty() && Width(metrics, opening + word) <= room) {
-        lines << opening + lead + Shorten(metrics, folders, room - Width(metrics, opening + lead + name + glued)) + name + glued;
+        lines << opening + lead + Shorten(metrics, folders, room - Width(metrics, opening + lead + name + glued)) +
+                     name + glued;
     } else {
         if (!opening.isEmpty())
             lines << Wrap(metrics, opening, room);
@@ -170,7 +171,7 @@ void ElidingPathLabel::Fit()
     const int room = qMax(1, contentsRect().width() - 2 * margin());
     const qsizetype at = m_path.isEmpty() ? -1 : m_text.indexOf(m_path);
     const bool fits = !m_text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(m_text) <= room;
-    const QStringList lines = fits ? QStringList{m_text}
+    const QStringList lines = fits     ? QStringList{m_text}
                               : at < 0 ? Wrap(metrics, m_text, room)
                                        : PathLines(metrics, m_text, at, m_path, room);
     const QString shown = lines.join(QLatin1Char('\n'));

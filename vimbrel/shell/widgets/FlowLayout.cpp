@@ -15,9 +15,15 @@ void FlowLayout::addItem(QLayoutItem* item) { m_items.append(item); }
 
 int FlowLayout::count() const { return static_cast<int>(m_items.size()); }
 
-QLayoutItem* FlowLayout::itemAt(int index) const { return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr; }
+QLayoutItem* FlowLayout::itemAt(int index) const
+{
+    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
+}
 
-QLayoutItem* FlowLayout::takeAt(int index) { return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr; }
+QLayoutItem* FlowLayout::takeAt(int index)
+{
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+}
 
 Qt::Orientations FlowLayout::expandingDirections() const { return {}; }
 

@@ -43,8 +43,10 @@ void WindowPlacement::Save(const QWidget& view, bool originNotNegative)
         Remember(view);
     if (!m_profile)
         return;
-    m_profile->WriteInt(kSection, m_prefix + QStringLiteral("X"), originNotNegative ? std::max(0, m_rect.x()) : m_rect.x());
-    m_profile->WriteInt(kSection, m_prefix + QStringLiteral("Y"), originNotNegative ? std::max(0, m_rect.y()) : m_rect.y());
+    m_profile->WriteInt(kSection, m_prefix + QStringLiteral("X"),
+                        originNotNegative ? std::max(0, m_rect.x()) : m_rect.x());
+    m_profile->WriteInt(kSection, m_prefix + QStringLiteral("Y"),
+                        originNotNegative ? std::max(0, m_rect.y()) : m_rect.y());
     m_profile->WriteInt(kSection, m_prefix + QStringLiteral("CX"), m_rect.width());
     m_profile->WriteInt(kSection, m_prefix + QStringLiteral("CY"), m_rect.height());
 }

@@ -16,17 +16,17 @@ constexpr std::array<Piece, 8> kIndirect = {"*", "*-", "*+", " ", "*BR0-", "*0-"
 
 // Names chosen by the low nibble of the opcode byte; null where the nibble names nothing.
 using NibbleNames = std::array<const char*, 16>;
-constexpr NibbleNames kGroup0 = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr, "SUBC", "RPT", nullptr, "LDP", "LST    #0", "LST    #1"};
-constexpr NibbleNames kGroup5 = {"MPYA", "MPYS", "SQRA", "SQRS", "MPY", "MPYU", nullptr, nullptr,
+constexpr NibbleNames kGroup0 = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,     nullptr,
+                                 nullptr, nullptr, "SUBC",  "RPT",   nullptr, "LDP",   "LST    #0", "LST    #1"};
+constexpr NibbleNames kGroup5 = {"MPYA",  "MPYS",  "SQRA",  "SQRS",  "MPY",   "MPYU",  nullptr, nullptr,
                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 // 0x61, 0x65 and 0x6A are the shift-16 forms of ADD, SUB and LACC (rows of their own)
-constexpr NibbleNames kGroup6 = {"ADDC", nullptr, "ADDS", "ADDT", "SUBB", nullptr, "SUBS", "SUBT",
-                                 "ZALR", "LACL", nullptr, "LACT", "XOR",  "OR",    "AND",  "BITT"};
-constexpr NibbleNames kGroup7 = {nullptr, "LTP", "LTD",  "LT",   "LTS",  "LPH",  "POPD", "DMOV",
+constexpr NibbleNames kGroup6 = {"ADDC", nullptr, "ADDS",  "ADDT", "SUBB", nullptr, "SUBS", "SUBT",
+                                 "ZALR", "LACL",  nullptr, "LACT", "XOR",  "OR",    "AND",  "BITT"};
+constexpr NibbleNames kGroup7 = {nullptr, "LTP", "LTD",  "LT",   "LTS",   "LPH",   "POPD",  "DMOV",
                                  nullptr, "B",   "CALL", "BANZ", nullptr, nullptr, nullptr, nullptr};
-constexpr NibbleNames kGroup8 = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr, "POPD", "MAR", "SPL", "SPH", "SST    #0", "SST    #1"};
+constexpr NibbleNames kGroup8 = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,     nullptr,
+                                 nullptr, nullptr, "POPD",  "MAR",   "SPL",   "SPH",   "SST    #0", "SST    #1"};
 
 // What stands between the mnemonic field and the memory operand, and behind it.
 enum class Lead : std::uint8_t { None, Register, Long, ImmediateLong };
@@ -35,13 +35,13 @@ enum class Tail : std::uint8_t { None, ShiftNibble, ShiftLow3, Sixteen, Long, Im
 struct MemoryRow {
     std::uint8_t first;
     std::uint8_t last;
-    const char* name;           // or null: by the low nibble from names
+    const char* name; // or null: by the low nibble from names
     const NibbleNames* names;
     Lead lead;
     Tail tail;
     bool twoWords;
     bool indirectOnly;
-    bool blankAfterIndirect;    // "%s, ...h " of the plain indirect form
+    bool blankAfterIndirect; // "%s, ...h " of the plain indirect form
 };
 
 constexpr std::array<MemoryRow, 29> kMemoryRows = {{
@@ -81,44 +81,53 @@ struct Condition {
     std::uint8_t code;
     const char* name;
 };
+// clang-format off
 constexpr std::array<Condition, 10> kConditions = {{{0x01, "NC"}, {0x02, "NOV"}, {0x04, "GT"},
                                                     {0x08, "NEQ"}, {0x11, "C"},  {0x22, "OV"},
                                                     {0x44, "LT"}, {0x88, "EQ"}, {0x8C, "GEQ"},
                                                     {0xCC, "LEQ"}}};
+// clang-format on
 constexpr std::array<const char*, 3> kFlagConditions = {"BIO", "TC", "NTC"};
 
-const char* ConditionName(std::uint8_t high, std::uint8_t low) {
-    if ((high & 3) != 3) return kFlagConditions[high & 3];
+const char* ConditionName(std::uint8_t high, std::uint8_t low)
+{
+    if ((high & 3) != 3)
+        return kFlagConditions[high & 3];
     for (const Condition& c : kConditions) {
-        if (c.code == low) return c.name;
+        if (c.code == low)
+            return c.name;
     }
     return nullptr;
 }
 
 // One-word names of 0xBE by its operand byte; null is not accepted.
-const char* AccumulatorName(std::uint8_t low) {
-    static constexpr std::array<const char*, 14> kPadded = {"ABS", "CMPL", "NEG", "PAC", "APAC", "SPAC", nullptr,
-                                                            nullptr, nullptr, "SFL", "SFR", "",   "ROL", "ROR"};
-    if (low < kPadded.size()) return kPadded[low];
+const char* AccumulatorName(std::uint8_t low)
+{
+    static constexpr std::array<const char*, 14> kPadded = {"ABS",   "CMPL",  "NEG", "PAC", "APAC", "SPAC", nullptr,
+                                                            nullptr, nullptr, "SFL", "SFR", "",     "ROL",  "ROR"};
+    if (low < kPadded.size())
+        return kPadded[low];
     return nullptr;
 }
 
-const char* ControlName(std::uint8_t low) {
+const char* ControlName(std::uint8_t low)
+{
     struct Named {
         std::uint8_t code;
         const char* text;
     };
     static constexpr std::array<Named, 20> kNamed = {{
-        {0x20, "BACC"},        {0x22, "IDLE"},        {0x30, "CALA"},        {0x32, "POP"},
-        {0x3C, "PUSH"},        {0x40, "CLRC   INTM"}, {0x41, "SETC   INTM"}, {0x42, "CLRC   OVM"},
-        {0x43, "SETC   OVM"},  {0x44, "CLRC   CNF"},  {0x45, "SETC   CNF"},  {0x46, "CLRC   SXM"},
-        {0x47, "SETC   SXM"},  {0x4A, "CLRC   TC"},   {0x4B, "SETC   TC"},   {0x4C, "CLRC   XF"},
-        {0x4D, "SETC   XF"},   {0x4E, "CLRC   C"},    {0x4F, "SETC   C"},   {0x51, "TRAP"},
+        {0x20, "BACC"},        {0x22, "IDLE"},        {0x30, "CALA"},       {0x32, "POP"},        {0x3C, "PUSH"},
+        {0x40, "CLRC   INTM"}, {0x41, "SETC   INTM"}, {0x42, "CLRC   OVM"}, {0x43, "SETC   OVM"}, {0x44, "CLRC   CNF"},
+        {0x45, "SETC   CNF"},  {0x46, "CLRC   SXM"},  {0x47, "SETC   SXM"}, {0x4A, "CLRC   TC"},  {0x4B, "SETC   TC"},
+        {0x4C, "CLRC   XF"},   {0x4D, "SETC   XF"},   {0x4E, "CLRC   C"},   {0x4F, "SETC   C"},   {0x51, "TRAP"},
     }};
     for (const Named& n : kNamed) {
-        if (n.code == low) return n.text;
+        if (n.code == low)
+            return n.text;
     }
-    if (low == 0x52) return "NMT";
+    if (low == 0x52)
+        return "NMT";
     return nullptr;
 }
 
@@ -132,36 +141,39 @@ struct Words {
     std::uint8_t high2;
 };
 
-void AddLong(TextCursor& out, const Words& w) {
+void AddLong(TextCursor& out, const Words& w)
+{
     out.AddHex2(w.high2);
     out.AddHex2(w.low2);
 }
 
 // Decodes into text; returns the byte count, or 0 when the word is not accepted.
-int MemoryInstruction(const MemoryRow& row, const Words& w, TextCursor& out) {
+int MemoryInstruction(const MemoryRow& row, const Words& w, TextCursor& out)
+{
     const bool indirect = (w.low & 0x80) != 0;
-    if (row.indirectOnly && !indirect) return 0;
+    if (row.indirectOnly && !indirect)
+        return 0;
     const char* name = row.name != nullptr ? row.name : (*row.names)[w.high & 0xF];
-    if (name == nullptr) return 0;
+    if (name == nullptr)
+        return 0;
     out.AddPadded4(name);
     out.Add("   ");
     switch (row.lead) {
-        case Lead::Register:
-            out.Add("AR");
-            out.AddDecimal(w.high & 7);
-            out.Add(", ");
-            break;
-        case Lead::Long:
-            AddLong(out, w);
-            out.Add("h, ");
-            break;
-        case Lead::ImmediateLong:
-            out.Add('#');
-            AddLong(out, w);
-            out.Add("h, ");
-            break;
-        case Lead::None:
-            break;
+    case Lead::Register:
+        out.Add("AR");
+        out.AddDecimal(w.high & 7);
+        out.Add(", ");
+        break;
+    case Lead::Long:
+        AddLong(out, w);
+        out.Add("h, ");
+        break;
+    case Lead::ImmediateLong:
+        out.Add('#');
+        AddLong(out, w);
+        out.Add("h, ");
+        break;
+    case Lead::None: break;
     }
     if (!indirect) {
         out.AddHex(w.low & 0x7F);
@@ -170,23 +182,20 @@ int MemoryInstruction(const MemoryRow& row, const Words& w, TextCursor& out) {
         out.Add(kIndirect[(w.low >> 4) & 7]);
     }
     switch (row.tail) {
-        case Tail::ShiftNibble:
-        case Tail::ShiftLow3:
-            out.Add(", ");
-            out.AddHex(w.high & (row.tail == Tail::ShiftNibble ? 0xF : 7));
-            out.Add('h');
-            break;
-        case Tail::Sixteen:
-            out.Add(", 16");
-            break;
-        case Tail::Long:
-        case Tail::ImmediateLong:
-            out.Add(row.tail == Tail::Long ? ", " : ", #");
-            AddLong(out, w);
-            out.Add('h');
-            break;
-        case Tail::None:
-            break;
+    case Tail::ShiftNibble:
+    case Tail::ShiftLow3:
+        out.Add(", ");
+        out.AddHex(w.high & (row.tail == Tail::ShiftNibble ? 0xF : 7));
+        out.Add('h');
+        break;
+    case Tail::Sixteen: out.Add(", 16"); break;
+    case Tail::Long:
+    case Tail::ImmediateLong:
+        out.Add(row.tail == Tail::Long ? ", " : ", #");
+        AddLong(out, w);
+        out.Add('h');
+        break;
+    case Tail::None: break;
     }
     if (indirect && (w.low & 0x08) != 0) {
         out.Add(", AR");
@@ -197,7 +206,8 @@ int MemoryInstruction(const MemoryRow& row, const Words& w, TextCursor& out) {
     return row.twoWords ? 4 : 2;
 }
 
-int Decode(const Words& w, TextCursor& out) {
+int Decode(const Words& w, TextCursor& out)
+{
     const std::uint8_t h = w.high;
     const std::uint8_t l = w.low;
     if (h == 0x8B && l == 0x00) {
@@ -205,7 +215,8 @@ int Decode(const Words& w, TextCursor& out) {
         return 2;
     }
     for (const MemoryRow& row : kMemoryRows) {
-        if (h >= row.first && h <= row.last) return MemoryInstruction(row, w, out);
+        if (h >= row.first && h <= row.last)
+            return MemoryInstruction(row, w, out);
     }
     if (h == 0x78 || h == 0x7C) {
         out.Add(h == 0x78 ? "ADRK   #" : "SBRK   #");
@@ -287,7 +298,8 @@ int Decode(const Words& w, TextCursor& out) {
     }
     if ((h >= 0xE0 && h <= 0xE3) || (h >= 0xE8 && h <= 0xEB)) {
         const char* condition = ConditionName(h, l);
-        if (condition == nullptr) return 0;
+        if (condition == nullptr)
+            return 0;
         out.AddPadded4(h <= 0xE3 ? "BCND" : "CC");
         out.Add("   ");
         AddLong(out, w);
@@ -301,7 +313,8 @@ int Decode(const Words& w, TextCursor& out) {
             return 2;
         }
         const char* condition = ConditionName(h, l);
-        if (condition == nullptr) return 0;
+        if (condition == nullptr)
+            return 0;
         out.Add("RETC   ");
         out.Add(condition);
         return 2;
@@ -309,14 +322,16 @@ int Decode(const Words& w, TextCursor& out) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-char* CDisassembler::WriteC2xxLine(std::span<const std::uint8_t> buffer, std::size_t byteOffset, char* line,
-                                   int& bytes) {
+char* CDisassembler::WriteC2xxLine(std::span<const std::uint8_t> buffer, std::size_t byteOffset, char* line, int& bytes)
+{
     std::array<std::uint8_t, 4> read = {0xFF, 0xFF, 0xFF, 0xFF};
     std::size_t available = 0;
-    if (byteOffset < buffer.size()) available = std::min<std::size_t>(4, buffer.size() - byteOffset);
-    for (std::size_t i = 0; i < available; ++i) read[i] = buffer[byteOffset + i];
+    if (byteOffset < buffer.size())
+        available = std::min<std::size_t>(4, buffer.size() - byteOffset);
+    for (std::size_t i = 0; i < available; ++i)
+        read[i] = buffer[byteOffset + i];
     const Words w{read[0], read[1], read[2], read[3]};
 
     // the columns before the text have one width for one and two words: the text goes first
@@ -346,12 +361,12 @@ char* CDisassembler::WriteC2xxLine(std::span<const std::uint8_t> buffer, std::si
     return out.Position();
 }
 
-int CDisassembler::DisassembleC2xx(std::span<const std::uint8_t> buffer, std::size_t byteOffset,
-                                   std::string& line) {
+int CDisassembler::DisassembleC2xx(std::span<const std::uint8_t> buffer, std::size_t byteOffset, std::string& line)
+{
     int bytes = 2;
     line.resize(kLineRoom);
     line.resize(static_cast<std::size_t>(WriteC2xxLine(buffer, byteOffset, line.data(), bytes) - line.data()));
     return bytes;
 }
 
-}  // namespace vimbrel::views
+} // namespace vimbrel::views

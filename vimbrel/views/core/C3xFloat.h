@@ -19,4 +19,4 @@ public:
     static std::uint32_t FloatToC3x(float value);
 };
 
-}  // namespace vimbrel::views
+} // namespace vimbrel::views

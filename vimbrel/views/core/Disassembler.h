@@ -26,15 +26,12 @@ public:
     // forms below are made by them.
     static char* WriteC3xLine(std::span<const std::uint8_t> buffer, std::size_t byteOffset, char* out);
     // `bytes` receives the instruction's size, 2 or 4.
-    static char* WriteC2xxLine(std::span<const std::uint8_t> buffer, std::size_t byteOffset, char* out,
-                               int& bytes);
+    static char* WriteC2xxLine(std::span<const std::uint8_t> buffer, std::size_t byteOffset, char* out, int& bytes);
 
     // One C3x word at byteOffset; returns 4.
-    static int DisassembleC3x(std::span<const std::uint8_t> buffer, std::size_t byteOffset,
-                              std::string& line);
+    static int DisassembleC3x(std::span<const std::uint8_t> buffer, std::size_t byteOffset, std::string& line);
     // One C2xx/C24x instruction at byteOffset; returns 2 or 4.
-    static int DisassembleC2xx(std::span<const std::uint8_t> buffer, std::size_t byteOffset,
-                               std::string& line);
+    static int DisassembleC2xx(std::span<const std::uint8_t> buffer, std::size_t byteOffset, std::string& line);
 
     // Operand text of a 16-bit C3x indirect-addressing field.
     static std::string FormatC3xIndirect(std::uint16_t field);
@@ -45,4 +42,4 @@ public:
     static std::string C3xInstructionText(std::uint32_t word);
 };
 
-}  // namespace vimbrel::views
+} // namespace vimbrel::views

@@ -16,7 +16,8 @@ std::string CommBoardVersionText(unsigned firmwareVersion, unsigned commBoardVer
 std::string ProtocolListText(unsigned featureBits)
 {
     std::string text;
-    for (const auto& [bit, name] : {std::pair{0x01u, "DNP 3.0"}, std::pair{0x02u, "MODBUS"}, std::pair{0x10u, "IEC60870-104"}}) {
+    for (const auto& [bit, name] :
+         {std::pair{0x01u, "DNP 3.0"}, std::pair{0x02u, "MODBUS"}, std::pair{0x10u, "IEC60870-104"}}) {
         if (!(featureBits & bit))
             continue;
         if (!text.empty())

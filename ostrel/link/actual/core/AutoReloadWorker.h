@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
-#include <string>
 #include <vector>
 
 #include "core/PromptService.h"
@@ -47,8 +47,9 @@ public:
     using EndSink = std::function<void(AutoReloadEnd end, LinkResult result, const std::string& logError)>;
     using LocalTimeSource = std::function<metering::LocalDateTime()>;
 
-    AutoReloadWorker(ActualValueLink& link, AutoReloadParams params, RecordSink onRecord, EndSink onEnd,
-                     LocalTimeSource localTime = [] { return metering::CurrentLocalTime(); });
+    AutoReloadWorker(
+        ActualValueLink& link, AutoReloadParams params, RecordSink onRecord, EndSink onEnd,
+        LocalTimeSource localTime = [] { return metering::CurrentLocalTime(); });
     ~AutoReloadWorker();
     AutoReloadWorker(const AutoReloadWorker&) = delete;
     AutoReloadWorker& operator=(const AutoReloadWorker&) = delete;

@@ -10,8 +10,10 @@ namespace {
 template <typename Link>
 LinkResult RequestWithoutProgress(Link& link, std::uint8_t type)
 {
-    if constexpr (requires(Link& l) {
-                      { l.Progress() } -> std::convertible_to<LinkProgress*>;
+    if constexpr (requires(Link & l) {
+                      {
+                          l.Progress()
+                          } -> std::convertible_to<LinkProgress*>;
                   }) {
         LinkProgress* progress = link.Progress();
         link.SetProgress(nullptr);

@@ -1,7 +1,6 @@
 #include "ostrel/link/actual/widgets/CActualValueDlg.h"
 
 #include <QCheckBox>
-#include <QShowEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
@@ -9,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -28,7 +28,6 @@ QString StaticText(const std::string& text)
 {
     return QString::fromStdString(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
-
 
 QString Id(int controlId) { return QStringLiteral("c%1").arg(controlId); }
 
@@ -114,7 +113,8 @@ CActualValueDlg::CActualValueDlg(ActualValueLink& link, ExchangeRunner runner, Q
     auto* statusGrid = new QGridLayout(status);
     int row = 0;
     for (const metering::StatusField& field : metering::SystemStatusFields()) {
-        statusGrid->addWidget(new QLabel(QString::fromUtf8(field.label.data(), int(field.label.size())), status), row, 0);
+        statusGrid->addWidget(new QLabel(QString::fromUtf8(field.label.data(), int(field.label.size())), status), row,
+                              0);
         QLabel* value = ValueLabel(field.controlId, status);
         m_status.emplace_back(field.controlId, value);
         statusGrid->addWidget(value, row, 1);
@@ -192,7 +192,8 @@ void CActualValueDlg::showEvent(QShowEvent* event)
 void CActualValueDlg::OnInitDialog()
 {
     m_controlVersion->setText(QString::fromStdString(FirmwareVersionText(m_info.firmwareVersion)));
-    m_commVersion->setText(QString::fromStdString(CommBoardVersionText(m_info.firmwareVersion, m_info.commBoardVersion)));
+    m_commVersion->setText(
+        QString::fromStdString(CommBoardVersionText(m_info.firmwareVersion, m_info.commBoardVersion)));
     m_controlProtocol->setText(StaticText(ProtocolListText(m_info.featureByte)));
     m_commProtocol->setText(StaticText(CommBoardProtocolText(m_info.firmwareVersion, m_info.commBoardType)));
     m_sheet->setCurrentWidget(m_panel);
@@ -235,7 +236,10 @@ AutoReloadState CActualValueDlg::State() const
     return m_workerEnded ? AutoReloadState::Ended : AutoReloadState::Running;
 }
 
-platform::Millis CActualValueDlg::Interval() const { return m_intervalUnit * (3 + std::max(0, m_interval->currentIndex())); }
+platform::Millis CActualValueDlg::Interval() const
+{
+    return m_intervalUnit * (3 + std::max(0, m_interval->currentIndex()));
+}
 
 bool CActualValueDlg::Reload(platform::Millis pause)
 {
@@ -246,7 +250,8 @@ bool CActualValueDlg::Reload(platform::Millis pause)
         return m_link.Refresh(block);
     });
     if (result != LinkResult::Complete) {
-        const std::string_view text = result == LinkResult::NothingToReceive ? kNothingToReceiveText : kRefreshErrorText;
+        const std::string_view text =
+            result == LinkResult::NothingToReceive ? kNothingToReceiveText : kRefreshErrorText;
         platform::Prompts().Show(std::string(text), platform::PromptIcon::Warning);
         return false;
     }
@@ -302,7 +307,8 @@ void CActualValueDlg::StartAutoReload()
     };
     auto onEnd = [this, generation](AutoReloadEnd end, LinkResult, const std::string& logError) {
         QMetaObject::invokeMethod(
-            this, [this, generation, end, logError] { OnWorkerEnded(generation, end, logError); }, Qt::QueuedConnection);
+            this, [this, generation, end, logError] { OnWorkerEnded(generation, end, logError); },
+            Qt::QueuedConnection);
     };
     m_workerEnded = false;
     m_worker = std::make_unique<AutoReloadWorker>(m_link, params, onRecord, onEnd, m_localTime);

@@ -28,10 +28,10 @@ namespace ostrel {
 
 // What the System Information group and the Control Panel title show of the connected control.
 struct ControlBoardInfo {
-    unsigned firmwareVersion = 0;  // x 100
+    unsigned firmwareVersion = 0; // x 100
     unsigned commBoardVersion = 0;
     unsigned commBoardType = 0;
-    std::uint8_t featureByte = 0;  // 0x01 DNP3, 0x02 MODBUS, 0x10 IEC 60870-5-104
+    std::uint8_t featureByte = 0; // 0x01 DNP3, 0x02 MODBUS, 0x10 IEC 60870-5-104
     std::string specText;
 };
 

@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 CClassChangeDlg::CClassChangeDlg(int ordinal, const QString& text, int pointClass, QWidget* parent)
-    : QDialog(parent), m_nClass(pointClass >= 1 && pointClass <= 3 ? pointClass : 0), m_nOrdinal(ordinal), m_strText(text)
+    : QDialog(parent), m_nClass(pointClass >= 1 && pointClass <= 3 ? pointClass : 0), m_nOrdinal(ordinal),
+      m_strText(text)
 {
     setObjectName(QStringLiteral("c260"));
     setWindowTitle(QStringLiteral("Change Information"));

@@ -17,8 +17,8 @@
 
 #include "core/FileIo.h"
 #include "core/PromptService.h"
-#include "ostrel/link/classes/widgets/CClassChangeDlg.h"
 #include "ostrel/files/Paths.h"
+#include "ostrel/link/classes/widgets/CClassChangeDlg.h"
 #include "ostrel/report/widgets/ReportPage.h"
 #include "qt/QtClock.h"
 
@@ -215,7 +215,8 @@ void CClassDefineDlg::OnSaveFile()
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
     if (const platform::FileError error =
             platform::WriteFileAtomically(path.toStdString(), std::span<const std::uint8_t>(data, text.size()))) {
-        platform::Prompts().Show("The file could not be written: " + error.reason + ". The point classes are not saved.",
+        platform::Prompts().Show("The file could not be written: " + error.reason +
+                                     ". The point classes are not saved.",
                                  PromptIcon::Warning);
     }
 }

@@ -13,7 +13,7 @@ class QPainter;
 namespace ostrel::report {
 class ReportCanvas;
 struct PageMetrics;
-}
+} // namespace ostrel::report
 class QPrinter;
 class QPushButton;
 class QTableWidget;

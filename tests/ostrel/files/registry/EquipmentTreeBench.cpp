@@ -23,8 +23,8 @@ struct LargeRegistry {
             files.Add(path, area);
             paths.push_back(path);
         }
-        test::WriteFile(folder.Path() / "entry.dat", SerializeEntryFile(unknownAreas ? std::vector<RegistrationFields>{}
-                                                                                    : entries));
+        test::WriteFile(folder.Path() / "entry.dat",
+                        SerializeEntryFile(unknownAreas ? std::vector<RegistrationFields>{} : entries));
         test::WriteFile(folder.Path() / "path.dat", SerializePathFile(paths).bytes);
         profile.WriteInt("Settings", "OnlyReg", unknownAreas ? 0 : 1);
     }

@@ -115,8 +115,7 @@ TEST_F(RegistryPlacement, ToggleShowsUnknownAreasUnderNotRegisteredNodes)
     const NodeId missing = tree.FindFileNode("/w/c.RDB");
     EXPECT_EQ(tree.Look(missing), (NodeLook{NodeImage::MissingFile, false, Rgb(185, 185, 185)}));
     EXPECT_EQ(tree.TooltipText(missing), "");
-    EXPECT_EQ(tree.TooltipText(ChildNamed(tree.Root(), "<No named> (Not registered)")),
-              "This is files have no area.");
+    EXPECT_EQ(tree.TooltipText(ChildNamed(tree.Root(), "<No named> (Not registered)")), "This is files have no area.");
     EXPECT_EQ(tree.TooltipText(tree.Root()), "Recloser Registration");
 
     // both files rewritten: every path, hidden or shown, and only the registered item
@@ -293,8 +292,7 @@ TEST_F(RegistryTree, ChangingAnAreaRewritesItsFilesAndTakesOverThePlaceholder)
     EXPECT_EQ(tree.FindRegisteredByArea("BUSAN"), seoul);
 
     files.files.erase("/w/a.RDB");
-    EXPECT_EQ(tree.UpdateRegisteredItem(seoul, Registration("DAEGU")),
-              (std::vector<std::string>{"/w/a.RDB"}));
+    EXPECT_EQ(tree.UpdateRegisteredItem(seoul, Registration("DAEGU")), (std::vector<std::string>{"/w/a.RDB"}));
 }
 
 // Changing a registration touches its own node and the files that change registration, nothing
@@ -510,8 +508,8 @@ TEST_F(RegistryTwoStepLoad, AFileOpenedDuringTheLoadIsPlacedBeforeTheRest)
     struct Case {
         const char* name;
         std::string path;
-        bool replace;           // a save over the file (true) or File > Open (false)
-        bool selected;          // a file new to the tree is selected; one path.dat holds is not
+        bool replace;                   // a save over the file (true) or File > Open (false)
+        bool selected;                  // a file new to the tree is selected; one path.dat holds is not
         std::vector<std::string> order; // the file list once the load has ended
     };
     const std::vector<Case> cases{

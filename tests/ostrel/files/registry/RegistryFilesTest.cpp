@@ -266,13 +266,18 @@ TEST(RegistryProfileFallback, TheNumberIsCorrectedToTheEntriesHeld)
         {"negative", -3, two, {}, true},
         {"the largest number", 0x7FFFFFFF, two, {"SetupPosition0", "SetupPosition1"}, true},
         {"one past the entries", 3, two, {"SetupPosition0", "SetupPosition1"}, true},
-        {"an entry missing between", 3, {"SetupPosition0", "SetupPosition2"}, {"SetupPosition0", "SetupPosition2"},
+        {"an entry missing between",
+         3,
+         {"SetupPosition0", "SetupPosition2"},
+         {"SetupPosition0", "SetupPosition2"},
          true},
         {"an entry of one key", 2, {"SetupPosition0", "Record1"}, {"SetupPosition0", ""}, false},
         {"entries past the number", 1, two, {"SetupPosition0"}, false},
-        {"keys of no entry", 2,
+        {"keys of no entry",
+         2,
          {"SetupPosition0", "SetupPosition1", "Serial01", "Serial-1", "Serial+2", "Serialx", "Name2"},
-         {"SetupPosition0", "SetupPosition1"}, false},
+         {"SetupPosition0", "SetupPosition1"},
+         false},
     };
     for (const Case& c : cases) {
         MemoryProfile profile;

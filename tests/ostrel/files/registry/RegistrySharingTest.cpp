@@ -426,7 +426,8 @@ TEST(RegistryOddRdbFile, ListedFilesNeitherHangNorFillMemory)
     MakeOddFile(fifo, Oddity::Fifo);
     MakeOddFile(zero, Oddity::DevZeroLink);
     MakeOddFile(sparse, Oddity::Sparse2GiB);
-    test::WriteFile(folder.Path() / "path.dat", SerializePathFile({fifo.string(), zero.string(), sparse.string()}).bytes);
+    test::WriteFile(folder.Path() / "path.dat",
+                    SerializePathFile({fifo.string(), zero.string(), sparse.string()}).bytes);
 
     const long peakBefore = PeakMemoryKiB();
     MemoryProfile profile;

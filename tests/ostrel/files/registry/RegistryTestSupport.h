@@ -38,10 +38,7 @@ inline void PutInt32(ByteVector& out, std::int32_t value)
     out.push_back(static_cast<std::uint8_t>(bits >> 24));
 }
 
-inline void PutBytes(ByteVector& out, const std::string& bytes)
-{
-    out.insert(out.end(), bytes.begin(), bytes.end());
-}
+inline void PutBytes(ByteVector& out, const std::string& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
 
 // One entry.dat string: length (text + 1), text, NUL.
 inline void PutEntryString(ByteVector& out, const std::string& text)
@@ -71,8 +68,8 @@ inline void PutPathField(ByteVector& out, const std::string& path, std::uint8_t 
 struct HeaderFields {
     std::string area{};
     std::string specText{}; // right-aligned to end at byte 185
-    int word1 = 0;       // big-endian at 195
-    int word2 = 0;       // big-endian at 197
+    int word1 = 0;          // big-endian at 195
+    int word2 = 0;          // big-endian at 197
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 

@@ -11,17 +11,17 @@
 #include <QtTest>
 #include <fstream>
 
-#include "support/TempFolder.h"
 #include "ControlSim.h"
 #include "FakeActualValueLink.h"
 #include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
 #include "core/TermiosSerialPort.h"
-#include "ostrel/link/actual/widgets/CActualValueDlg.h"
 #include "ostrel/link/actual/core/DeviceActualValueLink.h"
+#include "ostrel/link/actual/widgets/CActualValueDlg.h"
 #include "shared/metering/widgets/CLedWidgets.h"
 #include "shared/metering/widgets/CMeterPages.h"
 #include "support/ScreenFit.h"
+#include "support/TempFolder.h"
+#include "testing/ScriptedPromptService.h"
 
 using namespace ostrel;
 using namespace std::chrono_literals;
@@ -155,7 +155,8 @@ void ActualValueDlgTest::opensIdleOnTheControlPanel()
     QStringList tabs;
     for (int i = 0; i < sheet.count(); ++i)
         tabs << sheet.tabText(i);
-    QCOMPARE(tabs, (QStringList{"Current", "Voltage", "Frequency / Synchro", "Power / Energy", "Demand", "Control Panel"}));
+    QCOMPARE(tabs,
+             (QStringList{"Current", "Voltage", "Frequency / Synchro", "Power / Energy", "Demand", "Control Panel"}));
     QCOMPARE(sheet.currentWidget(), static_cast<QWidget*>(&dlg.ControlPanel()));
     QVERIFY(!Child<QCheckBox>(dlg, "c1749")->isChecked());
     QCOMPARE(Child<QComboBox>(dlg, "c1748")->currentText(), QString("3 Sec"));
@@ -483,8 +484,8 @@ void ActualValueDlgTest::enterAnywhereSendsNothing()
         target->setFocus(Qt::TabFocusReason);
         QTest::keyClick(target, Qt::Key_Return);
         QTest::keyClick(target, Qt::Key_Enter);
-        QVERIFY2(prompts.Shown().empty(), qPrintable(target->objectName() + " " + target->metaObject()->className() + ": " +
-                                                    QString::fromStdString(prompts.LastText())));
+        QVERIFY2(prompts.Shown().empty(), qPrintable(target->objectName() + " " + target->metaObject()->className() +
+                                                     ": " + QString::fromStdString(prompts.LastText())));
     }
     QVERIFY(link.Commands().empty());
     QCOMPARE(link.Refreshes(), refreshes);

@@ -4,11 +4,11 @@
 
 #include <random>
 
-#include "support/TempFolder.h"
 #include "ControlSim.h"
 #include "core/TermiosSerialPort.h"
 #include "ostrel/link/actual/core/AutoReloadWorker.h"
 #include "ostrel/link/actual/core/DeviceActualValueLink.h"
+#include "support/TempFolder.h"
 
 using namespace ostrel;
 using namespace std::chrono_literals;

@@ -6,12 +6,12 @@
 #include <fstream>
 #include <regex>
 
-#include "support/TempFolder.h"
 #include "ControlSim.h"
 #include "FakeActualValueLink.h"
 #include "core/TermiosSerialPort.h"
 #include "ostrel/link/actual/core/AutoReloadWorker.h"
 #include "ostrel/link/actual/core/DeviceActualValueLink.h"
+#include "support/TempFolder.h"
 
 using namespace ostrel;
 using namespace std::chrono_literals;

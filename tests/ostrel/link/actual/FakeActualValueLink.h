@@ -89,8 +89,8 @@ private:
         for (const SwitchDef& sw : Switches()) {
             if (sw.onCode == ToControlCommandCode(code) || sw.offCode == ToControlCommandCode(code)) {
                 const std::uint16_t w = record.UnsignedWord(sw.word);
-                record.SetWord(sw.word, static_cast<std::uint16_t>(sw.onCode == ToControlCommandCode(code) ? (w | sw.mask)
-                                                                                                           : (w & ~sw.mask)));
+                record.SetWord(sw.word, static_cast<std::uint16_t>(
+                                            sw.onCode == ToControlCommandCode(code) ? (w | sw.mask) : (w & ~sw.mask)));
             }
         }
     }

@@ -13,13 +13,13 @@
 #include <sys/stat.h>
 
 #include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
 #include "ostrel/link/classes/widgets/CClassChangeDlg.h"
 #include "ostrel/link/classes/widgets/CClassDefineDlg.h"
 #include "qt/ReportPrinter.h"
 #include "support/ModalDriver.h"
-#include "support/UnreadableFiles.h"
 #include "support/ScreenFit.h"
+#include "support/UnreadableFiles.h"
+#include "testing/ScriptedPromptService.h"
 
 using namespace ostrel;
 using platform::PromptIcon;
@@ -106,7 +106,10 @@ private slots:
         int asked = 0;
         dialog.SetFileChooser([&](bool save, const QString& folder) {
             ++asked;
-            [&] { QVERIFY(!save); QCOMPARE(folder, m_dir.path()); }();
+            [&] {
+                QVERIFY(!save);
+                QCOMPARE(folder, m_dir.path());
+            }();
             return QString();
         });
         QCOMPARE(link.receives, 0);
@@ -292,9 +295,11 @@ private slots:
         };
         std::vector<Case> cases = {
             {bad, "Wrong class in line 61: a point's class is 0 to 3. The file is not loaded.", PromptIcon::Warning},
-            {shortFile, "The file has 50 lines; 124 are needed, one for each point. The file is not loaded.", PromptIcon::Warning},
+            {shortFile, "The file has 50 lines; 124 are needed, one for each point. The file is not loaded.",
+             PromptIcon::Warning},
             {m_dir.filePath("classes.CSV"), "Wrong expansion(.TXT).", PromptIcon::Warning},
-            {m_dir.path() + "/" + QString(201 - m_dir.path().size() - 5, 'a') + ".TXT", "Wrong filename.", PromptIcon::Warning},
+            {m_dir.path() + "/" + QString(201 - m_dir.path().size() - 5, 'a') + ".TXT", "Wrong filename.",
+             PromptIcon::Warning},
             {m_dir.filePath("missing.TXT"), "Error to creage a new document.", PromptIcon::Error},
         };
         // a FIFO would block a plain open for ever, /dev/zero and a 2 GiB file would fill the memory
@@ -352,7 +357,8 @@ private slots:
         while (!pages.isEmpty() && pages.back().trimmed().isEmpty())
             pages.removeLast();
         QCOMPARE(pages.size(), 4);
-        const QRegularExpression row(QStringLiteral("^\\s*(\\d+)\\s+\\S.*\\s([0-3])\\s*$"), QRegularExpression::MultilineOption);
+        const QRegularExpression row(QStringLiteral("^\\s*(\\d+)\\s+\\S.*\\s([0-3])\\s*$"),
+                                     QRegularExpression::MultilineOption);
         const int expected[] = {35, 35, 35, 19};
         int first = 0;
         for (int p = 0; p < 4; ++p) {

@@ -23,7 +23,7 @@ TEST(ClassPointTexts, KeepTheControlsWording)
 
 TEST(ClassWord, ReadingTakesTheLowestOfBitsZeroToThree)
 {
-    const std::pair<std::uint16_t, int> cases[] = {{1, 0}, {2, 1}, {4, 2}, {8, 3}, {6, 1},     {12, 2},
+    const std::pair<std::uint16_t, int> cases[] = {{1, 0}, {2, 1},  {4, 2},      {8, 3},      {6, 1},      {12, 2},
                                                    {0, 0}, {16, 0}, {0x0108, 3}, {0xFFF0, 0}, {0xFFFF, 0}, {0x000A, 1}};
     for (const auto& [word, cls] : cases)
         EXPECT_EQ(ClassFromFlagWord(word), cls) << word;
@@ -46,7 +46,7 @@ TEST(ClassWord, WritingSetsExactlyOneBit)
 
 TEST(ClassWord, CellTextReadsAsADecimalNumber)
 {
-    const std::pair<const char*, int> cases[] = {{"1", 1}, {"2", 2}, {"3", 3}, {"0", 0}, {"", 0},  {"A", 0},
+    const std::pair<const char*, int> cases[] = {{"1", 1},  {"2", 2},  {"3", 3},  {"0", 0}, {"", 0},   {"A", 0},
                                                  {" 2", 2}, {"3x", 3}, {"03", 3}, {"4", 0}, {"-1", 0}, {"13", 0}};
     for (const auto& [cell, cls] : cases)
         EXPECT_EQ(ClassFromCellText(cell), cls) << cell;
@@ -105,9 +105,9 @@ TEST(ClassFile, LineSplitting)
         ClassRow row;
     };
     const Case cases[] = {
-        {"5,\tA, B,     \t2", {"5", "A", "     \t2"}},      // a comma in the description cuts it
-        {"no commas at all 1", {"", "", ""}},                // no No, no description, no class
-        {"7,XDesc,   \t ", {"7", "Desc", "   \t "}},         // any character after the comma is skipped
+        {"5,\tA, B,     \t2", {"5", "A", "     \t2"}}, // a comma in the description cuts it
+        {"no commas at all 1", {"", "", ""}},          // no No, no description, no class
+        {"7,XDesc,   \t ", {"7", "Desc", "   \t "}},   // any character after the comma is skipped
         {"8,", {"8", "", ""}},
         {"", {"", "", ""}},
         {"12,\tTail without comma\t3", {"12", "Tail without comma\t3", ""}},
@@ -139,9 +139,9 @@ TEST(ClassFile, TheClassIsTheWholeClassText)
         const char* pointClass; // null: refused
     };
     const Case cases[] = {
-        {"2", "2"},     {"2 ", "2"},     {" 3\t", "3"},  {"\t0", "0"}, {"+1", nullptr}, {"03", nullptr},
-        {"3e0", nullptr}, {"0x2", nullptr}, {"1-5", nullptr}, {"1.5", nullptr}, {"2 1", nullptr},
-        {"", nullptr},  {" ", nullptr},  {"4", nullptr}, {"-1", nullptr}, {"-0", nullptr}, {"A", nullptr},
+        {"2", "2"},       {"2 ", "2"},      {" 3\t", "3"},    {"\t0", "0"},     {"+1", nullptr},  {"03", nullptr},
+        {"3e0", nullptr}, {"0x2", nullptr}, {"1-5", nullptr}, {"1.5", nullptr}, {"2 1", nullptr}, {"", nullptr},
+        {" ", nullptr},   {"4", nullptr},   {"-1", nullptr},  {"-0", nullptr},  {"A", nullptr},
     };
     for (const Case& c : cases) {
         auto rows = DefaultClassRows();

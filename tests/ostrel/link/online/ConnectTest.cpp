@@ -192,8 +192,8 @@ TEST(Connect, NoRightsToThePortSaysSoAfterTheComPortError)
         ExpectPrompt(prompts.Shown()[0], "COMPort Set error\nreason", PromptIcon::Warning);
         EXPECT_FALSE(port.IsOpen());
     }
-    for (const auto kind : {platform::PortErrorKind::NoDevice, platform::PortErrorKind::Busy,
-                            platform::PortErrorKind::Other}) {
+    for (const auto kind :
+         {platform::PortErrorKind::NoDevice, platform::PortErrorKind::Busy, platform::PortErrorKind::Other}) {
         prompts.ForgetShown();
         port.FailNextOpen({kind, "/dev/ttyS0: cannot set the line"});
         ops.Connect(host);
@@ -319,8 +319,9 @@ TEST(Connect, AFailedControlTypeOrSoftwareSpecKeepsTheLinkConnected)
         rig.SetFaults([](sim::SimFaults& f) { f.status = 0xF1; });
         rig.link.SetBlockTimeout(300ms);
         rig.ops.ConnectCommand(rig.host); // the identification itself is refused
-        ExpectPrompt(rig.Only(), std::string(text::kConnectionError) + "\n" + rig.host.devices[0] +
-                                     ": the control refused the request",
+        ExpectPrompt(rig.Only(),
+                     std::string(text::kConnectionError) + "\n" + rig.host.devices[0] +
+                         ": the control refused the request",
                      PromptIcon::Warning);
     }
 }

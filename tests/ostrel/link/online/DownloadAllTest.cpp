@@ -38,7 +38,8 @@ void ExpectEnd(const Rig& rig, std::string_view last, PromptIcon icon)
     EXPECT_TRUE(rig.heldAtPrompt.empty()) << testing::PrintToString(rig.heldAtPrompt);
     EXPECT_FALSE(rig.exchange.Held());
     EXPECT_FALSE(rig.exchange.requestsHeld.empty());
-    EXPECT_TRUE(std::all_of(rig.exchange.requestsHeld.begin(), rig.exchange.requestsHeld.end(), [](bool held) { return held; }));
+    EXPECT_TRUE(std::all_of(rig.exchange.requestsHeld.begin(), rig.exchange.requestsHeld.end(),
+                            [](bool held) { return held; }));
 }
 
 bool AllUntouched(std::span<const std::uint16_t> words)
@@ -204,7 +205,8 @@ TEST(DownloadAll, ASummaryClearsTheEventsOfTheLastOne)
 // Mended: a skipped bank used to leave garbage in the image, which was stored and marked.
 TEST(DownloadAll, ASkippedBankStoresNoSettingsAndSaysSo)
 {
-    for (const auto& [profile, emptyType] : std::vector<std::pair<std::string, std::uint8_t>>{{"4.60", 43}, {"4.30", 45}, {"3.25", 3}}) {
+    for (const auto& [profile, emptyType] :
+         std::vector<std::pair<std::string, std::uint8_t>>{{"4.60", 43}, {"4.30", 45}, {"3.25", 3}}) {
         SCOPED_TRACE(profile);
         const std::uint8_t bankType = emptyType; // a lambda captures a variable, not a binding (clang 14)
         Rig rig(profile);
@@ -361,7 +363,10 @@ struct LostCase {
     std::string_view errorText;
 };
 
-void PrintTo(const LostCase& c, std::ostream* os) { *os << c.profile << " type " << int(c.type) << " after " << c.blocks; }
+void PrintTo(const LostCase& c, std::ostream* os)
+{
+    *os << c.profile << " type " << int(c.type) << " after " << c.blocks;
+}
 
 class DownloadAllLineLost : public testing::TestWithParam<LostCase> {};
 
@@ -412,30 +417,38 @@ TEST_P(DownloadAllLineLost, SaysTheLineIsLostAndGoesOffline)
     rig.link.Close();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, DownloadAllLineLost,
-    testing::ValuesIn([] {
-        std::vector<LostCase> cases;
-        const std::pair<std::uint8_t, std::string_view> steps[] = {
-            {40, text::kSettingsError},           {41, text::kSettingsError},          {42, text::kSettingsError},
-            {43, text::kSettingsError},           {44, text::kSettingsError},          {45, text::kSettingsError},
-            {4, "Error to receive System Status."}, {6, "Error to receive Load Profile."},
-            {5, "Error to receive Diagnostic Event."}, {7, "Error to receive Fault Cycle Event."},
-            {16, "Error to receive Fault Cycle event."}, {17, "Error to receive Fault Cycle event."},
-            {18, "Error to receive Fault Cycle event."}, {19, "Error to receive Fault Cycle event."},
-            {20, "Error to receive Fault Cycle event."}, {11, "Error to receive Fault Trip Event."}};
-        for (const auto& [type, errorText] : steps)
-            for (const int blocks : {0, 2})
-                cases.push_back({"4.60ft", type, blocks, errorText});
-        for (const std::uint8_t type : {2, 3})
-            cases.push_back({"3.25", type, 2, "Error to receive Setting Value."});
-        return cases;
-    }()),
-    [](const auto& info) {
-        std::string profile = info.param.profile;
-        std::replace(profile.begin(), profile.end(), '.', '_');
-        return "p" + profile + "_type" + std::to_string(info.param.type) + "_after" + std::to_string(info.param.blocks);
-    });
+INSTANTIATE_TEST_SUITE_P(Steps, DownloadAllLineLost, testing::ValuesIn([] {
+                             std::vector<LostCase> cases;
+                             const std::pair<std::uint8_t, std::string_view> steps[] = {
+                                 {40, text::kSettingsError},
+                                 {41, text::kSettingsError},
+                                 {42, text::kSettingsError},
+                                 {43, text::kSettingsError},
+                                 {44, text::kSettingsError},
+                                 {45, text::kSettingsError},
+                                 {4, "Error to receive System Status."},
+                                 {6, "Error to receive Load Profile."},
+                                 {5, "Error to receive Diagnostic Event."},
+                                 {7, "Error to receive Fault Cycle Event."},
+                                 {16, "Error to receive Fault Cycle event."},
+                                 {17, "Error to receive Fault Cycle event."},
+                                 {18, "Error to receive Fault Cycle event."},
+                                 {19, "Error to receive Fault Cycle event."},
+                                 {20, "Error to receive Fault Cycle event."},
+                                 {11, "Error to receive Fault Trip Event."}};
+                             for (const auto& [type, errorText] : steps)
+                                 for (const int blocks : {0, 2})
+                                     cases.push_back({"4.60ft", type, blocks, errorText});
+                             for (const std::uint8_t type : {2, 3})
+                                 cases.push_back({"3.25", type, 2, "Error to receive Setting Value."});
+                             return cases;
+                         }()),
+                         [](const auto& info) {
+                             std::string profile = info.param.profile;
+                             std::replace(profile.begin(), profile.end(), '.', '_');
+                             return "p" + profile + "_type" + std::to_string(info.param.type) + "_after" +
+                                    std::to_string(info.param.blocks);
+                         });
 
 TEST(DownloadAll, CancelInTheQuestionDoesNothing)
 {

@@ -42,12 +42,15 @@ TEST(ReceiveSettings, Firmware325UsesTypes2And3AndFillsPairZeroOnly)
     EXPECT_EQ(pair[767], 0x00FF);
     EXPECT_TRUE(std::equal(pair.begin(), pair.end(), rig.store.EditedBankPair(0).begin()));
     for (const int p : {1, 2}) {
-        EXPECT_TRUE(std::all_of(rig.store.EditedBankPair(static_cast<int>(p)).begin(), rig.store.EditedBankPair(static_cast<int>(p)).end(),
+        EXPECT_TRUE(std::all_of(rig.store.EditedBankPair(static_cast<int>(p)).begin(),
+                                rig.store.EditedBankPair(static_cast<int>(p)).end(),
                                 [](std::uint16_t w) { return w == kUntouched; }));
         EXPECT_EQ(rig.buffers.BankPair(static_cast<std::size_t>(p))[767], 0);
     }
-    EXPECT_TRUE(std::all_of(rig.store.EditedSettings().begin(), rig.store.EditedSettings().end(), [](std::uint16_t w) { return w == kUntouched; }));
-    EXPECT_TRUE(std::all_of(rig.buffers.SettingImage().begin(), rig.buffers.SettingImage().end(), [](std::uint16_t w) { return w == 0; }));
+    EXPECT_TRUE(std::all_of(rig.store.EditedSettings().begin(), rig.store.EditedSettings().end(),
+                            [](std::uint16_t w) { return w == kUntouched; }));
+    EXPECT_TRUE(std::all_of(rig.buffers.SettingImage().begin(), rig.buffers.SettingImage().end(),
+                            [](std::uint16_t w) { return w == 0; }));
     EXPECT_TRUE(rig.buffers.Received().settings);
     EXPECT_FALSE(rig.store.m_bEventsSaved);
     EXPECT_FALSE(rig.store.m_bSettingsSaved);
@@ -72,8 +75,11 @@ TEST(ReceiveSettings, Firmware460UsesTypes40To45AndTakesTheExtension)
     EXPECT_EQ(image[384 * 5 + 375], rig.SimBankWord(6, 375));
     EXPECT_TRUE(std::equal(image.begin(), image.end(), rig.store.EditedSettings().begin()));
     for (std::size_t p = 0; p < 3; ++p) {
-        EXPECT_TRUE(std::equal(rig.buffers.BankPair(p).begin(), rig.buffers.BankPair(p).end(), image.begin() + static_cast<std::ptrdiff_t>(768 * p)));
-        EXPECT_TRUE(std::equal(rig.store.EditedBankPair(static_cast<int>(p)).begin(), rig.store.EditedBankPair(static_cast<int>(p)).end(), image.begin() + static_cast<std::ptrdiff_t>(768 * p)));
+        EXPECT_TRUE(std::equal(rig.buffers.BankPair(p).begin(), rig.buffers.BankPair(p).end(),
+                               image.begin() + static_cast<std::ptrdiff_t>(768 * p)));
+        EXPECT_TRUE(std::equal(rig.store.EditedBankPair(static_cast<int>(p)).begin(),
+                               rig.store.EditedBankPair(static_cast<int>(p)).end(),
+                               image.begin() + static_cast<std::ptrdiff_t>(768 * p)));
     }
     const auto extension = rig.buffers.Bank1Extension();
     EXPECT_EQ(extension[50], 0xFFFF);
@@ -109,7 +115,8 @@ TEST(ReceiveSettings, CancelDuringBank4StoresNothing)
     EXPECT_EQ(rig.buffers.BankPair(0)[767], 0x1234);
     EXPECT_EQ(rig.store.EditedBankPair(0)[767], 0x1234);
     EXPECT_EQ(rig.buffers.BankPair(0)[0], 0);
-    EXPECT_TRUE(std::all_of(rig.store.EditedSettings().begin(), rig.store.EditedSettings().end(), [](std::uint16_t w) { return w == kUntouched; }));
+    EXPECT_TRUE(std::all_of(rig.store.EditedSettings().begin(), rig.store.EditedSettings().end(),
+                            [](std::uint16_t w) { return w == kUntouched; }));
     EXPECT_EQ(rig.buffers.Bank1Extension()[50], 0);
     EXPECT_FALSE(rig.buffers.Received().settings);
     EXPECT_TRUE(rig.store.m_bEventsSaved);
@@ -249,7 +256,9 @@ TEST_P(SingleDownload, NothingToReceiveAndCancel)
 
     rig.Forget();
     rig.SetFaults([&](sim::SimFaults& f) { f.emptyTypes.clear(); });
-    rig.progress.cancelMessage = DescribeRequest(static_cast<std::uint8_t>(c.type), [&](unsigned n) { return rig.capability.IsOnlineVersionAtLeast(n); }).message;
+    rig.progress.cancelMessage = DescribeRequest(static_cast<std::uint8_t>(c.type), [&](unsigned n) {
+                                     return rig.capability.IsOnlineVersionAtLeast(n);
+                                 }).message;
     (rig.ops.*c.run)();
     rig.link.WaitForDrain();
     ExpectQuestionThen(rig, c.question, "Download canceld.", PromptIcon::Warning);
@@ -265,13 +274,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "Complete to receive System Status.", "Error to receive System Status.", "SystemStatus", 8015},
         SingleCase{"LoadProfile", "4.30", &CDeviceLinkOperations::ReceiveLoadProfile, 6, "Receive Load Profile?",
                    "Complete to receive Load Profile.", "Error to receive Load Profile.", "LoadProfile", 30755},
-        SingleCase{"FaultTrip", "4.41ft", &CDeviceLinkOperations::ReceiveFaultTripEvents, 11, "Receive Fault Trip Event?",
-                   "Complete to receive Fault Trip Event.", "Error to receive Fault Trip Event.", "FaultTripEvent", 1415},
+        SingleCase{"FaultTrip", "4.41ft", &CDeviceLinkOperations::ReceiveFaultTripEvents, 11,
+                   "Receive Fault Trip Event?", "Complete to receive Fault Trip Event.",
+                   "Error to receive Fault Trip Event.", "FaultTripEvent", 1415},
         SingleCase{"FaultCycleSummary", "4.60", &CDeviceLinkOperations::ReceiveFaultCycleSummary, 7,
                    "Receive Fault Cycle Event?", "Complete to receive Fault Cycle Event Summary.",
                    "Error to receive Fault Cycle Event.", "FaultCycleEvent", 679},
-        SingleCase{"Diagnostic", "2.50", &CDeviceLinkOperations::ReceiveDiagnosticEvents, 5, "Receive Diagnostic Event?",
-                   "Complete to receive Diagnostic Event.", "Error to receive Diagnostic Event.", "DiagnosticEvent", 1615}),
+        SingleCase{"Diagnostic", "2.50", &CDeviceLinkOperations::ReceiveDiagnosticEvents, 5,
+                   "Receive Diagnostic Event?", "Complete to receive Diagnostic Event.",
+                   "Error to receive Diagnostic Event.", "DiagnosticEvent", 1615}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SingleDownloads, AFailedRequestLeavesTheBufferAsItWasButTheFaultTripBufferEmpty)
@@ -282,13 +293,15 @@ TEST(SingleDownloads, AFailedRequestLeavesTheBufferAsItWasButTheFaultTripBufferE
     std::fill(rig.buffers.LoadProfile().begin(), rig.buffers.LoadProfile().end(), std::uint8_t{0x55});
     rig.ops.ReceiveFaultTripEvents();
     ExpectQuestionThen(rig, "Receive Fault Trip Event?", "Nothing to receive.", PromptIcon::Warning);
-    EXPECT_TRUE(std::all_of(rig.buffers.FaultTrip().begin(), rig.buffers.FaultTrip().end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(rig.buffers.FaultTrip().begin(), rig.buffers.FaultTrip().end(),
+                            [](std::uint8_t b) { return b == 0; }));
 
     rig.Forget();
     rig.SetFaults([](sim::SimFaults& f) { f.badCrcBlock = 2; });
     rig.ops.ReceiveLoadProfile();
     ExpectQuestionThen(rig, "Receive Load Profile?", "Error to receive Load Profile.", PromptIcon::Warning);
-    EXPECT_TRUE(std::all_of(rig.buffers.LoadProfile().begin(), rig.buffers.LoadProfile().end(), [](std::uint8_t b) { return b == 0x55; }));
+    EXPECT_TRUE(std::all_of(rig.buffers.LoadProfile().begin(), rig.buffers.LoadProfile().end(),
+                            [](std::uint8_t b) { return b == 0x55; }));
 }
 
 TEST(SingleDownloads, ABusyLineAddsNoMessageOfItsOwn)
@@ -383,9 +396,10 @@ TEST(FaultCycleEvents, QuestionsForEveryOrdinalCancelAndOutOfRange)
 {
     Rig rig("4.60");
     rig.Connect();
-    for (const auto& [row, question] : std::vector<std::pair<int, std::string>>{
-             {0, "Receive 1 st Cycle event?"}, {2, "Receive 3 rd Cycle event?"}, {3, "Receive 4 th Cycle event?"},
-             {10, "Receive 11 th Cycle event?"}}) {
+    for (const auto& [row, question] : std::vector<std::pair<int, std::string>>{{0, "Receive 1 st Cycle event?"},
+                                                                                {2, "Receive 3 rd Cycle event?"},
+                                                                                {3, "Receive 4 th Cycle event?"},
+                                                                                {10, "Receive 11 th Cycle event?"}}) {
         rig.Forget();
         rig.store.m_events.m_nWaveRecord = row;
         rig.store.m_events.m_nWaveRecordNo = 0;

@@ -12,12 +12,12 @@
 
 #include "ControlSim.h"
 #include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
 #include "core/TermiosSerialPort.h"
-#include "support/BreakablePort.h"
-#include "support/RecordingProgress.h"
 #include "ostrel/link/online/DeviceLinkOperations.h"
 #include "ostrel/link/online/OnlineTexts.h"
+#include "support/BreakablePort.h"
+#include "support/RecordingProgress.h"
+#include "testing/ScriptedPromptService.h"
 
 namespace onlinetest {
 
@@ -108,7 +108,10 @@ public:
         m_log.Add("status:" + text);
     }
     void SetPlainWindowTitle() override { m_log.Add("plainTitle"); }
-    void PatchSettingDescriptors(ostrel::IdentitySource source) override { m_log.Add("patch:" + std::to_string(source)); }
+    void PatchSettingDescriptors(ostrel::IdentitySource source) override
+    {
+        m_log.Add("patch:" + std::to_string(source));
+    }
 
     // ConnectHost
     bool RunOnlineSettingDialog(int& rtu) override
@@ -145,7 +148,6 @@ public:
 private:
     EventLog& m_log;
 };
-
 
 // The edited copy filled with kUntouched and no RTU address, so a test sees what a sequence wrote.
 inline void MarkUntouched(ostrel::DataStore& store)
@@ -261,7 +263,8 @@ public:
     ostrel::CDeviceLinkOperations ops;
 };
 
-inline void ExpectPrompt(const Prompt& p, std::string_view text, PromptIcon icon, PromptButtons buttons = PromptButtons::Ok)
+inline void ExpectPrompt(const Prompt& p, std::string_view text, PromptIcon icon,
+                         PromptButtons buttons = PromptButtons::Ok)
 {
     EXPECT_EQ(p.text, text);
     EXPECT_EQ(p.icon, icon) << p.text;

@@ -13,7 +13,8 @@ std::vector<std::uint16_t> Words(std::span<const std::uint16_t> words) { return 
 
 std::vector<std::uint16_t> Slice(const std::vector<std::uint16_t>& words, std::size_t from, std::size_t count)
 {
-    return {words.begin() + static_cast<std::ptrdiff_t>(from), words.begin() + static_cast<std::ptrdiff_t>(from + count)};
+    return {words.begin() + static_cast<std::ptrdiff_t>(from),
+            words.begin() + static_cast<std::ptrdiff_t>(from + count)};
 }
 
 // Makes bank n of the online image differ from what the control holds.
@@ -231,11 +232,12 @@ TEST(SettingUpload, AWriteFailureEndsTheUploadAtThatBlock)
 // is refused before the port, and a Connect and an upload work once the line is back.
 TEST(SettingUpload, ALineLostInEachStepGoesOfflineAndSaysWhy)
 {
-    const std::string message = "Error to send 2 Bank Setting Value"
-                                "\nThe line to the control is lost: The line hung up: the device was removed or closed "
-                                "at its other end.\nThe link is OFFLINE now. Connect again once the line is back."
-                                "\nThe control may hold part of what was sent, so what it holds is unknown now. Send it "
-                                "again once connected, or receive it to check.";
+    const std::string message =
+        "Error to send 2 Bank Setting Value"
+        "\nThe line to the control is lost: The line hung up: the device was removed or closed "
+        "at its other end.\nThe link is OFFLINE now. Connect again once the line is back."
+        "\nThe control may hold part of what was sent, so what it holds is unknown now. Send it "
+        "again once connected, or receive it to check.";
     for (const int lostAt : {1, 2, 3, 26, 50}) { // of two headers and 48 blocks
         SCOPED_TRACE(lostAt);
         UploadRig rig("4.30");
@@ -430,7 +432,10 @@ TEST(ClassInfoReceive, FailuresLeaveTheBlockAndSayWhy)
     ASSERT_EQ(rig.prompts.Shown().size(), 2u);
     ExpectPrompt(rig.prompts.Shown()[1], "Nothing to receive.", PromptIcon::Warning);
 
-    rig.SetFaults([](sim::SimFaults& f) { f.emptyTypes.clear(); f.status = 0xF1; });
+    rig.SetFaults([](sim::SimFaults& f) {
+        f.emptyTypes.clear();
+        f.status = 0xF1;
+    });
     rig.Forget();
     EXPECT_EQ(rig.uploads.ReceiveClassInfo(), 0);
     ASSERT_EQ(rig.prompts.Shown().size(), 2u);

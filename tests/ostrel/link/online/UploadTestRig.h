@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "OnlineTestRig.h"
-#include "support/BreakablePort.h"
 #include "ostrel/link/online/SettingUpload.h"
+#include "support/BreakablePort.h"
 
 namespace uploadtest {
 
@@ -15,9 +15,8 @@ using namespace onlinetest;
 class UploadRig {
 public:
     explicit UploadRig(const std::string& profile)
-        : sim(*sim::FindProfile(profile)), link(port, fakeClock),
-          exchange(link), host(log), scoped(prompts), ops(link, store, exchange, host, fakeClock),
-          uploads(link, store, exchange, host)
+        : sim(*sim::FindProfile(profile)), link(port, fakeClock), exchange(link), host(log), scoped(prompts),
+          ops(link, store, exchange, host, fakeClock), uploads(link, store, exchange, host)
     {
         LogPrompts(prompts, log);
         MarkUntouched(store);
@@ -115,12 +114,13 @@ public:
     // The online image's bank n (1-6).
     std::span<const std::uint16_t, ostrel::kBankWords> Bank(int n) const
     {
-        return std::span<const std::uint16_t, ostrel::kBankWords>(store.EditedSettings().data() + ostrel::kBankWords * static_cast<std::size_t>(n - 1),
-                                                                 ostrel::kBankWords);
+        return std::span<const std::uint16_t, ostrel::kBankWords>(
+            store.EditedSettings().data() + ostrel::kBankWords * static_cast<std::size_t>(n - 1), ostrel::kBankWords);
     }
     std::span<const std::uint16_t, ostrel::kSettingImageWords> Image() const
     {
-        return std::span<const std::uint16_t, ostrel::kSettingImageWords>(store.EditedSettings().data(), ostrel::kSettingImageWords);
+        return std::span<const std::uint16_t, ostrel::kSettingImageWords>(store.EditedSettings().data(),
+                                                                          ostrel::kSettingImageWords);
     }
 
     sim::ControlSim sim;

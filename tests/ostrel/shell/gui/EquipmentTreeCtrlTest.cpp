@@ -17,10 +17,10 @@
 
 #include "GuiTestSupport.h"
 #include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
 #include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "support/ModalDriver.h"
+#include "testing/ScriptedPromptService.h"
 
 using namespace ostrel;
 using namespace guitest;
@@ -39,15 +39,19 @@ struct ModelSignals {
     explicit ModelSignals(QAbstractItemModel* model)
     {
         connections.push_back(QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
-            [this](const QModelIndex& parent, int first, int last) { inserted.append({parent, first, last}); }));
+                                               [this](const QModelIndex& parent, int first, int last) {
+                                                   inserted.append({parent, first, last});
+                                               }));
         connections.push_back(QObject::connect(model, &QAbstractItemModel::rowsRemoved, model,
-            [this](const QModelIndex& parent, int first, int last) { removed.append({parent, first, last}); }));
+                                               [this](const QModelIndex& parent, int first, int last) {
+                                                   removed.append({parent, first, last});
+                                               }));
         connections.push_back(QObject::connect(model, &QAbstractItemModel::dataChanged, model,
-            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                changed.append(topLeft);
-                if (topLeft != bottomRight)
-                    ++wide;
-            }));
+                                               [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                                                   changed.append(topLeft);
+                                                   if (topLeft != bottomRight)
+                                                       ++wide;
+                                               }));
         connections.push_back(QObject::connect(model, &QAbstractItemModel::layoutChanged, model, [this] { ++wide; }));
         connections.push_back(QObject::connect(model, &QAbstractItemModel::modelReset, model, [this] { ++wide; }));
         connections.push_back(QObject::connect(model, &QAbstractItemModel::rowsMoved, model, [this] { ++wide; }));
@@ -196,8 +200,7 @@ private slots:
     {
         WriteRdb(File("A.RDB"), "AREA1");
         WriteRdb(File("B.RDB"), "AREA1");
-        WriteRegistry(m_folder, {Registration("AREA1")},
-                      {File("A.RDB").toStdString(), File("B.RDB").toStdString()});
+        WriteRegistry(m_folder, {Registration("AREA1")}, {File("A.RDB").toStdString(), File("B.RDB").toStdString()});
         auto manager = MakeManager();
         CEquipmentTreeCtrl* tree = manager->TreeCtrl();
         QTreeWidgetItem* area = Child(Root(*manager), "AREA1");
@@ -252,14 +255,14 @@ private slots:
         QTest::addColumn<QStringList>("area1AfterYes");
         QTest::addColumn<QString>("selectedAfterYes");
         QTest::newRow("delete all") << "" << int(CEquipmentTreeCtrl::kCmdDeleteAll) << "Delete all items, continue?"
-                                    << "Alert delete all" << QStringList{} << QStringList{}
-                                    << "Recloser Registration";
+                                    << "Alert delete all" << QStringList{} << QStringList{} << "Recloser Registration";
         QTest::newRow("delete item") << "AREA2" << int(CEquipmentTreeCtrl::kCmdDeleteItem)
-                                     << "Delete selected item and sub items, continue?" << "Alert delete"
-                                     << QStringList{"AREA1"} << QStringList{"A.RDB", "B.RDB"} << "AREA1";
-        QTest::newRow("remove from list") << "B.RDB" << int(CEquipmentTreeCtrl::kCmdRemoveFromList)
-                                          << "Remove selected item from list, continue?" << "Alert delete"
-                                          << QStringList{"AREA1", "AREA2"} << QStringList{"A.RDB"} << "A.RDB";
+                                     << "Delete selected item and sub items, continue?"
+                                     << "Alert delete" << QStringList{"AREA1"} << QStringList{"A.RDB", "B.RDB"}
+                                     << "AREA1";
+        QTest::newRow("remove from list")
+            << "B.RDB" << int(CEquipmentTreeCtrl::kCmdRemoveFromList) << "Remove selected item from list, continue?"
+            << "Alert delete" << QStringList{"AREA1", "AREA2"} << QStringList{"A.RDB"} << "A.RDB";
     }
 
     void deleteCommandsAskFirst()

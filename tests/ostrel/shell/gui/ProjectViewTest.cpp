@@ -13,13 +13,13 @@
 
 #include "GuiTestSupport.h"
 #include "core/PromptService.h"
-#include "testing/ScriptedPromptService.h"
 #include "ostrel/shell/widgets/CColorLabel.h"
 #include "ostrel/shell/widgets/CDatePickerStatic.h"
 #include "ostrel/shell/widgets/CEquipmentTreeCtrl.h"
 #include "ostrel/shell/widgets/CProjectView.h"
 #include "ostrel/shell/widgets/CRdbFileManagerDlg.h"
 #include "qt/ReportPrinter.h"
+#include "testing/ScriptedPromptService.h"
 
 using namespace ostrel;
 using namespace guitest;
@@ -69,7 +69,8 @@ private:
 
     QString File(const QString& name) const { return m_files + "/" + name; }
 
-    template <typename T> T* Control(const char* id) const
+    template <typename T>
+    T* Control(const char* id) const
     {
         T* control = m_view->findChild<T*>(QString::fromLatin1(id));
         if (!control)
@@ -138,23 +139,34 @@ private slots:
 
     void registerAndModifyRefuseBadInput_data()
     {
-        QTest::addColumn<QString>("shown");    // registration shown in the form first, or empty
+        QTest::addColumn<QString>("shown"); // registration shown in the form first, or empty
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("area");
         QTest::addColumn<int>("specificationLength");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("icon");
         const int info = int(PromptIcon::Information), error = int(PromptIcon::Error), none = int(PromptIcon::None);
-        QTest::newRow("blank area") << "" << "c1006" << "   " << 5 << "Fill up Area of Equipment." << info;
-        QTest::newRow("long specification") << "" << "c1006" << "west" << 251
-                                            << "Specification can't 250 characters over." << info;
-        QTest::newRow("area of another registration") << "" << "c1006" << "north" << 5 << kAlready << error;
-        QTest::newRow("shown registration again") << "NORTH" << "c1006" << "north" << 5 << kAlready << error;
-        QTest::newRow("modify a placeholder") << "GHOST (Not registered)" << "c1054" << "ghost" << 5
-                                              << "This area is not registered" << none;
-        QTest::newRow("modify to another's area") << "SOUTH" << "c1054" << "north" << 5 << kAlready << error;
-        QTest::newRow("modify with a blank area") << "SOUTH" << "c1054" << "" << 5 << "Fill up Area of Equipment."
-                                                  << info;
+        QTest::newRow("blank area") << ""
+                                    << "c1006"
+                                    << "   " << 5 << "Fill up Area of Equipment." << info;
+        QTest::newRow("long specification") << ""
+                                            << "c1006"
+                                            << "west" << 251 << "Specification can't 250 characters over." << info;
+        QTest::newRow("area of another registration") << ""
+                                                      << "c1006"
+                                                      << "north" << 5 << kAlready << error;
+        QTest::newRow("shown registration again") << "NORTH"
+                                                  << "c1006"
+                                                  << "north" << 5 << kAlready << error;
+        QTest::newRow("modify a placeholder") << "GHOST (Not registered)"
+                                              << "c1054"
+                                              << "ghost" << 5 << "This area is not registered" << none;
+        QTest::newRow("modify to another's area") << "SOUTH"
+                                                  << "c1054"
+                                                  << "north" << 5 << kAlready << error;
+        QTest::newRow("modify with a blank area") << "SOUTH"
+                                                  << "c1054"
+                                                  << "" << 5 << "Fill up Area of Equipment." << info;
     }
 
     void registerAndModifyRefuseBadInput()

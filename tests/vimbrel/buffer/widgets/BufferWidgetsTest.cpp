@@ -51,10 +51,7 @@ private:
 
     std::uint8_t* Buffer() { return m_app->MainFrame()->GetBuffer(); }
 
-    void Fill(const QByteArray& bytes, int at = 0)
-    {
-        std::copy(bytes.begin(), bytes.end(), Buffer() + at);
-    }
+    void Fill(const QByteArray& bytes, int at = 0) { std::copy(bytes.begin(), bytes.end(), Buffer() + at); }
 
     static QWidget* Child(QWidget* parent, const char* name)
     {
@@ -87,8 +84,8 @@ private slots:
         const QString sizePane = frame->Pane(59145)->text();
         const QString folder = QStringLiteral("firmware of the recloser control/release candidates/2024-05");
         QVERIFY(QDir(m_dir.path()).mkpath(folder));
-        const QString bad = Write(folder + "/s_badsum.s19",
-                                  "S00600004844521B\nS1070020112233442E\nS107002411223344E0\nS9030000FC\n");
+        const QString bad =
+            Write(folder + "/s_badsum.s19", "S00600004844521B\nS1070020112233442E\nS107002411223344E0\nS9030000FC\n");
         m_app->LoadImage(bad);
         QCOMPARE(PromptTexts(), QStringList{"Check Sum Error at line 3 !!!"});
         QCOMPARE(Buffer()[0x20], std::uint8_t{0xFF});
@@ -123,8 +120,8 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("head");  // the text before the path
-        QTest::addColumn<QString>("tail");  // and after it
+        QTest::addColumn<QString>("head"); // the text before the path
+        QTest::addColumn<QString>("tail"); // and after it
         struct Kind {
             const char* kind;
             const char* extension;
@@ -148,10 +145,9 @@ private slots:
                 const QString extension = QString::fromLatin1(kind.extension);
                 const QString name =
                     QStringLiteral("motor_ctrl_v2_").repeated(5).left(length - extension.size()) + extension;
-                const QString tail = kind.tail ? QString::fromLatin1(kind.tail)
-                                               : ": " + QString::fromLocal8Bit(std::strerror(ENOENT));
-                QTest::addRow("%s, %d characters", kind.kind, length)
-                    << kind.kind << name << kind.head << tail;
+                const QString tail =
+                    kind.tail ? QString::fromLatin1(kind.tail) : ": " + QString::fromLocal8Bit(std::strerror(ENOENT));
+                QTest::addRow("%s, %d characters", kind.kind, length) << kind.kind << name << kind.head << tail;
             }
     }
 
@@ -175,7 +171,7 @@ private slots:
         std::vector<std::uint8_t> cut = coff.Build();
         cut.resize(cut.size() - 40);
         std::vector<std::uint8_t> other = coff.Build();
-        other[16] = 20;  // an optional header of no known size
+        other[16] = 20; // an optional header of no known size
         CoffBuilder unexpected = coff;
         unexpected.optionalMagic = 0x109;
         if (kind == "loaded" || kind == "reloaded")
@@ -267,8 +263,8 @@ private slots:
     // However short the pane is kept, the first of its lines shows whole, as it would alone.
     void aPaneShorterThanItsLinesShowsTheFirstWhole()
     {
-        const QString path = QStringLiteral("/home/engineer/firmware/") +
-                             QStringLiteral("motor_ctrl_v2_").repeated(5).left(56) + ".s19";
+        const QString path =
+            QStringLiteral("/home/engineer/firmware/") + QStringLiteral("motor_ctrl_v2_").repeated(5).left(56) + ".s19";
         QWidget window;
         auto* pane = new ElidingPathLabel(&window);
         auto* first = new ElidingPathLabel(&window);
@@ -429,7 +425,7 @@ private slots:
         for (int i = 0; i < 0x1234; ++i)
             image.append(static_cast<char>(i * 7));
         const QString loaded = Write("image.bin", image);
-        m_app->LoadImage(loaded);  // a general binary of 0x1234 bytes
+        m_app->LoadImage(loaded); // a general binary of 0x1234 bytes
         QCOMPARE(frame->State().FileSize(), 0x1234U);
         m_prompts.Clear();
 
@@ -463,13 +459,15 @@ private slots:
         Fill(image);
         struct Typed {
             const char* keys;
-            int end;  // the last byte saved; -1: refused
+            int end; // the last byte saved; -1: refused
         };
+        // clang-format off
         const Typed typed[] = {
             {"0X000001000", 0x1000}, {"0x00000000010", 0x10}, {"0x10", 0x10}, {" 0X10", 0x10}, {"10h", 0x10},
             {"1000", 0x1000},        {"0X10G", -1},           {"12-34", -1},  {"0X1000000000", -1},
             {"1 0", -1},             {"0X", -1},
         };
+        // clang-format on
         enum Way { SaveButton, TabThenSave, EnterThenSave, Cancel, Escape };
         const std::pair<Way, const char*> ways[] = {{SaveButton, "Save"},
                                                     {TabThenSave, "Tab, then Save"},
@@ -482,7 +480,8 @@ private slots:
                 // named apart: a lambda below takes the way, which a structured binding may not give it
                 const Way way = entry.first;
                 const char* const wayName = entry.second;
-                const QString label = QStringLiteral("'%1' by %2").arg(QString::fromLatin1(t.keys), QString::fromLatin1(wayName));
+                const QString label =
+                    QStringLiteral("'%1' by %2").arg(QString::fromLatin1(t.keys), QString::fromLatin1(wayName));
                 const QString target = m_dir.path() + QStringLiteral("/typed%1.bin").arg(++n);
                 m_prompts.Clear();
                 QString shown;
@@ -497,9 +496,7 @@ private slots:
                     shown = end->text();
                     auto* save = qobject_cast<QAbstractButton*>(Child(dialog, "c1182"));
                     switch (way) {
-                    case SaveButton:
-                        QTest::mouseClick(save, Qt::LeftButton);
-                        break;
+                    case SaveButton: QTest::mouseClick(save, Qt::LeftButton); break;
                     case TabThenSave:
                         QTest::keyClick(end, Qt::Key_Tab);
                         QTest::mouseClick(save, Qt::LeftButton);
@@ -511,9 +508,7 @@ private slots:
                     case Cancel:
                         QTest::mouseClick(qobject_cast<QAbstractButton*>(Child(dialog, "c2")), Qt::LeftButton);
                         break;
-                    case Escape:
-                        QTest::keyClick(end, Qt::Key_Escape);
-                        break;
+                    case Escape: QTest::keyClick(end, Qt::Key_Escape); break;
                     }
                     stayed = dialog->isVisible();
                     if (stayed)
@@ -545,12 +540,18 @@ private slots:
         const QString startNotice = QStringLiteral("Attach front of 0X, Attach behind of..");
         const QString endNotice = QStringLiteral("Attach 0X of front, Attach H of behind..");
         QTest::newRow("C240 defaults") << 2 << QString() << QString() << QStringList();
-        QTest::newRow("small 0x") << 0 << "0x1000" << "0x2000" << QStringList();
-        QTest::newRow("blank in front") << 0 << " 0X10" << " 0X20 " << QStringList();
-        QTest::newRow("H behind, digits alone") << 0 << "10H" << "1000" << QStringList();
-        QTest::newRow("a start not one number") << 0 << "12-34" << "0X20" << QStringList{startNotice};
-        QTest::newRow("an end not one number") << 0 << "0X10" << "0X10G" << QStringList{endNotice};
-        QTest::newRow("both past 32 bits") << 0 << "0X100000000" << "100000000H" << QStringList{startNotice, endNotice};
+        QTest::newRow("small 0x") << 0 << "0x1000"
+                                  << "0x2000" << QStringList();
+        QTest::newRow("blank in front") << 0 << " 0X10"
+                                        << " 0X20 " << QStringList();
+        QTest::newRow("H behind, digits alone") << 0 << "10H"
+                                                << "1000" << QStringList();
+        QTest::newRow("a start not one number") << 0 << "12-34"
+                                                << "0X20" << QStringList{startNotice};
+        QTest::newRow("an end not one number") << 0 << "0X10"
+                                               << "0X10G" << QStringList{endNotice};
+        QTest::newRow("both past 32 bits") << 0 << "0X100000000"
+                                           << "100000000H" << QStringList{startNotice, endNotice};
     }
 
     void bufferSaveWarnsOnlyOnWhatItsReaderRefuses()
@@ -604,7 +605,7 @@ private slots:
         frame->findChild<QAction*>("a32951")->trigger();
         const QByteArray dump = Read(target);
         const QList<QByteArray> lines = dump.split('\n');
-        QCOMPARE(lines.size(), 3);  // two lines and the empty rest
+        QCOMPARE(lines.size(), 3); // two lines and the empty rest
         QCOMPARE(lines.at(0), QByteArray("000000  4241 4443 FF00 FFFF FFFF FFFF FFFF FFFF BADC............\r"));
     }
 
@@ -627,7 +628,7 @@ private slots:
             qobject_cast<QRadioButton*>(Child(dialog, "c1208"))->setChecked(true);
             qobject_cast<QLineEdit*>(Child(dialog, "c1000"))->setText(coffPath);
             qobject_cast<QLineEdit*>(Child(dialog, "c1001"))->setText(output);
-            qobject_cast<QAbstractButton*>(Child(dialog, "c1"))->click();  // before Load
+            qobject_cast<QAbstractButton*>(Child(dialog, "c1"))->click(); // before Load
             QCOMPARE(PromptTexts().last(), QStringLiteral("선택한 Coff File를 Buffer에\r\nLoad하십시요."));
             qobject_cast<QAbstractButton*>(Child(dialog, "c1221"))->click();
             qobject_cast<QAbstractButton*>(Child(dialog, "c1"))->click();

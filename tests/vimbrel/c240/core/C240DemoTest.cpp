@@ -121,8 +121,8 @@ TEST(C240Demo, TheFileLoadsAsAFlashBootTableWithItsVariables)
     std::vector<std::string> listed;
     for (const buffer::CoffSymbol& symbol : loaded.symbols->symbols)
         listed.push_back(symbol.name + " " + symbol.typeText + " " + std::to_string(symbol.address));
-    EXPECT_EQ(listed, (std::vector<std::string>{"_counter u_int 112", "_samples[0] array of u_int 113",
-                                                "_wave float 118"}));
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"_counter u_int 112", "_samples[0] array of u_int 113", "_wave float 118"}));
     EXPECT_EQ(loaded.symbols->arrayLengths, std::vector<int>{boardsim::kDemoSampleCount});
 }
 

@@ -53,8 +53,7 @@ std::vector<std::uint16_t> Pattern(std::size_t count, unsigned seed)
 }
 
 struct FlashRig {
-    explicit FlashRig(bool external = false)
-        : frame(C240Settings(external)), jtag(board), context(clock), ports(board)
+    explicit FlashRig(bool external = false) : frame(C240Settings(external)), jtag(board), context(clock), ports(board)
     {
         CParallelPort detect(board, 0, 0);
         detect.DetectPod();
@@ -122,7 +121,7 @@ TEST(C240Flash, ProgressCountsTwiceTheWordsDone)
     rig.Load(Table({{0x0000, Pattern(600, 3)}}));
     ASSERT_TRUE(rig.Run(FlashCommand::Write));
     EXPECT_EQ(rig.context.lastPosition, 1200);
-    EXPECT_EQ(rig.context.percents.back(), 99);  // 1200 of the 1205-byte range from 1
+    EXPECT_EQ(rig.context.percents.back(), 99); // 1200 of the 1205-byte range from 1
 }
 
 TEST(C240Flash, ProgramOnlyDoesNotVerify)
@@ -145,8 +144,8 @@ TEST(C240Flash, TheExternalOptionErasesTheChipFirstAndChecksItAfter)
     const std::vector<std::string>& events = rig.board.Events();
     ASSERT_GE(events.size(), 11U);
     EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 6),
-              (std::vector<std::string>{"io 5555=00AA", "io 2AAA=0055", "io 5555=0080", "io 5555=00AA",
-                                        "io 2AAA=0055", "io 5555=0010"}));
+              (std::vector<std::string>{"io 5555=00AA", "io 2AAA=0055", "io 5555=0080", "io 5555=00AA", "io 2AAA=0055",
+                                        "io 5555=0010"}));
     EXPECT_EQ(events[6].substr(0, 5), "run 1");
     EXPECT_EQ(events[7], "run 4 62=0000 63=0000 64=0001 65=4000");
     EXPECT_EQ(events[8].substr(0, 5), "run 2");
@@ -169,11 +168,17 @@ TEST(C240Flash, EachFaultGivesItsCodeAndText)
     const Case cases[] = {
         {"clear", [](SimC240Board& b) { b.Faults().clearFails = true; }, false, kC240ClearCheck, {"Erase Error!!!"}},
         {"erase", [](SimC240Board& b) { b.Faults().eraseFails = true; }, false, kC240EraseCheck, {"Erase Error!!!"}},
-        {"external", [](SimC240Board& b) { b.Faults().externalEraseFails = true; }, true, kC240ExternalCheck,
+        {"external",
+         [](SimC240Board& b) { b.Faults().externalEraseFails = true; },
+         true,
+         kC240ExternalCheck,
          {"Erase Error!!!"}},
         {"never halts", [](SimC240Board& b) { b.Faults().neverHalts = true; }, false, kC240NoHalt, {"Erase Error!!!"}},
         {"dead line", [](SimC240Board& b) { b.Faults().deadLine = true; }, false, kC240NoHalt, {"Erase Error!!!"}},
-        {"verify", [](SimC240Board& b) { b.Faults().verifyMismatch = true; }, false, kC240Ok,
+        {"verify",
+         [](SimC240Board& b) { b.Faults().verifyMismatch = true; },
+         false,
+         kC240Ok,
          {"wordCnt : 8, verifyResult : 1", "Verify Error!!!"}},
     };
     for (const Case& c : cases) {
@@ -223,10 +228,13 @@ TEST(C240Flash, AMalformedTableIsRefusedBeforeAnythingIsScanned)
     shortBlock.resize(12);
     const Case cases[] = {
         {"erased buffer", erased, false, "block 1 (0xFFFF words at 0xFFFF) lies outside the flash"},
-        {"no end mark", noEnd, false, "the boot table has no end mark (a count of 0) within the loaded image of 0xC bytes"},
+        {"no end mark", noEnd, false,
+         "the boot table has no end mark (a count of 0) within the loaded image of 0xC bytes"},
         {"past the image", shortBlock, false, "block 1 (0x14 words at 0x0000) runs past the loaded image of 0xC bytes"},
-        {"outside the flash", Table({{0x3FF0, Pattern(0x20, 1)}}), false, "block 1 (0x20 words at 0x3FF0) lies outside"},
-        {"external without the option", Table({{0x8000, Pattern(4, 1)}}), false, "block 1 (0x4 words at 0x8000) lies outside"},
+        {"outside the flash", Table({{0x3FF0, Pattern(0x20, 1)}}), false,
+         "block 1 (0x20 words at 0x3FF0) lies outside"},
+        {"external without the option", Table({{0x8000, Pattern(4, 1)}}), false,
+         "block 1 (0x4 words at 0x8000) lies outside"},
         {"wrapping", Table({{0xFFF0, Pattern(0x20, 1)}}), true, "block 1 (0x20 words at 0xFFF0) lies outside"},
     };
     for (const Case& c : cases) {
@@ -318,9 +326,9 @@ TEST(C240ResetChoices, AtMostOneIsOnAfterAToggle)
         bool toggleJtag;
         int jtagAfter, hwAfter;
     };
-    for (const Case c : {Case{0, 1, true, 1, 0}, Case{1, 0, true, 0, 0}, Case{0, 0, true, 1, 0},
-                         Case{1, 0, false, 0, 1}, Case{0, 1, false, 0, 0}, Case{1, 1, true, 0, 1},
-                         Case{1, 1, false, 1, 0}}) {
+    for (const Case c :
+         {Case{0, 1, true, 1, 0}, Case{1, 0, true, 0, 0}, Case{0, 0, true, 1, 0}, Case{1, 0, false, 0, 1},
+          Case{0, 1, false, 0, 0}, Case{1, 1, true, 0, 1}, Case{1, 1, false, 1, 0}}) {
         Settings settings;
         settings.jtagReset = c.jtag;
         settings.spiReset = c.hw;

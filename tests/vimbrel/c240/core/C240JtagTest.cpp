@@ -89,8 +89,8 @@ Steps StartAtScans()
 // The start-up algorithm written at 0xFE00 word by word, then started without waiting.
 Steps JtagResetScans(std::size_t words)
 {
-    Steps steps = SaveStateScans() + LoadStateScans() + ShortCommandScans(kIrPath) + ShortCommandScans(kIrPath) +
-                  ControlScans();
+    Steps steps =
+        SaveStateScans() + LoadStateScans() + ShortCommandScans(kIrPath) + ShortCommandScans(kIrPath) + ControlScans();
     for (std::size_t i = 1; i < words; ++i)
         steps = steps + Dr(30) + ShortCommandScans(kIrPath) + ShortCommandScans(kIrAccess);
     steps = steps + Ir(kIrStatus) + Ir(kIrSelect) + Ir(kIrPath) + ControlScans() + LoadStateScans();
@@ -287,8 +287,8 @@ TEST(C240Jtag, JtagResetSendsTheStartUpScansWhereverTheTapStarts)
     const std::size_t words = programs.algorithms[static_cast<std::size_t>(C240Algorithm::Startup)].size();
     struct Case {
         const char* name;
-        bool attached;  // the test reset ran first: the TAP waits in Run-Test/Idle
-        bool monitorUsed;  // the monitor link held the TAP in reset since
+        bool attached;    // the test reset ran first: the TAP waits in Run-Test/Idle
+        bool monitorUsed; // the monitor link held the TAP in reset since
     };
     for (const Case c : {Case{"fresh board", false, false}, Case{"after a test reset", true, false},
                          Case{"after the monitor link", true, true}}) {

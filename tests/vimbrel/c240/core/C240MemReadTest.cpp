@@ -97,15 +97,15 @@ TEST(C240MemRead, RangesOutsideTheSpaceOrTheBufferAreRefused)
         bool insert;
         bool accepted;
     };
-    const std::size_t bytes = 0x10000;  // 0x8000 words
-    for (const Case c : {Case{"C000", "4000", "0", false, false}, Case{"10000", "0", "0", false, false},
-                         Case{"0", "8000", "0", false, true}, Case{"1", "FFFF", "0", false, false}, Case{"0", "8001", "0", false, false}, Case{"-1", "4", "0", false, false},
-                         Case{"0", "4000", "0", true, true}, Case{"0", "0", "0", true, true},
-                         Case{"0", "10", "8000", false, false}, Case{"0", "10", "7FF0", false, true},
-                         Case{"0", "10", "7FF0", true, false}, Case{"0", "10", "zz", false, false},
-                         Case{"", "10", "0", false, false}, Case{"0X100", "10H", " 0 ", false, true},
-                         Case{"1 0", "4", "0", false, false}, Case{"0", "4", "1G", false, false},
-                         Case{"+1", "4", "0", false, false}}) {
+    const std::size_t bytes = 0x10000; // 0x8000 words
+    for (const Case c :
+         {Case{"C000", "4000", "0", false, false}, Case{"10000", "0", "0", false, false},
+          Case{"0", "8000", "0", false, true}, Case{"1", "FFFF", "0", false, false},
+          Case{"0", "8001", "0", false, false}, Case{"-1", "4", "0", false, false}, Case{"0", "4000", "0", true, true},
+          Case{"0", "0", "0", true, true}, Case{"0", "10", "8000", false, false}, Case{"0", "10", "7FF0", false, true},
+          Case{"0", "10", "7FF0", true, false}, Case{"0", "10", "zz", false, false}, Case{"", "10", "0", false, false},
+          Case{"0X100", "10H", " 0 ", false, true}, Case{"1 0", "4", "0", false, false},
+          Case{"0", "4", "1G", false, false}, Case{"+1", "4", "0", false, false}}) {
         MemReadRequest request;
         request.insert = c.insert;
         const bool accepted = ParseMemReadRequest(c.start, c.size, c.bufferStart, bytes, request);
@@ -133,5 +133,5 @@ TEST(C240MemRead, CancelLeavesNoImage)
     rig.context.cancelAfterSteps = 10;
     EXPECT_EQ(rig.Read(request), 0U);
     EXPECT_EQ(rig.Word(2), 1);
-    EXPECT_EQ(rig.Word(2 + 0x80), 0xEEEE);  // not read
+    EXPECT_EQ(rig.Word(2 + 0x80), 0xEEEE); // not read
 }

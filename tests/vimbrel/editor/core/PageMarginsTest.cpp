@@ -14,11 +14,23 @@ TEST(PageMargins, ReadsTheWholeTextOrNothing)
     const struct {
         const char* text;
         std::optional<int> hundredths;
+        // clang-format off
     } cases[] = {
         {"0", 0},          {"12.5", 1250},   {".5", 50},          {"5.", 500},     {"6.35", 635},
-        {"100", 10000},    {"100.00", 10000}, {"\t8 ", 800},       {"+3", 300},     {"12,5", std::nullopt},
-        {"6.355", std::nullopt}, {"100.01", std::nullopt}, {"-1", std::nullopt}, {"1e2", std::nullopt},
-        {"12 mm", std::nullopt}, {"0x10", std::nullopt}, {"", std::nullopt}, {".", std::nullopt},
+        // clang-format on
+        {"100", 10000},
+        {"100.00", 10000},
+        {"\t8 ", 800},
+        {"+3", 300},
+        {"12,5", std::nullopt},
+        {"6.355", std::nullopt},
+        {"100.01", std::nullopt},
+        {"-1", std::nullopt},
+        {"1e2", std::nullopt},
+        {"12 mm", std::nullopt},
+        {"0x10", std::nullopt},
+        {"", std::nullopt},
+        {".", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(vimbrel::ReadMarginHundredths(c.text), c.hundredths) << '"' << c.text << '"';

@@ -88,8 +88,9 @@ TEST(SourceText, LineEndsAreFoundAndKept)
         LineEnd end;
         std::size_t lines;
     };
-    for (const Case c : {Case{"a\nb\n", LineEnd::Lf, 3}, Case{"a\r\nb", LineEnd::CrLf, 2}, Case{"a\rb\r\n", LineEnd::Cr, 3},
-                         Case{"single", LineEnd::CrLf, 1}, Case{"", LineEnd::CrLf, 1}}) {
+    for (const Case c :
+         {Case{"a\nb\n", LineEnd::Lf, 3}, Case{"a\r\nb", LineEnd::CrLf, 2}, Case{"a\rb\r\n", LineEnd::Cr, 3},
+          Case{"single", LineEnd::CrLf, 1}, Case{"", LineEnd::CrLf, 1}}) {
         const SourceText text = SourceText::Parse(c.bytes);
         EXPECT_EQ(text.lineEnd, c.end) << c.bytes;
         EXPECT_EQ(text.lines.size(), c.lines) << c.bytes;

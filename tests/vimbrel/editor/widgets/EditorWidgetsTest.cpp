@@ -38,7 +38,10 @@ private:
     platform::ScriptedPromptService m_prompts;
     std::unique_ptr<platform::ScopedPrompts> m_scope;
 
-    QString Write(const QString& name, const QByteArray& bytes) { return vimbrel_testing::WriteFile(m_dir, name, bytes); }
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        return vimbrel_testing::WriteFile(m_dir, name, bytes);
+    }
     static QByteArray Read(const QString& path) { return vimbrel_testing::ReadFile(path); }
 
     // The colour the highlighter gave the character at a column of a line.
@@ -62,20 +65,21 @@ private slots:
 
     void colouringReachesTheText()
     {
-        std::unique_ptr<CEditerFrame> frame(CEditerFrame::Create(
-            Write("colours.c", "#include <x.h>\nint n = 0x1F; /* note\nstill */ \"s\" // end\n")));
+        std::unique_ptr<CEditerFrame> frame(
+            CEditerFrame::Create(Write("colours.c", "#include <x.h>\nint n = 0x1F; /* note\nstill */ \"s\" // end\n")));
         QVERIFY(frame);
         CEditerDoc& doc = frame->Doc();
         struct Case {
             int line, column;
             QColor colour;
         };
-        for (const Case c : {Case{0, 3, QColor(0, 128, 192)}, Case{1, 0, QColor(0, 0, 255)}, Case{1, 9, QColor(255, 0, 0)},
-                             Case{1, 15, QColor(0, 128, 0)}, Case{2, 2, QColor(0, 128, 0)}, Case{2, 10, QColor(128, 0, 0)},
-                             Case{2, 15, QColor(0, 128, 0)}}) {
+        for (const Case c :
+             {Case{0, 3, QColor(0, 128, 192)}, Case{1, 0, QColor(0, 0, 255)}, Case{1, 9, QColor(255, 0, 0)},
+              Case{1, 15, QColor(0, 128, 0)}, Case{2, 2, QColor(0, 128, 0)}, Case{2, 10, QColor(128, 0, 0)},
+              Case{2, 15, QColor(0, 128, 0)}}) {
             QCOMPARE(ColourAt(doc, c.line, c.column), c.colour);
         }
-        QVERIFY(!ColourAt(doc, 1, 4).isValid());  // "n" stays normal text
+        QVERIFY(!ColourAt(doc, 1, 4).isValid()); // "n" stays normal text
         QCOMPARE(doc.Document()->findBlockByNumber(1).userState(), int(vimbrel::kBlockComment));
     }
 
@@ -239,9 +243,9 @@ private slots:
         QStringList ids;
         for (QAction* action : menu->actions())
             ids << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
-        QCOMPARE(ids, (QStringList{"a57643", "a57644", "-", "a57635", "a57634", "a57637", "a37000", "a57642", "-",
-                                   "a57636", "a57640", "a37126", "a57641", "-", "a37223", "a37224", "a37225",
-                                   "a37226"}));
+        QCOMPARE(ids,
+                 (QStringList{"a57643", "a57644", "-", "a57635", "a57634", "a57637", "a37000", "a57642", "-", "a57636",
+                              "a57640", "a37126", "a57641", "-", "a37223", "a37224", "a37225", "a37226"}));
         QCOMPARE(menu->actions()[0]->text(), QStringLiteral("취소(&U)\tCtrl+Z"));
         QCOMPARE(menu->actions()[0]->statusTip(), QStringLiteral("마지막으로 한 동작을 취소합니다"));
         QCOMPARE(menu->actions().last()->statusTip(), QStringLiteral("선택한 Bookmark를 지웁니다."));
@@ -249,7 +253,8 @@ private slots:
 
     void printingGoesToThePdfTarget()
     {
-        std::unique_ptr<CEditerFrame> frame(CEditerFrame::Create(Write("print.c", QByteArray("int main() {}\n").repeated(200))));
+        std::unique_ptr<CEditerFrame> frame(
+            CEditerFrame::Create(Write("print.c", QByteArray("int main() {}\n").repeated(200))));
         const QString pdf = m_dir.path() + "/print.pdf";
         platform::ReportPrinter::SetPdfTarget(pdf);
         QVERIFY(frame->OnFilePrint());

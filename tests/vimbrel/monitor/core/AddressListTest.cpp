@@ -26,7 +26,7 @@ struct Profile {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(AddressList, ProfileRoundTripUsesTheKeySetOfTheCpuType)
 {
@@ -35,10 +35,16 @@ TEST(AddressList, ProfileRoundTripUsesTheKeySetOfTheCpuType)
         std::map<std::string, int> keys;
     };
     const Case cases[] = {
-        {CpuType::C32, {{"DiscreateDisplaySize", 2}, {"Address0", 0x809800}, {"Type0", 2}, {"Address1", 0x808064}, {"Type1", 3}}},
+        {CpuType::C32,
+         {{"DiscreateDisplaySize", 2}, {"Address0", 0x809800}, {"Type0", 2}, {"Address1", 0x808064}, {"Type1", 3}}},
         {CpuType::C240,
-         {{"DiscreateDisplaySize240", 2}, {"Address2400", 0x300}, {"Type2400", 7}, {"MemType2400", 1},
-          {"Address2401", 0xFFFF}, {"Type2401", 0}, {"MemType2401", 2}}},
+         {{"DiscreateDisplaySize240", 2},
+          {"Address2400", 0x300},
+          {"Type2400", 7},
+          {"MemType2400", 1},
+          {"Address2401", 0xFFFF},
+          {"Type2401", 0},
+          {"MemType2401", 2}}},
     };
     for (const Case& c : cases) {
         Profile in{c.keys};
@@ -84,11 +90,11 @@ TEST(AddressList, TypingIntoTheEmptyRowSavesAnAddressAndAddsARow)
     EXPECT_EQ(list.EntryAddress(0), 0x809801U);
     for (const char* refused : {"", "zz", "0x", "12-34", "8000 1", "-1", "1000000", "1.5"})
         EXPECT_FALSE(list.SetAddressText(1, refused)) << refused;
-    EXPECT_FALSE(list.SetAddressText(2, "100"));  // past the empty row
+    EXPECT_FALSE(list.SetAddressText(2, "100")); // past the empty row
     EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(list.EntryAddress(0), 0x809801U);
     list.ToggleMode();
-    EXPECT_FALSE(list.SetAddressText(1, "100"));  // continuous mode
+    EXPECT_FALSE(list.SetAddressText(1, "100")); // continuous mode
 }
 
 // The whole text is one hexadecimal address of the board's space: never its front, never cut.
@@ -101,6 +107,7 @@ TEST(AddressList, AnAddressIsTheWholeTextWithinTheSpace)
         std::optional<std::uint32_t> c3x;
         std::optional<std::uint32_t> c240;
     };
+    // clang-format off
     const Case cases[] = {
         {"8000", 0x8000, 0x8000},         {" 8000 ", 0x8000, 0x8000},     {"0X8000", 0x8000, 0x8000},
         {"8000h", 0x8000, 0x8000},        {"ffff", 0xFFFF, 0xFFFF},        {"10000", 0x10000, {}},
@@ -109,6 +116,7 @@ TEST(AddressList, AnAddressIsTheWholeTextWithinTheSpace)
         {"-1", {}, {}},                   {"1.5", {}, {}},                 {"0x123456789", {}, {}},
         {"", {}, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(c3x.ReadAddress(c.text), c.c3x) << c.text;
         EXPECT_EQ(c240.ReadAddress(c.text), c.c240) << c.text;
@@ -123,14 +131,14 @@ TEST(AddressList, DeleteMovesLaterEntriesUpWithTheirTypes)
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(list.SetAddressText(i, std::to_string(100 + i)));
     list.SetDisplay({1, 3}, WatchDisplay::Float);
-    list.Delete({0, 2, 4});  // row 4 is the empty one
+    list.Delete({0, 2, 4}); // row 4 is the empty one
     EXPECT_EQ(list.Count(), 2);
     EXPECT_EQ(list.EntryAddress(0), 0x101U);
     EXPECT_EQ(list.EntryDisplay(0), WatchDisplay::Float);
     EXPECT_EQ(list.EntryAddress(1), 0x103U);
     EXPECT_EQ(list.EntryDisplay(1), WatchDisplay::Float);
     list.ToggleMode();
-    list.Delete({0});  // nothing in continuous mode
+    list.Delete({0}); // nothing in continuous mode
     EXPECT_EQ(list.Count(), 2);
 }
 
@@ -142,7 +150,7 @@ TEST(AddressList, DiscreteReadsCoverTheVisibleSavedRowsOnly)
     const auto reads = list.DiscreteReads(15, 20);
     ASSERT_EQ(reads.size(), 15U);
     EXPECT_EQ(reads.front().row, 15);
-    EXPECT_EQ(reads.back().row, 29);  // the empty row is never read
+    EXPECT_EQ(reads.back().row, 29); // the empty row is never read
     EXPECT_EQ(reads.back().words, 1);
     AddressList c240(CpuType::C240);
     ASSERT_TRUE(c240.SetAddressText(0, "300"));

@@ -34,7 +34,8 @@ struct Case {
     Outcome c3xReal;
 };
 
-TEST(BoardValue, TheWholeTextIsOneNumberOfTheRowsKindThatFitsTheWord) {
+TEST(BoardValue, TheWholeTextIsOneNumberOfTheRowsKindThatFitsTheWord)
+{
     const Case cases[] = {
         {"", kNone, kNone, kNone, kNone, kNone},
         {" \t ", kNone, kNone, kNone, kNone, kNone},
@@ -116,7 +117,8 @@ TEST(BoardValue, TheWholeTextIsOneNumberOfTheRowsKindThatFitsTheWord) {
 }
 
 // The field a row or register gives: its word and the kind of number it shows.
-TEST(BoardValue, TheRowsDisplayTypeChoosesTheWordAndTheKindOfNumber) {
+TEST(BoardValue, TheRowsDisplayTypeChoosesTheWordAndTheKindOfNumber)
+{
     struct RowCase {
         WatchDisplay display;
         ValueField c240;
@@ -161,7 +163,8 @@ TEST(BoardValue, TheRowsDisplayTypeChoosesTheWordAndTheKindOfNumber) {
     }
 }
 
-TEST(BoardValue, TheWordsWritten) {
+TEST(BoardValue, TheWordsWritten)
+{
     EXPECT_EQ(ValueWrites(BoardWord::C3x, 0x809800, 0x89ABCDEF), (std::vector<WordWrite>{{0x809800, 0x89ABCDEF}}));
     EXPECT_EQ(ValueWrites(BoardWord::C240Single, 0x300, 0xFFFF), (std::vector<WordWrite>{{0x300, 0xFFFF}}));
     // Both halves, whatever the value: a small value clears the high half.
@@ -175,19 +178,24 @@ TEST(BoardValue, TheWordsWritten) {
 
 // A value of two words goes out word by word and ends at the first the board refuses: no word
 // follows a refused one, and the message says which word and what the board holds.
-TEST(BoardValue, AWriteEndsAtTheFirstRefusedWordAndSaysSo) {
+TEST(BoardValue, AWriteEndsAtTheFirstRefusedWordAndSaysSo)
+{
     const std::vector<WordWrite> pair{{0x0308, 0x0000}, {0x0309, 0x3FC0}};
     struct WriteCase {
-        std::uint32_t refused;  // the address the board refuses; 0 refuses none
+        std::uint32_t refused; // the address the board refuses; 0 refuses none
         std::vector<std::uint32_t> tried;
         std::optional<std::size_t> failed;
         std::string said;
     };
     const WriteCase cases[] = {
         {0, {0x0308, 0x0309}, std::nullopt, ""},
-        {0x0308, {0x0308}, 0,
+        {0x0308,
+         {0x0308},
+         0,
          "Write Error!\nThe board refused the word at 0x0308. The word at 0x0309 was not written."},
-        {0x0309, {0x0308, 0x0309}, 1,
+        {0x0309,
+         {0x0308, 0x0309},
+         1,
          "Write Error!\nThe board refused the word at 0x0309. The word at 0x0308 was written before it: the value "
          "there is only partly the one typed."},
     };
@@ -207,7 +215,8 @@ TEST(BoardValue, AWriteEndsAtTheFirstRefusedWordAndSaysSo) {
               "Write Error!\nThe board refused the word at 0x7403.");
 }
 
-TEST(BoardValue, TheRuleSaysWhatTheFieldTakes) {
+TEST(BoardValue, TheRuleSaysWhatTheFieldTakes)
+{
     EXPECT_EQ(ValueFieldRule({BoardWord::C240Single, ValueKind::Whole}),
               "The value is one whole number of 16 bits: decimal from -32768 to 65535, or hexadecimal from 0X0 to "
               "0XFFFF with 0X in front or H behind.");
@@ -226,4 +235,4 @@ TEST(BoardValue, TheRuleSaysWhatTheFieldTakes) {
               "with 0X in front or H behind.");
 }
 
-}  // namespace
+} // namespace

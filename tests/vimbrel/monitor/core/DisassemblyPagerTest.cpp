@@ -12,7 +12,8 @@ using vimbrel::monitor::ParseJumpAddress;
 
 constexpr std::size_t kSize = 0x10000;
 
-TEST(DisassemblyPager, PagingStopsAtTheLastFullPage) {
+TEST(DisassemblyPager, PagingStopsAtTheLastFullPage)
+{
     std::vector<std::uint8_t> buffer(kSize, 0xFF);
     DisassemblyPager pager(buffer, CpuType::C31C33);
     pager.SetLineCount(10);
@@ -40,7 +41,8 @@ TEST(DisassemblyPager, PagingStopsAtTheLastFullPage) {
     EXPECT_EQ(pager.FirstOffset(), static_cast<std::int64_t>(kSize) - 80);
 }
 
-TEST(DisassemblyPager, GrowingAtTheEndMovesUpAndReadsNothingPastTheBuffer) {
+TEST(DisassemblyPager, GrowingAtTheEndMovesUpAndReadsNothingPastTheBuffer)
+{
     std::vector<std::uint8_t> buffer(kSize, 0xFF);
     for (const CpuType cpu : {CpuType::C31C33, CpuType::C240}) {
         DisassemblyPager pager(buffer, cpu);
@@ -54,7 +56,8 @@ TEST(DisassemblyPager, GrowingAtTheEndMovesUpAndReadsNothingPastTheBuffer) {
     }
 }
 
-TEST(DisassemblyPager, C2xxLineUpTakesTheInstructionBeforeTheFirstLine) {
+TEST(DisassemblyPager, C2xxLineUpTakesTheInstructionBeforeTheFirstLine)
+{
     // NOP (0x8B00) words with one two-word instruction (LACC #k: 0xBF80, k) before offset 16.
     std::vector<std::uint8_t> buffer(kSize, 0x00);
     for (std::size_t i = 0; i < kSize; i += 2) {
@@ -75,9 +78,10 @@ TEST(DisassemblyPager, C2xxLineUpTakesTheInstructionBeforeTheFirstLine) {
     EXPECT_EQ(pager.PageSize(), 10);
 }
 
-TEST(DisassemblyPager, TheLastC2xxWordIsListedWithoutReadingPastTheBuffer) {
+TEST(DisassemblyPager, TheLastC2xxWordIsListedWithoutReadingPastTheBuffer)
+{
     std::vector<std::uint8_t> buffer(0x8000, 0xFF);
-    buffer[buffer.size() - 2] = 0x80;  // a two-word opcode on the last word
+    buffer[buffer.size() - 2] = 0x80; // a two-word opcode on the last word
     buffer[buffer.size() - 1] = 0xBF;
     DisassemblyPager pager(buffer, CpuType::C240);
     pager.SetLineCount(3);
@@ -87,7 +91,8 @@ TEST(DisassemblyPager, TheLastC2xxWordIsListedWithoutReadingPastTheBuffer) {
     EXPECT_EQ(pager.HighestOffsetRead(), static_cast<std::int64_t>(buffer.size()));
 }
 
-TEST(DisassemblyPager, JumpPutsTheEnteredWordFirst) {
+TEST(DisassemblyPager, JumpPutsTheEnteredWordFirst)
+{
     std::vector<std::uint8_t> buffer(kSize, 0xFF);
     struct Case {
         const char* text;
@@ -95,8 +100,8 @@ TEST(DisassemblyPager, JumpPutsTheEnteredWordFirst) {
         std::int64_t first;
     };
     const Case cases[] = {
-        {"100", CpuType::C31C33, 400},   {"0x100", CpuType::C31C33, 0x400}, {"100h", CpuType::C32, 0x400},
-        {"100H", CpuType::C31C33, 0x400}, {"0X100", CpuType::C240, 0x200},  {" 100 ", CpuType::C31C33, 400},
+        {"100", CpuType::C31C33, 400},    {"0x100", CpuType::C31C33, 0x400}, {"100h", CpuType::C32, 0x400},
+        {"100H", CpuType::C31C33, 0x400}, {"0X100", CpuType::C240, 0x200},   {" 100 ", CpuType::C31C33, 400},
     };
     for (const Case& c : cases) {
         DisassemblyPager pager(buffer, c.cpu);
@@ -114,7 +119,8 @@ TEST(DisassemblyPager, JumpPutsTheEnteredWordFirst) {
     EXPECT_EQ(ParseJumpAddress("268435455", 2), 0x3FFFFFFCu);
 }
 
-TEST(DisassemblyPager, A49PixelWindowListsNothing) {
+TEST(DisassemblyPager, A49PixelWindowListsNothing)
+{
     EXPECT_EQ(DisassemblyPager::LinesForHeight(49), 0);
     EXPECT_EQ(DisassemblyPager::LinesForHeight(10), 0);
     EXPECT_EQ(DisassemblyPager::LinesForHeight(50), 1);
@@ -126,4 +132,4 @@ TEST(DisassemblyPager, A49PixelWindowListsNothing) {
     EXPECT_EQ(pager.Text(), "");
 }
 
-}  // namespace
+} // namespace

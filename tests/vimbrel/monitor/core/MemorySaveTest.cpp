@@ -16,17 +16,20 @@ namespace {
 
 using namespace vimbrel::monitor;
 
-std::uint32_t Bits(float value) {
+std::uint32_t Bits(float value)
+{
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
 }
 
-TEST(MemorySave, TablesMatchTheWorkedExamples) {
+TEST(MemorySave, TablesMatchTheWorkedExamples)
+{
     EXPECT_EQ(FormatMemoryTable(MemoryBoard::C3x, {{1, 0x809800, 1, {Bits(1.5f), Bits(2.0f)}}}, 2),
               "0x809800\t1.5\r\n0x809801\t2\r\n");
     EXPECT_EQ(FormatMemoryTable(MemoryBoard::C3x,
-                                {{1, 0x809800, 1, {Bits(1.5f)}}, {3, 0x809C00, 2, {static_cast<std::uint32_t>(-42)}}}, 1),
+                                {{1, 0x809800, 1, {Bits(1.5f)}}, {3, 0x809C00, 2, {static_cast<std::uint32_t>(-42)}}},
+                                1),
               "0x809800           1.5\t0x809C00           -42\r\n");
     EXPECT_EQ(FormatMemoryTable(MemoryBoard::C240, {{1, 0x0300, 5, {0xFFFF, 1}}, {2, 0x0302, 1, {Bits(0.25f), 0}}}, 2),
               "0x0300         65535\t0x0302          0.25\r\n"
@@ -38,9 +41,11 @@ TEST(MemorySave, TablesMatchTheWorkedExamples) {
 }
 
 // A long table reaches its sink in pieces of whole lines, never whole; a sink that fails ends it.
-TEST(MemorySave, TheTableGoesOutInPiecesAsItIsMade) {
+TEST(MemorySave, TheTableGoesOutInPiecesAsItIsMade)
+{
     MemorySaveColumn column{1, 0, 3, {}};
-    for (std::uint32_t i = 0; i < 100000; ++i) column.values.push_back(i);
+    for (std::uint32_t i = 0; i < 100000; ++i)
+        column.values.push_back(i);
     std::vector<std::string> pieces;
     std::int64_t lines = 0;
     EXPECT_TRUE(WriteMemoryTable(
@@ -73,15 +78,18 @@ TEST(MemorySave, TheTableGoesOutInPiecesAsItIsMade) {
 
 // The table reaches the file layer while it is made: the first lines are in the file before the
 // last is made, and the file replaced holds the table whole.
-TEST(MemorySave, TheTableIsWrittenToTheFileAsItIsMade) {
+TEST(MemorySave, TheTableIsWrittenToTheFileAsItIsMade)
+{
     MemorySaveColumn column{1, 0, 3, {}};
-    for (std::uint32_t i = 0; i < 100000; ++i) column.values.push_back(i);
+    for (std::uint32_t i = 0; i < 100000; ++i)
+        column.values.push_back(i);
     testsupport::TempFolder folder("memory-save");
     const std::string path = folder.File("table.txt");
     std::int64_t lines = 0;
     std::vector<std::int64_t> linesAtWrites;
     platform::SetWriteFaultHook([&](const std::string&, std::size_t, std::size_t& length) {
-        if (length > 0) linesAtWrites.push_back(lines);
+        if (length > 0)
+            linesAtWrites.push_back(lines);
         return 0;
     });
     platform::AtomicFileWriter file;
@@ -102,10 +110,11 @@ TEST(MemorySave, TheTableIsWrittenToTheFileAsItIsMade) {
 // The whole request is checked before anything is touched: the length, and every enabled block's
 // last word against the board's last address (no block reads a word the board does not have, nor
 // wraps to address 0).
-TEST(MemorySave, ARequestThatRunsPastTheBoardIsRefusedWhole) {
+TEST(MemorySave, ARequestThatRunsPastTheBoardIsRefusedWhole)
+{
     struct Case {
         MemoryBoard board;
-        int block;  // the one block enabled, 0 for none
+        int block; // the one block enabled, 0 for none
         std::int32_t start;
         int typeCode;
         std::int64_t length;
@@ -152,16 +161,19 @@ TEST(MemorySave, ARequestThatRunsPastTheBoardIsRefusedWhole) {
     }
 }
 
-TEST(MemorySave, FloatsKeepTheirPointOnACommaDecimalDesktop) {
+TEST(MemorySave, FloatsKeepTheirPointOnACommaDecimalDesktop)
+{
     testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
-    if (!desktop) GTEST_SKIP() << desktop.Missing();
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
     EXPECT_EQ(FormatMemoryTable(MemoryBoard::C3x, {{1, 0x809800, 1, {Bits(1.5f), Bits(-0.25f)}}}, 2),
               "0x809800\t1.5\r\n0x809801\t-0.25\r\n");
     EXPECT_EQ(FormatMemoryTable(MemoryBoard::C3x, {{1, 0x809800, 1, {Bits(1.5f)}}, {2, 0x809C00, 1, {Bits(1e-7f)}}}, 1),
               "0x809800           1.5\t0x809C00         1e-07\r\n");
 }
 
-TEST(MemorySave, NumberTextsAndWarnings) {
+TEST(MemorySave, NumberTextsAndWarnings)
+{
     EXPECT_EQ(ParseAddressText("0X809800"), 0x809800u);
     EXPECT_EQ(ParseAddressText("809800H"), 0x809800u);
     EXPECT_EQ(ParseAddressText("8427520"), 0x809800u);
@@ -180,7 +192,8 @@ TEST(MemorySave, NumberTextsAndWarnings) {
     EXPECT_EQ(RangeWarning(MemoryBoard::C240, 0, 0x10000), "Again Setup Length1 non over 0xFFFF.");
 }
 
-TEST(MemorySave, StatusTextsFollowTheEnabledBlocks) {
+TEST(MemorySave, StatusTextsFollowTheEnabledBlocks)
+{
     struct Case {
         int block;
         std::array<bool, 4> enabled;
@@ -197,7 +210,8 @@ TEST(MemorySave, StatusTextsFollowTheEnabledBlocks) {
         {4, {true, false, false, true}, "Data4 is loading...."},
         {4, {false, true, true, true}, "Data4 is loading......"},
     };
-    for (const Case& c : cases) EXPECT_EQ(LoadingText(MemoryBoard::C3x, c.block, c.enabled, 1), c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadingText(MemoryBoard::C3x, c.block, c.enabled, 1), c.text);
     EXPECT_EQ(LoadingText(MemoryBoard::C240, 2, {}, 1), "Data2 is loading.......");
     EXPECT_EQ(LoadingText(MemoryBoard::C240, 2, {}, 5), "Data2 is loading......");
     EXPECT_EQ(TypeCodeOf(MemoryBoard::C3x, ""), 0);
@@ -206,7 +220,8 @@ TEST(MemorySave, StatusTextsFollowTheEnabledBlocks) {
         EXPECT_NE(TypeCodeOf(MemoryBoard::C240, TypeEntries(MemoryBoard::C240)[i]), 0);
 }
 
-TEST(MemorySave, C240BlocksReadLowThenHighAndCountFailedReads) {
+TEST(MemorySave, C240BlocksReadLowThenHighAndCountFailedReads)
+{
     std::vector<std::pair<int, std::uint32_t>> reads;
     std::map<std::uint32_t, std::int64_t> memory{{0x100, 0x0000}, {0x101, 0x3FC0}, {0x300, 0xFFFE}};
     MemoryReadRequest request;
@@ -221,8 +236,8 @@ TEST(MemorySave, C240BlocksReadLowThenHighAndCountFailedReads) {
         const auto it = memory.find(address);
         return it == memory.end() ? -1 : it->second;
     });
-    const std::vector<std::pair<int, std::uint32_t>> expected{{1, 0x100}, {1, 0x101}, {1, 0x102}, {1, 0x103},
-                                                              {2, 0x300}, {2, 0x301}};
+    const std::vector<std::pair<int, std::uint32_t>> expected{{1, 0x100}, {1, 0x101}, {1, 0x102},
+                                                              {1, 0x103}, {2, 0x300}, {2, 0x301}};
     EXPECT_EQ(reads, expected);
     ASSERT_EQ(result.columns.size(), 2u);
     EXPECT_EQ(result.columns[0].values[0], Bits(1.5f));
@@ -231,7 +246,8 @@ TEST(MemorySave, C240BlocksReadLowThenHighAndCountFailedReads) {
     EXPECT_EQ(result.failedReads, 3);
 }
 
-TEST(MemorySave, C3xFloatsAreConvertedAndCancelStopsTheReads) {
+TEST(MemorySave, C3xFloatsAreConvertedAndCancelStopsTheReads)
+{
     MemoryReadRequest request;
     request.board = MemoryBoard::C3x;
     request.enabled = {false, false, true, false};
@@ -254,4 +270,4 @@ TEST(MemorySave, C3xFloatsAreConvertedAndCancelStopsTheReads) {
     EXPECT_EQ(MaxLength(MemoryBoard::C240), 0x10000);
 }
 
-}  // namespace
+} // namespace

@@ -14,13 +14,16 @@ using vimbrel::CpuType;
 using vimbrel::buffer::CoffSymbol;
 using vimbrel::buffer::SymbolTable;
 
-std::vector<std::string> Names(const WatchList& list) {
+std::vector<std::string> Names(const WatchList& list)
+{
     std::vector<std::string> names;
-    for (const WatchRow& row : list.Rows()) names.push_back(row.name);
+    for (const WatchRow& row : list.Rows())
+        names.push_back(row.name);
     return names;
 }
 
-SymbolTable Program(std::uint32_t shift) {
+SymbolTable Program(std::uint32_t shift)
+{
     SymbolTable table;
     table.symbols = {{0x809800 + shift, "_counter", "int", "external"},
                      {0x809810 + shift, "_buf[0]", "array of float", "external"},
@@ -30,7 +33,8 @@ SymbolTable Program(std::uint32_t shift) {
     return table;
 }
 
-TEST(WatchList, SymbolRowsDropOneUnderscoreAndCarryArraySizes) {
+TEST(WatchList, SymbolRowsDropOneUnderscoreAndCarryArraySizes)
+{
     const std::vector<SymbolRow> rows = SymbolRows(Program(0));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].name, "counter");
@@ -41,17 +45,19 @@ TEST(WatchList, SymbolRowsDropOneUnderscoreAndCarryArraySizes) {
     EXPECT_EQ(rows[2].arraySize, "");
 }
 
-TEST(WatchList, AddsOnceAndTheFiftyFirstPushesTheFirstOut) {
+TEST(WatchList, AddsOnceAndTheFiftyFirstPushesTheFirstOut)
+{
     WatchList list(CpuType::C32);
     const std::vector<SymbolRow> rows = SymbolRows(Program(0));
     EXPECT_TRUE(list.Add(rows[0]));
     list.SetDisplay({0}, WatchDisplay::Hex32, "hex");
     EXPECT_FALSE(list.Add(rows[0]));
-    EXPECT_EQ(list.Rows()[0].display, WatchDisplay::Hex32);  // nothing re-derived
+    EXPECT_EQ(list.Rows()[0].display, WatchDisplay::Hex32); // nothing re-derived
     EXPECT_TRUE(list.Add(rows[3]));
-    EXPECT_EQ(list.Rows()[0].display, WatchDisplay::Hex32);  // "hex" type text gives hex
+    EXPECT_EQ(list.Rows()[0].display, WatchDisplay::Hex32); // "hex" type text gives hex
     EXPECT_EQ(list.Rows()[1].display, WatchDisplay::Float);
-    for (int i = 0; i < 48; ++i) list.Add({"v" + std::to_string(i), "0x000001", "int", "external", ""});
+    for (int i = 0; i < 48; ++i)
+        list.Add({"v" + std::to_string(i), "0x000001", "int", "external", ""});
     EXPECT_EQ(list.Rows().size(), 50u);
     list.Add({"last", "0x000002", "int", "external", ""});
     EXPECT_EQ(list.Rows().size(), 50u);
@@ -59,7 +65,8 @@ TEST(WatchList, AddsOnceAndTheFiftyFirstPushesTheFirstOut) {
     EXPECT_EQ(list.Rows().back().name, "last");
 }
 
-TEST(WatchList, DisplayTypesFollowTheTypeTextByCpu) {
+TEST(WatchList, DisplayTypesFollowTheTypeTextByCpu)
+{
     EXPECT_EQ(DisplayOfType(CpuType::C32, "int"), WatchDisplay::Int32);
     EXPECT_EQ(DisplayOfType(CpuType::C240, "int"), WatchDisplay::Int16);
     EXPECT_EQ(DisplayOfType(CpuType::C240, "array of u_l_int"), WatchDisplay::UInt32);
@@ -67,7 +74,8 @@ TEST(WatchList, DisplayTypesFollowTheTypeTextByCpu) {
     EXPECT_EQ(DisplayOfType(CpuType::C31C33, "pointer of char"), WatchDisplay::Hex32);
 }
 
-TEST(WatchList, ValuesByDisplayType) {
+TEST(WatchList, ValuesByDisplayType)
+{
     EXPECT_EQ(FormatWatchValue(CpuType::C240, WatchDisplay::Int16, 0xFFFE), "-2");
     EXPECT_EQ(FormatWatchValue(CpuType::C240, WatchDisplay::UInt16, 0xFFFE), "65534");
     EXPECT_EQ(FormatWatchValue(CpuType::C240, WatchDisplay::Hex16, 0xFFFE), "0xFFFE");
@@ -79,15 +87,18 @@ TEST(WatchList, ValuesByDisplayType) {
     EXPECT_EQ(FormatWatchValue(CpuType::C32, WatchDisplay::Int32, 0xFFFFFFFF), "-1");
 }
 
-TEST(WatchList, FloatsKeepTheirPointOnACommaDecimalDesktop) {
+TEST(WatchList, FloatsKeepTheirPointOnACommaDecimalDesktop)
+{
     testsupport::ScopedLocale desktop(LC_ALL, testsupport::kCommaDecimalLocale);
-    if (!desktop) GTEST_SKIP() << desktop.Missing();
+    if (!desktop)
+        GTEST_SKIP() << desktop.Missing();
     EXPECT_EQ(FormatWatchValue(CpuType::C240, WatchDisplay::Float, 0x0000, 0x3FC0), "1.5");
     EXPECT_EQ(FormatWatchValue(CpuType::C32, WatchDisplay::Float, vimbrel::views::CC3xFloat::FloatToC3x(-0.75f)),
               "-0.75");
 }
 
-TEST(WatchList, ArraysExpandByTheirStrideAndCollapseOnlyTheirElements) {
+TEST(WatchList, ArraysExpandByTheirStrideAndCollapseOnlyTheirElements)
+{
     WatchList c3x(CpuType::C32);
     c3x.Add(SymbolRows(Program(0))[1]);
     c3x.Add(SymbolRows(Program(0))[0]);
@@ -95,7 +106,7 @@ TEST(WatchList, ArraysExpandByTheirStrideAndCollapseOnlyTheirElements) {
     EXPECT_EQ(Names(c3x), (std::vector<std::string>{"buf[0]", "buf[1]", "buf[2]", "buf[3]", "buf[4]", "counter"}));
     EXPECT_EQ(c3x.Rows()[2].address, "0x809812");
     EXPECT_EQ(c3x.Rows()[2].display, WatchDisplay::Float);
-    c3x.Delete({2});  // buf[2] by hand
+    c3x.Delete({2}); // buf[2] by hand
     EXPECT_EQ(c3x.ToggleArray(0), WatchList::ArrayResult::Collapsed);
     EXPECT_EQ(Names(c3x), (std::vector<std::string>{"buf[0]", "counter"}));
     EXPECT_EQ(c3x.ToggleArray(1), WatchList::ArrayResult::NotArray);
@@ -107,20 +118,23 @@ TEST(WatchList, ArraysExpandByTheirStrideAndCollapseOnlyTheirElements) {
     EXPECT_EQ(c240.Rows()[1].address, "0x0302");
     EXPECT_EQ(c240.Rows()[2].address, "0x0304");
     EXPECT_EQ(c240.WordCount(1), 2);
-    for (int i = 0; i < 150; ++i) c240.Rows().push_back({"x" + std::to_string(i), {}, "int", "0x0001", {}, WatchDisplay::Int16});
+    for (int i = 0; i < 150; ++i)
+        c240.Rows().push_back({"x" + std::to_string(i), {}, "int", "0x0001", {}, WatchDisplay::Int16});
     c240.Rows().push_back({"big[0]", {}, "int", "0x0100", "10", WatchDisplay::Int16});
     EXPECT_EQ(c240.ToggleArray(c240.Rows().size() - 1), WatchList::ArrayResult::TooMany);
 }
 
-TEST(WatchList, TheReconcileMovesRowsAndDropsRowsWithoutASymbolExpandedElementsToo) {
+TEST(WatchList, TheReconcileMovesRowsAndDropsRowsWithoutASymbolExpandedElementsToo)
+{
     WatchList list(CpuType::C32);
-    for (const SymbolRow& row : SymbolRows(Program(0))) list.Add(row);
-    EXPECT_FALSE(list.Reconcile(SymbolRows(Program(0))));  // nothing to do
+    for (const SymbolRow& row : SymbolRows(Program(0)))
+        list.Add(row);
+    EXPECT_FALSE(list.Reconcile(SymbolRows(Program(0)))); // nothing to do
     list.ToggleArray(1);
     ASSERT_EQ(list.Rows().size(), 8u);
     list.Rows().push_back({"gone", {}, "int", "0x000001", {}, WatchDisplay::Int32});
     SymbolTable second = Program(0x100);
-    second.symbols.pop_back();  // _wave is not in the new file
+    second.symbols.pop_back(); // _wave is not in the new file
     EXPECT_TRUE(list.Reconcile(SymbolRows(second)));
     EXPECT_EQ(Names(list), (std::vector<std::string>{"counter", "buf[0]", "_twice"}));
     EXPECT_EQ(list.Rows()[0].address, "0x809900");
@@ -133,7 +147,8 @@ TEST(WatchList, TheReconcileMovesRowsAndDropsRowsWithoutASymbolExpandedElementsT
     EXPECT_EQ(Names(list), (std::vector<std::string>{"counter", "buf[0]", "_twice"}));
 }
 
-TEST(WatchList, SortsKeepEachRowsDisplayType) {
+TEST(WatchList, SortsKeepEachRowsDisplayType)
+{
     WatchList list(CpuType::C32);
     list.Rows() = {{"b", {}, "int", "0x2", "3", WatchDisplay::Int32},
                    {"A", {}, "float", "0x1", "", WatchDisplay::Float},
@@ -148,7 +163,8 @@ TEST(WatchList, SortsKeepEachRowsDisplayType) {
     EXPECT_EQ(Names(list), (std::vector<std::string>{"c", "b", "A"}));
 }
 
-TEST(MonitorLog, HeaderAndRowsWithIntervalsOnTheMonotonicClock) {
+TEST(MonitorLog, HeaderAndRowsWithIntervalsOnTheMonotonicClock)
+{
     MonitorLog log;
     log.Start({"counter", "wave"}, 3);
     EXPECT_EQ(log.Header(), "Line   Time                  TimeInterval    counter             wave                ");
@@ -164,7 +180,7 @@ TEST(MonitorLog, HeaderAndRowsWithIntervalsOnTheMonotonicClock) {
     EXPECT_FALSE(log.Row({2, 1, 0, 0, 1, 0}, t0 + std::chrono::hours(800), {}));
     EXPECT_FALSE(log.Running());
 
-    log.Start({"a"}, 0);  // a limit of 0 writes the header only
+    log.Start({"a"}, 0); // a limit of 0 writes the header only
     EXPECT_FALSE(log.Row({}, t0, {"1"}));
     EXPECT_EQ(ParseLineLimit("0X10"), 16);
     EXPECT_EQ(ParseLineLimit("10h"), 16);
@@ -176,7 +192,7 @@ TEST(MonitorLog, HeaderAndRowsWithIntervalsOnTheMonotonicClock) {
         EXPECT_EQ(ParseLineLimit(refused), std::nullopt) << refused;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SymbolSort, TextColumnsAscendAndArraySizesDescend)
 {
@@ -189,12 +205,9 @@ TEST(SymbolSort, TextColumnsAscendAndArraySizesDescend)
         int column;
         std::vector<std::string> names;
     };
-    const Case cases[] = {{0, {"big[0]", "Buf[0]", "counter", "wave"}},
-                          {1, {"counter", "wave", "Buf[0]", "big[0]"}},
-                          {2, {"big[0]", "wave", "Buf[0]", "counter"}},
-                          {3, {"wave", "counter", "big[0]", "Buf[0]"}},
-                          {4, {"big[0]", "Buf[0]", "wave", "counter"}},
-                          {7, {"wave", "Buf[0]", "counter", "big[0]"}}};
+    const Case cases[] = {{0, {"big[0]", "Buf[0]", "counter", "wave"}}, {1, {"counter", "wave", "Buf[0]", "big[0]"}},
+                          {2, {"big[0]", "wave", "Buf[0]", "counter"}}, {3, {"wave", "counter", "big[0]", "Buf[0]"}},
+                          {4, {"big[0]", "Buf[0]", "wave", "counter"}}, {7, {"wave", "Buf[0]", "counter", "big[0]"}}};
     for (const Case& c : cases) {
         std::vector<SymbolRow> sorted = rows;
         vimbrel::monitor::SortSymbolRows(sorted, c.column);

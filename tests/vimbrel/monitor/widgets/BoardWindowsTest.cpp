@@ -1,14 +1,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QPlainTextEdit>
-#include <QLineEdit>
-#include <QTableWidget>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QtMath>
@@ -22,8 +22,8 @@
 #include "vimbrel/buffer/widgets/BufferWindows.h"
 #include "vimbrel/buffer/widgets/CBufEditFrame.h"
 #include "vimbrel/buffer/widgets/CBufEditView.h"
-#include "vimbrel/monitor/widgets/CDisassemView.h"
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
+#include "vimbrel/monitor/widgets/CDisassemView.h"
 #include "vimbrel/monitor/widgets/CRegisterView.h"
 #include "vimbrel/monitor/widgets/MonitorWindows.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
@@ -151,7 +151,9 @@ private slots:
         QVERIFY(testsupport::WaitUntilSettled(*frame));
         const QRect area = frame->screen()->availableGeometry();
         const QRect outer = frame->frameGeometry();
-        QVERIFY2(area.contains(outer), qPrintable(QString("%1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())));
+        QVERIFY2(
+            area.contains(outer),
+            qPrintable(QString("%1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())));
         const QSize expected = saved.isValid() ? saved.boundedTo(area.size()) : QSize(800, 600).boundedTo(area.size());
         QCOMPARE(outer.size(), expected);
         QVERIFY(qAbs((outer.left() - area.left()) - (area.right() - outer.right())) <= 1);
@@ -199,7 +201,8 @@ private slots:
         // The buffer editor opens at start.
         if (command != 32773)
             frame->Action(command)->trigger();
-        QMdiSubWindow* window = command == 32773 ? m_app->BufferEditorFrame.data() : frame->MdiArea()->activeSubWindow();
+        QMdiSubWindow* window =
+            command == 32773 ? m_app->BufferEditorFrame.data() : frame->MdiArea()->activeSubWindow();
         QVERIFY(window);
         window->showNormal();
         QCoreApplication::processEvents();
@@ -219,8 +222,10 @@ private slots:
         QTest::addColumn<int>("cpuType");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("dialog");
-        QTest::newRow("C31/32") << 1 << "a32933" << "d181";
-        QTest::newRow("C240") << 2 << "a32932" << "d180";
+        QTest::newRow("C31/32") << 1 << "a32933"
+                                << "d181";
+        QTest::newRow("C240") << 2 << "a32932"
+                              << "d180";
     }
 
     void memorySaveDialogsShowTheirTextsWhole()
@@ -395,8 +400,9 @@ private slots:
             QTRY_VERIFY(!bar->isFloating() && !bar->isWindow());
         };
         drag(QPoint(view->width() / 2, view->height() - 5));
-        QVERIFY2(barRect().top() > listRect().bottom(),
-                 qPrintable(QStringLiteral("bar at %1, list ends at %2").arg(barRect().top()).arg(listRect().bottom())));
+        QVERIFY2(
+            barRect().top() > listRect().bottom(),
+            qPrintable(QStringLiteral("bar at %1, list ends at %2").arg(barRect().top()).arg(listRect().bottom())));
         drag(QPoint(3, view->height() / 2));
         QVERIFY(barRect().width() > barRect().height());
         QVERIFY(barRect().top() > listRect().bottom());

@@ -63,13 +63,14 @@ private slots:
         QVERIFY(Choose(*frame, {"File", "File Open"}));
         QCOMPARE(QString::fromStdString(frame->State().LoadedFile().path), demo);
         QCOMPARE(PromptTexts(), QStringList());
-        QCOMPARE(pane(59145), QStringLiteral("size:      4H"));  // 18 bytes, counted in 32-bit words
+        QCOMPARE(pane(59145), QStringLiteral("size:      4H")); // 18 bytes, counted in 32-bit words
 
         m_prompts.QueueAnswer(PromptAnswer::Yes);
         QVERIFY(Choose(*frame, {"File", "Flash Write"}));
         QTRY_VERIFY_WITH_TIMEOUT(!frame->IsBoardBusy(), 60000);
-        QCOMPARE(PromptTexts(), (QStringList{"Read then TMS320C240 Inside Flash Write & Verify\n\n Stop Program. Are you Continue?",
-                                             "Success Program of Flash Rom."}));
+        QCOMPARE(PromptTexts(),
+                 (QStringList{"Read then TMS320C240 Inside Flash Write & Verify\n\n Stop Program. Are you Continue?",
+                              "Success Program of Flash Rom."}));
         QCOMPARE(board.OnChipFlash(boardsim::kC240DemoCodeAddress), 0x7980);
 
         // Closing the buffer editor only minimises it; the main menu comes back.

@@ -55,7 +55,7 @@ private slots:
     {
         QVERIFY(Start());
         m_board->Memory(2, 0xFFFF) = 0x0208;
-        m_board->Memory(1, 0xFFFF) = 0x1111;  // the data word at the same address is not WSGR
+        m_board->Memory(1, 0xFFFF) = 0x1111; // the data word at the same address is not WSGR
         m_board->Memory(1, 0x7018) = 0xFFFE;
         CRegisterView* view = OpenRegisterWindow(*m_app, 600, 3000);
         QVERIFY(m_app->RegisterFrame);
@@ -122,7 +122,7 @@ private slots:
         CCoffFrame* monitor = OpenDataMonitor(*m_app, 600, 400);
         QVERIFY(monitor);
         QVERIFY(monitor->GetData()->isChecked());
-        QCOMPARE(m_board->AccessCount(), accesses);  // nothing was asked of the board to start
+        QCOMPARE(m_board->AccessCount(), accesses); // nothing was asked of the board to start
 
         view->GetData()->click();
         QVERIFY(!view->PollTimer()->isActive());
@@ -145,14 +145,14 @@ private slots:
         for (int i = 0; i < 4; ++i)
             CoffBuilder::Put16(text, 0x7F00);
         coff.sections = {{".text", 0x0040, 0x0040, text, 0}};
-        coff.symbols = {{"_count", 0x0300, 1, 0x04, 2, {}},     // int: 16 bits
-                        {"_total", 0x0302, 1, 0x05, 2, {}}};   // long: 32 bits
+        coff.symbols = {{"_count", 0x0300, 1, 0x04, 2, {}},  // int: 16 bits
+                        {"_total", 0x0302, 1, 0x05, 2, {}}}; // long: 32 bits
         const QString path = m_dir.path() + "/prog240.out";
         QVERIFY(WriteBytes(path, coff.Build()));
         m_app->LoadImage(path);
         m_board->Memory(1, 0x0300) = 0xFFFE;
         m_board->Memory(1, 0x0301) = 0x1234;
-        m_board->Memory(1, 0x0302) = 0x1170;  // 70000 = 0x00011170
+        m_board->Memory(1, 0x0302) = 0x1170; // 70000 = 0x00011170
         m_board->Memory(1, 0x0303) = 0x0001;
         CCoffFrame* monitor = OpenDataMonitor(*m_app, 900, 500);
         QVERIFY(m_app->DataMonitorFrame);
@@ -203,7 +203,7 @@ private slots:
         // goes out after the other failed, so the board holds no value nobody typed.
         struct Refusal {
             std::int64_t address;
-            std::uint16_t low, high;  // the words afterwards
+            std::uint16_t low, high; // the words afterwards
             QString said;
         };
         const Refusal refusals[] = {
@@ -273,7 +273,7 @@ private slots:
         CAddressListView* addresses = monitor->Addresses();
         QTableWidget* list = addresses->List();
         QCOMPARE(list->rowCount(), 1);
-        list->item(0, 0)->setText("300");  // the label typed
+        list->item(0, 0)->setText("300"); // the label typed
         QCOMPARE(list->rowCount(), 2);
         QCOMPARE(addresses->Model().Count(), 1);
         QTRY_VERIFY(monitor->GetData()->isChecked());
@@ -283,12 +283,14 @@ private slots:
         QCOMPARE(list->item(0, 1)->text(), QStringLiteral("0xFFFE"));
         QCOMPARE(list->item(0, 2)->text(), QStringLiteral("s_hex"));
         QCOMPARE(list->item(0, 3)->text(), QStringLiteral("MAP_DS"));
-        QCOMPARE(list->item(1, 1)->text(), QString());  // the empty row is never read
+        QCOMPARE(list->item(1, 1)->text(), QString()); // the empty row is never read
 
         // An address past the board's 16 bits is refused whole, not cut to 0x2345.
         m_prompts.Clear();
         list->item(0, 0)->setText("12345");
-        QCOMPARE(PromptTexts(), QStringList{"The address is one hexadecimal number from 0 to FFFF (0X in front or H behind allowed)."});
+        QCOMPARE(
+            PromptTexts(),
+            QStringList{"The address is one hexadecimal number from 0 to FFFF (0X in front or H behind allowed)."});
         QCOMPARE(addresses->Model().EntryAddress(0), 0x300U);
         QCOMPARE(list->item(0, 0)->text(), QStringLiteral("0x0300"));
         QCOMPARE(list->rowCount(), 2);
@@ -325,7 +327,7 @@ private slots:
         addresses->OnScroll(QAbstractSlider::SliderSingleStepAdd);
         QCOMPARE(addresses->Model().Start(), 0x302);
         list->clearSelection();
-        QTest::keyClick(list, Qt::Key_Delete);  // nothing in continuous mode
+        QTest::keyClick(list, Qt::Key_Delete); // nothing in continuous mode
         QCOMPARE(addresses->Model().Count(), 1);
 
         // The discrete list outlives the window in the "Reg Address" keys.
@@ -401,7 +403,8 @@ private slots:
             edit("c1111")->setText("0X300");
             auto* type = dialog->findChild<QComboBox*>("c1110");
             for (int i = 0; i < type->count(); ++i)
-                if (vimbrel::monitor::TypeCodeOf(vimbrel::monitor::MemoryBoard::C240, type->itemText(i).toStdString()) == 5)
+                if (vimbrel::monitor::TypeCodeOf(vimbrel::monitor::MemoryBoard::C240,
+                                                 type->itemText(i).toStdString()) == 5)
                     type->setCurrentIndex(i);
             edit("c1132")->setText("2");
             edit("c1193")->setText(target);

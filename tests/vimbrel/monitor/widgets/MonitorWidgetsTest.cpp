@@ -1,31 +1,32 @@
 #include <QAbstractButton>
-#include <QCheckBox>
-#include <QPushButton>
-#include <QHeaderView>
-#include <QStyle>
-#include <QTableWidget>
-#include <QTimer>
-#include <QComboBox>
-#include <QDialog>
-#include <QScopeGuard>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QSettings>
+#include <QStyle>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <optional>
 
+#include "CoffBuilder.h"
 #include "DemoProgram.h"
 #include "MonitorWindowsDriver.h"
 #include "support/ModalDriver.h"
@@ -34,19 +35,18 @@
 #include "vimbrel/monitor/core/MemorySave.h"
 #include "vimbrel/monitor/core/MonitorLog.h"
 #include "vimbrel/monitor/core/RegisterTables.h"
-#include "vimbrel/monitor/widgets/CDisassemView.h"
 #include "vimbrel/monitor/widgets/CAddressListView.h"
 #include "vimbrel/monitor/widgets/CCoffFrame.h"
+#include "vimbrel/monitor/widgets/CDisassemView.h"
 #include "vimbrel/monitor/widgets/CMemDataSaveDlg.h"
-#include "CoffBuilder.h"
 #include "vimbrel/monitor/widgets/CRegisterView.h"
-#include "vimbrel/shell/core/C3xLink.h"
-#include "vimbrel/views/core/C3xFloat.h"
 #include "vimbrel/monitor/widgets/MonitorWindows.h"
+#include "vimbrel/shell/core/C3xLink.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
 #include "vimbrel/support/VimbrelAppFixture.h"
+#include "vimbrel/views/core/C3xFloat.h"
 
 using namespace monitor_testing;
 
@@ -143,7 +143,7 @@ private:
             bytes.remove(0, end + 2);
         }
         if (!bytes.isEmpty())
-            lines << bytes;  // a torn line
+            lines << bytes; // a torn line
         return lines;
     }
 
@@ -183,10 +183,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("address");
-        QTest::newRow("decimal") << "100" << " 000064";
-        QTest::newRow("0x") << "0x100" << " 000100";
-        QTest::newRow("h") << "100h" << " 000100";
-        QTest::newRow("H") << "100H" << " 000100";
+        QTest::newRow("decimal") << "100"
+                                 << " 000064";
+        QTest::newRow("0x") << "0x100"
+                            << " 000100";
+        QTest::newRow("h") << "100h"
+                           << " 000100";
+        QTest::newRow("H") << "100H"
+                           << " 000100";
     }
 
     void jumpShowsTheEnteredWordFirst()
@@ -345,7 +349,7 @@ private slots:
             }
             edit("c1108")->setText("0X809800");
             edit("c1109")->setText(" 2 ");
-            edit("c1123")->setText("zz");  // block 2 is off
+            edit("c1123")->setText("zz"); // block 2 is off
             m_prompts.Clear();
             Click(dialog, "c1192");
             QCOMPARE(PromptTexts(), QStringList());
@@ -372,13 +376,14 @@ private slots:
     void theLogGrowsOnTheDiskRowByRow()
     {
         const QString log = m_dir.path() + "/grows.txt";
-        QVERIFY(Write("grows.txt", QByteArray(5000, 'x')) == log);  // an older log is emptied
+        QVERIFY(Write("grows.txt", QByteArray(5000, 'x')) == log); // an older log is emptied
         CCoffFrame* monitor = MonitorWithTwoRowsToLog(log, "100");
         QVERIFY(monitor);
         QTest::mouseClick(monitor->SaveStart(), Qt::LeftButton);
         QCOMPARE(monitor->SaveStart()->text(), QStringLiteral("ON"));
         QVERIFY(monitor->findChild<QTimer*>("timer1111")->isActive());
-        const QByteArray header("Line   Time                  TimeInterval    counter             wave                \r\n");
+        const QByteArray header(
+            "Line   Time                  TimeInterval    counter             wave                \r\n");
         QCOMPARE(LogLines(log), QList<QByteArray>{header});
         for (int n = 1; n <= 4; ++n) {
             monitor->LogTick();
@@ -435,7 +440,7 @@ private slots:
     // is released, and the message names the file and the system's reason.
     void aFailedLogWriteStopsTheLogAndSaysWhy_data()
     {
-        QTest::addColumn<int>("rowsBefore");  // -1: the header itself is refused
+        QTest::addColumn<int>("rowsBefore"); // -1: the header itself is refused
         QTest::addColumn<int>("error");
         QTest::newRow("full disk at Save Start") << -1 << ENOSPC;
         QTest::newRow("full disk after two rows") << 2 << ENOSPC;
@@ -491,8 +496,8 @@ private slots:
     void memorySaveSaysWhyTheFileFailed_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("blockOn");  // off: nothing to read, an empty table to save
-        QTest::addColumn<int>("failAt");  // -1: no simulated full disk
+        QTest::addColumn<bool>("blockOn"); // off: nothing to read, an empty table to save
+        QTest::addColumn<int>("failAt");   // -1: no simulated full disk
         QTest::addColumn<int>("error");
         QTest::newRow("missing folder") << "none/memory.txt" << true << -1 << ENOENT;
         QTest::newRow("missing folder, nothing to read") << "none/memory.txt" << false << -1 << ENOENT;
@@ -599,11 +604,12 @@ private slots:
         list->selectRow(1);
         testsupport::WhenModal("d191", [&](QWidget* dialog) {
             auto* ok = qobject_cast<QAbstractButton*>(dialog->findChild<QWidget*>("c1168"));
-            ok->click();  // nothing typed: nothing written, the dialog stays
+            ok->click(); // nothing typed: nothing written, the dialog stays
             QVERIFY(dialog->isVisible());
             QTest::keyClicks(dialog->findChild<QLineEdit*>("c1167"), "1f");
-            ok->click();  // letters without 0X or H: the hint, nothing written
-            QCOMPARE(PromptTexts().last(), QStringLiteral(" Attach front of  Hex Type 0X , Attach behind of Hex Type H."));
+            ok->click(); // letters without 0X or H: the hint, nothing written
+            QCOMPARE(PromptTexts().last(),
+                     QStringLiteral(" Attach front of  Hex Type 0X , Attach behind of Hex Type H."));
             QTest::keyClick(dialog->findChild<QLineEdit*>("c1167"), 'H');
             ok->click();
         });
@@ -612,7 +618,7 @@ private slots:
         QCOMPARE(m_board->Ram(0x808004), 0x1FU);
 
         list->clearSelection();
-        view->OnChangeData();  // no row: nothing happens
+        view->OnChangeData(); // no row: nothing happens
     }
 
     // On a C3x board "Get Data" polls only after a link test: a board that does not answer leaves
@@ -684,7 +690,7 @@ private slots:
         for (const int row : {1, 1, 2, 0})
             monitor->AddSymbol(row);
         QCOMPARE(monitor->Watch()->rowCount(), 3);
-        monitor->ToggleOrChange(2);  // buf[0] expands
+        monitor->ToggleOrChange(2); // buf[0] expands
         QCOMPARE(monitor->Watch()->rowCount(), 5);
         QCOMPARE(monitor->Watch()->item(3, 0)->text(), QStringLiteral("buf[1]"));
         QCOMPARE(monitor->Watch()->item(3, 3)->text(), QStringLiteral("0x809811"));
@@ -694,7 +700,7 @@ private slots:
         QCOMPARE(monitor->Watch()->item(1, 1)->text(), QStringLiteral("-1"));
         QCOMPARE(monitor->Watch()->item(3, 1)->text(), QStringLiteral("2.5"));
         monitor->Poll();
-        QCOMPARE(monitor->Watch()->rowCount(), 5);  // expanded rows survive the refreshes
+        QCOMPARE(monitor->Watch()->rowCount(), 5); // expanded rows survive the refreshes
 
         // The symbol list sorts by a header click: the array first by size, then by name.
         monitor->Symbols()->horizontalHeader()->sectionClicked(4);
@@ -770,7 +776,7 @@ private slots:
         }
         QCOMPARE(monitor->SaveStart()->text(), QStringLiteral("OFF"));
         const QList<QByteArray> lines = Read(log).split('\n');
-        QCOMPARE(lines.size(), 5);  // header, three rows, the empty rest
+        QCOMPARE(lines.size(), 5); // header, three rows, the empty rest
         QCOMPARE(lines.at(0), QByteArray("Line   Time                  TimeInterval    wave                \r"));
         QVERIFY(lines.at(2).startsWith("2    "));
         QCOMPARE(lines.at(2).mid(29, 16), QByteArray("100             "));
@@ -826,7 +832,9 @@ private slots:
             for (int c = 0; c < list->columnCount(); ++c) {
                 const QString heading = list->horizontalHeaderItem(c)->text();
                 QVERIFY2(header->sectionSize(c) >= header->fontMetrics().horizontalAdvance(heading) + margin,
-                         qPrintable(QString("%1: \"%2\" in %3 pixels").arg(list->objectName(), heading).arg(header->sectionSize(c))));
+                         qPrintable(QString("%1: \"%2\" in %3 pixels")
+                                        .arg(list->objectName(), heading)
+                                        .arg(header->sectionSize(c))));
             }
         }
     }
@@ -874,7 +882,7 @@ private slots:
         } ways[] = {{Tab, "Tab"}, {Enter, "Enter"}, {StepperClick, "stepper click"}, {UpKey, "Up key"}};
         const struct {
             const char* text;
-            int taken;  // the period typed, 0: refused
+            int taken; // the period typed, 0: refused
         } texts[] = {{"250", 250}, {"5", 0}, {"12,5", 0}, {"1 0", 0}, {"20000", 0}, {"4-11", 0}, {"abc", 0}};
         for (const auto& way : ways) {
             for (const auto& typed : texts) {
@@ -892,18 +900,15 @@ private slots:
                 case Tab:
                     QTest::keyClick(edit, Qt::Key_Tab);
                     QVERIFY2(QApplication::focusWidget() != edit, qPrintable(where));
-                    QVERIFY2(!stepper->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != stepper,
+                    QVERIFY2(!stepper->isAncestorOf(QApplication::focusWidget()) &&
+                                 QApplication::focusWidget() != stepper,
                              qPrintable(where + ": the stepper took the focus"));
                     break;
-                case Enter:
-                    QTest::keyClick(edit, Qt::Key_Return);
-                    break;
+                case Enter: QTest::keyClick(edit, Qt::Key_Return); break;
                 case StepperClick:
                     QTest::mouseClick(stepper, Qt::LeftButton, {}, QPoint(stepper->width() / 2, stepper->height() / 4));
                     break;
-                case UpKey:
-                    QTest::keyClick(edit, Qt::Key_Up);
-                    break;
+                case UpKey: QTest::keyClick(edit, Qt::Key_Up); break;
                 }
                 const bool step = way.way == StepperClick || way.way == UpKey;
                 const int expected = typed.taken == 0 ? 500 : typed.taken + (step ? 10 : 0);
@@ -947,9 +952,9 @@ private slots:
 
         // Continuous mode: the thumb at 1000 starts the run at word 2000.
         addresses->ToggleMode();
-        QCOMPARE(list->columnCount(), 3);  // Address, Value, Disassem
+        QCOMPARE(list->columnCount(), 3); // Address, Value, Disassem
         QVERIFY(addresses->ScrollBar()->isVisibleTo(addresses));
-        addresses->ScrollBar()->setSliderPosition(1000);  // a drag moves the thumb
+        addresses->ScrollBar()->setSliderPosition(1000); // a drag moves the thumb
         QCOMPARE(addresses->Model().Start(), 2000);
     }
 
@@ -969,7 +974,7 @@ private slots:
         frame->OnBoardReset();
         QTRY_VERIFY_WITH_TIMEOUT(!frame->IsBoardBusy(), 30000);
         QCOMPARE(m_board->CurrentMode(), boardsim::SimBoard::Mode::Program);
-        QCOMPARE(m_board->Ram(boardsim::kDemoCodeAddress), 0x60809C00U);  // the program came from the flash
+        QCOMPARE(m_board->Ram(boardsim::kDemoCodeAddress), 0x60809C00U); // the program came from the flash
 
         CCoffFrame* monitor = OpenDataMonitor(*m_app, 900, 500);
         QVERIFY(monitor);
@@ -1040,9 +1045,12 @@ private slots:
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("Data Input") << "d191" << "c1167"
+        QTest::newRow("Data Input") << "d191"
+                                    << "c1167"
                                     << " Attach front of  Hex Type 0X , Attach behind of Hex Type H.";
-        QTest::newRow("Input Data") << "d139" << "c1032" << "Attach 0X characters front or H characters behind.";
+        QTest::newRow("Input Data") << "d139"
+                                    << "c1032"
+                                    << "Attach 0X characters front or H characters behind.";
     }
 
     void enterConfirmsTheValueTypedInEitherValueDialog()

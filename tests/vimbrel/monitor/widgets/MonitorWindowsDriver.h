@@ -142,8 +142,8 @@ inline void DoubleClickRow(QTableWidget* list, int row)
 struct DemoWindows {
     CCoffFrame* monitor = nullptr;
     CRegisterView* registers = nullptr;
-    int timer = -1;  // the register window's row of the timer the demo runs
-    QStringList listing;  // the disassembly window's lines
+    int timer = -1;      // the register window's row of the timer the demo runs
+    QStringList listing; // the disassembly window's lines
 };
 
 // The README demo's last step: the data monitor watching `counter`, `samples[0]` and `wave`

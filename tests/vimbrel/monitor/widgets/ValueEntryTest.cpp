@@ -84,13 +84,13 @@ struct Row {
 // row takes a decimal as a real in the board's format (C240 IEEE single, C3x its own format).
 const Row kTable[] = {
     //                 Narrow      Whole32           Float32           C3xWhole          C3xFloat          C240Register
-    {"5",            {W(5),       W(5),             W(0x40A00000),    W(5),             W(0x02200000),    W(5)}},
-    {"-1",           {W(0xFFFF),  W(0xFFFFFFFF),    W(0xBF800000),    W(0xFFFFFFFF),    W(0xFF800000),    W(0xFFFF)}},
-    {"65536",        {kRule,      W(0x10000),       W(0x47800000),    W(0x10000),       W(0x10000000),    kRule}},
-    {"0X89ABCDEF",   {kRule,      W(0x89ABCDEF),    W(0x89ABCDEF),    W(0x89ABCDEF),    W(0x89ABCDEF),    kRule}},
-    {"1.5",          {kRule,      kRule,            W(0x3FC00000),    kRule,            W(0x00400000),    kRule}},
-    {"1,5",          {kRule,      kRule,            kRule,            kRule,            kRule,            kRule}},
-    {"1F",           {kHint,      kHint,            kHint,            kHint,            kHint,            kHint}},
+    {"5", {W(5), W(5), W(0x40A00000), W(5), W(0x02200000), W(5)}},
+    {"-1", {W(0xFFFF), W(0xFFFFFFFF), W(0xBF800000), W(0xFFFFFFFF), W(0xFF800000), W(0xFFFF)}},
+    {"65536", {kRule, W(0x10000), W(0x47800000), W(0x10000), W(0x10000000), kRule}},
+    {"0X89ABCDEF", {kRule, W(0x89ABCDEF), W(0x89ABCDEF), W(0x89ABCDEF), W(0x89ABCDEF), kRule}},
+    {"1.5", {kRule, kRule, W(0x3FC00000), kRule, W(0x00400000), kRule}},
+    {"1,5", {kRule, kRule, kRule, kRule, kRule, kRule}},
+    {"1F", {kHint, kHint, kHint, kHint, kHint, kHint}},
 };
 
 // Where a value goes and how its dialog is opened.
@@ -99,7 +99,7 @@ struct Target {
     Column column;
     std::uint32_t address;
     std::function<void()> open;  // runs the dialog (modal) on the target
-    bool registerDialog = false;  // "Data Input" of the register window, else "Input Data"
+    bool registerDialog = false; // "Data Input" of the register window, else "Input Data"
 };
 
 } // namespace
@@ -243,9 +243,8 @@ private:
         CoffBuilder::Put16(code, 0x7F00);
         CoffBuilder::Put16(code, 0x7F00);
         coff.sections = {{".text", 0x0040, 0x0040, code, 0}};
-        coff.symbols = {{"_narrow", 0x0300, 1, 0x04, 2, {}},
-                        {"_wide", 0x0304, 1, 0x05, 2, {}},
-                        {"_real", 0x0308, 1, 0x06, 2, {}}};
+        coff.symbols = {
+            {"_narrow", 0x0300, 1, 0x04, 2, {}}, {"_wide", 0x0304, 1, 0x05, 2, {}}, {"_real", 0x0308, 1, 0x06, 2, {}}};
         const QString path = rig.m_dir.path() + "/variables.out";
         QVERIFY(WriteBytes(path, coff.Build()));
         rig.m_app->LoadImage(path);

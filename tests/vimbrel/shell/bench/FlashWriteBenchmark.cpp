@@ -49,9 +49,8 @@ void FlashWriteAndVerify(benchmark::State& state)
         board.ClearReceivedWords();
         const std::uint64_t accessesBefore = board.AccessCount();
         const auto start = std::chrono::steady_clock::now();
-        thread.Start([&](BoardJobContext& context) {
-            RunFlashJob(FlashCommand::WriteAndVerify, setup, board, context);
-        });
+        thread.Start(
+            [&](BoardJobContext& context) { RunFlashJob(FlashCommand::WriteAndVerify, setup, board, context); });
         thread.WaitIdle();
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (last != "Flash Write & Verify Succeeded")

@@ -36,7 +36,7 @@ TEST(BoardPrograms, ShippedPlaceholdersHaveTheKernelsSizesLayoutsAndLoadAddresse
     struct Case {
         BoardProgramId id;
         std::size_t words;
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> blocks;  // count, load address
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> blocks; // count, load address
     };
     const std::vector<Case> cases{
         {BoardProgramId::C3xKernelA, 476, {{440, 0x809810}, {28, 0x8099C8}}},
@@ -101,7 +101,7 @@ TEST(BoardPrograms, RealProgramsLoadAndBrokenOnesAreExplained)
     struct Case {
         BoardProgramId id;
         std::string text;
-        const char* error;  // null: loads
+        const char* error; // null: loads
     };
     const std::vector<Case> cases{
         {BoardProgramId::C3xKernelCheck, "# agreed word\n0xA5A5F00D\n", nullptr},

@@ -15,8 +15,7 @@ namespace {
 // A board whose program runs (booted from an empty serial stream), with the link on a fake clock.
 struct RunningBoard {
     explicit RunningBoard(std::uint8_t speed = 1, CpuType cpu = CpuType::C31C33)
-        : board({.cpu = cpu}, clock),
-          link(board, 0, speed, cpu, clock, {300, 500}, boardsim::kPlaceholderLinkTest)
+        : board({.cpu = cpu}, clock), link(board, 0, speed, cpu, clock, {300, 500}, boardsim::kPlaceholderLinkTest)
     {
         link.Reset();
         if (cpu == CpuType::C32)
@@ -106,7 +105,7 @@ TEST(C3xLink, LinkTestAnswersOnlyWhileAProgramRuns)
     rig.board.Faults().deadLine = true;
     EXPECT_FALSE(rig.link.TestLink());
     rig.board.Faults().deadLine = false;
-    rig.link.Reset();  // now the boot loader waits for a stream
+    rig.link.Reset(); // now the boot loader waits for a stream
     EXPECT_FALSE(rig.link.TestLink());
 }
 

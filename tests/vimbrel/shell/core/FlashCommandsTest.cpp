@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "BootSwitchHand.h"
 #include "MemorySettingsStore.h"
 #include "RecordingJobContext.h"
-#include "BootSwitchHand.h"
 #include "SimBoard.h"
 #include "support/TempFolder.h"
 #include "testing/ScriptedPromptService.h"
@@ -73,8 +73,8 @@ std::vector<std::uint8_t> BootTableImage(CpuType cpu, std::uint32_t words, int s
 
 struct FlashRig {
     FlashRig(CpuType cpu, FlashType flash, int bootType = 0)
-        : board({.cpu = cpu, .flash = flash, .romBootArea = bootType}, clock), frame(MakeSettings(cpu, flash, bootType)),
-          context(clock), ports(board)
+        : board({.cpu = cpu, .flash = flash, .romBootArea = bootType}, clock),
+          frame(MakeSettings(cpu, flash, bootType)), context(clock), ports(board)
     {
         board.ChargeOnFakeClock(&clock, std::chrono::microseconds(1));
         board.Flash().SetEraseDuration(platform::Millis(800));
@@ -141,7 +141,8 @@ TEST(FlashWrite, EveryChipOnBothC3xBoardsHoldsTheImagePaddedWithErasedBytes)
             FlashRig rig(cpu, flash);
             // Old contents the erase or the page writes must clear.
             std::fill(rig.board.Flash().MutableBytes().begin(), rig.board.Flash().MutableBytes().end(), 0x3C);
-            const std::vector<std::uint8_t> image = BootTableImage(cpu, 101 + static_cast<std::uint32_t>(chip) * 7, seed++);
+            const std::vector<std::uint8_t> image =
+                BootTableImage(cpu, 101 + static_cast<std::uint32_t>(chip) * 7, seed++);
             rig.Load(image);
             ASSERT_TRUE(rig.Run(FlashCommand::WriteAndVerify));
             const std::uint32_t base = FlashBase(cpu, 0);
@@ -150,7 +151,7 @@ TEST(FlashWrite, EveryChipOnBothC3xBoardsHoldsTheImagePaddedWithErasedBytes)
             EXPECT_EQ(rig.FlashBytes(base, written), PaddedTo(image, written))
                 << FlashChip(flash).name << " cpu " << static_cast<int>(cpu);
             EXPECT_EQ(rig.context.Prompts(), std::vector<std::string>{"Flash Write & Verify Succeeded"});
-            EXPECT_EQ(rig.prompts.Shown().size(), 1U);  // "Continue Flash Write & Verify"
+            EXPECT_EQ(rig.prompts.Shown().size(), 1U); // "Continue Flash Write & Verify"
         }
     }
 }
@@ -200,7 +201,7 @@ TEST(FlashWrite, AnOddSizedImageIsRoundedUpToWholeWordsPaddedWithErasedBytes)
 TEST(FlashWrite, PagesAreWholeAndTheClosingHeaderWritesNothing)
 {
     FlashRig rig(CpuType::C32, FlashType::AT29C020);
-    rig.Load(SrecCat("-generate 0 400 -repeat-data 0x10 0x20 0x30"));  // 100 words
+    rig.Load(SrecCat("-generate 0 400 -repeat-data 0x10 0x20 0x30")); // 100 words
     ASSERT_TRUE(rig.Run(FlashCommand::Write));
     EXPECT_EQ(rig.board.Flash().PageWrites(), 2);
     const auto& words = rig.board.ReceivedWords();
@@ -221,7 +222,8 @@ TEST(FlashWrite, BoardFaultsGiveTheirMessages)
     };
     const std::vector<Case> cases{
         {"dead line", [](FlashRig& r) { r.board.Faults().deadLine = true; }, "DSP Board is not Response."},
-        {"no boot", [](FlashRig& r) { r.board.Config().boot = boardsim::BootSwitch::Rom; }, "DSP Board is not Response."},
+        {"no boot", [](FlashRig& r) { r.board.Config().boot = boardsim::BootSwitch::Rom; },
+         "DSP Board is not Response."},
         {"DQ5", [](FlashRig& r) { r.board.Flash().Faults().dq5 = true; }, "Erase Fail!!!"},
         {"verify", [](FlashRig& r) { r.board.Faults().verifyMismatchWord = 1; },
          "Verify Error :\n Buffer = Address:00000004H   Data:00000878H\n DSP   = Address:00400004H   Data:00000978H"},
@@ -238,7 +240,7 @@ TEST(FlashWrite, BoardFaultsGiveTheirMessages)
 TEST(FlashWrite, AnEraseThatNeverEndsStopsAtTheTimeLimitNotAPollCount)
 {
     FlashRig rig(CpuType::C32, FlashType::AM29F040);
-    rig.frame.GetSettings().commUnitDelay = 5000;  // fewer polls, as long in time
+    rig.frame.GetSettings().commUnitDelay = 5000; // fewer polls, as long in time
     rig.board.Flash().Faults().eraseNeverDone = true;
     rig.Load(BootTableImage(CpuType::C32, 8, 5));
     const auto start = rig.clock.Now();
@@ -264,10 +266,10 @@ TEST(FlashWrite, CancelSendsNoTerminator)
 
 TEST(FlashWrite, AnImagePassingTheLastBoardAddressIsRefusedBeforeTheBoardIsTouched)
 {
-    FlashRig rig(CpuType::C31C33, FlashType::AM29F040, 2);  // base 0xFFF000, 4 KiB usable
+    FlashRig rig(CpuType::C31C33, FlashType::AM29F040, 2); // base 0xFFF000, 4 KiB usable
     rig.Load(SrecCat("-generate 0 0x1800 -repeat-data 1 2 3"));
-    rig.prompts.QueueAnswer(PromptAnswer::Yes);  // continue
-    rig.prompts.QueueAnswer(PromptAnswer::Yes);  // oversize: go on
+    rig.prompts.QueueAnswer(PromptAnswer::Yes); // continue
+    rig.prompts.QueueAnswer(PromptAnswer::Yes); // oversize: go on
     EXPECT_FALSE(rig.Run(FlashCommand::WriteAndVerify));
     const auto shown = rig.prompts.Shown();
     ASSERT_EQ(shown.size(), 3U);
@@ -292,15 +294,22 @@ TEST(FlashWrite, GatesAndQuestionsComeInTheCommandsOrder)
         {FlashCommand::WriteAndVerify, true, false, 16, {}, {"No Power!"}},
         {FlashCommand::WriteAndVerify, true, true, 0, {}, {"File Size is 0"}},
         {FlashCommand::WriteAndVerify, true, true, 16, {PromptAnswer::No}, {"Continue Flash Write & Verify"}},
-        {FlashCommand::WriteAndVerify, true, true, 0x20000, {PromptAnswer::Yes, PromptAnswer::No},
+        {FlashCommand::WriteAndVerify,
+         true,
+         true,
+         0x20000,
+         {PromptAnswer::Yes, PromptAnswer::No},
          {"Continue Flash Write & Verify", "Oversize Program(0x20000)"}},
         {FlashCommand::Write, false, true, 16, {}, {"NO POD!!!"}},
         {FlashCommand::Write, true, false, 16, {}, {"NO POWER!!!"}},
         {FlashCommand::Write, true, true, 0, {}, {"Nothing Load File or File size is 0."}},
         {FlashCommand::Write, true, true, 16, {PromptAnswer::No}, {writeQuestion}},
-        {FlashCommand::Write, true, true, 0x20000, {PromptAnswer::Yes, PromptAnswer::No},
-         {writeQuestion,
-          "Possible Use Program size(0x20000) bigger than Flash Rom size(0x1F000).\nAre you Continue?"}},
+        {FlashCommand::Write,
+         true,
+         true,
+         0x20000,
+         {PromptAnswer::Yes, PromptAnswer::No},
+         {writeQuestion, "Possible Use Program size(0x20000) bigger than Flash Rom size(0x1F000).\nAre you Continue?"}},
     };
     for (const Case& c : cases) {
         FlashRig rig(CpuType::C32, FlashType::AM29F010);
@@ -369,9 +378,9 @@ TEST(FileChangeCheck, YesReloadsBeforeTheSizeGate)
     int reloads = 0;
     rig.prompts.QueueAnswer(PromptAnswer::Yes);
     CommandEnvironment env{rig.prompts, rig.ports, kPrograms, [&] {
-        ++reloads;
-        return true;
-    }};
+                               ++reloads;
+                               return true;
+                           }};
     EXPECT_FALSE(PrepareFlashCommand(FlashCommand::Write, rig.frame, env));
     EXPECT_EQ(reloads, 1);
     ASSERT_EQ(rig.prompts.Shown().size(), 2U);
@@ -396,9 +405,9 @@ TEST(FileChangeCheck, AFailedReloadEndsTheCommand)
         rig.prompts.QueueAnswer(PromptAnswer::Yes);
         int reloads = 0;
         CommandEnvironment env{rig.prompts, rig.ports, kPrograms, [&] {
-            ++reloads;
-            return false;
-        }};
+                                   ++reloads;
+                                   return false;
+                               }};
         EXPECT_FALSE(ConfirmFlashCommand(FlashCommand::Write, rig.frame, env));
         EXPECT_EQ(reloads, 1);
         EXPECT_EQ(rig.prompts.Texts(), std::vector<std::string>{"Update COFF File.\n\nAgain Read Buffer?"});
@@ -421,7 +430,8 @@ TEST(BootSwitchHand, PutsTheSwitchOnRomAfterASuccessAndBackOnSerialForTheNextWri
     using boardsim::BootSwitch;
     const std::string written = "Success Program of Flash Rom.\n\n(For confirm of normal Action Side of \nTMS320C31/32 "
                                 "Dip Switch is ROM Position and Reset of DSP )";
-    const std::string question = "Write then TMS320C31/32 Inside Flash Write & Verify\n\n Stop Program. Are you Continue?";
+    const std::string question =
+        "Write then TMS320C31/32 Inside Flash Write & Verify\n\n Stop Program. Are you Continue?";
     const Case cases[] = {
         {written, PromptAnswer::Ok, BootSwitch::Serial, BootSwitch::Rom},
         {"Flash Write & Verify Succeeded", PromptAnswer::Ok, BootSwitch::Serial, BootSwitch::Rom},
@@ -429,7 +439,7 @@ TEST(BootSwitchHand, PutsTheSwitchOnRomAfterASuccessAndBackOnSerialForTheNextWri
         {question, PromptAnswer::Yes, BootSwitch::Rom, BootSwitch::Serial},
         {"Continue Flash Write & Verify", PromptAnswer::Yes, BootSwitch::Rom, BootSwitch::Serial},
         {"DSP Board is not Response.", PromptAnswer::Ok, BootSwitch::Serial, BootSwitch::Serial},
-        {"Success Program of Flash Rom.", PromptAnswer::Ok, BootSwitch::Serial, BootSwitch::Rom},  // the C240's: no harm
+        {"Success Program of Flash Rom.", PromptAnswer::Ok, BootSwitch::Serial, BootSwitch::Rom}, // the C240's: no harm
     };
     for (const Case& c : cases) {
         board.Config().boot = c.before;

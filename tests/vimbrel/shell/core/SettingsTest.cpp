@@ -34,11 +34,11 @@ TEST(Settings, UsableFlashSizeByChipCpuAndBootArea)
         std::uint32_t size;
     };
     const std::vector<Case> cases{
-        {0, CpuType::C32, 0, 0x1F000},  {0, CpuType::C32, 1, 0x20000},  {1, CpuType::C32, 1, 0x20000},
-        {1, CpuType::C31C33, 1, 0x80000}, {1, CpuType::C32, 2, 0x80000}, {2, CpuType::C32, 0, 0x7F000},
-        {2, CpuType::C32, 1, 0x20000},  {3, CpuType::C32, 1, 0x20000},  {4, CpuType::C32, 1, 0x20000},
-        {4, CpuType::C31C33, 1, 0x40000}, {5, CpuType::C32, 0, 0x7F000}, {5, CpuType::C32, 1, 0x20000},
-        {0, CpuType::C31C33, 2, 0x1000}, {5, CpuType::C31C33, 2, 0x1000}, {4, CpuType::C240, 2, 0x40000},
+        {0, CpuType::C32, 0, 0x1F000},    {0, CpuType::C32, 1, 0x20000},   {1, CpuType::C32, 1, 0x20000},
+        {1, CpuType::C31C33, 1, 0x80000}, {1, CpuType::C32, 2, 0x80000},   {2, CpuType::C32, 0, 0x7F000},
+        {2, CpuType::C32, 1, 0x20000},    {3, CpuType::C32, 1, 0x20000},   {4, CpuType::C32, 1, 0x20000},
+        {4, CpuType::C31C33, 1, 0x40000}, {5, CpuType::C32, 0, 0x7F000},   {5, CpuType::C32, 1, 0x20000},
+        {0, CpuType::C31C33, 2, 0x1000},  {5, CpuType::C31C33, 2, 0x1000}, {4, CpuType::C240, 2, 0x40000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UsableFlashSize(static_cast<FlashType>(c.flash), c.cpu, c.boot), c.size)
@@ -52,6 +52,7 @@ TEST(Settings, UnusableProfileValuesKeepTheLastValidOne)
         int value;
         bool kept;
     };
+    // clang-format off
     const std::vector<Case> cases{
         {"BufferSize", 0x10000, false},   {"BufferSize", 0x4000000, false}, {"BufferSize", 0x8000, true},
         {"BufferSize", 0x8000000, true},  {"BufferSize", 0x180000, true},   {"BufferSize", -1, true},
@@ -64,6 +65,7 @@ TEST(Settings, UnusableProfileValuesKeepTheLastValidOne)
         {"ResetDelay", 0, false},         {"ResetDelay", 10000, false},     {"ResetDelay", 10001, true},
         {"ResetDelay", -500, true},       {"ResetDelay", 2000000000, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         MemorySettingsStore store;
         store.WriteInt(kConfigurationSection, c.key, c.value);

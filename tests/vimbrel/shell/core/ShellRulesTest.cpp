@@ -16,6 +16,7 @@ using vimbreltest::MemorySettingsStore;
 
 TEST(ConfigurationRules, StrobeTextsAreOneWholeHexadecimalNumber)
 {
+    // clang-format off
     const std::vector<std::pair<std::string, std::optional<std::uint32_t>>> cases{
         {"F0418", 0x000F0418},   {"0xf0458", 0x000F0458}, {"   58", 0x58},         {"58H", 0x58},
         {" 0X1a ", 0x1A},        {"FFFFFFFF", 0xFFFFFFFF}, {"00000000FFFFFFFF", 0xFFFFFFFF},
@@ -23,9 +24,11 @@ TEST(ConfigurationRules, StrobeTextsAreOneWholeHexadecimalNumber)
         {"G58", std::nullopt},   {"12 34", std::nullopt}, {"-1", std::nullopt},   {"+0X1a", std::nullopt},
         {"123456789", std::nullopt}, {"", std::nullopt}, {"0x", std::nullopt},   {"1.5", std::nullopt},
     };
+    // clang-format on
     for (const auto& [text, value] : cases)
         EXPECT_EQ(ParseStrobeHex(text), value) << '"' << text << '"';
-    EXPECT_EQ(StrobeRule("STRB0"), "STRB0 takes one hexadecimal number from 0 to FFFFFFFF (0X in front or H behind allowed).");
+    EXPECT_EQ(StrobeRule("STRB0"),
+              "STRB0 takes one hexadecimal number from 0 to FFFFFFFF (0X in front or H behind allowed).");
 }
 
 TEST(ProgressMeter, ShowsWholePercentOfTheSpanAndRepaintsOnlyOnChange)

@@ -49,12 +49,12 @@ TEST(UserTools, MenuAndTipTextsNameTheKeys)
 
 TEST(UserTools, ACommandNamesItsTool)
 {
-    for (const auto& [command, name] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"C:\\TOOLS\\HEX30.EXE", "HEX30"},
-             {"hexconv.old.exe", "hexconv"},
-             {"/usr/bin/meld", "meld"},
-             {"/opt/ti/cl2000.sh", "cl2000"},
-             {"plain", "plain"}})
+    for (const auto& [command, name] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"C:\\TOOLS\\HEX30.EXE", "HEX30"},
+                                                                    {"hexconv.old.exe", "hexconv"},
+                                                                    {"/usr/bin/meld", "meld"},
+                                                                    {"/opt/ti/cl2000.sh", "cl2000"},
+                                                                    {"plain", "plain"}})
         EXPECT_EQ(ToolNameFromCommand(command), name) << command;
 }
 
@@ -121,7 +121,7 @@ TEST(UserTools, DeletingMovesTheRestUpAndClearsTheEnd)
     store.WriteString(kConfigurationSection, "Menuitem1_Arguments", "-x");
     UserToolsList list(store);
     list.Load();
-    EXPECT_FALSE(list.Delete(2));  // the blank line
+    EXPECT_FALSE(list.Delete(2)); // the blank line
     ASSERT_TRUE(list.Delete(0));
     EXPECT_EQ(list.Lines(), (std::vector<std::string>{"B", ""}));
     const UserTool first = ReadUserTool(store, 0);
@@ -150,9 +150,12 @@ TEST(UserTools, ACommittedCommandRenamesItsTool)
 
 TEST(UserTools, BrowserFiltersFollowTheLastExtension)
 {
-    for (const auto& [given, first, after] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
-             {"EXE", "*.EXE", "EXE"}, {"com", "*.COM", "com"}, {"BAT", "*.BAT", "BAT"}, {"Bat", "*.EXE", "EXE"},
-             {"sh", "*.EXE", "EXE"}}) {
+    for (const auto& [given, first, after] :
+         std::initializer_list<std::tuple<const char*, const char*, const char*>>{{"EXE", "*.EXE", "EXE"},
+                                                                                  {"com", "*.COM", "com"},
+                                                                                  {"BAT", "*.BAT", "BAT"},
+                                                                                  {"Bat", "*.EXE", "EXE"},
+                                                                                  {"sh", "*.EXE", "EXE"}}) {
         std::string ext = given;
         EXPECT_EQ(ToolFileFilters(ext).front(), first) << given;
         EXPECT_EQ(ext, after);
@@ -202,11 +205,15 @@ TEST(UserTools, AToolThatCannotStartSaysWhy)
         {"found on the search path", {"sh", {}, "", ""}, ""},
         {"relative to its folder", {"./tool.sh", {}, "", folder.String()}, ""},
         {"missing", {folder.File("gone"), {}, "", ""}, folder.File("gone") + ": no such file"},
-        {"not on the search path", {"no-such-tool-28", {}, "", ""}, "no-such-tool-28: no such program on the search path"},
+        {"not on the search path",
+         {"no-such-tool-28", {}, "", ""},
+         "no-such-tool-28: no such program on the search path"},
         {"no program", {data, {}, "", ""}, data + ": not a program that may be run"},
         {"a folder", {folder.String(), {}, "", ""}, folder.String() + ": not a program that may be run"},
         {"its folder missing", {script, {}, "", folder.File("nowhere")}, folder.File("nowhere") + ": no such folder"},
-        {"in a terminal, the tool missing", {"sh", {"-e", folder.File("gone")}, "", ""}, folder.File("gone") + ": no such file"},
+        {"in a terminal, the tool missing",
+         {"sh", {"-e", folder.File("gone")}, "", ""},
+         folder.File("gone") + ": no such file"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToolStartProblem(c.launch), c.problem) << c.name;

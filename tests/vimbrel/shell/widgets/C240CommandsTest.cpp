@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(frame->State().FileSize(), 0x10U);
         std::uint8_t* buffer = frame->GetBuffer();
         QCOMPARE(buffer[2 * 17] | (buffer[2 * 17 + 1] << 8), 0x220F);
-        buffer[2 * 17] = 0x77;  // the last word read, changed in the buffer
+        buffer[2 * 17] = 0x77; // the last word read, changed in the buffer
         m_prompts.Clear();
         m_prompts.QueueAnswer(PromptAnswer::Yes);
         frame->Action(32820)->trigger();
@@ -192,11 +192,11 @@ private slots:
     void resetCommandsReachTheBoard_data()
     {
         QTest::addColumn<int>("command");
-        QTest::addColumn<int>("jtagChoice");  // -1: as a fresh profile has it
+        QTest::addColumn<int>("jtagChoice"); // -1: as a fresh profile has it
         QTest::addColumn<int>("hwChoice");
         QTest::addColumn<bool>("answers");
-        QTest::addColumn<bool>("startup");  // the start-up algorithm ran on the board
-        QTest::addColumn<int>("pulses");  // reset pulses the board took
+        QTest::addColumn<bool>("startup"); // the start-up algorithm ran on the board
+        QTest::addColumn<int>("pulses");   // reset pulses the board took
         QTest::newRow("RESET, fresh profile") << 32804 << -1 << -1 << true << true << 0;
         QTest::newRow("RESET, JTAG choice") << 32804 << 1 << 0 << true << true << 0;
         QTest::newRow("RESET, H/W choice") << 32804 << 0 << 1 << true << false << 1;

@@ -2,6 +2,7 @@
 // main menu, with every window of the program installed as the program does.
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,16 +14,15 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
-#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
-#include <QDialogButtonBox>
 
 #include "qt/ReportPrinter.h"
 #include "support/ModalDriver.h"
@@ -73,21 +73,13 @@ private:
     {
         CMainFrame* frame = m_app->MainFrame();
         switch (kind) {
-        case CVimbrelApp::Disassembly:
-            frame->Action(32771)->trigger();
-            return m_app->DisassemblyFrame;
+        case CVimbrelApp::Disassembly: frame->Action(32771)->trigger(); return m_app->DisassemblyFrame;
         case CVimbrelApp::BufferEditor:
             frame->MdiArea()->setActiveSubWindow(m_app->BufferEditorFrame);
             return m_app->BufferEditorFrame;
-        case CVimbrelApp::DataMonitor:
-            frame->Action(32772)->trigger();
-            return m_app->DataMonitorFrame;
-        case CVimbrelApp::Registers:
-            frame->Action(32822)->trigger();
-            return m_app->RegisterFrame;
-        case CVimbrelApp::SourceEditor:
-            frame->Action(57600)->trigger();
-            return Active();
+        case CVimbrelApp::DataMonitor: frame->Action(32772)->trigger(); return m_app->DataMonitorFrame;
+        case CVimbrelApp::Registers: frame->Action(32822)->trigger(); return m_app->RegisterFrame;
+        case CVimbrelApp::SourceEditor: frame->Action(57600)->trigger(); return Active();
         case CVimbrelApp::Messages:
             frame->MdiArea()->setActiveSubWindow(m_app->MessageFrame);
             return m_app->MessageFrame;
@@ -134,7 +126,7 @@ private slots:
     {
         QTest::addColumn<int>("cpu");
         QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("menu");  // while the window is shown and active
+        QTest::addColumn<int>("menu"); // while the window is shown and active
         const std::pair<const char*, int> kinds[] = {{"disassembly", CVimbrelApp::Disassembly},
                                                      {"buffer editor", CVimbrelApp::BufferEditor},
                                                      {"data monitor", CVimbrelApp::DataMonitor},
@@ -171,8 +163,8 @@ private slots:
         window->showNormal();
 
         // order: another window and back
-        QMdiSubWindow* other = Open(kind == CVimbrelApp::SourceEditor ? CVimbrelApp::Disassembly
-                                                                       : CVimbrelApp::SourceEditor);
+        QMdiSubWindow* other =
+            Open(kind == CVimbrelApp::SourceEditor ? CVimbrelApp::Disassembly : CVimbrelApp::SourceEditor);
         QCOMPARE(frame->MenuId(), menu == kMain ? kChild : kMain);
         frame->MdiArea()->setActiveSubWindow(window);
         QCOMPARE(frame->MenuId(), menu);
@@ -353,12 +345,12 @@ private slots:
         const QString section = QStringLiteral("CrystalEdit\\PageSetup");
         struct Typed {
             const char* keys;
-            int kept;  // hundredths of a millimetre; -1: refused
+            int kept; // hundredths of a millimetre; -1: refused
         };
         const Typed typed[] = {
-            {"12,5", -1}, {"4-11", -1}, {"1 5", -1}, {"1e2", -1}, {"+3", 300}, {"12.5", 1250},
-            {"7.25", 725}, {"7.255", -1}, {"100", 10000}, {"100.5", -1}, {"-2", -1}, {"0x10", -1},
-            {"123456789012", -1}, {" 8 ", 800},
+            {"12,5", -1},   {"4-11", -1},  {"1 5", -1},          {"1e2", -1},    {"+3", 300},
+            {"12.5", 1250}, {"7.25", 725}, {"7.255", -1},        {"100", 10000}, {"100.5", -1},
+            {"-2", -1},     {"0x10", -1},  {"123456789012", -1}, {" 8 ", 800},
         };
         enum Way { OkButton, Enter, TabThenOk, Cancel, Escape };
         const std::pair<Way, const char*> ways[] = {
@@ -369,7 +361,8 @@ private slots:
                 // named apart: a lambda below takes the way, which a structured binding may not give it
                 const Way way = entry.first;
                 const char* const wayName = entry.second;
-                const QString label = QStringLiteral("'%1' by %2").arg(QString::fromLatin1(t.keys), QString::fromLatin1(wayName));
+                const QString label =
+                    QStringLiteral("'%1' by %2").arg(QString::fromLatin1(t.keys), QString::fromLatin1(wayName));
                 m_app->Profile().WriteInt(section, "TopMargin", 2000);
                 for (const char* key : {"LeftMargin", "RightMargin", "BottomMargin"})
                     m_app->Profile().WriteInt(section, key, 1000);
@@ -381,19 +374,15 @@ private slots:
                     // the field, or the edit a field of another kind types into
                     auto* field = dialog->findChild<QWidget*>("topMargin");
                     auto* top = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field)
-                                                                 : field->findChild<QLineEdit*>();
+                                                                : field->findChild<QLineEdit*>();
                     top->setFocus();
                     top->selectAll();
                     QTest::keyClicks(top, QString::fromLatin1(t.keys));
                     shownWhileTyped = top->text();
                     QAbstractButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
                     switch (way) {
-                    case OkButton:
-                        QTest::mouseClick(ok, Qt::LeftButton);
-                        break;
-                    case Enter:
-                        QTest::keyClick(top, Qt::Key_Return);
-                        break;
+                    case OkButton: QTest::mouseClick(ok, Qt::LeftButton); break;
+                    case Enter: QTest::keyClick(top, Qt::Key_Return); break;
                     case TabThenOk:
                         QTest::keyClick(top, Qt::Key_Tab);
                         QTest::mouseClick(ok, Qt::LeftButton);
@@ -402,9 +391,7 @@ private slots:
                         QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
                                           Qt::LeftButton);
                         break;
-                    case Escape:
-                        QTest::keyClick(top, Qt::Key_Escape);
-                        break;
+                    case Escape: QTest::keyClick(top, Qt::Key_Escape); break;
                     }
                     stayed = dialog->isVisible();
                     shownAfter = top->text();
@@ -443,7 +430,7 @@ private slots:
         frame->UpdateCommandStates();
         for (const int id : {32966, 32967, 32968})
             QVERIFY(!frame->Action(id)->isEnabled());
-        QVERIFY(!frame->Action(57643)->isEnabled());  // nothing to undo yet
+        QVERIFY(!frame->Action(57643)->isEnabled()); // nothing to undo yet
 
         // numbered bookmarks from the menu, and 37220 clears them
         CEditerView* view = editor->View(0);
@@ -607,12 +594,12 @@ private slots:
     {
         QTest::addColumn<int>("cpu");
         QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("other");  // the window active before
+        QTest::addColumn<int>("other"); // the window active before
         for (const int cpu : {1, 2}) {
-            QTest::addRow("buffer editor, CPU type %d", cpu) << cpu << int(CVimbrelApp::BufferEditor)
-                                                            << int(CVimbrelApp::DataMonitor);
-            QTest::addRow("data monitor, CPU type %d", cpu) << cpu << int(CVimbrelApp::DataMonitor)
-                                                           << int(CVimbrelApp::BufferEditor);
+            QTest::addRow("buffer editor, CPU type %d", cpu)
+                << cpu << int(CVimbrelApp::BufferEditor) << int(CVimbrelApp::DataMonitor);
+            QTest::addRow("data monitor, CPU type %d", cpu)
+                << cpu << int(CVimbrelApp::DataMonitor) << int(CVimbrelApp::BufferEditor);
         }
     }
 

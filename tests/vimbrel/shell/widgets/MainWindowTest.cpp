@@ -12,9 +12,9 @@
 #include <QToolBar>
 
 #include "support/ToolbarSight.h"
-#include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/buffer/widgets/BufferWindows.h"
 #include "vimbrel/monitor/widgets/MonitorWindows.h"
+#include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CMainFrame.h"
 #include "vimbrel/shell/widgets/CMainToolBar.h"
 #include "vimbrel/shell/widgets/CVimbrelApp.h"
@@ -106,7 +106,10 @@ private slots:
             TearDownApp();
             QSettings ini(IniPath(), QSettings::IniFormat);
             const QSize savedNow(ini.value("Configuration/CX").toInt(), ini.value("Configuration/CY").toInt());
-            QVERIFY2(savedNow == kept, qPrintable(QStringLiteral("start %1 saved %2x%3").arg(start).arg(savedNow.width()).arg(savedNow.height())));
+            QVERIFY2(
+                savedNow == kept,
+                qPrintable(
+                    QStringLiteral("start %1 saved %2x%3").arg(start).arg(savedNow.width()).arg(savedNow.height())));
         }
     }
 
@@ -132,8 +135,8 @@ private slots:
         m_app->BufferEditorFrame->close();
         QCoreApplication::processEvents();
         QCOMPARE(frame->MenuId(), 120);
-        const QStringList full{"t32852", "t32773", "t32771", "t32772", "t32822", "t32917",
-                               "t32820", "t32804", "t32817", "t32933"};
+        const QStringList full{"t32852", "t32773", "t32771", "t32772", "t32822",
+                               "t32917", "t32820", "t32804", "t32817", "t32933"};
         QCOMPARE(VisibleToolButtons(frame), full);
         QVERIFY(!frame->MainToolBar()->DropArrowAction()->isVisible());
         QVERIFY(HoldsStill(*frame));

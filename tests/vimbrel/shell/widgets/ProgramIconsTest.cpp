@@ -9,13 +9,13 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "support/IconChecks.h"
+#include "support/ModalDriver.h"
 #include "vimbrel/shell/widgets/BoardJobRunner.h"
 #include "vimbrel/shell/widgets/CUserToolsDlg.h"
 #include "vimbrel/shell/widgets/ProgramIcons.h"
 #include "vimbrel/support/MemorySettingsStore.h"
 #include "vimbrel/support/VimbrelAppFixture.h"
-#include "support/IconChecks.h"
-#include "support/ModalDriver.h"
 
 class ProgramIconsTest : public QObject, private vimbrel_testing::VimbrelAppFixture<boardsim::SimBoard> {
     Q_OBJECT

@@ -1,13 +1,13 @@
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -113,8 +113,7 @@ private slots:
         QVERIFY(!visible.contains("t32933"));
         frame->UpdateCommandStates();
         for (const char* id : {"t32802", "t32808"})
-            QVERIFY2(!frame->MainToolBar()->findChild<QAction*>(id) ||
-                         !frame->findChild<QAction*>(id)->isEnabled(),
+            QVERIFY2(!frame->MainToolBar()->findChild<QAction*>(id) || !frame->findChild<QAction*>(id)->isEnabled(),
                      id);
         QVERIFY(frame->Action(32957)->isEnabled());
         QVERIFY(frame->Action(32926)->isChecked());
@@ -136,7 +135,7 @@ private slots:
         QVERIFY(!items[0]->isEnabled());
 
         m_app->AddRecentFile("/data/short.bin");
-        m_app->AddRecentFile("/data/images/board12345.bin");  // 27 characters
+        m_app->AddRecentFile("/data/images/board12345.bin"); // 27 characters
         frame->RebuildRecentFileItems();
         QStringList labels;
         for (QAction* action : frame->FileMenu()->actions())
@@ -177,7 +176,10 @@ private slots:
                     dialog->findChild<QLineEdit*>("c1069")->setText(refused);
                     QTest::mouseClick(dialog->findChild<QPushButton*>("c1"), Qt::LeftButton);
                     QVERIFY(dialog->isVisible());
-                    QCOMPARE(PromptTexts().last(), QStringLiteral("STRB0 takes one hexadecimal number from 0 to FFFFFFFF (0X in front or H behind allowed)."));
+                    QCOMPARE(
+                        PromptTexts().last(),
+                        QStringLiteral(
+                            "STRB0 takes one hexadecimal number from 0 to FFFFFFFF (0X in front or H behind allowed)."));
                     QCOMPARE(settings.strb0, before.strb0);
                     QCOMPARE(settings.iostrb, before.iostrb);
                     QCOMPARE(settings.portSpeed, before.portSpeed);
@@ -252,8 +254,8 @@ private slots:
         QVERIFY(frame->IsBoardBusy());
         QVERIFY(!frame->Action(32820)->isEnabled());
         const std::uint64_t before = m_board->AccessCount();
-        frame->OnBoardReset();  // refused while the flash write runs
-        m_app->PollBoardStatus();  // skipped
+        frame->OnBoardReset();    // refused while the flash write runs
+        m_app->PollBoardStatus(); // skipped
         QTRY_VERIFY_WITH_TIMEOUT(!frame->IsBoardBusy(), 30000);
         QCOMPARE(PromptTexts(), (QStringList{"Continue Flash Write & Verify", "Flash Write & Verify Succeeded"}));
         QVERIFY(m_board->AccessCount() > before);
@@ -277,7 +279,8 @@ private slots:
         Write("program.s19", "S1050010ABCD72\nS1050012ABCD00\nS9030000FC\n");
         m_prompts.Clear();
         frame->OnFlashWrite();
-        QCOMPARE(PromptTexts(), (QStringList{"Update COFF File.\n\nAgain Read Buffer?", "Check Sum Error at line 2 !!!"}));
+        QCOMPARE(PromptTexts(),
+                 (QStringList{"Update COFF File.\n\nAgain Read Buffer?", "Check Sum Error at line 2 !!!"}));
         QVERIFY(!frame->IsBoardBusy());
         QCOMPARE(frame->State().FileSize(), size);
         QCOMPARE(m_board->FlashWord(0x1000), 0xFFFFFFFFU);

@@ -18,5 +18,6 @@ int main(int argc, char** argv)
         out << "arg=" << argv[i] << "\n";
     out.close();
     // Whole or not at all: the test waits for the final name.
-    return std::rename((std::string(folder) + "/recorded.txt.part").c_str(), (std::string(folder) + "/recorded.txt").c_str());
+    return std::rename((std::string(folder) + "/recorded.txt.part").c_str(),
+                       (std::string(folder) + "/recorded.txt").c_str());
 }

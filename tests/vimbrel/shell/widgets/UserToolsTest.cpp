@@ -152,11 +152,12 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("directory");
-        QTest::addColumn<QString>("problem");  // the end of the message; empty: the start's own reason
+        QTest::addColumn<QString>("problem"); // the end of the message; empty: the start's own reason
         QTest::newRow("missing program") << "/no/such/tool28" << QString() << "/no/such/tool28: no such file";
         QTest::newRow("not on the path") << "no-such-tool-28" << QString()
                                          << "no-such-tool-28: no such program on the search path";
-        QTest::newRow("missing folder") << TOOL_RECORDER << "/no/such/folder28" << "/no/such/folder28: no such folder";
+        QTest::newRow("missing folder") << TOOL_RECORDER << "/no/such/folder28"
+                                        << "/no/such/folder28: no such folder";
         QTest::newRow("no program inside") << "garbage" << QString() << QString();
     }
 
