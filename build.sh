@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # ./build.sh run [ostrel|meridot|plonder|wistrel|vimbrel] [program args...]
-# ./build.sh test   (every test, the fuzz targets briefly, and every source checked by clang too)
+# ./build.sh test   (the code format, every test, the fuzz targets briefly, and every source checked by clang too)
 # ./build.sh clang  (the whole suite built with clang in build-clang, and its tests run)
 # Each installs what is missing (Debian packages), configures and builds first.
 set -euo pipefail
@@ -10,7 +10,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-charts-dev qt6-serialport-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-nanum fonts-liberation2 poppler-utils
-  srecord flex bison binutils-source xz-utils clang libclang-rt-14-dev
+  srecord flex bison binutils-source xz-utils clang clang-format libclang-rt-14-dev
   desktop-file-utils shared-mime-info
   xvfb openbox x11-utils locales)
 
@@ -74,6 +74,22 @@ check_with_clang() {
   cmake --build "$dir" --parallel "$(nproc)"
 }
 
+# Every C++ source in the one format of .clang-format (Debian 12's clang-format 14): a file
+# that differs is named with the lines to change and stops the test run.
+check_format() {
+  local files=()
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -t files < <(git ls-files '*.cpp' '*.h')
+  else
+    mapfile -t files < <(find platform shared ostrel meridot plonder wistrel vimbrel tests \
+      -name '*.cpp' -o -name '*.h')
+  fi
+  if ! clang-format --dry-run --Werror "${files[@]}"; then
+    echo "Some sources are not in the project's format: run clang-format -i on the files named above." >&2
+    return 1
+  fi
+}
+
 cmd=${1:-run}
 [ $# -gt 0 ] && shift
 case "$cmd" in
@@ -91,6 +107,7 @@ case "$cmd" in
     ;;
   test)
     ensure_packages
+    check_format
     ensure_locales
     # The tic4x-coff tools (test oracles) build once per machine into a cache,
     # beside the project build; the tests that need them skip when they are absent.
