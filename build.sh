@@ -40,8 +40,9 @@ ensure_locales() {
   echo "Generating locales: ${missing[*]}"
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  for l in "${missing[@]}"; do
-    # enabled in /etc/locale.gen, so a later locale-gen keeps it
+  # every test locale enabled in /etc/locale.gen, present ones too: locale-gen rebuilds the
+  # locales from that list and drops one made another way (localedef)
+  for l in "${TEST_LOCALES[@]}"; do
     grep -qx "$l UTF-8" /etc/locale.gen 2>/dev/null ||
       $sudo sed -i "s/^# *$l UTF-8\$/$l UTF-8/" /etc/locale.gen 2>/dev/null || true
     grep -qx "$l UTF-8" /etc/locale.gen 2>/dev/null || echo "$l UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
